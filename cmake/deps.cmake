@@ -1,0 +1,39 @@
+# Third-party dependencies as imported targets. C++ libraries that ship static archives are
+# linked statically: every shared library costs start-up time in the dynamic loader.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+function(skelda_static_lib name header lib)
+  find_path(${name}_INCLUDE ${header} REQUIRED)
+  find_library(${name}_LIB NAMES ${lib} REQUIRED)
+  add_library(dep::${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(dep::${name} PROPERTIES IMPORTED_LOCATION ${${name}_LIB}
+    INTERFACE_INCLUDE_DIRECTORIES ${${name}_INCLUDE})
+endfunction()
+
+skelda_static_lib(yaml yaml-cpp/yaml.h libyaml-cpp.a)
+skelda_static_lib(re2 re2/re2.h libre2.a)
+set_property(TARGET dep::re2 PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
+skelda_static_lib(utf8proc utf8proc.h libutf8proc.a)
+skelda_static_lib(crypto openssl/evp.h libcrypto.a)
+set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads ${CMAKE_DL_LIBS})
+
+# Header-only: JSON, CLI11, spdlog with fmt compiled in.
+add_library(dep::json INTERFACE IMPORTED GLOBAL)
+add_library(dep::cli11 INTERFACE IMPORTED GLOBAL)
+add_library(dep::log INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::log PROPERTY INTERFACE_COMPILE_DEFINITIONS SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
+
+# libcurl and libsecret are loaded with dlopen when first needed: only their headers at build time.
+pkg_check_modules(CURL_HDR REQUIRED IMPORTED_TARGET libcurl)
+add_library(dep::curl_headers INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::curl_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${CURL_HDR_INCLUDE_DIRS})
+set_property(TARGET dep::curl_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
+pkg_check_modules(SECRET_HDR REQUIRED libsecret-1)
+add_library(dep::secret_headers INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::secret_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${SECRET_HDR_INCLUDE_DIRS})
+set_property(TARGET dep::secret_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
+
+# The development server and in-process test servers.
+add_library(dep::httplib INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::httplib PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
