@@ -34,6 +34,8 @@ add_library(dep::secret_headers INTERFACE IMPORTED GLOBAL)
 set_property(TARGET dep::secret_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${SECRET_HDR_INCLUDE_DIRS})
 set_property(TARGET dep::secret_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
 
-# The development server and in-process test servers.
+# The development server and in-process test servers. Debian's cpp-httplib is a compiled library
+# built with OpenSSL, zlib and Brotli: its users need the same defines, or class layouts differ.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 add_library(dep::httplib INTERFACE IMPORTED GLOBAL)
-set_property(TARGET dep::httplib PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
+set_property(TARGET dep::httplib PROPERTY INTERFACE_LINK_LIBRARIES PkgConfig::HTTPLIB Threads::Threads)

@@ -1,2 +1,16 @@
-// Entry point (placeholder until the command tree lands).
-int main() { return 0; }
+// Entry point: the logger's defaults, the secret store, then the command tree and its exit status.
+#include <cstring>
+
+#include "cmd/skelda/root/logger.hpp"
+#include "cmd/skelda/root/root.hpp"
+#include "core/iostreams.hpp"
+#include "utils/keyring.hpp"
+
+int main(int argc, char** argv) {
+  skelda::root::InitLogger();
+  // Shell completion runs the binary on every Tab press and only reads the command tree.
+  const bool completing = argc > 1 && std::strcmp(argv[1], "__complete") == 0;
+  if (!completing) skelda::utils::GetKeyringProvider();
+  auto root = skelda::root::RootCmd();
+  return skelda::cli::Execute(*root, argc, argv, skelda::IOStreams::System());
+}

@@ -1,0 +1,66 @@
+// RootCmd: the global flags, the help groups, the pre-run step, and the list of top-level commands.
+#include "cmd/skelda/root/root.hpp"
+
+#include <string>
+
+#include "cmd/skelda/root/logger.hpp"
+#include "core/log.hpp"
+#include "utils/config.hpp"
+
+namespace skelda::root {
+
+namespace {
+
+// The global flags' variables, filled by the parser (one process runs one command).
+struct Globals {
+  std::string output;
+  std::string cfg_file;
+  bool verbose = false;
+};
+
+Globals& G() {
+  static Globals g;
+  return g;
+}
+
+constexpr const char* kExample = R"(
+// Base command:
+skelda
+
+// Display help about the command:
+skelda help)";
+
+// Runs before every command body (only the root declares a pre-run step; a group that declared
+// its own would replace this one for its subcommands). Configuration failures end the process.
+Status PreRun(cli::Invocation& inv) {
+  Globals& g = G();
+  const bool config_set = inv.Changed("config");
+  // The configuration reader answers `output-format` and `config` for every other part.
+  utils::SetFlagValue("output-format", g.output, inv.Changed("output-format"));
+  utils::SetFlagValue("config", g.cfg_file, config_set);
+  utils::InitConfig(g.cfg_file, config_set);
+  ConfigureLogger(g.verbose);
+  log::Debug("running {}", inv.cmd.CommandPath());
+  return Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<cli::Command> RootCmd() {
+  Globals& g = G();
+  auto root = cli::NewCommand("skelda");
+  root->Short("Official Skelda CLI").Long("Official Skelda CLI").Example(kExample).PersistentPreRun(PreRun);
+  root->PersistentStringFlag(&g.output, "output-format", 'o', "", "Output format. One of: json|yaml")
+      .FlagCompletions("output-format", {"json", "yaml"})
+      .PersistentStringFlag(&g.cfg_file, "config", 'c', "",
+                            "config file (default is $HOME/.config/skelda-cli/config.yaml)")
+      .PersistentBoolFlag(&g.verbose, "verbose", 'v', false, "verbose output");
+  root->AddGroup("core", "Core:").AddGroup("access", "Access:").AddGroup("system", "System:").AddGroup("utils", "Utility:");
+
+  // Top-level commands, in this order: each group's builder comes from its own folder and only
+  // gets its help group here.
+  root->Add(VersionCmd(), "utils");
+  return root;
+}
+
+}  // namespace skelda::root

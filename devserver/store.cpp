@@ -1,0 +1,220 @@
+// The in-memory state: lookups, the audit log, and the seed data sets.
+#include "devserver/store.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace skelda::devserver {
+namespace {
+
+std::string FormatTime(std::chrono::system_clock::time_point t) {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  std::time_t secs = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(ms % 1000));
+  return buf;
+}
+
+}  // namespace
+
+std::string NowTime() { return FormatTime(std::chrono::system_clock::now()); }
+
+std::string SeedTime(int64_t offset_seconds) {
+  // 2024-03-01T09:00:00Z: demo data has stable times.
+  constexpr int64_t kBase = 1709283600;
+  return FormatTime(std::chrono::system_clock::time_point(std::chrono::seconds(kBase + offset_seconds)));
+}
+
+void Store::Clear() {
+  users.clear();
+  registries.clear();
+  projects.clear();
+  repositories.clear();
+  immutable_rules.clear();
+  audit_logs.clear();
+  next_ids_.clear();
+}
+
+User* Store::FindUser(const std::string& username) {
+  for (auto& [id, u] : users)
+    if (u.username == username) return &u;
+  return nullptr;
+}
+
+Registry* Store::FindRegistry(int64_t id) {
+  auto it = registries.find(id);
+  return it == registries.end() ? nullptr : &it->second;
+}
+
+Registry* Store::FindRegistryByName(const std::string& name) {
+  for (auto& [id, r] : registries)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+Project* Store::FindProject(int64_t id) {
+  auto it = projects.find(id);
+  return it == projects.end() ? nullptr : &it->second;
+}
+
+Project* Store::FindProjectByName(const std::string& name) {
+  for (auto& [id, p] : projects)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+Repository* Store::FindRepository(int64_t project_id, const std::string& full_name) {
+  for (auto& [id, r] : repositories)
+    if (r.project_id == project_id && r.name == full_name) return &r;
+  return nullptr;
+}
+
+std::vector<Repository*> Store::RepositoriesOf(int64_t project_id) {
+  std::vector<Repository*> out;
+  for (auto& [id, r] : repositories)
+    if (r.project_id == project_id) out.push_back(&r);
+  return out;
+}
+
+void Store::AddLog(int64_t project_id, const std::string& username, const std::string& resource,
+                   const std::string& resource_type, const std::string& operation,
+                   const std::string& when) {
+  AuditLog log;
+  log.id = NextId("audit_log");
+  log.project_id = project_id;
+  log.username = username;
+  log.resource = resource;
+  log.resource_type = resource_type;
+  log.operation = operation;
+  log.op_time = when.empty() ? NowTime() : when;
+  audit_logs.push_back(std::move(log));
+}
+
+void SeedUsers(Store& store, const std::string& admin_password) {
+  auto add = [&](const std::string& name, const std::string& password, bool admin,
+                 const std::string& realname) {
+    User u;
+    u.id = store.NextId("user");
+    u.username = name;
+    u.password = password;
+    u.sysadmin = admin;
+    u.email = name + "@example.com";
+    u.realname = realname;
+    u.comment = admin ? "system administrator" : "developer";
+    u.creation_time = u.update_time = SeedTime(0);
+    store.users[u.id] = u;
+  };
+  add("admin", admin_password, true, "System Admin");
+  add(kDevUser, kDevPassword, false, "Dev User");
+}
+
+namespace {
+
+Registry& AddRegistry(Store& store, const std::string& name, const std::string& type,
+                      const std::string& url, const std::string& description) {
+  Registry r;
+  r.id = store.NextId("registry");
+  r.name = name;
+  r.type = type;
+  r.url = url;
+  r.description = description;
+  r.credential_type = "basic";
+  r.creation_time = r.update_time = SeedTime(60 * r.id);
+  return store.registries[r.id] = r;
+}
+
+Project& AddProject(Store& store, const std::string& name, bool is_public, const User& owner,
+                    int64_t registry_id, int64_t offset) {
+  Project p;
+  p.id = store.NextId("project");
+  p.name = name;
+  p.owner_id = owner.id;
+  p.owner_name = owner.username;
+  p.metadata["public"] = is_public ? "true" : "false";
+  p.registry_id = registry_id;
+  p.creation_time = p.update_time = SeedTime(offset);
+  store.AddLog(p.id, owner.username, name, "project", "create", p.creation_time);
+  return store.projects[p.id] = p;
+}
+
+void AddRepository(Store& store, const Project& p, const std::string& inner, int64_t artifacts,
+                   int64_t pulls, int64_t offset) {
+  Repository r;
+  r.id = store.NextId("repository");
+  r.project_id = p.id;
+  r.name = p.name + "/" + inner;
+  r.artifact_count = artifacts;
+  r.pull_count = pulls;
+  r.size = artifacts * 25 * 1024 * 1024;
+  r.creation_time = SeedTime(offset);
+  r.update_time = SeedTime(offset + 3600);
+  store.repositories[r.id] = r;
+  store.AddLog(p.id, p.owner_name, r.name + ":latest", "artifact", "create", r.creation_time);
+}
+
+void AddRule(Store& store, const Project& p, const std::string& repo_decoration,
+             const std::string& repo_pattern, const std::string& tag_decoration,
+             const std::string& tag_pattern) {
+  ImmutableRule rule;
+  rule.id = store.NextId("immutable_rule");
+  rule.project_id = p.id;
+  rule.scope_selectors["repository"] = nlohmann::ordered_json::array(
+      {{{"kind", "doublestar"}, {"decoration", repo_decoration}, {"pattern", repo_pattern}}});
+  rule.tag_selectors = nlohmann::ordered_json::array(
+      {{{"kind", "doublestar"}, {"decoration", tag_decoration}, {"pattern", tag_pattern}}});
+  store.immutable_rules[rule.id] = rule;
+}
+
+}  // namespace
+
+void SeedDemo(Store& store) {
+  const User admin = *store.FindUser("admin");
+  const User dev = *store.FindUser(kDevUser);
+
+  auto& hub = AddRegistry(store, "dockerhub", "docker-hub", "https://hub.docker.com",
+                          "Docker Hub, for the proxy cache");
+  AddRegistry(store, "quay", "quay", "https://quay.io", "Quay.io mirror");
+  AddRegistry(store, "ghcr", "github-ghcr", "https://ghcr.io", "");
+
+  auto& library = AddProject(store, "library", true, admin, 0, 3600);
+  auto& team = AddProject(store, "team-a", false, admin, 0, 7200);
+  auto& cache = AddProject(store, "dockerhub-cache", true, admin, hub.id, 10800);
+  auto& sandbox = AddProject(store, "dev-sandbox", false, dev, 0, 14400);
+  team.metadata["auto_scan"] = "true";
+  team.metadata["severity"] = "high";
+  team.metadata["prevent_vul"] = "true";
+
+  AddRepository(store, library, "nginx", 3, 120, 4000);
+  AddRepository(store, library, "redis", 2, 45, 4100);
+  AddRepository(store, library, "team/app", 5, 17, 4200);
+  AddRepository(store, team, "team/app", 4, 9, 7300);
+  AddRepository(store, team, "backend/api/gateway", 1, 2, 7400);
+  AddRepository(store, cache, "library/alpine", 1, 300, 10900);
+  AddRepository(store, sandbox, "scratch", 1, 0, 14500);
+
+  AddRule(store, library, "repoMatches", "**", "matches", "v*");
+  AddRule(store, team, "repoMatches", "team/**", "excludes", "latest");
+}
+
+void SeedBulkProjects(Store& store, int64_t count) {
+  const User admin = *store.FindUser("admin");
+  char name[32];
+  for (int64_t i = 1; i <= count; ++i) {
+    std::snprintf(name, sizeof name, "bench-%05lld", static_cast<long long>(i));
+    Project p;
+    p.id = store.NextId("project");
+    p.name = name;
+    p.owner_id = admin.id;
+    p.owner_name = admin.username;
+    p.metadata["public"] = i % 2 ? "true" : "false";
+    p.creation_time = p.update_time = SeedTime(86400 + i);
+    store.projects[p.id] = std::move(p);
+  }
+}
+
+}  // namespace skelda::devserver

@@ -1,0 +1,156 @@
+// Shell completion: the `completion` command's scripts and the candidates they ask the binary for.
+// The scripts are thin: on each Tab they run "<binary> __complete <words...>", so they always
+// match the binary's own command tree.
+#include <algorithm>
+#include <cctype>
+
+#include "cli/command.hpp"
+#include "cli/resolve.hpp"
+
+namespace skelda::cli::internal {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string Replace(std::string s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+std::string FunctionName(const std::string& prog) {
+  std::string f = "_" + prog;
+  for (auto& c : f)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return f;
+}
+
+constexpr const char* kBash = R"(# bash completion for PROG
+FUNC() {
+    local -a words=("${COMP_WORDS[@]:1:COMP_CWORD}")
+    local line
+    COMPREPLY=()
+    while IFS= read -r line; do
+        [[ -n $line ]] && COMPREPLY+=("${line%%$'\t'*}")
+    done < <("${COMP_WORDS[0]}" __complete "${words[@]}" 2>/dev/null)
+}
+complete -o nosort -F FUNC PROG
+)";
+
+constexpr const char* kZsh = R"(#compdef PROG
+# zsh completion for PROG
+FUNC() {
+  local -a candidates
+  local line
+  for line in "${(@f)$("${words[1]}" __complete "${(@)words[2,CURRENT]}" 2>/dev/null)}"; do
+    [[ -z $line ]] && continue
+    if [[ $line == *$'\t'* ]]; then
+      candidates+=("${${line%%$'\t'*}//:/\\:}:${line#*$'\t'}")
+    else
+      candidates+=("${line//:/\\:}")
+    fi
+  done
+  _describe -t values 'PROG' candidates
+}
+if [[ "${funcstack[1]}" == "FUNC" ]]; then
+  FUNC "$@"
+else
+  compdef FUNC PROG
+fi
+)";
+
+constexpr const char* kFish = R"(# fish completion for PROG
+function FUNC
+    set -l tokens (commandline -opc)
+    set -l current (commandline -ct)
+    $tokens[1] __complete $tokens[2..-1] "$current" 2>/dev/null
+end
+complete -c PROG -f -a '(FUNC)'
+)";
+
+std::unique_ptr<Command> ShellCommand(const std::string& prog, const std::string& shell, const char* tmpl,
+                                      const std::string& how_to_load) {
+  std::string script = Replace(Replace(tmpl, "FUNC", FunctionName(prog) + "_complete_" + shell), "PROG", prog);
+  auto cmd = NewCommand(shell);
+  cmd->Short("Generate the autocompletion script for " + shell)
+      .Long("Generate the autocompletion script for the " + shell + " shell.\n\n" + how_to_load)
+      .Args(ArgRule::None())
+      .Run([script = std::move(script)](Invocation& inv) -> Status {
+        *inv.io.out << script;
+        return Ok();
+      });
+  return cmd;
+}
+
+}  // namespace
+
+std::unique_ptr<Command> CompletionCommand(const Command& root) {
+  const std::string& p = root.Name();
+  auto cmd = NewCommand("completion");
+  cmd->Short("Generate the autocompletion script for the specified shell")
+      .Long("Generate the autocompletion script for " + p + " for the specified shell.\n"
+            "See each sub-command's help for details on how to use the generated script.");
+  cmd->Add(ShellCommand(p, "bash", kBash,
+                        "To load completions in your current shell session:\n\n\tsource <(" + p +
+                            " completion bash)\n\nTo load completions for every new session, run once:\n\n\t" + p +
+                            " completion bash > ~/.local/share/bash-completion/completions/" + p + "\n"));
+  cmd->Add(ShellCommand(p, "zsh", kZsh,
+                        "To load completions in your current shell session (after compinit):\n\n\tsource <(" + p +
+                            " completion zsh)\n\nTo load completions for every new session, run once:\n\n\t" + p +
+                            " completion zsh > \"${fpath[1]}/_" + p + "\"\n"));
+  cmd->Add(ShellCommand(p, "fish", kFish,
+                        "To load completions in your current shell session:\n\n\t" + p +
+                            " completion fish | source\n\nTo load completions for every new session, run once:\n\n\t" +
+                            p + " completion fish > ~/.config/fish/completions/" + p + ".fish\n"));
+  return cmd;
+}
+
+void Complete(Command& root, std::vector<std::string> words, std::ostream& out) {
+  std::string cur = words.empty() ? "" : words.back();
+  if (!words.empty()) words.pop_back();
+  std::vector<std::string> rest = words;
+  Command* cmd = Resolve(root, rest);
+  auto emit = [&](const std::string& word, const std::string& about) {
+    if (!StartsWith(word, cur)) return;
+    out << word;
+    if (!about.empty()) out << '\t' << about;
+    out << '\n';
+  };
+
+  // A flag's value: after "-o" / "--output-format", or after "--output-format" "=" (bash splits
+  // words at '=').
+  Flag* value_of = nullptr;
+  if (words.size() >= 2 && words.back() == "=" && StartsWith(words[words.size() - 2], "--")) {
+    value_of = cmd->FindFlag(std::string_view(words[words.size() - 2]).substr(2));
+  } else if (!words.empty()) {
+    value_of = FlagExpectingValue(*cmd, words.back());
+  }
+  if (value_of) {
+    for (auto& v : value_of->completions) emit(v, "");
+    return;
+  }
+  if (StartsWith(cur, "--") && cur.find('=') != std::string::npos) {
+    std::string name = cur.substr(2, cur.find('=') - 2);
+    if (Flag* f = cmd->FindFlag(name))
+      for (auto& v : f->completions) emit("--" + name + "=" + v, "");
+    return;
+  }
+  if (StartsWith(cur, "-")) {
+    std::vector<std::pair<std::string, std::string>> flags;
+    for (const Flag* f : cmd->LocalFlags()) flags.emplace_back("--" + f->name, f->usage);
+    for (const Flag* f : cmd->InheritedFlags()) flags.emplace_back("--" + f->name, f->usage);
+    if (!cmd->FindFlag("help")) flags.emplace_back("--help", "help for " + cmd->Name());
+    std::sort(flags.begin(), flags.end());
+    for (auto& [w, about] : flags) emit(w, about);
+    if (cur.size() == 2 && cur[1] != '-' && (cmd->FindShorthand(cur[1]) || cur[1] == 'h')) out << cur << '\n';
+    return;
+  }
+  std::vector<const Command*> subs;
+  for (auto& c : cmd->Children())
+    if (!c->IsHidden() && (c->Runnable() || !c->Children().empty())) subs.push_back(c.get());
+  std::sort(subs.begin(), subs.end(), [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
+  for (const Command* c : subs) emit(c->Name(), c->ShortText());
+}
+
+}  // namespace skelda::cli::internal

@@ -1,0 +1,166 @@
+// Server-address parsing, escaping and path joining for request URLs.
+#include "sdk/v2.0/client/url.hpp"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace skelda::sdk::client {
+namespace {
+
+bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~'; }
+
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+std::string Percent(unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return {'%', kHex[c >> 4], kHex[c & 15]};
+}
+
+Error ParseError(std::string_view text, const std::string& reason) {
+  return Error("parse " + Quote(text) + ": " + reason);
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+Result<Url> ParseUrl(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return ParseError(text, "net/url: invalid control character in URL");
+  Url url;
+  std::string_view rest = text;
+  if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+  // Scheme: a letter, then letters, digits, "+", "-", "." up to the first colon.
+  for (size_t i = 0; i < rest.size(); ++i) {
+    unsigned char c = rest[i];
+    if (std::isalpha(c)) continue;
+    if ((std::isdigit(c) || c == '+' || c == '-' || c == '.') && i > 0) continue;
+    if (c == ':') {
+      if (i == 0) return ParseError(text, "missing protocol scheme");
+      for (char s : rest.substr(0, i)) url.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(s)));
+      rest = rest.substr(i + 1);
+    }
+    break;
+  }
+  if (auto q = rest.find('?'); q != std::string_view::npos) rest = rest.substr(0, q);
+  if (rest.substr(0, 2) == "//") {
+    rest = rest.substr(2);
+    size_t end = rest.find('/');
+    std::string_view authority = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+    std::string_view port;
+    if (!authority.empty() && authority[0] == '[') {
+      size_t close = authority.find(']');
+      if (close == std::string_view::npos) return ParseError(text, "missing ']' in host");
+      std::string_view after = authority.substr(close + 1);
+      if (!after.empty() && after[0] != ':')
+        return ParseError(text, "invalid port " + Quote(after) + " after host");
+      port = after;
+    } else if (auto colon = authority.rfind(':'); colon != std::string_view::npos) {
+      port = authority.substr(colon);
+    }
+    for (size_t i = 1; i < port.size(); ++i)
+      if (!std::isdigit(static_cast<unsigned char>(port[i])))
+        return ParseError(text, "invalid port " + Quote(port) + " after host");
+    for (unsigned char c : authority)
+      if (c == ' ' || c == '<' || c == '>' || c == '"' || c == '{' || c == '}' || c == '|' || c == '\\' || c == '^' ||
+          c == '`')
+        return ParseError(text, "invalid character " + Quote(std::string(1, static_cast<char>(c))) + " in host name");
+    url.host = std::string(authority);
+  } else if (!url.scheme.empty() && (rest.empty() || rest[0] != '/')) {
+    rest = {};  // an opaque address such as "host:8080" names no host and no path
+  }
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '%') continue;
+    if (i + 2 >= rest.size() || !IsHex(rest[i + 1]) || !IsHex(rest[i + 2]))
+      return ParseError(text, "invalid URL escape " + Quote(rest.substr(i, 3)));
+  }
+  url.path = std::string(rest);
+  return url;
+}
+
+std::string PathEscape(std::string_view value) {
+  std::string out;
+  for (unsigned char c : value) {
+    if (IsUnreserved(c) || c == '$' || c == '&' || c == '+' || c == ':' || c == '=' || c == '@')
+      out += static_cast<char>(c);
+    else
+      out += Percent(c);
+  }
+  return out;
+}
+
+std::string QueryEscape(std::string_view value) {
+  std::string out;
+  for (unsigned char c : value) {
+    if (IsUnreserved(c))
+      out += static_cast<char>(c);
+    else if (c == ' ')
+      out += '+';
+    else
+      out += Percent(c);
+  }
+  return out;
+}
+
+std::string CleanPath(std::string_view path) {
+  if (path.empty()) return ".";
+  bool rooted = path[0] == '/';
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view seg = path.substr(i, j - i);
+    if (seg.empty() || seg == ".") {
+    } else if (seg == "..") {
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!rooted)
+        parts.push_back(seg);
+    } else {
+      parts.push_back(seg);
+    }
+    i = j + 1;
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k) out += '/';
+    out += parts[k];
+  }
+  return out.empty() ? "." : out;
+}
+
+std::string JoinPath(std::string_view base, std::string_view pattern) {
+  std::string joined;
+  if (base.empty()) joined = std::string(pattern);
+  else if (pattern.empty()) joined = std::string(base);
+  else joined = std::string(base) + "/" + std::string(pattern);
+  std::string out = CleanPath(joined);
+  if (!pattern.empty() && pattern.back() == '/' && out.back() != '/') out += '/';
+  return out;
+}
+
+}  // namespace skelda::sdk::client

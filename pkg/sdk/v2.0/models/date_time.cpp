@@ -1,0 +1,143 @@
+// DateTime parsing and RFC 3339 formatting with civil-calendar arithmetic.
+#include "sdk/v2.0/models/date_time.hpp"
+
+#include <cstdio>
+
+namespace skelda::sdk::models {
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = FloorDiv(y, 400);
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const int64_t era = FloorDiv(z, 146097);
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+unsigned DaysInMonth(int64_t y, unsigned m) {
+  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+// Reads exactly `n` digits at `pos`.
+bool Digits(std::string_view s, size_t& pos, size_t n, int64_t& out) {
+  if (pos + n > s.size()) return false;
+  out = 0;
+  for (size_t i = 0; i < n; ++i) {
+    char c = s[pos + i];
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
+  }
+  pos += n;
+  return true;
+}
+
+bool Expect(std::string_view s, size_t& pos, char c) {
+  if (pos >= s.size() || s[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+}  // namespace
+
+DateTime::DateTime(TimePoint utc, int offset_minutes)
+    : micros_(utc.time_since_epoch().count()), offset_minutes_(offset_minutes) {}
+
+std::optional<DateTime> DateTime::Parse(std::string_view s) {
+  if (s.empty()) return DateTime();
+  size_t pos = 0;
+  int64_t year, month, day, hour, minute, second;
+  if (!Digits(s, pos, 4, year) || !Expect(s, pos, '-') || !Digits(s, pos, 2, month) ||
+      !Expect(s, pos, '-') || !Digits(s, pos, 2, day))
+    return std::nullopt;
+  if (pos >= s.size() || (s[pos] != 'T' && s[pos] != 't' && s[pos] != ' ')) return std::nullopt;
+  ++pos;
+  if (!Digits(s, pos, 2, hour) || !Expect(s, pos, ':') || !Digits(s, pos, 2, minute) ||
+      !Expect(s, pos, ':') || !Digits(s, pos, 2, second))
+    return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, static_cast<unsigned>(month)) ||
+      hour > 23 || minute > 59 || second > 59)
+    return std::nullopt;
+  int64_t frac_micros = 0;
+  if (pos < s.size() && s[pos] == '.') {
+    ++pos;
+    size_t start = pos;
+    int64_t scale = 100000;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      frac_micros += (s[pos] - '0') * scale;
+      scale /= 10;
+      ++pos;
+    }
+    if (pos == start) return std::nullopt;
+  }
+  int offset = 0;
+  if (pos < s.size()) {
+    char z = s[pos++];
+    if (z == 'Z' || z == 'z') {
+      offset = 0;
+    } else if (z == '+' || z == '-') {
+      int64_t oh, om;
+      if (!Digits(s, pos, 2, oh)) return std::nullopt;
+      Expect(s, pos, ':');  // the colon is optional
+      if (!Digits(s, pos, 2, om) || oh > 23 || om > 59) return std::nullopt;
+      offset = static_cast<int>(oh * 60 + om) * (z == '-' ? -1 : 1);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (pos != s.size()) return std::nullopt;
+  int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  int64_t secs = days * kSecondsPerDay + hour * 3600 + minute * 60 + second - offset * 60LL;
+  DateTime t;
+  t.micros_ = secs * kMicrosPerSecond + frac_micros;
+  t.offset_minutes_ = offset;
+  return t;
+}
+
+std::string DateTime::String() const {
+  int64_t local = micros_ + offset_minutes_ * 60LL * kMicrosPerSecond;
+  int64_t secs = FloorDiv(local, kMicrosPerSecond);
+  int64_t millis = (local - secs * kMicrosPerSecond) / 1000;
+  int64_t days = FloorDiv(secs, kSecondsPerDay);
+  int64_t sod = secs - days * kSecondsPerDay;
+  int64_t y;
+  unsigned m, d;
+  CivilFromDays(days, y, m, d);
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lld",
+                        static_cast<long long>(y), m, d, static_cast<long long>(sod / 3600),
+                        static_cast<long long>(sod / 60 % 60), static_cast<long long>(sod % 60),
+                        static_cast<long long>(millis));
+  std::string out(buf, static_cast<size_t>(n));
+  if (offset_minutes_ == 0) {
+    out += 'Z';
+  } else {
+    int off = offset_minutes_ < 0 ? -offset_minutes_ : offset_minutes_;
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset_minutes_ < 0 ? '-' : '+', off / 60, off % 60);
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace skelda::sdk::models

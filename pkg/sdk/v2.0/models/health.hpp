@@ -1,0 +1,28 @@
+// Health models: the overall status and one status per component.
+#pragma once
+
+#include <string>
+
+#include "sdk/v2.0/models/codec.hpp"
+
+namespace skelda::sdk::models {
+
+struct ComponentHealthStatus {
+  std::string Error;
+  std::string Name;
+  std::string Status;
+  SKELDA_MODEL(ComponentHealthStatus,
+               SKELDA_FIELD(Error, "error", kOmitEmpty),
+               SKELDA_FIELD(Name, "name", kOmitEmpty),
+               SKELDA_FIELD(Status, "status", kOmitEmpty))
+};
+
+struct OverallHealthStatus {
+  List<ComponentHealthStatus> Components;
+  std::string Status;
+  SKELDA_MODEL(OverallHealthStatus,
+               SKELDA_FIELD(Components, "components"),
+               SKELDA_FIELD(Status, "status", kOmitEmpty))
+};
+
+}  // namespace skelda::sdk::models

@@ -1,0 +1,264 @@
+// The configuration reader: YAML file contents, bound flags and set values behind one lookup.
+#include "utils/config_reader.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "utils/atomic_file.hpp"
+#include "utils/paths.hpp"
+
+namespace skelda::utils {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool IsDigits(std::string_view s, bool (*ok)(char)) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!ok(c)) return false;
+  return true;
+}
+bool Dec(char c) { return c >= '0' && c <= '9'; }
+bool Oct(char c) { return c >= '0' && c <= '7'; }
+bool Hex(char c) { return Dec(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Integers and floats of the YAML core schema.
+bool IsCoreNumber(std::string_view s) {
+  if (s.size() > 2 && s[0] == '0' && s[1] == 'o') return IsDigits(s.substr(2), Oct);
+  if (s.size() > 2 && s[0] == '0' && s[1] == 'x') return IsDigits(s.substr(2), Hex);
+  if (s == ".nan" || s == ".NaN" || s == ".NAN") return true;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  if (s == ".inf" || s == ".Inf" || s == ".INF") return true;
+  size_t i = 0, int_digits = 0, frac_digits = 0;
+  while (i < s.size() && Dec(s[i])) ++i, ++int_digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && Dec(s[i])) ++i, ++frac_digits;
+  }
+  if (int_digits + frac_digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < s.size() && Dec(s[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+bool IsNullWord(std::string_view s) { return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL"; }
+bool IsCoreBool(std::string_view s) {
+  return s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE";
+}
+
+// Whether a text written plain could be read back as something else by any common YAML reader
+// (YAML 1.1 booleans, numbers with underscores, times, ...): such texts are written quoted.
+bool NeedsQuotes(std::string_view s) {
+  if (IsNullWord(s) || IsCoreBool(s) || IsCoreNumber(s)) return true;
+  static constexpr std::string_view kWords[] = {"y", "Y", "yes", "Yes", "YES", "n", "N", "no", "No", "NO",
+                                                "on", "On", "ON", "off", "Off", "OFF"};
+  for (auto w : kWords)
+    if (s == w) return true;
+  if (s.front() == ' ' || s.back() == ' ') return true;
+  const char c = s.front();
+  if (Dec(c) || c == '+' || c == '-' || c == '.') {
+    for (char ch : s)
+      if (!(Hex(ch) || ch == '_' || ch == '.' || ch == ':' || ch == '+' || ch == '-' || ch == 'x' ||
+            ch == 'X' || ch == 'o' || ch == 'O' || ch == 'T' || ch == 't' || ch == 'Z' || ch == 'z'))
+        return false;
+    return true;
+  }
+  return false;
+}
+
+// A copy of a parsed node with every mapping key in lower case and mappings in key order.
+YAML::Node Normalize(const YAML::Node& node) {
+  switch (node.Type()) {
+    case YAML::NodeType::Map: {
+      std::map<std::string, YAML::Node> sorted;
+      for (const auto& kv : node) {
+        std::string key = kv.first.IsScalar() ? kv.first.Scalar() : YAML::Dump(kv.first);
+        sorted.insert_or_assign(Lower(key), Normalize(kv.second));
+      }
+      YAML::Node out(YAML::NodeType::Map);
+      for (auto& [k, v] : sorted) out[k] = v;
+      return out;
+    }
+    case YAML::NodeType::Sequence: {
+      YAML::Node out(YAML::NodeType::Sequence);
+      for (const auto& item : node) out.push_back(Normalize(item));
+      return out;
+    }
+    default:
+      return node;
+  }
+}
+
+void Emit(YAML::Emitter& out, const YAML::Node& node) {
+  switch (node.Type()) {
+    case YAML::NodeType::Map:
+      if (node.size() == 0) {
+        out << YAML::Flow << YAML::BeginMap << YAML::EndMap;
+        return;
+      }
+      out << YAML::BeginMap;
+      for (const auto& kv : node) {
+        out << YAML::Key;
+        Emit(out, kv.first);
+        out << YAML::Value;
+        Emit(out, kv.second);
+      }
+      out << YAML::EndMap;
+      return;
+    case YAML::NodeType::Sequence:
+      if (node.size() == 0) {
+        out << YAML::Flow << YAML::BeginSeq << YAML::EndSeq;
+        return;
+      }
+      out << YAML::BeginSeq;
+      for (const auto& item : node) Emit(out, item);
+      out << YAML::EndSeq;
+      return;
+    case YAML::NodeType::Scalar: {
+      const std::string& tag = node.Tag();
+      const std::string& value = node.Scalar();
+      if (tag == "!") {
+        if (NeedsQuotes(value)) out << YAML::DoubleQuoted;
+        out << value;
+      } else if (tag.empty() || tag == "?") {
+        if (value.empty()) out << YAML::DoubleQuoted;
+        out << value;
+      } else if (constexpr std::string_view kCore = "tag:yaml.org,2002:"; tag.starts_with(kCore)) {
+        out << YAML::SecondaryTag(tag.substr(kCore.size())) << value;
+      } else {
+        out << YAML::VerbatimTag(tag) << value;
+      }
+      return;
+    }
+    default:
+      out << YAML::Null;
+  }
+}
+
+Result<std::string> ReadWholeFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error(ErrnoText("open", path, errno));
+  std::string data;
+  char buf[8192];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      return Error(ErrnoText("read", path, err));
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return data;
+}
+
+}  // namespace
+
+YAML::Node TextNode(std::string_view text) {
+  YAML::Node n{std::string(text)};
+  n.SetTag("!");
+  return n;
+}
+
+ScalarKind KindOf(const YAML::Node& scalar) {
+  if (!scalar.IsDefined() || scalar.IsNull()) return ScalarKind::kNull;
+  if (!scalar.IsScalar() || scalar.Tag() != "?") return ScalarKind::kText;
+  const std::string& v = scalar.Scalar();
+  if (IsNullWord(v)) return ScalarKind::kNull;
+  if (IsCoreBool(v)) return ScalarKind::kBool;
+  if (IsCoreNumber(v)) return ScalarKind::kNumber;
+  return ScalarKind::kText;
+}
+
+std::string DescribeNode(const YAML::Node& node) {
+  if (node.IsSequence()) return "a list";
+  if (node.IsMap()) return "a mapping";
+  switch (KindOf(node)) {
+    case ScalarKind::kNull: return "an empty value";
+    case ScalarKind::kBool: return "a boolean";
+    case ScalarKind::kNumber: return "a number";
+    case ScalarKind::kText: return "a text";
+  }
+  return "a value";
+}
+
+Status ConfigReader::ReadInConfig() {
+  auto text = ReadWholeFile(path_);
+  if (!text.ok()) return text.error();
+  return ReadFromString(*text);
+}
+
+Status ConfigReader::ReadFromString(std::string_view text) {
+  YAML::Node root;
+  try {
+    root = YAML::Load(std::string(text));
+  } catch (const YAML::Exception& e) {
+    return Error("yaml: line " + std::to_string(e.mark.line + 1) + ", column " +
+                 std::to_string(e.mark.column + 1) + ": " + e.msg);
+  }
+  if (root.IsNull()) {
+    file_.clear();
+    return Ok();
+  }
+  if (!root.IsMap()) return Error("yaml: the file holds " + DescribeNode(root) + " where a mapping of keys belongs");
+  YAML::Node normal = Normalize(root);
+  std::map<std::string, YAML::Node> contents;
+  for (const auto& kv : normal) contents.emplace(kv.first.Scalar(), kv.second);
+  file_ = std::move(contents);
+  return Ok();
+}
+
+void ConfigReader::BindFlag(std::string_view key, std::string value, bool changed) {
+  flags_.insert_or_assign(Lower(key), Flag{std::move(value), changed});
+}
+
+void ConfigReader::Set(std::string_view key, YAML::Node value) { set_.insert_or_assign(Lower(key), value); }
+
+void ConfigReader::SetString(std::string_view key, std::string_view value) { Set(key, TextNode(value)); }
+
+YAML::Node ConfigReader::Get(std::string_view key) const {
+  const std::string k = Lower(key);
+  if (auto it = set_.find(k); it != set_.end()) return it->second;
+  auto flag = flags_.find(k);
+  if (flag != flags_.end() && flag->second.changed) return TextNode(flag->second.value);
+  if (auto it = file_.find(k); it != file_.end()) return it->second;
+  if (flag != flags_.end()) return TextNode(flag->second.value);
+  return YAML::Node(YAML::NodeType::Undefined);
+}
+
+std::string ConfigReader::GetString(std::string_view key) const {
+  YAML::Node n = Get(key);
+  if (!n.IsDefined() || !n.IsScalar()) return "";
+  return n.Scalar();
+}
+
+std::string ConfigReader::Encode() const {
+  std::map<std::string, YAML::Node> all = file_;
+  for (const auto& [k, v] : set_) all.insert_or_assign(k, v);
+  YAML::Node root(YAML::NodeType::Map);
+  for (const auto& [k, v] : all) root[k] = v;
+  YAML::Emitter out;
+  Emit(out, root);
+  std::string text = out.c_str();
+  text += '\n';
+  return text;
+}
+
+Status ConfigReader::WriteConfig() const { return WriteFileAtomic(path_, Encode()); }
+
+}  // namespace skelda::utils

@@ -1,0 +1,106 @@
+// Tests of the configuration reader: precedence, key case, rewriting, quoting and shape errors.
+#include "utils/config_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "utils/testing/temp_dir.hpp"
+
+namespace skelda::utils {
+namespace {
+
+TEST(ConfigReaderTest, FlagOnCommandLineWinsOverFileWhichWinsOverFlagDefault) {
+  struct Case {
+    const char* file;
+    const char* flag_value;
+    bool changed;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", "", false, ""},                             // nothing anywhere: the default
+      {"", "json", true, "json"},                      // flag only
+      {"output-format: yaml\n", "", false, "yaml"},    // file beats the default
+      {"output-format: yaml\n", "json", true, "json"}, // command line beats the file
+      {"Output-Format: yaml\n", "table", false, "yaml"},
+      {"output-format: [a]\n", "", false, ""},         // not a scalar: no text
+  };
+  for (const Case& c : cases) {
+    ConfigReader r;
+    ASSERT_TRUE(r.ReadFromString(c.file).ok());
+    r.BindFlag("output-format", c.flag_value, c.changed);
+    EXPECT_EQ(r.GetString("OUTPUT-format"), c.want) << c.file << " / " << c.flag_value;
+  }
+  ConfigReader r;
+  r.BindFlag("config", "x", true);
+  r.SetString("config", "set");
+  EXPECT_EQ(r.GetString("config"), "set") << "a set value wins over everything";
+  EXPECT_FALSE(r.IsSet("other"));
+}
+
+TEST(ConfigReaderTest, RewriteLowersKeysSortsThemKeepsUnknownOnesAndLeavesFlagsOut) {
+  testing::TempDir dir;
+  const std::string path = dir / "config.yaml";
+  testing::WriteFile(path,
+                     "Zeta:\n  B: 1\n  a: 'x'\ncurrent-credential-name: old\nAlpha: [1, 'true']\n"
+                     "tagged: !!str 12\n");
+  ConfigReader r;
+  r.SetConfigFile(path);
+  ASSERT_TRUE(r.ReadInConfig().ok());
+  r.BindFlag("output-format", "json", true);
+  r.SetString("current-credential-name", "new");
+  ASSERT_TRUE(r.WriteConfig().ok());
+  EXPECT_EQ(testing::ReadFile(path),
+            "alpha:\n  - 1\n  - \"true\"\ncurrent-credential-name: new\ntagged: !!str 12\n"
+            "zeta:\n  a: x\n  b: 1\n");
+}
+
+TEST(ConfigReaderTest, TextsThatWouldReadAsOtherTypesRoundTripAsTexts) {
+  const char* texts[] = {"",    "true", "False", "yes", "off", "~",          "null", "123",  "-1.5e3",
+                         "0x1F", ".inf", "1_000", "12:30", "2001-12-14", " lead", "a: b", "#x", "héllo",
+                         "abc==", "p@ss:word"};
+  ConfigReader w;
+  for (size_t i = 0; i < std::size(texts); ++i) w.SetString("k" + std::to_string(i), texts[i]);
+  ConfigReader r;
+  ASSERT_TRUE(r.ReadFromString(w.Encode()).ok()) << w.Encode();
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    YAML::Node n = r.Get("k" + std::to_string(i));
+    EXPECT_EQ(KindOf(n), ScalarKind::kText) << "'" << texts[i] << "' in\n" << w.Encode();
+    EXPECT_EQ(n.Scalar(), texts[i]);
+  }
+}
+
+TEST(ConfigReaderTest, PlainScalarsAreClassifiedByTheCoreSchema) {
+  ConfigReader r;
+  ASSERT_TRUE(r.ReadFromString("a: 12\nb: -3.5\nc: true\nd: null\ne:\nf: hello\ng: '12'\nh: 0x1f\ni: yes\n").ok());
+  EXPECT_EQ(KindOf(r.Get("a")), ScalarKind::kNumber);
+  EXPECT_EQ(KindOf(r.Get("b")), ScalarKind::kNumber);
+  EXPECT_EQ(KindOf(r.Get("c")), ScalarKind::kBool);
+  EXPECT_EQ(KindOf(r.Get("d")), ScalarKind::kNull);
+  EXPECT_EQ(KindOf(r.Get("e")), ScalarKind::kNull);
+  EXPECT_EQ(KindOf(r.Get("f")), ScalarKind::kText);
+  EXPECT_EQ(KindOf(r.Get("g")), ScalarKind::kText);
+  EXPECT_EQ(KindOf(r.Get("h")), ScalarKind::kNumber);
+  EXPECT_EQ(KindOf(r.Get("i")), ScalarKind::kText);
+}
+
+TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
+  ConfigReader r;
+  ASSERT_TRUE(r.ReadFromString("keep: me\n").ok());
+  auto st = r.ReadFromString("a: [\n");
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(st.error().Text().starts_with("yaml: line ")) << st.error().Text();
+  st = r.ReadFromString("- a\n- b\n");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Text(), "yaml: the file holds a list where a mapping of keys belongs");
+  EXPECT_EQ(r.GetString("keep"), "me");
+
+  r.SetConfigFile("/nonexistent/skelda/config.yaml");
+  st = r.ReadInConfig();
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Text(), "open /nonexistent/skelda/config.yaml: no such file or directory");
+
+  ASSERT_TRUE(r.ReadFromString("").ok()) << "an empty file is an empty mapping";
+  EXPECT_EQ(r.Encode(), "{}\n");
+}
+
+}  // namespace
+}  // namespace skelda::utils

@@ -1,0 +1,229 @@
+// The three secret stores and the start-up choice between them.
+#include "utils/keyring.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "core/log.hpp"
+#include "utils/atomic_file.hpp"
+#include "utils/encryption.hpp"
+#include "utils/paths.hpp"
+#include "utils/secret_service.hpp"
+
+namespace skelda::utils {
+namespace {
+
+Error ErrnoError(const char* op, const std::string& path, int err) {
+  return Error(ErrnoText(op, path, err));
+}
+
+// Creates `path` and its missing parents with `mode` (reduced by the umask).
+Status MakePrivateDirs(const std::string& path, mode_t mode) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Ok();
+    return ErrnoError("mkdir", path, ENOTDIR);
+  }
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) SKELDA_TRY(MakePrivateDirs(path.substr(0, slash), mode));
+  if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return ErrnoError("mkdir", path, errno);
+  return Ok();
+}
+
+Status MakeBaseDir(const std::string& path) {
+  auto made = MakePrivateDirs(path, 0700);
+  if (!made.ok()) return Error::Wrap("failed to create directory: " + made.error().Text(), made.error());
+  return Ok();
+}
+
+// Reads a whole file; on failure `*err` is the errno.
+Result<std::string> ReadWhole(const std::string& path, int* err) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return ErrnoError("open", path, *err);
+  }
+  std::string data;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *err = errno;
+      close(fd);
+      return ErrnoError("read", path, *err);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  *err = 0;
+  return data;
+}
+
+// Holds an exclusive flock on a folder while it lives; without lock support it holds nothing.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+KeyringProvider* g_provider = nullptr;  // leaked at exit on purpose
+std::once_flag g_provider_once;
+
+}  // namespace
+
+Result<std::string> KeyringProvider::SetIfAbsent(std::string_view service, std::string_view user,
+                                                 std::string_view secret) {
+  auto existing = Get(service, user);
+  if (existing.ok() && !existing->empty()) return std::move(existing).value();
+  SKELDA_TRY(Set(service, user, secret));
+  return std::string(secret);
+}
+
+// ---- SystemKeyring
+
+Status SystemKeyring::Delete(std::string_view service, std::string_view user) {
+  return SecretServiceClear(service, user);
+}
+
+Result<std::string> SystemKeyring::Get(std::string_view service, std::string_view user) {
+  return SecretServiceLookup(service, user);
+}
+
+Status SystemKeyring::Set(std::string_view service, std::string_view user, std::string_view secret) {
+  return SecretServiceStore(service, user, secret);
+}
+
+// ---- FileKeyring
+
+FileKeyring::FileKeyring() : base_dir_(DefaultBaseDir()) {}
+
+std::string FileKeyring::DefaultBaseDir() {
+  auto home = HomeDir();
+  if (!home.ok()) return ".skelda/keyring";
+  return JoinPath(*home, ".skelda/keyring");
+}
+
+std::string FileKeyring::FileName(std::string_view service, std::string_view user) {
+  std::string name;
+  name.reserve(service.size() + 1 + user.size());
+  name.append(service).append("_").append(user);
+  for (char& c : name)
+    if (std::strchr("<>:\"/\\|?*", c) && c != '\0') c = '_';
+  return name;
+}
+
+std::string FileKeyring::PathFor(std::string_view service, std::string_view user) const {
+  return base_dir_ + "/" + FileName(service, user);
+}
+
+Result<std::string> FileKeyring::Get(std::string_view service, std::string_view user) {
+  int err = 0;
+  return ReadWhole(PathFor(service, user), &err);
+}
+
+Status FileKeyring::Delete(std::string_view service, std::string_view user) {
+  std::string path = PathFor(service, user);
+  if (unlink(path.c_str()) != 0) return ErrnoError("remove", path, errno);
+  return Ok();
+}
+
+Status FileKeyring::Set(std::string_view service, std::string_view user, std::string_view secret) {
+  SKELDA_TRY(MakeBaseDir(base_dir_));
+  return WriteFileAtomic(PathFor(service, user), secret, 0600);
+}
+
+Result<std::string> FileKeyring::SetIfAbsent(std::string_view service, std::string_view user,
+                                             std::string_view secret) {
+  SKELDA_TRY(MakeBaseDir(base_dir_));
+  // The lock orders processes that run this at once; exclusive creation keeps the first key
+  // even against writers that do not take the lock.
+  FolderLock lock(base_dir_);
+  const std::string path = PathFor(service, user);
+  int err = 0;
+  auto existing = ReadWhole(path, &err);
+  if (existing.ok() && !existing->empty()) return std::move(existing).value();
+  if (!existing.ok() && err != ENOENT) return existing.error();  // unreadable: leave it alone
+  if (!existing.ok()) {
+    auto created = CreateFileExclusive(path, secret, 0600);
+    if (!created.ok()) return created.error();
+    if (*created) return std::string(secret);
+    auto winner = ReadWhole(path, &err);
+    if (!winner.ok() || !winner->empty()) return winner;
+  }
+  // The file is there but empty: it counts as missing and is replaced.
+  SKELDA_TRY(WriteFileAtomic(path, secret, 0600));
+  return std::string(secret);
+}
+
+// ---- EnvironmentKeyring
+
+Status EnvironmentKeyring::Delete(std::string_view, std::string_view) {
+  return Error("deleting environment variables at runtime is not supported");
+}
+
+Result<std::string> EnvironmentKeyring::Get(std::string_view, std::string_view) {
+  const char* value = std::getenv(env_var_name_.c_str());
+  if (!value || !*value) return Error("environment variable " + env_var_name_ + " not found or empty");
+  return std::string(value);
+}
+
+Status EnvironmentKeyring::Set(std::string_view, std::string_view, std::string_view secret) {
+  if (setenv(env_var_name_.c_str(), std::string(secret).c_str(), 1) != 0) {
+    Error cause(std::strerror(errno));
+    return Error::Wrap("failed to set environment variable: " + cause.Text(), cause);
+  }
+  return Ok();
+}
+
+// ---- the process-wide store
+
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider() {
+  const char* env_key = std::getenv(kEncryptionKeyEnvVar);
+  if (env_key && *env_key) {
+    log::Debug("Using environment-based encryption key");
+    return std::make_unique<EnvironmentKeyring>(kEncryptionKeyEnvVar);
+  }
+  auto system = std::make_unique<SystemKeyring>();
+  if (!system->Set("skelda-cli-test", "test-user", "test").ok()) {
+    log::Info("System keyring not available, using file-based keyring");
+    return std::make_unique<FileKeyring>();
+  }
+  if (auto deleted = system->Delete("skelda-cli-test", "test-user"); !deleted.ok())
+    log::Warn("Failed to delete test entry from system keyring: {}", deleted.error().Text());
+  log::Debug("Using system keyring");
+  return system;
+}
+
+KeyringProvider& GetKeyringProvider() {
+  std::call_once(g_provider_once, [] { g_provider = ChooseKeyringProvider().release(); });
+  return *g_provider;
+}
+
+void SetKeyringProvider(std::unique_ptr<KeyringProvider> provider) {
+  std::call_once(g_provider_once, [] {});
+  delete g_provider;
+  g_provider = provider.release();
+  ResetEncryptionKeyCache();
+}
+
+}  // namespace skelda::utils

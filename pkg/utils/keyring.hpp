@@ -1,0 +1,91 @@
+// Secret stores: the desktop keyring, a file keyring under the home folder, an environment
+// variable; and the one store this process uses, chosen at start.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+
+namespace skelda::utils {
+
+// A store of secrets identified by (service, user).
+class KeyringProvider {
+ public:
+  virtual ~KeyringProvider() = default;
+  virtual Status Delete(std::string_view service, std::string_view user) = 0;
+  virtual Result<std::string> Get(std::string_view service, std::string_view user) = 0;
+  virtual Status Set(std::string_view service, std::string_view user, std::string_view secret) = 0;
+
+  // Stores `secret` unless a non-empty secret is already there; returns the secret now stored.
+  // The default is Get then Set; stores that several processes share may do better.
+  virtual Result<std::string> SetIfAbsent(std::string_view service, std::string_view user,
+                                          std::string_view secret);
+};
+
+// The freedesktop Secret Service on the session bus: entries in the login collection (else the
+// default one) with the attributes `service` and `username`.
+class SystemKeyring : public KeyringProvider {
+ public:
+  Status Delete(std::string_view service, std::string_view user) override;
+  Result<std::string> Get(std::string_view service, std::string_view user) override;
+  Status Set(std::string_view service, std::string_view user, std::string_view secret) override;
+};
+
+// One file per secret in `base_dir` (0700), each file 0600 holding the secret's bytes exactly.
+// Files are replaced atomically; SetIfAbsent creates exclusively, under a lock on the folder,
+// so concurrent processes agree on a single secret.
+class FileKeyring : public KeyringProvider {
+ public:
+  FileKeyring();  // DefaultBaseDir()
+  explicit FileKeyring(std::string base_dir) : base_dir_(std::move(base_dir)) {}
+
+  Status Delete(std::string_view service, std::string_view user) override;
+  Result<std::string> Get(std::string_view service, std::string_view user) override;
+  Status Set(std::string_view service, std::string_view user, std::string_view secret) override;
+  Result<std::string> SetIfAbsent(std::string_view service, std::string_view user,
+                                  std::string_view secret) override;
+
+  const std::string& BaseDir() const { return base_dir_; }
+  // $HOME/.skelda/keyring, or the relative .skelda/keyring when HOME is unset.
+  static std::string DefaultBaseDir();
+  // "<service>_<user>" with each of < > : " / \ | ? * made an underscore.
+  static std::string FileName(std::string_view service, std::string_view user);
+  std::string PathFor(std::string_view service, std::string_view user) const;
+
+ private:
+  std::string base_dir_;
+};
+
+// The secret is the value of an environment variable of this process.
+class EnvironmentKeyring : public KeyringProvider {
+ public:
+  explicit EnvironmentKeyring(std::string env_var_name) : env_var_name_(std::move(env_var_name)) {}
+
+  Status Delete(std::string_view service, std::string_view user) override;
+  Result<std::string> Get(std::string_view service, std::string_view user) override;
+  Status Set(std::string_view service, std::string_view user, std::string_view secret) override;
+
+  const std::string& EnvVarName() const { return env_var_name_; }
+
+ private:
+  std::string env_var_name_;
+};
+
+inline constexpr const char* kEncryptionKeyEnvVar = "SKELDA_ENCRYPTION_KEY";
+
+// Chooses a store: SKELDA_ENCRYPTION_KEY set → environment; else the desktop keyring when a
+// test entry can be written and removed; else the file keyring. Logs the choice. Every call
+// probes again; the process normally uses GetKeyringProvider instead.
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider();
+
+// The process-wide store, chosen by ChooseKeyringProvider on the first call (thread-safe).
+// main calls it first thing so the start-up lines come before anything else.
+KeyringProvider& GetKeyringProvider();
+
+// Replaces the process-wide store and forgets the cached encryption key (tests). Not safe while
+// other threads use the store.
+void SetKeyringProvider(std::unique_ptr<KeyringProvider> provider);
+
+}  // namespace skelda::utils

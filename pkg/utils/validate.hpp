@@ -1,0 +1,26 @@
+// Validation rules for the values typed into forms (and a few flag values).
+#pragma once
+
+#include <string_view>
+
+#include "core/result.hpp"
+
+namespace skelda::utils {
+
+// Yes/no checks; the calling form supplies its own message.
+bool ValidateUserName(std::string_view text);
+bool ValidateEmail(std::string_view text);
+bool ValidateFL(std::string_view text);
+bool ValidateTagName(std::string_view text);
+bool ValidateProjectName(std::string_view text);
+bool ValidateRegistryName(std::string_view text);
+
+// Checks with their own message.
+Status ValidatePassword(std::string_view text);
+Status ValidateStorageLimit(std::string_view text);
+Status ValidateURL(std::string_view text);
+
+// Leading and trailing white space (ASCII and Unicode spaces) removed.
+std::string_view TrimSpace(std::string_view text);
+
+}  // namespace skelda::utils

@@ -1,0 +1,18 @@
+// YAML text from a JSON value: block style, sorted keys, two-space indent, sequences at the
+// column of their key, and quotes on every string a YAML reader would take for something else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace skelda::utils {
+
+// The YAML document for `value`, ending with one newline.
+std::string EmitYaml(const nlohmann::ordered_json& value);
+
+// True when a string must be quoted to load back as that same string.
+bool YamlNeedsQuotes(std::string_view text);
+
+}  // namespace skelda::utils
