@@ -114,6 +114,9 @@ std::string ErrorCode(int status) {
     case 412: return "PRECONDITION";
     case 415: return "UNSUPPORTED_MEDIA_TYPE";
     case 500: return "INTERNAL_SERVER_ERROR";
+    case 502: return "BAD_GATEWAY";
+    case 503: return "SERVICE_UNAVAILABLE";
+    case 504: return "GATEWAY_TIMEOUT";
     default: return "UNKNOWN";
   }
 }

@@ -128,7 +128,8 @@ Status DevServer::Start() {
   s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   // Without TCP_NODELAY an answer written as header then body waits on the client's delayed ACK.
   // Set on the listening socket, it is inherited by every accepted connection.
-  s.set_socket_options([](socket_t sock) {
+  s.set_socket_options([this](socket_t sock) {
+    listen_fd_ = sock;
     int on = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -157,6 +158,9 @@ Status DevServer::Start() {
       return Error("cannot bind " + options_.host + ":" + std::to_string(options_.port));
     port_ = options_.port;
   }
+  // httplib listens with a backlog of 5: a burst of parallel connects would overflow it and wait
+  // a second for the SYN retry. Listening again on Linux only raises the backlog.
+  if (listen_fd_ >= 0) ::listen(listen_fd_, 1024);
   stopping_ = false;
   thread_ = std::thread([this] { http_->listen_after_bind(); });
   return Ok();
@@ -244,7 +248,7 @@ void DevServer::Handle(const httplib::Request& req, httplib::Response& res) {
 void DevServer::Serve(const httplib::Request& req, httplib::Response& res,
                       const std::string& raw_path, const std::string& raw_query) {
   std::lock_guard lock(store_.mu);
-  Ctx ctx{req, res, store_, url(), raw_path, raw_query};
+  Ctx ctx{req, res, store_, url(), raw_path, raw_query, nullptr, {}};
   bool rejected = false;
   if (req.has_header("Authorization")) {
     auto [name, password] = BasicCredentials(req.get_header_value("Authorization"));

@@ -61,6 +61,7 @@ class DevServer {
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;
+  int listen_fd_ = -1;
   std::atomic<bool> stopping_{false};
   std::mutex sleep_mu_;
   std::condition_variable sleep_cv_;

@@ -154,7 +154,8 @@ void ListProjects(Ctx& ctx) {
     if (pub && !pub->empty() && p.IsPublic() != (*pub == "true")) continue;
     items.push_back(&p);
   }
-  std::sort(items.begin(), items.end(), [](const Project* a, const Project* b) { return a->name < b->name; });
+  auto by_name = [](const Project* a, const Project* b) { return a->name < b->name; };
+  if (!std::is_sorted(items.begin(), items.end(), by_name)) std::sort(items.begin(), items.end(), by_name);
   std::function<Json(const Project&)> to_json = [&](const Project& p) {
     return ProjectJson(ctx.store, p, ctx.user);
   };

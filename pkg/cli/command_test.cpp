@@ -102,7 +102,10 @@ TEST(ArgRuleTest, MessagesAndLimits) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> args;
-    for (int i = 0; i < c.n; ++i) args.push_back("a" + std::to_string(i));
+    for (int i = 0; i < c.n; ++i) {
+      std::string arg = "a";
+      args.push_back(arg += std::to_string(i));
+    }
     Status st = c.rule.Check(cmd, args);
     if (*c.want == 0) {
       EXPECT_TRUE(st.ok()) << c.n << ": " << st.error().Text();
@@ -266,12 +269,12 @@ TEST(HelpTest, LeafHelpShowsUsageAliasesExamplesAndGlobalFlags) {
             "  app project list\n"
             "\n"
             "Flags:\n"
-            "  -a, --all              All of them\n"
-            "  -h, --help             help for list\n"
-            "      --name string      Name filter\n"
-            "  -p, --page int         Page number (default 1)\n"
-            "      --storage int      Storage limit\n"
-            "  -t, --tags strings     Tags (default [x])\n"
+            "  -a, --all            All of them\n"
+            "  -h, --help           help for list\n"
+            "      --name string    Name filter\n"
+            "  -p, --page int       Page number (default 1)\n"
+            "      --storage int    Storage limit\n"
+            "  -t, --tags strings   Tags (default [x])\n"
             "\n"
             "Global Flags:\n"
             "  -o, --output-format string   Output format\n"

@@ -71,7 +71,7 @@ complete -c PROG -f -a '(FUNC)'
 
 std::unique_ptr<Command> ShellCommand(const std::string& prog, const std::string& shell, const char* tmpl,
                                       const std::string& how_to_load) {
-  std::string script = Replace(Replace(tmpl, "FUNC", FunctionName(prog) + "_complete_" + shell), "PROG", prog);
+  std::string script = Replace(Replace(tmpl, "FUNC", FunctionName(prog)), "PROG", prog);
   auto cmd = NewCommand(shell);
   cmd->Short("Generate the autocompletion script for " + shell)
       .Long("Generate the autocompletion script for the " + shell + " shell.\n\n" + how_to_load)
@@ -146,6 +146,7 @@ void Complete(Command& root, std::vector<std::string> words, std::ostream& out) 
     if (cur.size() == 2 && cur[1] != '-' && (cmd->FindShorthand(cur[1]) || cur[1] == 'h')) out << cur << '\n';
     return;
   }
+  if (!cmd->Runnable() && FirstWord(*cmd, rest) >= 0) return;  // an unknown word before the cursor
   std::vector<const Command*> subs;
   for (auto& c : cmd->Children())
     if (!c->IsHidden() && (c->Runnable() || !c->Children().empty())) subs.push_back(c.get());

@@ -56,7 +56,8 @@ TEST(ConfigReaderTest, RewriteLowersKeysSortsThemKeepsUnknownOnesAndLeavesFlagsO
 TEST(ConfigReaderTest, TextsThatWouldReadAsOtherTypesRoundTripAsTexts) {
   const char* texts[] = {"",    "true", "False", "yes", "off", "~",          "null", "123",  "-1.5e3",
                          "0x1F", ".inf", "1_000", "12:30", "2001-12-14", " lead", "a: b", "#x", "héllo",
-                         "abc==", "p@ss:word"};
+                         "abc==", "p@ss:word", "@x", "`x", "%x", "!x", "&x", "*x", "|x", ">x", "'x", "\"x",
+                         "[x", "{x", "- x", "? x", ": x", "x #y", "x\ny", "tab\tx", "x:"};
   ConfigReader w;
   for (size_t i = 0; i < std::size(texts); ++i) w.SetString("k" + std::to_string(i), texts[i]);
   ConfigReader r;

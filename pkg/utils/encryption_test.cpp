@@ -30,7 +30,7 @@ TEST(Base64Test, EncodesAndDecodesTheStandardVectors) {
   const std::pair<std::string, std::string> vectors[] = {
       {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
       {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}, {"\xff\xfe\x00\x01", std::string("//4AAQ==")},
+      {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00\x01", 4), "//4AAQ=="},
   };
   for (const auto& [raw, text] : vectors) {
     EXPECT_EQ(Base64Encode(raw), text);

@@ -191,7 +191,7 @@ TEST(SessionBusTest, FindsOnlyBusesThatCanBeReachedWithoutStartingOne) {
       {"unix:path=" + (tmp / "plain"), std::nullopt, none},
       {"unix:path=" + (tmp / "run/bus") + ",guid=0123", std::nullopt, "unix:path=" + (tmp / "run/bus") + ",guid=0123"},
       {"unix:path=" + (tmp / "sp%20ace/bus"), std::nullopt, "unix:path=" + (tmp / "sp%20ace/bus")},
-      {"unix:path=/nope;unix:path=" + (tmp / "run/bus"), std::nullopt, "unix:path=/nope;unix:path=" + (tmp / "run/bus")},
+      {"unix:path=/nope;unix:path=" + (tmp / "run/bus") + ";autolaunch:", std::nullopt, "unix:path=" + (tmp / "run/bus")},
       {"unix:abstract=/tmp/dbus-abc", std::nullopt, "unix:abstract=/tmp/dbus-abc"},
       {"unix:runtime=yes", tmp / "run", "unix:runtime=yes"},
       {"unix:runtime=yes", tmp.path(), none},

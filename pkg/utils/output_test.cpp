@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "sdk/v2.0/models/health.hpp"
 #include "utils/yaml_emit.hpp"
 
 namespace skelda::utils {
@@ -102,6 +103,14 @@ TEST(PrintFormat, ResponseRecordKeyOrderAndAbsentPayload) {
   ASSERT_TRUE(PrintFormat(std::optional<Repo>(), "yaml", absent.io).ok());
   ASSERT_TRUE(PrintFormat(AbsentPayload(), "json", absent.io).ok());
   EXPECT_EQ(absent.out.str(), "");
+}
+
+TEST(PrintFormat, ApiModelsThroughTheirCodec) {
+  sdk::models::OverallHealthStatus health;  // components absent: null; empty status omitted
+  Capture c;
+  ASSERT_TRUE(PrintFormat(health, "json", c.io).ok());
+  ASSERT_TRUE(PrintFormat(health, "yaml", c.io).ok());
+  EXPECT_EQ(c.out.str(), "{\n  \"components\": null\n}\ncomponents: null\n\n");
 }
 
 TEST(PrintFormat, UnknownFormatIsAnErrorAndPrintsNothing) {
@@ -223,6 +232,7 @@ TEST(PrintFormat, YamlLoadsBackToTheSameData) {
   EXPECT_EQ(nlohmann::json::parse(back.dump()), nlohmann::json::parse(doc.dump(-1, ' ', false,
                                                                                 nlohmann::json::error_handler_t::replace)))
       << yaml;
+  EXPECT_NE(yaml.find("- 1.0e+21\n"), std::string::npos);  // a float for YAML 1.1 readers too
   // Plain where nothing is ambiguous.
   EXPECT_NE(yaml.find("- plain words\n"), std::string::npos);
   EXPECT_NE(yaml.find("- library/nginx\n"), std::string::npos);

@@ -103,7 +103,7 @@ bool EntryReachable(std::string_view entry) {
 // Function pointers typed from the real prototypes. GLib and GIO symbols are looked up through
 // the libsecret handle, which searches its dependencies too.
 struct SecretLib {
-  decltype(&secret_password_store_binary_sync) store = nullptr;
+  decltype(&secret_service_store_sync) store = nullptr;
   decltype(&secret_password_lookup_binary_sync) lookup = nullptr;
   decltype(&secret_password_clear_sync) clear = nullptr;
   decltype(&secret_value_new) value_new = nullptr;
@@ -114,6 +114,11 @@ struct SecretLib {
   decltype(&g_variant_get_objv) get_objv = nullptr;
   decltype(&g_variant_unref) variant_unref = nullptr;
   decltype(&g_free) free = nullptr;
+  decltype(&g_hash_table_new) hash_table_new = nullptr;
+  decltype(&g_hash_table_insert) hash_table_insert = nullptr;
+  decltype(&g_hash_table_unref) hash_table_unref = nullptr;
+  decltype(&g_str_hash) str_hash = nullptr;
+  decltype(&g_str_equal) str_equal = nullptr;
   decltype(&g_object_unref) object_unref = nullptr;
   decltype(&g_error_free) error_free = nullptr;
   std::string load_error;  // empty when every symbol was found
@@ -134,9 +139,9 @@ bool Resolve(void* handle, const char* name, Fn& fn, std::string& error) {
 SecretLib& Load(const std::string& bus_address) {
   if (g_lib) return *g_lib;
   g_lib = new SecretLib();  // lives until the process ends
-  // GIO reads the address from the environment; giving it the one we found keeps it from
+  // GIO reads the address from the environment; giving it only what we found keeps it from
   // falling back to autolaunch.
-  setenv("DBUS_SESSION_BUS_ADDRESS", bus_address.c_str(), 0);
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus_address.c_str(), 1);
   void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
@@ -144,7 +149,7 @@ SecretLib& Load(const std::string& bus_address) {
     return *g_lib;
   }
   std::string& e = g_lib->load_error;
-  Resolve(handle, "secret_password_store_binary_sync", g_lib->store, e);
+  Resolve(handle, "secret_service_store_sync", g_lib->store, e);
   Resolve(handle, "secret_password_lookup_binary_sync", g_lib->lookup, e);
   Resolve(handle, "secret_password_clear_sync", g_lib->clear, e);
   Resolve(handle, "secret_value_new", g_lib->value_new, e);
@@ -155,6 +160,11 @@ SecretLib& Load(const std::string& bus_address) {
   Resolve(handle, "g_variant_get_objv", g_lib->get_objv, e);
   Resolve(handle, "g_variant_unref", g_lib->variant_unref, e);
   Resolve(handle, "g_free", g_lib->free, e);
+  Resolve(handle, "g_hash_table_new", g_lib->hash_table_new, e);
+  Resolve(handle, "g_hash_table_insert", g_lib->hash_table_insert, e);
+  Resolve(handle, "g_hash_table_unref", g_lib->hash_table_unref, e);
+  Resolve(handle, "g_str_hash", g_lib->str_hash, e);
+  Resolve(handle, "g_str_equal", g_lib->str_equal, e);
   Resolve(handle, "g_object_unref", g_lib->object_unref, e);
   Resolve(handle, "g_error_free", g_lib->error_free, e);
   if (!e.empty()) e = "system keyring not available: " + e;
@@ -173,7 +183,7 @@ Result<SecretLib*> Ready() {
 }
 
 const SecretSchema& Schema() {
-  // Entries carry exactly the two attributes; the schema name is not stored or matched.
+  // Lookups match the two attributes only, whatever schema name an entry carries.
   static const SecretSchema schema = [] {
     SecretSchema s{};
     s.name = "skelda-cli";
@@ -218,9 +228,15 @@ const char* Collection(SecretLib& lib) {
 std::optional<std::string> FindSessionBus() {
   const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (env && *env) {
-    for (std::string_view entry : Split(env, ';'))
-      if (EntryReachable(entry)) return std::string(env);
-    return std::nullopt;
+    // Only the entries that can be reached, so GIO never falls through to one that starts a bus.
+    std::string usable;
+    for (std::string_view entry : Split(env, ';')) {
+      if (!EntryReachable(entry)) continue;
+      if (!usable.empty()) usable += ';';
+      usable += entry;
+    }
+    if (usable.empty()) return std::nullopt;
+    return usable;
   }
   std::string path = RuntimeDirBus();
   if (path.empty()) return std::nullopt;
@@ -235,9 +251,14 @@ Status SecretServiceStore(std::string_view service, std::string_view user, std::
   const std::string s(service), u(user);
   const std::string label = "Password for '" + u + "' on '" + s + "'";
   SecretValue* value = lib.value_new(secret.data(), static_cast<gssize>(secret.size()), kContentType);
+  // Stored without a schema: a schema would add an "xdg:schema" attribute to the two.
+  GHashTable* attributes = lib.hash_table_new(lib.str_hash, lib.str_equal);
+  lib.hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(s.c_str()));
+  lib.hash_table_insert(attributes, const_cast<char*>("username"), const_cast<char*>(u.c_str()));
   GError* err = nullptr;
-  gboolean stored = lib.store(&Schema(), Collection(lib), label.c_str(), value, nullptr, &err,
-                              "service", s.c_str(), "username", u.c_str(), nullptr);
+  gboolean stored = lib.store(nullptr, nullptr, attributes, Collection(lib), label.c_str(), value,
+                              nullptr, &err);
+  lib.hash_table_unref(attributes);
   lib.value_unref(value);
   if (!stored || err) return TakeError(lib, err);
   return Ok();

@@ -12,7 +12,8 @@ namespace skelda::utils {
 // The session bus address this process would connect to, found without loading anything:
 // DBUS_SESSION_BUS_ADDRESS when set (a unix socket path that exists, an abstract socket, the
 // runtime-dir socket, or a TCP address), else $XDG_RUNTIME_DIR/bus when that socket exists.
-// Empty when no bus can be reached; autolaunch addresses never count.
+// Of a list of addresses only the reachable ones are kept. Empty when no bus can be reached;
+// autolaunch addresses never count.
 std::optional<std::string> FindSessionBus();
 
 // Store, look up and remove a secret identified by the attributes `service` and `username`.

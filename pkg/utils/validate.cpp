@@ -117,7 +117,7 @@ bool ValidUserinfo(std::string_view s) {
 // The host part (with its port) of a request URI: an absolute URI or an absolute path.
 Result<std::string> ParseRequestUriHost(std::string_view raw) {
   for (char c : raw)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return Error("net/url: invalid control character in URL");
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return Error("invalid control character in URL");
   if (raw.empty()) return Error("empty url");
   if (raw == "*") return std::string();
 
@@ -153,7 +153,7 @@ Result<std::string> ParseRequestUriHost(std::string_view raw) {
     if (!parsed) return parsed.error();
     if (at != std::string_view::npos) {
       auto userinfo = authority.substr(0, at);
-      if (!ValidUserinfo(userinfo)) return Error("net/url: invalid userinfo");
+      if (!ValidUserinfo(userinfo)) return Error("invalid userinfo");
       auto u = Unescape(userinfo, false);
       if (!u) return u.error();
     }

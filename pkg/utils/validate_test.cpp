@@ -190,7 +190,7 @@ TEST(Validate, URL) {
       {"https://[::1", "invalid URL format: parse \"https://[::1\": missing ']' in host"},
       {"https://example.com/%zz", "invalid URL format: parse \"https://example.com/%zz\": invalid URL escape \"%zz\""},
       {"https://exa\nmple.com",
-       "invalid URL format: parse \"https://exa\\nmple.com\": net/url: invalid control character in URL"},
+       "invalid URL format: parse \"https://exa\\nmple.com\": invalid control character in URL"},
   };
   for (const auto& c : cases) {
     auto st = ValidateURL(c.in);

@@ -3,6 +3,8 @@ import os
 import subprocess
 import pytest
 
+from devserver import devserver, devserver_factory  # noqa: F401  (fixtures)
+
 BIN = os.environ.get("SKELDA_BIN") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "skelda")
 BUILD_DIR = os.environ.get("SKELDA_BUILD_DIR") or os.path.join(

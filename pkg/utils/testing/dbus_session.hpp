@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,10 +45,10 @@ inline std::string ShellQuote(const std::string& s) {
   return out + "'";
 }
 
-// Runs a shell command and returns its standard output (standard error is dropped).
+// Runs a shell command and returns its standard output.
 inline std::string RunCapture(const std::string& command) {
   std::string out;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  FILE* p = popen(command.c_str(), "r");
   if (!p) return out;
   char buf[4096];
   size_t n;
@@ -93,7 +94,7 @@ class PrivateSecretService {
 )";
     // No service folders in the configuration: nothing is activated behind the test's back.
     std::string printed = RunCapture("dbus-daemon --config-file=" + ShellQuote(config) +
-                                     " --fork --print-address=1 --print-pid=1");
+                                     " --fork --print-address=1 --print-pid=1 2>/dev/null");
     size_t nl = printed.find('\n');
     if (nl == std::string::npos) return "dbus-daemon did not start";
     address_ = printed.substr(0, nl);
@@ -139,7 +140,33 @@ class PrivateSecretService {
   // A D-Bus method call on the Secret Service through gdbus; returns the printed reply.
   std::string Call(const std::string& object, const std::string& method, const std::string& args) const {
     return Run("gdbus call --session --dest org.freedesktop.secrets --object-path " + object +
-               " --method " + method + " " + args);
+               " --method " + method + " " + args + " 2>/dev/null");
+  }
+
+  // Runs `action` while dbus-monitor watches the bus for messages that match `match` (a D-Bus
+  // match rule); returns what dbus-monitor printed.
+  std::string Watch(const std::string& match, const std::function<void()>& action) const {
+    const std::string out = dir_ + "/monitor.txt";
+    std::string bin = FindExecutable("dbus-monitor");
+    if (bin.empty()) return "dbus-monitor is not installed";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string address = address_, rule = match;
+    char* argv[] = {bin.data(), const_cast<char*>("--address"), address.data(), rule.data(), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return "cannot start dbus-monitor";
+    // It prints the loss of its own name as soon as it is monitoring.
+    for (int i = 0; i < 200 && RunCapture("cat " + ShellQuote(out)).find("NameLost") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    action();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return RunCapture("cat " + ShellQuote(out));
   }
 
  private:

@@ -148,6 +148,19 @@ void AtPath(const std::string& step, F&& f) {
   }
 }
 
+template <typename F>
+void AtIndex(size_t index, F&& f) {
+  try {
+    f();
+  } catch (const DecodeError& e) {
+    std::string step = std::to_string(index);
+    step.insert(step.begin(), '[');
+    step.push_back(']');
+    throw DecodeError(e.Path().empty() ? step : (e.Path()[0] == '[' ? step + e.Path() : step + "." + e.Path()),
+                      e.Reason());
+  }
+}
+
 }  // namespace detail
 
 template <typename T>
@@ -228,7 +241,7 @@ void DecodeInto(const Json& j, T& v) {
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i)
-      detail::AtPath("[" + std::to_string(i) + "]", [&] { DecodeInto(j[i], v[i]); });
+      detail::AtIndex(i, [&] { DecodeInto(j[i], v[i]); });
     if constexpr (detail::IsList<T>::value) v.MarkPresent();
   } else if constexpr (detail::IsMap<T>::value) {
     if (!j.is_object()) detail::Fail("an object", j);

@@ -153,6 +153,7 @@ const Theme& DefaultTheme() {
 
 bool FieldBase::Validate() {
   Status s = Check();
+  checked_ = true;
   error_ = s.ok() ? std::string() : s.error().Text();
   return s.ok();
 }

@@ -63,15 +63,16 @@ class FieldBase {
 
  protected:
   virtual Status Check() const = 0;
-  // After an edit: a message already shown follows the new value.
+  // After an edit: once the field has been checked, its message follows the new value.
   void Edited() {
-    if (!error_.empty()) Validate();
+    if (checked_) Validate();
   }
   std::vector<std::string> Header(bool focused, const Theme& theme, const std::string& title,
                                    const std::string& description) const;
 
  private:
   std::string error_;
+  bool checked_ = false;
 };
 
 // A one-line text input.

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "views/base/selection/styles.hpp"
 #include "views/base/term/ansi.hpp"
 #include "views/base/term/program.hpp"
 #include "views/base/term/width.hpp"
+#include "views/styles.hpp"
 
 namespace skelda::views::base::selection {
 
@@ -28,10 +28,10 @@ constexpr Binding kQuit{"q", "quit"};
 constexpr Binding kMore{"?", "more"};
 constexpr Binding kClose{"?", "close help"};
 
-std::string HelpEntry(const Binding& b) {
-  const ListStyles& s = Styles();
-  return term::Paint(s.help_key, b.keys) + " " + term::Paint(s.help_desc, b.desc);
-}
+constexpr char kActiveDot[] = "•";
+constexpr char kInactiveDot[] = "◦";
+
+std::string HelpEntry(const Binding& b) { return std::string(b.keys) + " " + b.desc; }
 
 bool OneOf(const std::string& name, std::initializer_list<const char*> names) {
   for (const char* n : names)
@@ -57,8 +57,7 @@ Error ErrUserAborted() { return Error(kErrUserAborted); }
 
 std::string ItemDelegate::Render(int index, const Item& item, bool selected) const {
   const std::string line = std::to_string(index + 1) + ". " + term::EscapeControl(item.text);
-  const ListStyles& s = Styles();
-  return selected ? s.selected.Render("> " + line) : s.item.Render(line);
+  return selected ? kSelectedItemStyle.Render("> " + line) : kItemStyle.Render(line);
 }
 
 int ListModel::PerPage() const { return std::max(1, height - kChromeLines); }
@@ -105,7 +104,7 @@ void ListModel::GoToEnd() {
 }
 
 std::string ListModel::ShortHelp() const {
-  const std::string sep = term::Paint(Styles().help_desc, " • ");
+  const std::string sep = " • ";
   return HelpEntry(kUp) + sep + HelpEntry(kDown) + sep + HelpEntry(kQuit) + sep + HelpEntry(kMore);
 }
 
@@ -118,20 +117,17 @@ std::string ListModel::FullHelp() const {
     int desc_w = std::max(term::DisplayWidth(col[0].desc), term::DisplayWidth(col[1].desc));
     for (int r = 0; r < 2; ++r) {
       if (!lines[r].empty()) lines[r] += "    ";
-      lines[r] += term::Paint(Styles().help_key, term::PadRight(col[r].keys, key_w)) + " " +
-                  term::Paint(Styles().help_desc, term::PadRight(col[r].desc, desc_w));
+      lines[r] += term::PadRight(col[r].keys, key_w) + " " + term::PadRight(col[r].desc, desc_w);
     }
   }
-  return lines[0] + "\n" + std::string(static_cast<std::size_t>(Styles().help.padding_left), ' ') +
-         lines[1];
+  return lines[0] + "\n" + lines[1];
 }
 
 std::string ListModel::View() const {
-  const ListStyles& s = Styles();
-  std::string out = s.title.Render(term::EscapeControl(title)) + "\n\n";
+  std::string out = kTitleStyle.Render(term::EscapeControl(title)) + "\n\n";
   const int on_page = ItemsOnPage(page);
   if (items.empty()) {
-    out += s.item.Render(term::Paint(term::kFaint, "No items.")) + "\n";
+    out += kItemStyle.Render("No items.") + "\n";
   }
   for (int i = 0; i < on_page; ++i) {
     const int index = page * PerPage() + i;
@@ -141,9 +137,9 @@ std::string ListModel::View() const {
   for (int i = std::max(on_page, items.empty() ? 1 : 0); i < PerPage(); ++i) out += "\n";
   std::string dots;
   if (TotalPages() > 1)
-    for (int p = 0; p < TotalPages(); ++p) dots += p == page ? s.active_dot : s.inactive_dot;
-  out += s.pagination.Render(dots) + "\n";
-  out += s.help.Render(show_full_help ? FullHelp() : ShortHelp());
+    for (int p = 0; p < TotalPages(); ++p) dots += p == page ? kActiveDot : kInactiveDot;
+  out += kPaginationStyle.Render(dots) + "\n";
+  out += kHelpStyle.Render(show_full_help ? FullHelp() : ShortHelp());
 
   // Lines are cut to the list's width.
   std::string cut;
@@ -199,7 +195,9 @@ Cmd Update(Model& m, const Msg& msg) {
 
 std::string View(const Model& m) {
   if (!m.Choice.empty()) return {};
-  return "\n" + m.List.View();
+  std::string out(1, '\n');
+  out += m.List.View();
+  return out;
 }
 
 Result<Model> Run(IOStreams& io, Model model) {

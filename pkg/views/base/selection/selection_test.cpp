@@ -126,7 +126,7 @@ TEST(SelectionView, DrawsNumberedItemsWithCursorMark) {
   EXPECT_NE(plain.find("\n  > 2. item-2\n"), std::string::npos);  // number at column 5 either way
   EXPECT_NE(plain.find("\n    10. item-10\n"), std::string::npos);
   EXPECT_EQ(plain.find("item-11"), std::string::npos);  // on the next page
-  EXPECT_NE(view.find(term::Fg256(170) + "  > 2. item-2"), std::string::npos);
+  EXPECT_NE(view.find("  " + term::Fg256(170) + "> 2. item-2"), std::string::npos);
   EXPECT_NE(plain.find("↑/k up • ↓/j down • q quit • ? more"), std::string::npos);
 
   Press(m, {"?"});

@@ -1,6 +1,7 @@
 // The event loop and frame rendering.
 #include "views/base/term/program.hpp"
 
+#include <csignal>
 #include <vector>
 
 #include "views/base/term/ansi.hpp"
@@ -69,6 +70,12 @@ Status Run(IOStreams& io, Program& program, RunOptions options) {
         break;
       case Session::Event::Kind::kKeys:
         for (const Key& k : ev->keys) {
+          if (k.type == KeyType::kCtrl && k.text == "z" && !k.alt) {
+            // Raw mode turns the suspend character into a key: suspend as the shell expects.
+            // The SIGTSTP handler gives the terminal back and takes it again on resume.
+            raise(SIGTSTP);
+            continue;
+          }
           program.OnKey(k);
           if (program.Done()) break;  // keys typed after the end are not the program's
         }

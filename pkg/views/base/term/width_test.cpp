@@ -39,7 +39,9 @@ TEST(Width, TruncateAndFit) {
   for (const auto& c : cases) {
     EXPECT_EQ(Truncate(c.in, c.width), c.truncated) << c.in << " @" << c.width;
     EXPECT_EQ(Fit(c.in, c.width), c.fitted) << c.in << " @" << c.width;
-    if (c.width > 0) EXPECT_EQ(DisplayWidth(Fit(c.in, c.width)), c.width);
+    if (c.width > 0) {
+      EXPECT_EQ(DisplayWidth(Fit(c.in, c.width)), c.width);
+    }
   }
   EXPECT_EQ(PadRight("abcdef", 3), "abcdef");
 }

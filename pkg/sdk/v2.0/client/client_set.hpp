@@ -1,0 +1,33 @@
+// ClientSet: builds the versioned API client from a server address and basic-auth credentials.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/result.hpp"
+#include "sdk/v2.0/client/skelda_api.hpp"
+#include "sdk/v2.0/client/transport.hpp"
+
+namespace skelda::sdk::client {
+
+struct ClientSetConfig {
+  std::string URL;       // the server address
+  std::string Username;
+  std::string Password;  // plain text, in memory only
+  // Transport settings; taken from the environment when not given.
+  std::optional<TransportOptions> TransportSettings;
+};
+
+struct ClientSet {
+  std::shared_ptr<const SkeldaAPI> V2;
+};
+
+// Parses the address and fills in defaults: host "localhost", path "/api/v2.0", scheme "https".
+// The address's path, when it has one, is the whole API base path. A parse error is returned.
+Result<ClientSet> NewClientSet(const ClientSetConfig& config);
+
+// Standard Base64 with padding.
+std::string Base64Encode(std::string_view data);
+
+}  // namespace skelda::sdk::client

@@ -1,0 +1,129 @@
+// In-process HTTP(S) servers for the client's tests: a cpp-httplib server on 127.0.0.1 that
+// records every request, and a listener that accepts connections and never answers.
+#pragma once
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace skelda::sdk::client::testing {
+
+struct Seen {
+  std::string method;
+  std::string target;
+  httplib::Headers headers;
+  std::string body;
+  int remote_port = 0;
+  std::string Header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? "" : it->second;
+  }
+  bool HasHeader(const std::string& name) const { return headers.count(name) > 0; }
+};
+
+class TestServer {
+ public:
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  // Plain HTTP; with cert and key files, HTTPS.
+  explicit TestServer(Handler handler, const std::string& cert = "", const std::string& key = "")
+      : handler_(std::move(handler)) {
+    if (cert.empty())
+      server_ = std::make_unique<httplib::Server>();
+    else
+      server_ = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    server_->set_keep_alive_max_count(100000);
+    auto record = [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mu_);
+        Seen s{req.method, req.target, {}, req.body, req.remote_port};
+        for (const auto& [k, v] : req.headers) s.headers.emplace(k, v);
+        seen_.push_back(std::move(s));
+      }
+      handler_(req, res);
+    };
+    server_->Get(".*", record);
+    server_->Post(".*", record);
+    server_->Put(".*", record);
+    server_->Delete(".*", record);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TestServer() {
+    server_->stop();
+    thread_.join();
+  }
+
+  int Port() const { return port_; }
+  std::string Url() const { return std::string("http://127.0.0.1:") + std::to_string(port_); }
+  std::vector<Seen> Requests() const {
+    std::lock_guard lock(mu_);
+    return seen_;
+  }
+  Seen Last() const {
+    std::lock_guard lock(mu_);
+    return seen_.empty() ? Seen{} : seen_.back();
+  }
+  size_t Connections() const {
+    std::lock_guard lock(mu_);
+    std::set<int> ports;
+    for (const auto& s : seen_) ports.insert(s.remote_port);
+    return ports.size();
+  }
+
+ private:
+  Handler handler_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mu_;
+  std::vector<Seen> seen_;
+};
+
+// A TCP port that accepts connections (the kernel completes the handshake) and never answers.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 16);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~SilentListener() { ::close(fd_); }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A port on 127.0.0.1 with nothing listening.
+inline int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+}  // namespace skelda::sdk::client::testing

@@ -1,0 +1,78 @@
+// The HTTP transport of the REST client: libcurl easy handles in a pool, shared DNS and TLS session
+// caches, and every connection setting of the client in one place. Safe for concurrent requests.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.hpp"
+
+namespace skelda::sdk::client {
+
+struct TransportOptions {
+  std::chrono::milliseconds connect_timeout{30000};  // name resolution and TCP connect
+  std::chrono::milliseconds tls_handshake_timeout{10000};
+  std::chrono::seconds keepalive{30};
+  size_t max_idle_connections = 100;
+  std::chrono::seconds idle_connection_timeout{90};
+  std::chrono::milliseconds expect_continue_timeout{1000};
+  // A request whose answer stalls (no byte received) this long fails; there is no overall limit,
+  // so a slow but moving answer is never cut.
+  std::chrono::milliseconds response_stall_timeout{60000};
+  size_t max_body_bytes = size_t{512} << 20;
+
+  // Proxies ("" means none), the proxy exceptions, and the trust store.
+  std::string http_proxy;
+  std::string https_proxy;
+  std::string no_proxy;
+  std::string ca_file;                   // a PEM bundle; empty: none
+  std::string ca_path = "/etc/ssl/certs";  // a hashed CA directory (list separated by ':'); empty: none
+
+  // Proxies from http_proxy/HTTP_PROXY, https_proxy/HTTPS_PROXY, no_proxy/NO_PROXY (the lower-case
+  // name wins when both are set); trust store from SSL_CERT_FILE and SSL_CERT_DIR.
+  static TransportOptions FromEnvironment();
+};
+
+struct HttpRequest {
+  std::string method;  // "GET", "POST", ...
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value"
+  std::optional<std::string> body;
+  std::optional<std::chrono::milliseconds> timeout;  // the whole exchange; none by default
+};
+
+struct HttpResponse {
+  int status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;  // of the final answer, in order
+  std::string body;
+  // The first value of a header, matched without regard to case.
+  std::optional<std::string> Header(std::string_view name) const;
+};
+
+class Transport {
+ public:
+  explicit Transport(TransportOptions options);
+  ~Transport();
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+
+  // Sends one request. A failure to send or receive reads `Get "<url>": <cause>`.
+  Result<HttpResponse> Do(const HttpRequest& request) const;
+
+  const TransportOptions& Options() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// "GET" → "Get": the method as transport errors name it.
+std::string MethodTitle(std::string_view method);
+
+}  // namespace skelda::sdk::client

@@ -1,0 +1,19 @@
+// The registry view table: one row with the endpoint's details and description.
+#pragma once
+
+#include <chrono>
+
+#include "core/iostreams.hpp"
+#include "sdk/v2.0/models/registry.hpp"
+#include "views/base/tablelist/tablelist.hpp"
+
+namespace skelda::views::registry {
+
+std::vector<base::tablelist::Column> ViewRegistryColumns();
+base::tablelist::Row ViewRegistryRow(const sdk::models::Registry& registry,
+                                     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// Draws the table once; a table that cannot be drawn ends the process (status 1).
+void ViewRegistry(IOStreams& io, const sdk::models::Registry& registry);
+
+}  // namespace skelda::views::registry
