@@ -27,8 +27,7 @@ int FirstWord(Command& cmd, const std::vector<std::string>& args) {
       if (name != "help" && (!f || f->type != FlagType::kBool)) ++i;
       continue;
     }
-    if (Flag* f = FlagExpectingValue(cmd, a)) {
-      (void)f;
+    if (FlagExpectingValue(cmd, a)) {
       ++i;
     } else if (a.size() == 2 && a[1] != 'h' && !cmd.FindShorthand(a[1])) {
       ++i;  // unknown shorthand: assumed to take a value

@@ -19,7 +19,7 @@ std::string Pad(const std::string& s, size_t width) {
 bool Listed(const Command& c) { return !c.IsHidden() && (c.Runnable() || !c.Children().empty()); }
 
 // The flags as aligned lines: "  -o, --output-format string   Output format..." sorted by name.
-// `with_help` adds the built-in -h/--help flag of `cmd`.
+// With `help_for`, the built-in -h/--help flag of that command is listed too.
 std::string FlagLines(std::vector<const Flag*> flags, const std::string* help_for) {
   struct Line { std::string name, left, right; };
   std::vector<Line> lines;

@@ -53,33 +53,44 @@ class SystemKeyringTest : public ::testing::Test {
 TEST_F(SystemKeyringTest, SetGetDeleteInTheLoginCollection) {
   SystemKeyring keyring;
   const std::string secret = "pä55 wörd\twith 'quotes'";
-  ASSERT_TRUE(keyring.Set("skelda-test", "alice", "old").ok());
-  // gnome-keyring answers every secret as "text/plain", so the content type is checked on the
-  // wire, in the CreateItem call.
+  // What is sent is checked on the wire, in the CreateItem call: gnome-keyring answers every
+  // secret as "text/plain" and now and then adds an "xdg:schema" attribute of its own.
   Status stored = Ok();
   std::string create_item = service_->Watch("member='CreateItem'", [&] {
     stored = keyring.Set("skelda-test", "alice", secret);
   });
   ASSERT_TRUE(stored.ok()) << stored.error().Text();
   EXPECT_NE(create_item.find("string \"text/plain; charset=utf8\""), std::string::npos) << create_item;
+  EXPECT_NE(create_item.find("string \"Password for 'alice' on 'skelda-test'\""), std::string::npos);
+  EXPECT_EQ(create_item.find("xdg:schema"), std::string::npos) << create_item;
   auto got = keyring.Get("skelda-test", "alice");
   ASSERT_TRUE(got.ok()) << got.error().Text();
   EXPECT_EQ(*got, secret);
 
-  // One item (the second Set replaced the first), in the login collection, with exactly the
-  // two attributes, the label and the content type.
-  std::string items = SearchItems("skelda-test", "alice");
-  size_t at = items.find("/org/freedesktop/secrets/collection/login/");
-  ASSERT_NE(at, std::string::npos) << items;
-  std::string item = items.substr(at, items.find('\'', at) - at);
-  EXPECT_EQ(items.find("/collection/", at + item.size()), std::string::npos) << items;
-  EXPECT_EQ(ItemProperty(item, "Attributes"), "(<{'service': 'skelda-test', 'username': 'alice'}>,)\n");
+  // One item in the login collection with the two attributes and the label.
+  auto only_item = [&] {
+    std::string items = SearchItems("skelda-test", "alice");
+    size_t at = items.find("/org/freedesktop/secrets/collection/login/");
+    if (at == std::string::npos) return "none: " + items;
+    std::string item = items.substr(at, items.find('\'', at) - at);
+    if (items.find("/collection/", at + item.size()) != std::string::npos) return "several: " + items;
+    return item;
+  };
+  std::string item = only_item();
+  ASSERT_EQ(item.rfind("/org/", 0), 0u) << item;
+  EXPECT_NE(ItemProperty(item, "Attributes").find("{'service': 'skelda-test', 'username': 'alice'"),
+            std::string::npos);
   EXPECT_EQ(ItemProperty(item, "Label"), "(<\"Password for 'alice' on 'skelda-test'\">,)\n");
 
   std::string search = service_->Run("secret-tool search --all service skelda-test username alice 2>&1");
   EXPECT_NE(search.find("label = Password for 'alice' on 'skelda-test'"), std::string::npos) << search;
   EXPECT_NE(search.find("attribute.service = skelda-test"), std::string::npos) << search;
   EXPECT_NE(search.find("attribute.username = alice"), std::string::npos) << search;
+
+  // Setting again replaces the entry.
+  ASSERT_TRUE(keyring.Set("skelda-test", "alice", "newer").ok());
+  EXPECT_EQ(*keyring.Get("skelda-test", "alice"), "newer");
+  EXPECT_EQ(only_item().rfind("/org/", 0), 0u);
 
   ASSERT_TRUE(keyring.Delete("skelda-test", "alice").ok());
   EXPECT_EQ(SearchItems("skelda-test", "alice").find("/collection/"), std::string::npos);

@@ -54,23 +54,31 @@ class DevServer:
 
     def start(self):
         cmd = [DEVSERVER_BIN, "--port", "0", "--admin-password", self.admin[1], *self.args]
-        self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        # Standard error is inherited: sanitizer reports show in the test output, and no pipe fills.
+        self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline().strip()
         if not line.startswith("http"):
             self.proc.wait(timeout=5)
-            raise RuntimeError(f"skelda-devserver did not start: {self.proc.stderr.read()}")
+            self.proc = None
+            raise RuntimeError(f"skelda-devserver did not start: {cmd}")
         self.url = line
         self.port = int(line.rsplit(":", 1)[1])
         return self
 
     def stop(self):
-        if self.proc and self.proc.poll() is None:
+        """Stops the server; a server that crashed or reported errors (sanitizers) fails here."""
+        if not self.proc:
+            return
+        if self.proc.poll() is None:
             self.proc.terminate()
             try:
                 self.proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        code, self.proc = self.proc.returncode, None
+        if code != 0:
+            raise RuntimeError(f"skelda-devserver ended with status {code}")
 
     def __enter__(self):
         return self.start()
@@ -163,8 +171,14 @@ def devserver_factory():
         return srv
 
     yield start
+    errors = []
     for srv in started:
-        srv.stop()
+        try:
+            srv.stop()
+        except RuntimeError as e:
+            errors.append(e)
+    if errors:
+        raise errors[0]
 
 
 @pytest.fixture

@@ -20,6 +20,7 @@ namespace skelda::sdk::client {
 namespace {
 
 using testing::ClosedPort;
+using testing::RawServer;
 using testing::SilentListener;
 using testing::TestServer;
 
@@ -152,7 +153,6 @@ TEST(Response, StatusesAndTexts) {
     std::optional<std::string> payload_json;
   } cases[] = {
       {200, "application/json; charset=utf-8", R"({"username":"u","sysadmin_flag":true})", "", {}},
-      {200, "", R"({"username":"u"})", "", {}},
       {200, "application/json", "", "", {}},  // an empty body leaves the payload empty
       {401, "application/json", R"({"errors":[{"code":"UNAUTHORIZED","message":"bad login"}]})",
        "[GET /users/current][401] getCurrentUserInfoUnauthorized  {Errors:[{Code:UNAUTHORIZED Message:bad login}]}",
@@ -196,6 +196,19 @@ TEST(Response, StatusesAndTexts) {
       EXPECT_EQ(d, nullptr);
     }
   }
+}
+
+TEST(Response, RawAnswers) {
+  // No Content-Type: read as JSON.
+  RawServer plain("HTTP/1.1 200 OK\r\nContent-Length: 16\r\nConnection: close\r\n\r\n{\"username\":\"u\"}");
+  auto r = GetCurrentUserInfo(*NewApi(plain.Url()));
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->Payload.Username, "u");
+  // The connection ends in the middle of the body.
+  RawServer cut("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"user");
+  r = GetCurrentUserInfo(*NewApi(cut.Url()));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text().rfind("Get \"" + cut.Url() + "/api/v2.0/users/current\": ", 0), 0u) << r.error().Text();
 }
 
 TEST(Response, ListRecordHeaders) {

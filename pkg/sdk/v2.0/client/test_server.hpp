@@ -43,6 +43,7 @@ class TestServer {
     else
       server_ = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
     server_->set_keep_alive_max_count(100000);
+    server_->set_tcp_nodelay(true);
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mu_);
@@ -107,10 +108,44 @@ class SilentListener {
   }
   ~SilentListener() { ::close(fd_); }
   int Port() const { return port_; }
+  int Fd() const { return fd_; }
 
  private:
   int fd_ = -1;
   int port_ = 0;
+};
+
+// Answers every connection with the same raw bytes, then closes it: for answers an HTTP library
+// would not write (no Content-Type, a body cut short).
+class RawServer {
+ public:
+  explicit RawServer(std::string raw) : raw_(std::move(raw)) {
+    thread_ = std::thread([this] {
+      for (;;) {
+        int c = ::accept(listener_.Fd(), nullptr, nullptr);
+        if (c < 0) return;
+        std::string in;
+        char buf[4096];
+        while (in.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = ::read(c, buf, sizeof buf);
+          if (n <= 0) break;
+          in.append(buf, static_cast<size_t>(n));
+        }
+        (void)!::write(c, raw_.data(), raw_.size());
+        ::close(c);
+      }
+    });
+  }
+  ~RawServer() {
+    ::shutdown(listener_.Fd(), SHUT_RDWR);
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(listener_.Port()); }
+
+ private:
+  std::string raw_;
+  SilentListener listener_;
+  std::thread thread_;
 };
 
 // A port on 127.0.0.1 with nothing listening.

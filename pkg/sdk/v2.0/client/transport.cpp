@@ -3,6 +3,8 @@
 #include "sdk/v2.0/client/transport.hpp"
 
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -39,7 +41,28 @@ struct Exchange {
   std::chrono::steady_clock::time_point start;
   HttpResponse response;
   std::string abort_reason;
+  // Sockets opened by this request, to see when TCP is connected: curl's connect time is only set
+  // once the TLS handshake is done too. (No close callback: curl keeps the callback's pointer
+  // with the connection, which outlives this request.)
+  std::vector<curl_socket_t> sockets;
+  std::optional<std::chrono::steady_clock::time_point> tcp_connected;
 };
+
+curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* addr) {
+  auto* x = static_cast<Exchange*>(user);
+  curl_socket_t fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
+  if (fd != CURL_SOCKET_BAD) x->sockets.push_back(fd);
+  return fd;
+}
+
+bool AnyConnected(const Exchange& x) {
+  for (curl_socket_t fd : x.sockets) {
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) return true;
+  }
+  return false;
+}
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* x = static_cast<Exchange*>(user);
@@ -65,16 +88,17 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
 // The connect and TLS phases have limits of their own; curl's connect timeout covers both together.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* x = static_cast<Exchange*>(user);
-  curl_off_t connected = 0, ready = 0;
+  curl_off_t ready = 0;
   x->api->easy_getinfo(x->handle, CURLINFO_PRETRANSFER_TIME_T, &ready);
-  if (ready > 0) return 0;
-  x->api->easy_getinfo(x->handle, CURLINFO_CONNECT_TIME_T, &connected);
-  auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - x->start);
-  if (connected == 0 && elapsed > x->options->connect_timeout) {
-    x->abort_reason = "connect timed out after " + std::to_string(x->options->connect_timeout.count()) + " ms";
-    return 1;
-  }
-  if (connected > 0 && x->tls && elapsed - std::chrono::microseconds(connected) > x->options->tls_handshake_timeout) {
+  if (ready > 0) return 0;  // connected (or reused): the limits below are over
+  auto now = std::chrono::steady_clock::now();
+  if (!x->tcp_connected && AnyConnected(*x)) x->tcp_connected = now;
+  if (!x->tcp_connected) {
+    if (now - x->start > x->options->connect_timeout) {
+      x->abort_reason = "connect timed out after " + std::to_string(x->options->connect_timeout.count()) + " ms";
+      return 1;
+    }
+  } else if (x->tls && now - *x->tcp_connected > x->options->tls_handshake_timeout) {
     x->abort_reason = "TLS handshake timeout";
     return 1;
   }
@@ -216,6 +240,8 @@ Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
   c.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   c.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   c.easy_setopt(h, CURLOPT_XFERINFODATA, &x);
+  c.easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
+  c.easy_setopt(h, CURLOPT_OPENSOCKETDATA, &x);
   if (request.timeout) c.easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout->count()));
   long stall_s = static_cast<long>((o.response_stall_timeout.count() + 999) / 1000);
   c.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -248,9 +274,10 @@ Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
   } else {
     if (request.method != "POST") c.easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.body || request.method == "POST") {
-      const std::string& body = request.body ? *request.body : std::string();
-      c.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-      c.easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+      const char* data = request.body ? request.body->data() : "";
+      size_t size = request.body ? request.body->size() : 0;
+      c.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+      c.easy_setopt(h, CURLOPT_POSTFIELDS, data);
     }
   }
 

@@ -1,0 +1,40 @@
+// `registry create`: from flags when name, type and URL are given, else through the create form.
+#include "cmd/skelda/root/registry/registry.hpp"
+
+#include "views/registry/create/create.hpp"
+
+namespace skelda::root::registry {
+
+Status RunCreateRegistry(const CreateOptions& opts, IOStreams& io) {
+  api::CreateRegView values = opts.values;
+  if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
+    SKELDA_TRY(io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));
+    // Without providers the select stays empty and the form can only be left.
+    auto providers = api::GetRegistryProviders();
+    SKELDA_TRY(views::registry::CreateRegistryView(io, values, providers ? *providers : std::vector<std::string>{}));
+  }
+  if (auto created = api::CreateRegistry(values); !created)
+    return Error::Wrap("failed to create registry: " + created.error().Text(), created.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> CreateRegistryCommand() {
+  auto opts = std::make_shared<CreateOptions>();
+  auto& v = opts->values;
+  auto cmd = cli::NewCommand("create");
+  cmd->Short("create registry").Example("skelda registry create").Args(cli::ArgRule::Exactly(0));
+  cmd->StringFlag(&v.Name, "name", 0, "", "Name of the registry")
+      .StringFlag(&v.Type, "type", 0, "", "Type of the registry")
+      .StringFlag(&v.URL, "url", 0, "", "Registry endpoint URL")
+      .StringFlag(&v.Description, "description", 0, "", "Description of the registry")
+      .BoolFlag(&v.Insecure, "insecure", 0, false, "Skip verification of the endpoint's TLS certificate")
+      .StringFlag(&v.Credential.AccessKey, "credential-access-key", 0, "",
+                  "Access key, e.g. user name when credential type is 'basic'")
+      .StringFlag(&v.Credential.AccessSecret, "credential-access-secret", 0, "",
+                  "Access secret, e.g. password when credential type is 'basic'")
+      .StringFlag(&v.Credential.Type, "credential-type", 0, "basic", "Credential type, such as 'basic', 'oauth'");
+  cmd->Run([opts](cli::Invocation& inv) { return RunCreateRegistry(*opts, inv.io); });
+  return cmd;
+}
+
+}  // namespace skelda::root::registry

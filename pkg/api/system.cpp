@@ -1,0 +1,103 @@
+// System wrappers: general information, statistics, volumes, health, ping and the CLI's login facts.
+#include "api/system.hpp"
+
+#include <set>
+
+#include "core/log.hpp"
+#include "sdk/v2.0/client/health.hpp"
+#include "sdk/v2.0/client/ping.hpp"
+#include "sdk/v2.0/client/statistic.hpp"
+#include "sdk/v2.0/client/systeminfo.hpp"
+#include "sdk/v2.0/client/user.hpp"
+#include "utils/client.hpp"
+
+namespace skelda::api {
+
+namespace client = sdk::client;
+
+namespace {
+Error Prefixed(const std::string& prefix, Error cause) {
+  std::string text = prefix + cause.Text();
+  return Error::Wrap(std::move(text), std::move(cause));
+}
+}  // namespace
+
+Result<GetSystemInfoOK> GetSystemInfo() {
+  auto cc = utils::ContextWithClient();
+  if (!cc) return Prefixed("get system info: ", cc.error());
+  auto& [ctx, api] = *cc;
+  return client::GetSystemInfo(*api, ctx);
+}
+
+Result<GetStatisticOK> GetStats() {
+  auto cc = utils::ContextWithClient();
+  if (!cc) return Prefixed("get stats: ", cc.error());
+  auto& [ctx, api] = *cc;
+  return client::GetStatistic(*api, ctx);
+}
+
+Result<GetVolumesOK> GetSystemVolumes() {
+  auto cc = utils::ContextWithClient();
+  if (!cc) return Prefixed("get system volumes: ", cc.error());
+  auto& [ctx, api] = *cc;
+  return client::GetVolumes(*api, ctx);
+}
+
+Result<GetHealthOK> GetHealth() {
+  auto cc = utils::ContextWithClient();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
+  auto health = client::GetHealth(*api, ctx);
+  if (!health) return Prefixed("error getting health status: ", health.error());
+  return health;
+}
+
+Status Ping() {
+  auto cc = utils::ContextWithClient();
+  if (!cc) {
+    log::Error("failed to get client: {}", cc.error().Text());
+    return cc.error();
+  }
+  auto& [ctx, api] = *cc;
+  auto pong = client::GetPing(*api, ctx);
+  if (!pong) {
+    log::Error("failed to ping the server: {}", pong.error().Text());
+    return pong.error();
+  }
+  return Ok();
+}
+
+namespace internal {
+void CollectLogins(const std::vector<utils::Credential>& credentials, const std::string& current,
+                   CLIInfo& info) {
+  std::set<std::string> seen;
+  for (const auto& c : credentials) {
+    if (c.name == current) info.RegistryAddress = c.server_address;
+    if (seen.insert(c.server_address).second) info.PreviouslyLoggedIn.push_back(c.name);
+  }
+}
+}  // namespace internal
+
+Result<CLIInfo> GetCLIInfo() {
+  auto cc = utils::ContextWithClient();
+  if (!cc) return Prefixed("cli info: failed to create Skelda client: ", cc.error());
+  auto& [ctx, api] = *cc;
+
+  const std::string current = utils::GetString("current-credential-name");
+  if (current.empty()) return Error("cli info: no active credentials found");
+  // The configuration store has already checked the shape of every entry while loading.
+  auto config = utils::GetCurrentSkeldaConfig();
+  if (!config || config->credentials_absent)
+    return Error("cli info: invalid type for credentials, expected a list of credentials");
+
+  CLIInfo info;
+  internal::CollectLogins(config->credentials, current, info);
+
+  auto user = client::GetCurrentUserInfo(*api, ctx);
+  if (!user) return Prefixed("cli info: get current user info: ", user.error());
+  info.Username = user->Payload.Username;
+  info.IsSysAdmin = user->Payload.SysadminFlag;
+  return info;
+}
+
+}  // namespace skelda::api

@@ -1,0 +1,30 @@
+// Reading API errors: the server's own message, and the status code from the error text.
+#pragma once
+
+#include <string>
+
+#include "core/result.hpp"
+#include "sdk/v2.0/models/codec.hpp"
+
+namespace skelda::utils {
+
+// The shape the error readers expect of the server's error payload.
+struct SkeldaErrorPayload {
+  struct Entry {
+    std::string Code;
+    std::string Message;
+    SKELDA_MODEL(Entry, SKELDA_FIELD(Code, "code"), SKELDA_FIELD(Message, "message"))
+  };
+  sdk::models::List<Entry> Errors;
+  SKELDA_MODEL(SkeldaErrorPayload, SKELDA_FIELD(Errors, "errors"))
+};
+
+// The first server message of a declared-status API error; otherwise the error's own text.
+std::string ParseSkeldaErrorMsg(const Error& err);
+std::string ParseSkeldaErrorMsg(const Status& status);  // "" on success
+
+// The three-digit status in a declared-status error text ("[GET /x][404] ..."), else "".
+std::string ParseSkeldaErrorCode(const Error& err);
+std::string ParseSkeldaErrorCode(const Status& status);
+
+}  // namespace skelda::utils
