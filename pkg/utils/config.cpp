@@ -378,6 +378,26 @@ Status UpdateConfigFile(const SkeldaConfig& config) {
   return Ok();
 }
 
+Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change) {
+  Store& s = S();
+  std::unique_lock lock(s.mu);
+  if (!s.data) return Error("skelda data is nil \u2013 check that your config initialization completed");
+  const std::string path = s.data->config_path;
+  SKELDA_TRY(ConfigMustExist(path));
+  auto file_lock = LockConfig(path);
+  if (!file_lock.ok()) return file_lock.error();
+  ConfigReader reader;
+  auto config = ReadForRewrite(reader, path);
+  if (!config.ok()) return config.error();
+  SKELDA_TRY(change(*config));
+  SetRecord(reader, config->current_credential_name, config->credentials);
+  if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated config file: ", wr.error());
+  s.config = std::move(*config);
+  s.config->credentials_absent = false;
+  log::Info("Updated config file at {}", path);
+  return Ok();
+}
+
 Result<Credential> GetCredentials(const std::string& name) {
   auto config = GetCurrentSkeldaConfig();
   if (!config.ok()) return Wrapf("failed to get current Skelda configuration: ", config.error());

@@ -2,6 +2,7 @@
 // the stored credentials, the process-wide configuration reader and the output format.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,11 @@ Result<SkeldaData> GetCurrentSkeldaData();
 // Writes the record's credentials and current credential name into this run's configuration
 // file (other keys kept) and makes it the in-memory record.
 Status UpdateConfigFile(const SkeldaConfig& config);
+// A read-modify-write that keeps what other processes wrote meanwhile: under the file lock the
+// file is read again, `change` is applied to that record, and the result is written and made the
+// in-memory record. An error of `change` is returned as it is and nothing is written. `change`
+// runs under the store's lock, so it must not call the store.
+Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change);
 
 // The first stored credential with exactly this name.
 Result<Credential> GetCredentials(const std::string& name);

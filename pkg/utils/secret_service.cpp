@@ -256,7 +256,7 @@ Status SecretServiceStore(std::string_view service, std::string_view user, std::
   lib.hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(s.c_str()));
   lib.hash_table_insert(attributes, const_cast<char*>("username"), const_cast<char*>(u.c_str()));
   GError* err = nullptr;
-  gboolean stored = lib.store(nullptr, &Schema(), attributes, Collection(lib), label.c_str(), value,
+  gboolean stored = lib.store(nullptr, nullptr, attributes, Collection(lib), label.c_str(), value,
                               nullptr, &err);
   lib.hash_table_unref(attributes);
   lib.value_unref(value);

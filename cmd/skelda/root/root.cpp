@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "cmd/skelda/root/health.hpp"
+#include "cmd/skelda/root/info.hpp"
+#include "cmd/skelda/root/context/context.hpp"
 #include "cmd/skelda/root/logger.hpp"
+#include "cmd/skelda/root/login.hpp"
+#include "cmd/skelda/root/registry/registry.hpp"
 #include "core/log.hpp"
 #include "utils/config.hpp"
 
@@ -59,6 +64,11 @@ std::unique_ptr<cli::Command> RootCmd() {
 
   // Top-level commands, in this order: each group's builder comes from its own folder and only
   // gets its help group here.
+  root->Add(InfoCmd(), "core");
+  root->Add(LoginCommand(), "access");
+  root->Add(HealthCmd(), "system");
+  root->Add(registry::Registry(), "system");
+  root->Add(context::Context(), "system");
   root->Add(VersionCmd(), "utils");
   return root;
 }

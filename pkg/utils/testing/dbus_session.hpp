@@ -118,12 +118,17 @@ class PrivateSecretService {
       if (*pid > 0) {
         kill(*pid, SIGTERM);
         waitpid(*pid, nullptr, 0);  // the keyring daemon is our child; the bus is not (ECHILD)
+        // Wait for it to be gone: the bus removes its socket as it exits, which would race
+        // with the removal of the folder.
+        for (int i = 0; i < 200 && kill(*pid, 0) == 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
         *pid = -1;
       }
     }
     if (!dir_.empty()) {
       std::error_code ec;
-      std::filesystem::remove_all(dir_, ec);
+      for (int i = 0; i < 5 && (std::filesystem::remove_all(dir_, ec), std::filesystem::exists(dir_)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       dir_.clear();
     }
   }

@@ -44,6 +44,7 @@ class TestServer {
       server_ = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
     server_->set_keep_alive_max_count(100000);
     server_->set_tcp_nodelay(true);
+    server_->set_keep_alive_timeout(1);  // stop() waits for idle keep-alive connections
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mu_);

@@ -1,0 +1,55 @@
+// The `info` command.
+#include "cmd/skelda/root/info.hpp"
+
+#include <string>
+
+#include "api/system.hpp"
+#include "cmd/skelda/internal/version/version.hpp"
+#include "utils/config.hpp"
+#include "utils/output.hpp"
+#include "views/info/list/list.hpp"
+
+namespace skelda::root {
+
+namespace list = views::info::list;
+
+Status RunInfo(IOStreams& io) {
+  auto general = api::GetSystemInfo();
+  if (!general) return general.error();
+  auto stats = api::GetStats();
+  if (!stats) return stats.error();
+  auto volumes = api::GetSystemVolumes();
+  if (!volumes) return volumes.error();
+  auto cli_info = api::GetCLIInfo();
+  if (!cli_info) {
+    std::string text = "Failed to get CLI info: " + cli_info.error().Text();
+    return Error::Wrap(std::move(text), cli_info.error());
+  }
+
+  list::CLIInfoView cli{.Username = cli_info->Username,
+                        .RegistryAddress = cli_info->RegistryAddress,
+                        .IsSysAdmin = cli_info->IsSysAdmin,
+                        .PreviouslyLoggedIn = cli_info->PreviouslyLoggedIn,
+                        .CLIVersion = std::string(version::Version()),
+                        .OSInfo = std::string(version::System())};
+  auto info = list::CreateSystemInfo(general->Payload, stats->Payload, volumes->Payload, std::move(cli));
+
+  if (const std::string format = utils::OutputFormat(); !format.empty())
+    return utils::PrintFormat(sdk::models::Encode(info), format, io);
+  list::ListInfo(io, info);
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> InfoCmd() {
+  auto cmd = cli::NewCommand("info");
+  cmd->Short("Display detailed Skelda system, statistics, and CLI environment information")
+      .Long("The 'info' command retrieves and displays general information about the Skelda instance, \n"
+            "including system metadata, storage statistics, and CLI environment details such as user identity, \n"
+            "registry address, and CLI version.\n\n"
+            "The output can be formatted as table (default), JSON, or YAML using the '--output-format' flag.")
+      .Example("  skelda info\n  skelda info --output-format json\n  skelda info -o yaml")
+      .Run([](cli::Invocation& inv) { return RunInfo(inv.io); });
+  return cmd;
+}
+
+}  // namespace skelda::root

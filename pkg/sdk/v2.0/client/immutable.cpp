@@ -1,0 +1,27 @@
+// Immutable tag rule operations.
+#include "sdk/v2.0/client/immutable.hpp"
+
+namespace skelda::sdk::client {
+
+Result<CreatedResponse> CreateImmuRule(const SkeldaAPI& api, const std::string& project,
+                                       const models::ImmutableRule& rule, const Context& ctx) {
+  return Call<CreatedResponse>(api, kCreateImmuRule, Params().Path("project_name_or_id", project).Body(rule), ctx);
+}
+
+Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, const std::string& project,
+                                                          const ListImmuRulesParams& params, const Context& ctx) {
+  return Call<ListResponse<models::ImmutableRule>>(api, kListImmuRules,
+                                                   Params()
+                                                       .Path("project_name_or_id", project)
+                                                       .QueryInt("page", params.Page)
+                                                       .QueryInt("page_size", params.PageSize),
+                                                   ctx);
+}
+
+Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
+                                     const Context& ctx) {
+  return Call<EmptyResponse>(
+      api, kDeleteImmuRule, Params().Path("project_name_or_id", project).Path("immutable_rule_id", rule_id), ctx);
+}
+
+}  // namespace skelda::sdk::client

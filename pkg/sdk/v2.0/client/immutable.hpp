@@ -1,0 +1,45 @@
+// Immutable tag rule operations of a project: create, list, delete.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sdk/v2.0/client/skelda_api.hpp"
+#include "sdk/v2.0/models/immutable.hpp"
+
+namespace skelda::sdk::client {
+
+inline constexpr Operation kCreateImmuRule{.id = "CreateImmuRule",
+                                           .method = "POST",
+                                           .path = "/projects/{project_name_or_id}/immutabletagrules",
+                                           .success = 201,
+                                           .errors = {400, 401, 403, 404, 500}};
+inline constexpr Operation kListImmuRules{.id = "ListImmuRules",
+                                          .method = "GET",
+                                          .path = "/projects/{project_name_or_id}/immutabletagrules",
+                                          .success = 200,
+                                          .errors = {400, 401, 403, 500}};
+inline constexpr Operation kDeleteImmuRule{
+    .id = "DeleteImmuRule",
+    .method = "DELETE",
+    .path = "/projects/{project_name_or_id}/immutabletagrules/{immutable_rule_id}",
+    .success = 200,
+    .errors = {400, 401, 403, 500}};
+
+// Paging of the rule listing; nothing is sent unless given.
+struct ListImmuRulesParams {
+  std::optional<int64_t> Page;
+  std::optional<int64_t> PageSize;
+};
+
+// `project` is the project name in every call; no X-Is-Resource-Name header is sent.
+Result<CreatedResponse> CreateImmuRule(const SkeldaAPI& api, const std::string& project,
+                                       const models::ImmutableRule& rule, const Context& ctx = {});
+Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, const std::string& project,
+                                                          const ListImmuRulesParams& params = {},
+                                                          const Context& ctx = {});
+Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
+                                     const Context& ctx = {});
+
+}  // namespace skelda::sdk::client

@@ -1,0 +1,47 @@
+// Repository operations: list the repositories of a project, get and delete one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sdk/v2.0/client/skelda_api.hpp"
+#include "sdk/v2.0/models/repository.hpp"
+
+namespace skelda::sdk::client {
+
+inline constexpr Operation kListRepositories{.id = "listRepositories",
+                                             .method = "GET",
+                                             .path = "/projects/{project_name}/repositories",
+                                             .success = 200,
+                                             .errors = {400, 401, 403, 404, 500}};
+inline constexpr Operation kGetRepository{.id = "getRepository",
+                                          .method = "GET",
+                                          .path = "/projects/{project_name}/repositories/{repository_name}",
+                                          .success = 200,
+                                          .errors = {400, 401, 403, 404, 500}};
+inline constexpr Operation kDeleteRepository{.id = "deleteRepository",
+                                             .method = "DELETE",
+                                             .path = "/projects/{project_name}/repositories/{repository_name}",
+                                             .success = 200,
+                                             .errors = {400, 401, 403, 404, 500}};
+
+// Query of the listing: texts are sent when not empty, numbers whenever given.
+struct ListRepositoriesParams {
+  std::optional<int64_t> Page;
+  std::optional<int64_t> PageSize;
+  std::string Q;
+  std::string Sort;
+};
+
+Result<ListResponse<models::Repository>> ListRepositories(const SkeldaAPI& api, const std::string& project_name,
+                                                          const ListRepositoriesParams& params = {},
+                                                          const Context& ctx = {});
+// `repository_name` is the name inside the project (team/app of library/team/app); it travels
+// as one path segment.
+Result<Response<models::Repository>> GetRepository(const SkeldaAPI& api, const std::string& project_name,
+                                                   const std::string& repository_name, const Context& ctx = {});
+Result<EmptyResponse> DeleteRepository(const SkeldaAPI& api, const std::string& project_name,
+                                       const std::string& repository_name, const Context& ctx = {});
+
+}  // namespace skelda::sdk::client

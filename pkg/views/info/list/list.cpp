@@ -1,0 +1,71 @@
+// The `info` view: building its record and drawing its four sections.
+#include "views/info/list/list.hpp"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "utils/format.hpp"
+#include "utils/output.hpp"
+
+namespace skelda::views::info::list {
+
+namespace detail {
+
+std::string BannerText(const std::string& text) {
+  utils::Json j;
+  try {
+    j = utils::Json::parse(text);
+  } catch (const utils::Json::exception&) {
+    return text;
+  }
+  if (j.is_null()) return "";
+  if (!j.is_object()) return text;
+  auto it = j.find("message");
+  if (it == j.end()) {
+    // Keys match without regard to case, as the server's own decoder does.
+    for (auto k = j.begin(); k != j.end(); ++k) {
+      std::string key = k.key();
+      for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (key == "message") it = k;
+    }
+  }
+  if (it == j.end() || it->is_null()) return "";
+  if (!it->is_string()) return text;
+  return it->get<std::string>();
+}
+
+std::string StorageSize(int64_t bytes) { return utils::FormatSize(bytes); }
+
+}  // namespace detail
+
+SystemInfo CreateSystemInfo(const sdk::models::GeneralInfo& general, const sdk::models::Statistic& stats,
+                            const sdk::models::SystemInfo& volumes, CLIInfoView cli) {
+  SystemInfo info;
+  info.Statistics = stats;
+  info.General = general;
+  if (!volumes.Storage.empty()) {
+    info.VolumeInfo.Free = volumes.Storage.front().Free;
+    info.VolumeInfo.Total = volumes.Storage.front().Total;
+  }
+  info.CLIInfo = std::move(cli);
+  return info;
+}
+
+void runTable(IOStreams& io, std::vector<Row> rows) {
+  const int height = static_cast<int>(rows.size());
+  auto model = base::tablelist::NewModel({{"Attribute", 32}, {"Value", 32}}, std::move(rows), height);
+  if (auto st = base::tablelist::Run(io, model); !st) {
+    io.out->clear();
+    *io.out << "Error running table: " << st.error().Text() << '\n' << std::flush;
+    std::exit(1);
+  }
+}
+
+void ListInfo(IOStreams& io, const SystemInfo& info) {
+  renderSectionTable(io, "System Info", info.General);
+  renderSectionTable(io, "Statistics", info.Statistics);
+  renderSectionTable(io, "Storage", info.VolumeInfo);
+  renderSectionTable(io, "Skelda CLI Info", info.CLIInfo);
+}
+
+}  // namespace skelda::views::info::list

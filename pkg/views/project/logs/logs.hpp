@@ -1,0 +1,21 @@
+// The project audit log table: user, resource, resource type, operation, time.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "core/iostreams.hpp"
+#include "sdk/v2.0/models/project.hpp"
+#include "views/base/tablelist/tablelist.hpp"
+
+namespace skelda::views::project {
+
+std::vector<base::tablelist::Column> LogsProjectColumns();
+std::vector<base::tablelist::Row> LogsProjectRows(
+    const std::vector<sdk::models::AuditLog>& logs,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// Draws the table once, one row per entry in the order given.
+void LogsProject(IOStreams& io, const std::vector<sdk::models::AuditLog>& logs);
+
+}  // namespace skelda::views::project

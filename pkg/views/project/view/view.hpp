@@ -1,0 +1,17 @@
+// The one-row project view table.
+#pragma once
+
+#include <vector>
+
+#include "core/iostreams.hpp"
+#include "sdk/v2.0/models/project.hpp"
+#include "views/base/tablelist/tablelist.hpp"
+
+namespace skelda::views::project {
+
+std::vector<base::tablelist::Column> ViewProjectColumns();
+
+// Draws the project's row once; a table that cannot be drawn ends the process (status 1).
+void ViewProjects(IOStreams& io, const sdk::models::Project& project);
+
+}  // namespace skelda::views::project

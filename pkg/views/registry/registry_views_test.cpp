@@ -1,0 +1,100 @@
+// Tests of the registry views' pieces: provider options, form checks, table cells.
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "views/registry/create/create.hpp"
+#include "views/registry/list/list.hpp"
+#include "views/registry/update/update.hpp"
+#include "views/registry/view/view.hpp"
+
+namespace skelda::views::registry {
+namespace {
+
+std::string Message(const Status& s) { return s.ok() ? "" : s.error().Text(); }
+
+TEST(RegistryCreateForm, ProviderOptionsNumberNamesInServerOrder) {
+  auto options = ProviderOptions({"quay", "docker-hub", "aws-ecr"});
+  ASSERT_EQ(options.size(), 3u);
+  EXPECT_EQ(options[0].ID, "0");
+  EXPECT_EQ(options[0].Name, "quay");
+  EXPECT_EQ(options[2].ID, "2");
+  EXPECT_EQ(options[2].Name, "aws-ecr");
+  EXPECT_TRUE(ProviderOptions({}).empty());
+}
+
+TEST(RegistryCreateForm, FieldChecks) {
+  struct Case {
+    const char* field;
+    std::string value;
+    std::string want;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"provider", "", "registry provider cannot be empty"},
+      {"provider", "quay", ""},
+      {"name", "", "name cannot be empty or only spaces"},
+      {"name", "   ", "name cannot be empty or only spaces"},
+      {"name", "my-hub.1", ""},
+      {"name", "-hub", "please enter the correct name format"},
+      {"name", "has space", "please enter the correct name format"},
+      {"name", std::string(65, 'a'), "please enter the correct name format"},
+      {"url", "", "url cannot be empty or only spaces"},
+      {"url", " \t", "url cannot be empty or only spaces"},
+      {"url", "hub.docker.com", ""},  // completed with https://
+      {"url", "http://10.0.0.1:5000/", ""},
+      {"url", "https://host:port", "please enter the correct url format"},
+      {"url", "https://bad%zzescape/x%zz", "please enter the correct url format"},
+      {"url", "https://a b", "please enter the correct url format"},
+  };
+  for (const auto& c : cases) {
+    std::string field = c.field;
+    Status s = field == "provider" ? ValidateProvider(c.value)
+               : field == "name"   ? ValidateCreateName(c.value)
+                                   : ValidateCreateURL(c.value);
+    EXPECT_EQ(Message(s), c.want) << c.field << " " << c.value;
+  }
+}
+
+TEST(RegistryCreateForm, WithoutTerminalFailsNamingTheFlags) {
+  IOStreams io;  // no terminal
+  api::CreateRegView view;
+  Status s = CreateRegistryView(io, view, {"quay"});
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error().Text().find("--name, --type and --url"), std::string::npos) << s.error().Text();
+}
+
+TEST(RegistryUpdateForm, ChecksAreOnlyEmptiness) {
+  sdk::models::Registry r{.Name = "n", .Type = "quay", .URL = "not a url"};
+  EXPECT_EQ(Message(ValidateUpdate(r)), "");
+  r.Name = " ";  // no trimming
+  EXPECT_EQ(Message(ValidateUpdate(r)), "");
+  EXPECT_EQ(Message(ValidateUpdate({.Name = "n", .Type = "", .URL = ""})), "provider cannot be empty");
+  EXPECT_EQ(Message(ValidateUpdate({.Name = "", .Type = "t", .URL = "u"})), "name cannot be empty");
+  EXPECT_EQ(Message(ValidateUpdate({.Name = "n", .Type = "t", .URL = ""})), "url cannot be empty");
+}
+
+TEST(RegistryTables, RowsFollowTheColumns) {
+  using namespace std::chrono;
+  const auto now = sys_days{2024y / 5 / 1} + 12h;
+  sdk::models::Registry r{.Description = "mirror", .ID = 3, .Name = "hub", .Status = "healthy",
+                          .Type = "docker-hub", .URL = "https://hub.docker.com"};
+  r.CreationTime = sdk::models::DateTime(time_point_cast<microseconds>(now - 2h));
+
+  auto columns = ListRegistryColumns();
+  ASSERT_EQ(columns.size(), 6u);
+  EXPECT_EQ(columns[3].title, "Endpoint URL");
+  EXPECT_EQ(columns[3].width, 24);
+  auto rows = ListRegistryRows({r, r}, now);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (base::tablelist::Row{"3", "hub", "healthy", "https://hub.docker.com", "docker-hub", "2 hour ago"}));
+
+  auto view_columns = ViewRegistryColumns();
+  ASSERT_EQ(view_columns.size(), 7u);
+  EXPECT_EQ(view_columns.back().title, "Description");
+  EXPECT_EQ(view_columns.back().width, 20);
+  EXPECT_EQ(ViewRegistryRow(r, now),
+            (base::tablelist::Row{"3", "hub", "healthy", "https://hub.docker.com", "docker-hub", "2 hour ago", "mirror"}));
+}
+
+}  // namespace
+}  // namespace skelda::views::registry
