@@ -87,9 +87,10 @@ Result<int64_t> StorageLimitBytes(std::string_view text) {
 }
 
 Result<int64_t> ParseRegistryID(std::string_view text) {
+  if (text.empty()) return Error("registry ID cannot be empty");
   int64_t id = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+  if (ec != std::errc() || end != text.data() + text.size())
     return Error("invalid registry ID \"" + std::string(text) + "\": it must be a whole number");
   return id;
 }

@@ -32,6 +32,10 @@ def srv(devserver, env, home):
         f"    password: {_encrypt(key, devserver.admin[1])}\n"
         f"    serveraddress: {devserver.url}\n"
         "current-credential-name: admin@local\n")
+    # An existing data file keeps the first-run lines off standard error.
+    data = home / ".local" / "share" / "skelda-cli"
+    data.mkdir(parents=True)
+    (data / "data.yaml").write_text(f"configpath: {cfg / 'config.yaml'}\n")
     devserver.clear_requests()
     return devserver
 
@@ -271,7 +275,7 @@ def test_create_form_fills_flag_values_and_sends_the_answers(env, srv):
     with Pty([BIN, "registry", "create", "--name", "formed", "--description", "from flags"],
              env=pty_env(env), rows=40) as t:
         screen = t.wait_for("Select a Registry Provider")
-        assert "aws-ecr" in screen and "skelda" in screen
+        assert "> aws-ecr" in screen and "docker-hub" in screen
         t.press("down", "down")              # docker-hub
         t.press("enter")                     # → Name (filled from --name)
         t.wait_for("formed")
@@ -289,7 +293,7 @@ def test_create_form_fills_flag_values_and_sends_the_answers(env, srv):
         assert "pa55" not in t.output()
     body = json.loads([q for q in srv.requests() if q["method"] == "POST"][0]["body"])
     assert body["type"] == "docker-hub" and body["name"] == "formed" and body["description"] == "from flags"
-    assert body["url"] == "https://hub.example.com" and body["insecure"] is False
+    assert body["url"] == "https://hub.example.com" and "insecure" not in body  # false is left out
     assert body["credential"] == {"access_key": "bob", "access_secret": "pa55", "type": "basic"}
 
 
@@ -308,3 +312,19 @@ def test_picker_chooses_the_registry_to_delete_and_leaving_it_sends_nothing(env,
         assert t.wait_exit() == 1
         assert "no registry selected" in t.output()
     assert sent(srv) == [("GET", "/api/v2.0/registries", {"page": "0", "page_size": "0"})]
+
+
+def test_update_form_opens_with_the_flag_value_and_sends_seven_keys(env, srv):
+    with Pty([BIN, "registry", "update", "quay", "--url", "https://new.quay.io"], env=pty_env(env), rows=40) as t:
+        screen = t.wait_for("Verify Cert")
+        assert "https://new.quay.io" in screen and "Replace the Access Secret to the real one" in screen
+        for _ in range(6):
+            t.press("enter")
+        t.press("right")                     # Verify Cert: no
+        t.press("enter")
+        assert t.wait_exit() == 0, t.text()
+    body = json.loads(srv.requests()[-1]["body"])
+    assert srv.requests()[-1]["method"] == "PUT"
+    assert body == {"access_key": "", "access_secret": "", "credential_type": "basic",
+                    "description": "Quay.io mirror", "insecure": True, "name": "quay",
+                    "url": "https://new.quay.io"}

@@ -8,7 +8,9 @@
 #include "cmd/skelda/root/context/context.hpp"
 #include "cmd/skelda/root/logger.hpp"
 #include "cmd/skelda/root/login.hpp"
+#include "cmd/skelda/root/project/project.hpp"
 #include "cmd/skelda/root/registry/registry.hpp"
+#include "cmd/skelda/root/repository/repository.hpp"
 #include "core/log.hpp"
 #include "utils/config.hpp"
 
@@ -65,6 +67,8 @@ std::unique_ptr<cli::Command> RootCmd() {
   // Top-level commands, in this order: each group's builder comes from its own folder and only
   // gets its help group here.
   root->Add(InfoCmd(), "core");
+  root->Add(project::Project(), "core");
+  root->Add(repository::Repository(), "core");
   root->Add(LoginCommand(), "access");
   root->Add(HealthCmd(), "system");
   root->Add(registry::Registry(), "system");

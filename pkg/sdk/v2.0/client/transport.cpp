@@ -217,7 +217,7 @@ Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
   CURL* h = impl_->Acquire();
   if (!h) return fail("failed to create a curl handle");
 
-  Exchange x{&c, h, &o, request.url.rfind("https:", 0) == 0, std::chrono::steady_clock::now(), {}, {}};
+  Exchange x{&c, h, &o, request.url.rfind("https:", 0) == 0, std::chrono::steady_clock::now(), {}, {}, {}, {}};
   char errbuf[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
   for (const auto& line : request.headers) headers = c.slist_append(headers, line.c_str());
@@ -226,7 +226,9 @@ Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
   c.easy_setopt(h, CURLOPT_SHARE, impl_->share);
   c.easy_setopt(h, CURLOPT_URL, request.url.c_str());
   c.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  c.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // The request carries basic authentication: a redirect never downgrades https to http, and
+  // curl drops the Authorization header itself when a redirect leaves the host.
+  c.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, x.tls ? "https" : "http,https");
   c.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   c.easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   c.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));

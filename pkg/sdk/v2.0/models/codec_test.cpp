@@ -55,6 +55,10 @@ TEST(Codec, EncodeKeepsOrderAndOmitRules) {
             R"("when":"0001-01-01T00:00:00.000Z"})");
   Json via_adl = s;
   EXPECT_EQ(via_adl, Encode(s));
+  Json list = List<Inner>{Inner{true}};
+  EXPECT_EQ(list.dump(), R"([{"flag":true}])");
+  Json absent = List<Inner>{};
+  EXPECT_EQ(absent.dump(), "null");
 }
 
 TEST(Codec, DecodeRoundTrip) {

@@ -1,0 +1,64 @@
+// `project config list`: a project's metadata as a key/value table, or the mapping with -o.
+#include "cmd/skelda/root/project/config/config.hpp"
+
+#include "api/project_config.hpp"
+#include "prompt/project.hpp"
+#include "utils/config.hpp"
+#include "utils/errors.hpp"
+#include "utils/output.hpp"
+#include "views/project/config/list/list.hpp"
+
+namespace skelda::root::project::config {
+
+namespace {
+constexpr const char* kListLong =
+    "Display the configuration metadata of a Skelda project specified by its name or ID.\n"
+    "\n"
+    "If no project name or ID is provided as an argument, you will be prompted to select a project interactively.\n"
+    "\n"
+    "You can use the global flag '--output-format' to specify the output format, e.g. 'json' or 'yaml', for "
+    "machine-readable output.\n"
+    "\n"
+    "Examples:\n"
+    "\n"
+    "  # List configuration of project 'myproject' by name\n"
+    "  skelda-cli project config list myproject\n"
+    "\n"
+    "  # List configuration of project with ID '123'\n"
+    "  skelda-cli project config list 123\n"
+    "\n"
+    "  # Run interactively (prompt to select project)\n"
+    "  skelda-cli project config list\n"
+    "\n"
+    "  # List config in JSON format\n"
+    "  skelda-cli project config list myproject --output-format json\n";
+}  // namespace
+
+Status RunListConfig(const ListOptions& opts, IOStreams& io) {
+  std::string project;
+  bool use_id = opts.use_id;
+  if (!opts.args.empty()) {
+    project = opts.args[0];
+  } else {
+    auto chosen = prompt::GetProjectNameFromUser(io);
+    if (!chosen) return Error::Wrap("failed to get project name: " + chosen.error().Text(), chosen.error());
+    project = *chosen;
+    use_id = false;  // the picker gives a name
+  }
+  auto listed = api::ListConfig(use_id, project);
+  if (!listed)
+    return Error::Wrap("failed to list metadata: " + utils::ParseSkeldaErrorMsg(listed.error()), listed.error());
+  if (std::string format = utils::OutputFormat(); !format.empty())
+    return utils::PrintFormat(listed->Payload, format, io);
+  views::project::config::ListConfig(io, listed->Payload);
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {
+  auto cmd = cli::NewCommand("list  [project_name]");
+  cmd->Short("List configuration of a Skelda project by name or ID").Long(kListLong).Args(cli::ArgRule::MaximumN(1));
+  cmd->Run([use_id](cli::Invocation& inv) { return RunListConfig({.args = inv.args, .use_id = *use_id}, inv.io); });
+  return cmd;
+}
+
+}  // namespace skelda::root::project::config

@@ -1,0 +1,37 @@
+// `project logs`: one page of a project's audit log.
+#include "cmd/skelda/root/project/project.hpp"
+
+#include "api/project.hpp"
+#include "utils/config.hpp"
+#include "utils/output.hpp"
+#include "views/project/logs/logs.hpp"
+
+namespace skelda::root::project {
+
+Status RunLogsProject(const LogsOptions& opts, IOStreams& io) {
+  auto name = ExistingProjectName(opts.args, io);
+  if (!name) return name.error();
+  auto logs = api::LogsProject(*name, opts.flags);
+  if (!logs) return Failed("failed to get project logs: ", logs.error());
+  if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*logs, format, io);
+  views::project::LogsProject(io, logs->Payload);
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> LogsCommand() {
+  auto opts = std::make_shared<LogsOptions>();
+  auto& f = opts->flags;
+  auto cmd = cli::NewCommand("logs");
+  cmd->Short("get project logs").Args(cli::ArgRule::MaximumN(1));
+  cmd->Int64Flag(&f.Page, "page", 0, 1, "Page number")
+      .Int64Flag(&f.PageSize, "page-size", 0, 10, "Size of per page")
+      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.Sort, "sort", 0, "", "Sort the resource list in ascending or descending order");
+  cmd->Run([opts](cli::Invocation& inv) {
+    opts->args = inv.args;
+    return RunLogsProject(*opts, inv.io);
+  });
+  return cmd;
+}
+
+}  // namespace skelda::root::project

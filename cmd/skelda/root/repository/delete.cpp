@@ -1,0 +1,25 @@
+// `repo delete`: one repository, named PROJECT/REPOSITORY or chosen from lists.
+#include "cmd/skelda/root/repository/repository.hpp"
+
+#include "api/repository.hpp"
+
+namespace skelda::root::repository {
+
+Status RunDeleteRepository(const RepoOptions& opts, IOStreams& io) {
+  auto target = ProjectRepoFromArgs(opts.args, io);
+  if (!target) return target.error();
+  if (Status deleted = api::RepoDelete(target->project, target->repo); !deleted)
+    return Error::Wrap("failed to delete repository: " + deleted.error().Text(), deleted.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> DeleteRepositoryCommand() {
+  auto cmd = cli::NewCommand("delete");
+  cmd->Short("Delete a repository")
+      .Long("Delete a repository within a project in Skelda")
+      .Example("  skelda repository delete [project_name]/[repository_name]");
+  cmd->Run([](cli::Invocation& inv) { return RunDeleteRepository({.args = inv.args}, inv.io); });
+  return cmd;
+}
+
+}  // namespace skelda::root::repository

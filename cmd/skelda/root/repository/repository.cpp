@@ -1,0 +1,34 @@
+// The `repo` group command and the project/repository choice its subcommands share.
+#include "cmd/skelda/root/repository/repository.hpp"
+
+#include "prompt/project.hpp"
+#include "prompt/repository.hpp"
+#include "utils/errors.hpp"
+
+namespace skelda::root::repository {
+
+std::unique_ptr<cli::Command> Repository() {
+  auto cmd = cli::NewCommand("repo");
+  cmd->Short("Manage repositories").Long("Manage repositories in Skelda context");
+  cmd->Add(ListRepositoryCommand());
+  cmd->Add(ViewRepositoryCommand());
+  cmd->Add(DeleteRepositoryCommand());
+  cmd->Add(SearchRepositoryCommand());
+  return cmd;
+}
+
+Result<utils::ProjectRepo> ProjectRepoFromArgs(const std::vector<std::string>& args, IOStreams& io) {
+  if (!args.empty()) {
+    auto parsed = utils::ParseProjectRepo(args[0]);
+    if (!parsed) return Error::Wrap("failed to parse project/repo: " + parsed.error().Text(), parsed.error());
+    return parsed;
+  }
+  auto project = prompt::GetProjectNameFromUser(io);
+  if (!project)
+    return Error::Wrap("failed to get project name: " + utils::ParseSkeldaErrorMsg(project.error()), project.error());
+  auto repo = prompt::GetRepoNameFromUser(io, *project);
+  if (!repo) return repo.error();
+  return utils::ProjectRepo{.project = *project, .repo = *repo};
+}
+
+}  // namespace skelda::root::repository
