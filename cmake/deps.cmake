@@ -18,11 +18,15 @@ skelda_static_lib(utf8proc utf8proc.h libutf8proc.a)
 skelda_static_lib(crypto openssl/evp.h libcrypto.a)
 set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads ${CMAKE_DL_LIBS})
 
-# Header-only: JSON, CLI11, spdlog with fmt compiled in.
+# Header-only: JSON, CLI11, spdlog.
 add_library(dep::json INTERFACE IMPORTED GLOBAL)
 add_library(dep::cli11 INTERFACE IMPORTED GLOBAL)
 add_library(dep::log INTERFACE IMPORTED GLOBAL)
-set_property(TARGET dep::log PROPERTY INTERFACE_COMPILE_DEFINITIONS SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
+# fmt as its shared library: compiling it into every translation unit (FMT_HEADER_ONLY) costs
+# seconds per file; spdlog is header-only but included by the logger's bridge alone.
+find_library(FMT_LIB NAMES libfmt.so REQUIRED)
+set_property(TARGET dep::log PROPERTY INTERFACE_COMPILE_DEFINITIONS SPDLOG_HEADER_ONLY)
+set_property(TARGET dep::log PROPERTY INTERFACE_LINK_LIBRARIES ${FMT_LIB})
 
 # libcurl and libsecret are loaded with dlopen when first needed: only their headers at build time.
 pkg_check_modules(CURL_HDR REQUIRED IMPORTED_TARGET libcurl)

@@ -108,8 +108,10 @@ Result<std::vector<std::string>> GetRegistryProviders() {
 }
 
 Result<int64_t> GetRegistryIdByName(const std::string& name) {
-  for (int64_t page = 1;; ++page) {
-    auto listed = ListRegistries({.Page = page, .PageSize = kLookupPageSize});
+  ListFlags flags;
+  flags.PageSize = kLookupPageSize;
+  for (flags.Page = 1;; ++flags.Page) {
+    auto listed = ListRegistries(flags);
     if (!listed) return listed.error();
     for (const auto& registry : listed->Payload)
       if (registry.Name == name) return registry.ID;

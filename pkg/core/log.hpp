@@ -1,27 +1,40 @@
-// The process-wide logger (spdlog, header-only) and the fatal exit.
+// The process-wide logger and the fatal exit. Call sites format with fmt; only log.cpp sees
+// spdlog, which keeps the (heavy) logging headers out of every other translation unit.
 #pragma once
 
-#include <cstdlib>
+#include <string_view>
 #include <utility>
 
-#include <spdlog/spdlog.h>
+#include <fmt/format.h>
 
 namespace skelda::log {
 
+enum class Level { kDebug, kInfo, kWarn, kError, kFatal };
+
+bool Enabled(Level level);
+void Write(Level level, std::string_view message);
+// Fatal: logged (shown as "fatal"), then the process ends with status 1.
+[[noreturn]] void WriteFatal(std::string_view message);
+
 template <typename... Args>
-void Debug(fmt::format_string<Args...> f, Args&&... args) { spdlog::debug(f, std::forward<Args>(args)...); }
+void Debug(fmt::format_string<Args...> f, Args&&... args) {
+  if (Enabled(Level::kDebug)) Write(Level::kDebug, fmt::format(f, std::forward<Args>(args)...));
+}
 template <typename... Args>
-void Info(fmt::format_string<Args...> f, Args&&... args) { spdlog::info(f, std::forward<Args>(args)...); }
+void Info(fmt::format_string<Args...> f, Args&&... args) {
+  if (Enabled(Level::kInfo)) Write(Level::kInfo, fmt::format(f, std::forward<Args>(args)...));
+}
 template <typename... Args>
-void Warn(fmt::format_string<Args...> f, Args&&... args) { spdlog::warn(f, std::forward<Args>(args)...); }
+void Warn(fmt::format_string<Args...> f, Args&&... args) {
+  if (Enabled(Level::kWarn)) Write(Level::kWarn, fmt::format(f, std::forward<Args>(args)...));
+}
 template <typename... Args>
-void Error(fmt::format_string<Args...> f, Args&&... args) { spdlog::error(f, std::forward<Args>(args)...); }
-// Fatal: logged (at critical level, shown as "fatal"), then the process ends with status 1.
+void Error(fmt::format_string<Args...> f, Args&&... args) {
+  if (Enabled(Level::kError)) Write(Level::kError, fmt::format(f, std::forward<Args>(args)...));
+}
 template <typename... Args>
 [[noreturn]] void Fatal(fmt::format_string<Args...> f, Args&&... args) {
-  spdlog::critical(f, std::forward<Args>(args)...);
-  spdlog::default_logger_raw()->flush();
-  std::exit(1);
+  WriteFatal(fmt::format(f, std::forward<Args>(args)...));
 }
 
 }  // namespace skelda::log

@@ -82,7 +82,7 @@ def test_wrong_password_shows_the_server_message(login, home, devserver):
     assert r.code == 1
     assert r.err.splitlines()[-1] == f"Error: login failed: {message}"
     assert r.out == ""
-    assert "credentials" not in config(home)
+    assert not config(home).get("credentials")
 
 
 def test_unreachable_server_names_the_request(login):
@@ -250,4 +250,15 @@ def test_form_abort_is_the_commands_error(pty_login, home, devserver):
     assert t.wait_exit() == 1
     assert "Error: login failed: user aborted" in t.output()
     assert t.restored()
-    assert "credentials" not in config(home)
+    assert not config(home).get("credentials")
+
+
+def test_password_stdin_on_a_terminal_reads_without_echo(pty_login, home, devserver):
+    t = pty_login(devserver.url, "-u", "admin", "--password-stdin")
+    t.wait_for("Password:")
+    t.type(PASSWORD + "\r")
+    assert t.wait_exit(timeout=15) == 0, t.output()
+    assert PASSWORD not in t.output()
+    assert f"Login successful for admin at {devserver.url}" in t.output()
+    assert t.restored()
+    assert decrypt(config(home)["credentials"][0]["password"]) == PASSWORD

@@ -13,6 +13,14 @@ namespace {
 
 std::string Message(const Status& s) { return s.ok() ? "" : s.error().Text(); }
 
+sdk::models::Registry Make(std::string name, std::string type, std::string url) {
+  sdk::models::Registry r;
+  r.Name = std::move(name);
+  r.Type = std::move(type);
+  r.URL = std::move(url);
+  return r;
+}
+
 TEST(RegistryCreateForm, ProviderOptionsNumberNamesInServerOrder) {
   auto options = ProviderOptions({"quay", "docker-hub", "aws-ecr"});
   ASSERT_EQ(options.size(), 3u);
@@ -64,20 +72,22 @@ TEST(RegistryCreateForm, WithoutTerminalFailsNamingTheFlags) {
 }
 
 TEST(RegistryUpdateForm, ChecksAreOnlyEmptiness) {
-  sdk::models::Registry r{.Name = "n", .Type = "quay", .URL = "not a url"};
+  auto r = Make("n", "quay", "not a url");
   EXPECT_EQ(Message(ValidateUpdate(r)), "");
   r.Name = " ";  // no trimming
   EXPECT_EQ(Message(ValidateUpdate(r)), "");
-  EXPECT_EQ(Message(ValidateUpdate({.Name = "n", .Type = "", .URL = ""})), "provider cannot be empty");
-  EXPECT_EQ(Message(ValidateUpdate({.Name = "", .Type = "t", .URL = "u"})), "name cannot be empty");
-  EXPECT_EQ(Message(ValidateUpdate({.Name = "n", .Type = "t", .URL = ""})), "url cannot be empty");
+  EXPECT_EQ(Message(ValidateUpdate(Make("n", "", ""))), "provider cannot be empty");
+  EXPECT_EQ(Message(ValidateUpdate(Make("", "t", "u"))), "name cannot be empty");
+  EXPECT_EQ(Message(ValidateUpdate(Make("n", "t", ""))), "url cannot be empty");
 }
 
 TEST(RegistryTables, RowsFollowTheColumns) {
   using namespace std::chrono;
   const auto now = sys_days{2024y / 5 / 1} + 12h;
-  sdk::models::Registry r{.Description = "mirror", .ID = 3, .Name = "hub", .Status = "healthy",
-                          .Type = "docker-hub", .URL = "https://hub.docker.com"};
+  auto r = Make("hub", "docker-hub", "https://hub.docker.com");
+  r.Description = "mirror";
+  r.ID = 3;
+  r.Status = "healthy";
   r.CreationTime = sdk::models::DateTime(time_point_cast<microseconds>(now - 2h));
 
   auto columns = ListRegistryColumns();

@@ -41,7 +41,7 @@ Status RunSwitchContext(const std::vector<std::string>& args, IOStreams& io) {
   if (!args.empty()) {
     auto config = utils::GetCurrentSkeldaConfig();
     if (!config.ok()) return Error::Wrap("failed to get config: " + config.error().Text(), config.error());
-    if (!Has(*config, args[0])) return Error(kNoSuchContext);
+    // The name is looked up in the file's latest record, inside SwitchTo.
     return SwitchTo(args[0], &former);
   }
   auto chosen = prompt::GetActiveContextFromUser(io);
