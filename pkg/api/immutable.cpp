@@ -24,9 +24,14 @@ Status CreateImmutable(const std::string& repo_decoration, const std::string& re
   auto cc = utils::ContextWithClient();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
+  models::ImmutableSelector repo, tag;
+  repo.Decoration = repo_decoration;
+  repo.Pattern = repo_pattern;
+  tag.Decoration = tag_decoration;
+  tag.Pattern = tag_pattern;
   models::ImmutableRule rule;
-  rule.ScopeSelectors["repository"] = {models::ImmutableSelector{.Decoration = repo_decoration, .Pattern = repo_pattern}};
-  rule.TagSelectors.push_back(models::ImmutableSelector{.Decoration = tag_decoration, .Pattern = tag_pattern});
+  rule.ScopeSelectors["repository"] = {repo};
+  rule.TagSelectors.push_back(tag);
   auto created = client::CreateImmuRule(*api, project_name, rule, ctx);
   if (!created) return created.error();
   log::Info("Added Tag Immutability Rule");
@@ -44,7 +49,10 @@ Result<ListImmuRulesOK> ListImmutable(const std::string& project_name, const Lis
 Result<std::vector<models::ImmutableRule>> ListAllImmutables(const std::string& project_name) {
   std::vector<models::ImmutableRule> all;
   for (int64_t page = 1;; ++page) {
-    auto listed = ListImmutable(project_name, {.Page = page, .PageSize = kPageSize});
+    ListFlags flags;
+    flags.Page = page;
+    flags.PageSize = kPageSize;
+    auto listed = ListImmutable(project_name, flags);
     if (!listed) return listed.error();
     const auto n = static_cast<int64_t>(listed->Payload.size());
     for (auto& rule : listed->Payload) all.push_back(std::move(rule));

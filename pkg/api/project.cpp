@@ -2,6 +2,7 @@
 #include "api/project.hpp"
 
 #include <charconv>
+#include <future>
 
 #include "api/immutable.hpp"
 #include "api/repository.hpp"
@@ -26,7 +27,13 @@ constexpr int kTiBShift = 40;
 std::optional<int64_t> IfSet(int64_t v) { return v ? std::optional<int64_t>(v) : std::nullopt; }
 
 client::ListProjectsParams ProjectsParams(const ListFlags& flags) {
-  return {.Page = flags.Page, .PageSize = flags.PageSize, .Name = flags.Name, .Q = flags.Q, .Sort = flags.Sort};
+  client::ListProjectsParams params;
+  params.Page = flags.Page;
+  params.PageSize = flags.PageSize;
+  params.Name = flags.Name;
+  params.Q = flags.Q;
+  params.Sort = flags.Sort;
+  return params;
 }
 
 Result<ListProjectsOK> ListProjects(const client::ListProjectsParams& params) {
@@ -103,7 +110,7 @@ Status CreateProject(const std::string& name, bool is_public, const std::string&
   models::ProjectReq req;
   req.ProjectName = name;
   req.Public = is_public;
-  req.Metadata = models::ProjectMetadata{.Public = is_public ? "true" : "false"};
+  req.Metadata.emplace().Public = is_public ? "true" : "false";
   auto limit = StorageLimitBytes(storage_limit);
   if (!limit) return limit.error();
   req.StorageLimit = *limit;
@@ -142,6 +149,96 @@ Result<ListProjectsOK> ListProject(const ListFlags& flags) {
 }
 
 Result<ListProjectsOK> ListAllProjects(const ListFlags& flags) { return ListProjects(ProjectsParams(flags)); }
+
+namespace internal {
+std::optional<size_t> CountArrayElements(std::string_view json) {
+  size_t i = 0;
+  auto skip_space = [&] {
+    while (i < json.size() && (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t')) ++i;
+  };
+  skip_space();
+  if (i >= json.size() || json[i] != '[') return std::nullopt;
+  ++i;
+  skip_space();
+  if (i < json.size() && json[i] == ']') {
+    ++i;
+    skip_space();
+    return i == json.size() ? std::optional<size_t>(0) : std::nullopt;
+  }
+  size_t count = 1;
+  int depth = 0;
+  for (; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c == '"') {
+      for (++i; i < json.size() && json[i] != '"'; ++i)
+        if (json[i] == '\\') ++i;
+      if (i >= json.size()) return std::nullopt;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == '}' || (c == ']' && depth > 0)) {
+      if (--depth < 0) return std::nullopt;
+    } else if (c == ']') {
+      ++i;
+      skip_space();
+      return i == json.size() ? std::optional<size_t>(count) : std::nullopt;
+    } else if (c == ',' && depth == 0) {
+      ++count;
+    }
+  }
+  return std::nullopt;
+}
+}  // namespace internal
+
+Result<std::vector<models::Project>> ListEveryProject(const ListFlags& flags, std::optional<bool> is_public) {
+  constexpr int64_t kPageSize = 100;
+  auto cc = utils::ContextWithClient();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
+  client::ListProjectsParams params = ProjectsParams(flags);
+  params.Public = is_public;
+  params.PageSize = kPageSize;
+
+  auto decode = [](client::Answer answer) -> Result<ListProjectsOK> {
+    ListProjectsOK page;
+    SKELDA_TRY(client::ReadResult(client::kListProjects, answer, page));
+    return page;
+  };
+  std::vector<std::future<Result<ListProjectsOK>>> pending;
+  for (params.Page = 1;; ++params.Page) {
+    auto answer = api->Submit(client::kListProjects, client::ListProjectsRequest(params), ctx);
+    if (!answer) return std::move(answer).error();
+    std::optional<size_t> count;
+    if (answer->media_type == "application/json") count = internal::CountArrayElements(answer->http.body);
+    if (answer->http.body.empty()) count = 0;
+    if (!count) {
+      // Not a plain JSON array: decoding it here says what is wrong (or how many there are).
+      auto page = decode(std::move(*answer));
+      if (!page) return page.error();
+      count = page->Payload.size();
+      pending.push_back(std::async(std::launch::deferred, [p = std::move(*page)]() mutable -> Result<ListProjectsOK> {
+        return std::move(p);
+      }));
+    } else {
+      pending.push_back(std::async(std::launch::async, decode, std::move(*answer)));
+    }
+    if (static_cast<int64_t>(*count) < kPageSize) break;
+  }
+
+  std::vector<models::Project> all;
+  std::optional<Error> failure;
+  for (auto& f : pending) {
+    auto page = f.get();
+    if (failure) continue;
+    if (!page) {
+      failure = std::move(page).error();
+      continue;
+    }
+    if (all.empty()) all = std::move(page->Payload);
+    else all.insert(all.end(), std::make_move_iterator(page->Payload.begin()), std::make_move_iterator(page->Payload.end()));
+  }
+  if (failure) return *failure;
+  return all;
+}
 
 Result<SearchOK> SearchProject(const std::string& query) {
   auto cc = utils::ContextWithClient();

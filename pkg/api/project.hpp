@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/list_flags.hpp"
 #include "core/result.hpp"
@@ -41,6 +43,19 @@ Result<bool> CheckProject(const std::string& name);
 Result<ListProjectsOK> ListProject(const ListFlags& flags = {});
 // The same without the "public" parameter.
 Result<ListProjectsOK> ListAllProjects(const ListFlags& flags = {});
+
+// Every project: pages 1, 2, ... of 100 (flags.Page and flags.PageSize are not used) until the
+// first page with fewer than 100 projects; "public" is sent when given. The request for the next
+// page goes out as soon as a page is known to be full, while that page is still being decoded.
+// The first failure ends it and drops what was fetched.
+Result<std::vector<sdk::models::Project>> ListEveryProject(const ListFlags& flags,
+                                                          std::optional<bool> is_public = std::nullopt);
+
+namespace internal {
+// The number of elements of a JSON array text, found without decoding it; nothing when the text
+// is not one well-nested array.
+std::optional<size_t> CountArrayElements(std::string_view json);
+}  // namespace internal
 
 Result<SearchOK> SearchProject(const std::string& query);
 

@@ -113,6 +113,9 @@ Status WriteFileAtomic(const std::string& path, std::string_view contents, mode_
   bool exists = stat(target->c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return Error(ErrnoText("stat", *target, errno));
   if (exists && S_ISDIR(st.st_mode)) return Error(ErrnoText("open", *target, EISDIR));
+  // A rename would replace even a file the user made read-only; refuse as writing in place would.
+  if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
+    return Error(ErrnoText("open", *target, errno));
   auto tmp = exists ? WriteTemp(*target, contents, st.st_mode & 07777, true, &st)
                     : WriteTemp(*target, contents, new_file_mode, false, nullptr);
   if (!tmp.ok()) return tmp.error();

@@ -83,6 +83,26 @@ TEST(WriteFileAtomicTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
+// The folder is writable, so only the file's own mode can stop the replacement.
+TEST(WriteFileAtomicTest, ReadOnlyFileIsRefusedAndKept) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0777);
+  WriteFile(dir / "ro.yaml", "old\n");
+  chmod((dir / "ro.yaml").c_str(), 0444);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    auto st = WriteFileAtomic(dir / "ro.yaml", "new\n");
+    _exit(!st.ok() && st.error().Text() == "open " + (dir / "ro.yaml") + ": permission denied" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(dir / "ro.yaml"), "old\n");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
 TEST(CreateFileExclusiveTest, CreatesOnceAndNeverOverwrites) {
   TempDir dir;
   mode_t old_mask = umask(077);

@@ -313,7 +313,11 @@ void InitConfig(const std::string& cfg_file, bool user_specified) {
     struct stat st {};
     std::string err;
     switch (StatPath(*config_path, &st, &err)) {
-      case Lookup::kFailed: Die(Error("error while checking config file: " + err));
+      case Lookup::kFailed:
+        // A parent that is a file or cannot be entered fails the directory step first.
+        if (auto mk = MakeDirs(DirName(*config_path)); !mk.ok())
+          Die(Wrapf("failed to create config directory: ", mk.error()));
+        Die(Error("error while checking config file: " + err));
       case Lookup::kFound:
         if (S_ISDIR(st.st_mode)) Die(Error("expected a file but found a directory at path: " + *config_path));
         if (auto rd = ReadConfig(*config_path); !rd.ok()) Die(rd.error());

@@ -78,14 +78,29 @@ bool NeedsQuotes(std::string_view s) {
   return false;
 }
 
+// Aliases may refer to their own ancestors or multiply one another; walking such a document
+// would never end, so the walk has a budget of nodes and of depth.
+struct TooComplex {};
+struct WalkBudget {
+  size_t nodes = 1000000;
+  int depth = 0;
+};
+constexpr int kMaxDepth = 1000;
+
 // A copy of a parsed node with every mapping key in lower case and mappings in key order.
-YAML::Node Normalize(const YAML::Node& node) {
+YAML::Node Normalize(const YAML::Node& node, WalkBudget& budget) {
+  if (budget.nodes-- == 0 || budget.depth >= kMaxDepth) throw TooComplex{};
+  struct Deeper {
+    int& depth;
+    explicit Deeper(int& d) : depth(++d) {}
+    ~Deeper() { --depth; }
+  } deeper(budget.depth);
   switch (node.Type()) {
     case YAML::NodeType::Map: {
       std::map<std::string, YAML::Node> sorted;
       for (const auto& kv : node) {
-        std::string key = kv.first.IsScalar() ? kv.first.Scalar() : YAML::Dump(kv.first);
-        sorted.insert_or_assign(Lower(key), Normalize(kv.second));
+        std::string key = kv.first.IsScalar() ? kv.first.Scalar() : YAML::Dump(Normalize(kv.first, budget));
+        sorted.insert_or_assign(Lower(key), Normalize(kv.second, budget));
       }
       YAML::Node out(YAML::NodeType::Map);
       for (auto& [k, v] : sorted) out[k] = v;
@@ -93,7 +108,7 @@ YAML::Node Normalize(const YAML::Node& node) {
     }
     case YAML::NodeType::Sequence: {
       YAML::Node out(YAML::NodeType::Sequence);
-      for (const auto& item : node) out.push_back(Normalize(item));
+      for (const auto& item : node) out.push_back(Normalize(item, budget));
       return out;
     }
     default:
@@ -216,7 +231,13 @@ Status ConfigReader::ReadFromString(std::string_view text) {
     return Ok();
   }
   if (!root.IsMap()) return Error("yaml: the file holds " + DescribeNode(root) + " where a mapping of keys belongs");
-  YAML::Node normal = Normalize(root);
+  YAML::Node normal;
+  try {
+    WalkBudget budget;
+    normal = Normalize(root, budget);
+  } catch (const TooComplex&) {
+    return Error("yaml: document contains excessive aliasing or nesting");
+  }
   std::map<std::string, YAML::Node> contents;
   for (const auto& kv : normal) contents.emplace(kv.first.Scalar(), kv.second);
   file_ = std::move(contents);

@@ -94,6 +94,21 @@ TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
   EXPECT_EQ(st.error().Text(), "yaml: the file holds a list where a mapping of keys belongs");
   EXPECT_EQ(r.GetString("keep"), "me");
 
+  // Aliases that contain themselves, or multiply into billions of nodes.
+  std::string bomb = "l0: &l0 [x, x, x, x, x, x, x, x, x, x]\n";
+  for (int i = 1; i < 8; ++i) {
+    std::string prev = "*l" + std::to_string(i - 1);
+    bomb += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " [" + prev;
+    for (int j = 1; j < 10; ++j) bomb += ", " + prev;
+    bomb += "]\n";
+  }
+  for (const std::string& text : {std::string("credentials: &a [*a]\n"), std::string("? &k [*k]\n: 1\n"), bomb}) {
+    st = r.ReadFromString(text);
+    ASSERT_FALSE(st.ok()) << text;
+    EXPECT_EQ(st.error().Text(), "yaml: document contains excessive aliasing or nesting");
+  }
+  EXPECT_EQ(r.GetString("keep"), "me");
+
   r.SetConfigFile("/nonexistent/skelda/config.yaml");
   st = r.ReadInConfig();
   ASSERT_FALSE(st.ok());

@@ -301,6 +301,12 @@ TEST_F(ConfigTest, InitConfigFailuresAreFatalAndLeaveFilesUntouched) {
               "failed to unmarshal config file: 'credentials' must be a list, but the file has a number there");
   EXPECT_FALSE(std::filesystem::exists(DataFile())) << "the data file must not point at a bad configuration";
 
+  // The parent of the configuration path is a file: the directory step names it.
+  WriteFile(dir_ / "plain", "");
+  EXPECT_EXIT(InitConfig(dir_ / "plain/config.yaml", true), ExitedWithCode(1),
+              "failed to create config directory: mkdir " + (dir_ / "plain") + ": not a directory");
+  EXPECT_FALSE(std::filesystem::exists(DataFile()));
+
   WriteFile(dir_ / "locked.yaml", "credentials: []\n");
   chmod((dir_ / "locked.yaml").c_str(), 0);
   EXPECT_EXIT(

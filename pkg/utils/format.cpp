@@ -4,55 +4,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "sdk/v2.0/models/date_time.hpp"
+
 namespace skelda::utils {
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-  int64_t year;
-  int month, day;
-};
-
-Civil CivilFromDays(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (m <= 2), m, d};
-}
-
-bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-// Reads exactly n ASCII digits at pos.
-bool Digits(std::string_view s, size_t pos, size_t n, int& out) {
-  if (pos + n > s.size()) return false;
-  out = 0;
-  for (size_t i = pos; i < pos + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    out = out * 10 + (s[i] - '0');
-  }
-  return true;
-}
 
 Error TimeError(std::string_view text) {
   return Error("parsing time \"" + std::string(text) + "\": not an RFC 3339 date-time");
@@ -61,65 +18,17 @@ Error TimeError(std::string_view text) {
 }  // namespace
 
 Result<Rfc3339Time> ParseRfc3339(std::string_view s) {
-  int year, month, day, hour, minute, second;
-  if (!Digits(s, 0, 4, year) || s.size() < 19 || s[4] != '-' || !Digits(s, 5, 2, month) ||
-      s[7] != '-' || !Digits(s, 8, 2, day) || s[10] != 'T' || !Digits(s, 11, 2, hour) ||
-      s[13] != ':' || !Digits(s, 14, 2, minute) || s[16] != ':' || !Digits(s, 17, 2, second))
-    return TimeError(s);
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-      minute > 59 || second > 59)
-    return TimeError(s);
-  size_t pos = 19;
-  int32_t nanos = 0;
-  if (pos < s.size() && s[pos] == '.') {
-    size_t start = ++pos;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
-    size_t n = pos - start;
-    if (n == 0 || n > 9) return TimeError(s);
-    int frac = 0;
-    (void)Digits(s, start, n, frac);
-    for (size_t i = n; i < 9; ++i) frac *= 10;
-    nanos = frac;
-  }
-  int32_t offset = 0;
-  if (pos < s.size() && s[pos] == 'Z') {
-    ++pos;
-  } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
-    int oh, om;
-    if (!Digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' ||
-        !Digits(s, pos + 4, 2, om) || oh > 23 || om > 59)
-      return TimeError(s);
-    offset = (oh * 3600 + om * 60) * (s[pos] == '-' ? -1 : 1);
-    pos += 6;
-  } else {
-    return TimeError(s);
-  }
-  if (pos != s.size()) return TimeError(s);
+  auto fields = sdk::models::ParseRfc3339(s);
+  if (!fields) return TimeError(s);
   Rfc3339Time t;
-  t.unix_seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
-  t.nanos = nanos;
-  t.offset_seconds = offset;
+  t.unix_seconds = fields->unix_seconds;
+  t.nanos = fields->nanos;
+  t.offset_seconds = fields->offset_seconds;
   return t;
 }
 
 std::string FormatRfc3339Millis(const Rfc3339Time& t) {
-  int64_t local = t.unix_seconds + t.offset_seconds;
-  int64_t days = FloorDiv(local, 86400);
-  int64_t secs = local - days * 86400;
-  Civil c = CivilFromDays(days);
-  char buf[48];
-  int n = std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02d:%02d:%02d.%03d",
-                        static_cast<long long>(c.year), c.month, c.day, static_cast<int>(secs / 3600),
-                        static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60), t.nanos / 1000000);
-  std::string out(buf, static_cast<size_t>(n));
-  if (t.offset_seconds == 0) {
-    out += 'Z';
-  } else {
-    int off = t.offset_seconds < 0 ? -t.offset_seconds : t.offset_seconds;
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", t.offset_seconds < 0 ? '-' : '+', off / 3600, off / 60 % 60);
-    out += buf;
-  }
-  return out;
+  return sdk::models::FormatRfc3339Millis({t.unix_seconds, t.nanos, t.offset_seconds});
 }
 
 std::string FormatRfc3339Millis(std::chrono::system_clock::time_point tp) {

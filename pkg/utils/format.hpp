@@ -22,7 +22,8 @@ struct Rfc3339Time {
   bool operator==(const Rfc3339Time&) const = default;
 };
 
-// RFC 3339: YYYY-MM-DDTHH:MM:SS, optional fraction of 1 to 9 digits, "Z" or +hh:mm / -hh:mm.
+// Strict RFC 3339 (the models' reader): YYYY-MM-DDTHH:MM:SS, optional fraction of 1 to 9
+// digits, "Z" or +hh:mm / -hh:mm.
 Result<Rfc3339Time> ParseRfc3339(std::string_view text);
 
 // YYYY-MM-DDTHH:MM:SS.mmm and "Z" or the offset; the fraction is cut (not rounded) to

@@ -64,6 +64,11 @@ def cfg(home):
     return write_config(home)
 
 
+def errors(text):
+    """Standard error without the log lines of start-up."""
+    return "".join(l for l in text.splitlines(True) if not l.startswith("level="))
+
+
 def run_open_stdin(env, *args, timeout=10):
     """Runs with standard input a pipe that is never written or closed: a read would hang."""
     p = subprocess.Popen([BIN, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -86,11 +91,12 @@ def test_list_piped_is_a_plain_table_marking_only_the_exact_current_name(cfg, en
     header = lines[1]
     assert "Name" in header and "Username" in header and "Server Address" in header
     body = [l for l in lines if "@http" in l]
-    assert len(body) == 3
-    assert [l.split("│")[1].strip()[:2] for l in body] == ["* ", "de", "AD"]
-    assert "│   dev@http-b-example" in out and "│   ADMIN@http-a-example" in out
-    # Widths 30, 16, 24 plus one column of padding on each side of a cell.
-    assert [len(c) for c in body[0].split("│")[1:-1]] == [32, 18, 26]
+    assert body == [
+        "│  * admin@http-a-example          admin             https://a.example         │",
+        "│    dev@http-b-example            dev               https://b.example         │",
+        "│    ADMIN@http-a-example          other             https://c.example         │",
+    ]
+    assert lines[1] == "│  Name                            Username          Server Address            │"
 
 
 def test_list_formats(cfg, skelda):
@@ -110,7 +116,7 @@ def test_list_formats(cfg, skelda):
 
     r = skelda("context", "list", "-o", "xml")
     assert r.code == 1 and r.out == ""
-    assert r.err == "Error: Failed to print config: unable to output in the specified 'xml' format\n"
+    assert errors(r.err) == "Error: Failed to print config: unable to output in the specified 'xml' format\n"
 
 
 # get
@@ -124,7 +130,7 @@ def test_list_formats(cfg, skelda):
 ])
 def test_get(cfg, skelda, args, out):
     r = skelda("context", "get", *args)
-    assert (r.code, r.out, r.err) == (0, out, ""), r
+    assert (r.code, r.out, errors(r.err)) == (0, out, ""), r
 
 
 def test_get_whole_credential_uses_file_keys_in_yaml_and_field_names_in_json(cfg, skelda):
@@ -144,7 +150,7 @@ def test_get_whole_credential_uses_file_keys_in_yaml_and_field_names_in_json(cfg
 ])
 def test_get_errors(cfg, skelda, args, message):
     r = skelda("context", "get", *args)
-    assert (r.code, r.out, r.err) == (1, "", f"Error: {message}\n"), r
+    assert (r.code, r.out, errors(r.err)) == (1, "", f"Error: {message}\n"), r
 
 
 # update and delete
@@ -167,7 +173,7 @@ def test_update_other_fields_and_errors(cfg, skelda, home, stored):
     assert r.code == 0, r
     assert "Successfully updated Credentials.Username to 'root'" in r.err
     r = skelda("context", "update", "currentCredentialName", "dev@http-b-example")
-    assert r.code == 0 and r.out == "" and r.err == "", r
+    assert r.code == 0 and r.out == "" and errors(r.err) == "", r
     data = stored()
     assert data["Credentials"][1]["Username"] == "root"
     assert data["CurrentCredentialName"] == "dev@http-b-example"
@@ -178,7 +184,7 @@ def test_update_other_fields_and_errors(cfg, skelda, home, stored):
         (["credentials.name", "v", "-n", "ghost"], "no matching credential found for 'ghost'"),
     ]:
         r = skelda("context", "update", *args)
-        assert (r.code, r.err) == (1, f"Error: failed to set value in config: {message}\n"), r
+        assert (r.code, errors(r.err)) == (1, f"Error: failed to set value in config: {message}\n"), r
     assert stored() == data
 
 
@@ -195,7 +201,7 @@ def test_delete_item_and_errors(cfg, skelda, home, stored):
         (["credentials.nope"], "failed to delete value in config: config item 'nope' does not exist"),
     ]:
         r = skelda("context", "delete", *args)
-        assert (r.code, r.out, r.err) == (1, "", f"Error: {message}\n"), r
+        assert (r.code, r.out, errors(r.err)) == (1, "", f"Error: {message}\n"), r
     assert stored() == data
 
 
@@ -220,14 +226,14 @@ def test_delete_current_removes_the_first_case_insensitive_match(home, skelda, s
 
 def test_switch_by_name(cfg, skelda, home, stored):
     r = skelda("context", "switch", "dev@http-b-example")
-    assert (r.code, r.out, r.err) == (0, "", ""), r
+    assert (r.code, r.out, errors(r.err)) == (0, "", ""), r
     assert stored()["CurrentCredentialName"] == "dev@http-b-example"
     assert "theme: dark" in cfg.read_text()
 
     before = cfg.read_text()
     for name in ("DEV@http-b-example", "ghost"):  # exact names only
         r = skelda("context", "switch", name)
-        assert (r.code, r.out, r.err) == (1, "", "Error: context doesn't exist\n"), r
+        assert (r.code, r.out, errors(r.err)) == (1, "", "Error: context doesn't exist\n"), r
     assert cfg.read_text() == before
 
 
@@ -235,7 +241,7 @@ def test_switch_without_terminal_fails_fast_naming_the_argument(cfg, env):
     before = cfg.read_text()
     code, out, err = run_open_stdin(env, "context", "switch")
     assert code == 1 and out == ""
-    assert err.startswith("Error: failed to get active context: ")
+    assert errors(err).startswith("Error: failed to get active context: ")
     assert "without a terminal" in err and "context name as an argument" in err
     assert cfg.read_text() == before
 

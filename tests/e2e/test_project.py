@@ -3,6 +3,7 @@ command sends (from the server's request log), its output and its failures."""
 import base64
 import json
 import os
+import re
 import urllib.parse
 
 import pytest
@@ -114,15 +115,20 @@ def test_list_table_cells_and_server_error(skelda, srv):
     assert r.code == 0, r
     rows = {}
     for line in r.out.splitlines():
-        cells = [c.strip() for c in line.split("│")]
-        if len(cells) > 6:
-            rows[cells[2]] = cells
-    assert rows["library"][3:5] == ["public", "project"]
-    assert rows["team-a"][3] == "private"
-    assert rows["dockerhub-cache"][4] == "proxy cache"
+        cells = re.split(r"\s{2,}", line.strip("│ "))
+        if len(cells) == 6:
+            rows[cells[1]] = cells
+    assert rows["library"][2:5] == ["public", "project", "3"]
+    assert rows["team-a"][2] == "private"
+    assert rows["dockerhub-cache"][3] == "proxy cache"
     srv.fault(prefix="/projects", method="GET", status=500, times=1)
     r = skelda("project", "list")
     assert r.code == 1 and r.err.startswith("Error: failed to get projects list: "), r
+    srv.clear_requests()
+    srv.fault(prefix="/projects", method="GET", malformed=True, times=1)
+    r = skelda("project", "list")
+    assert r.code == 1 and r.err.startswith("Error: failed to get projects list: "), r
+    assert len(srv.requests()) == 1
 
 
 # view, logs, search
@@ -362,8 +368,9 @@ def test_picker_chooses_project_for_view(env, srv):
         code = t.wait_exit()
         screen = t.text()
     assert code == 0, screen
-    # The server sorts by name: dev-sandbox, dockerhub-cache, library, team-a.
-    assert "dockerhub-cache" in screen and "proxy cache" in screen
+    # The server sorts by name: dev-sandbox, dockerhub-cache, library, team-a; the view's name
+    # column is 12 wide.
+    assert "dockerhub-c…" in screen and "proxy cache" in screen
     first = srv.requests()[0]
     assert first["method"] == "GET" and first["query"] == "page=0&page_size=0"
 
@@ -374,9 +381,9 @@ def test_picker_abort_fails_the_command(env, srv, key):
         t.wait_for("Select an Project")
         t.press(key)
         code = t.wait_exit()
-        screen = t.text()
+        out = t.raw.decode()
     assert code == 1
-    assert "Error: failed to get project name: user aborted project selection" in screen
+    assert "Error: failed to get project name: user aborted project selection" in out
 
 
 def test_create_form_prefilled_with_proxy_cache_page(env, srv):

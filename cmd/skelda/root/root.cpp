@@ -70,9 +70,9 @@ std::unique_ptr<cli::Command> RootCmd() {
   root->Add(project::Project(), "core");
   root->Add(repository::Repository(), "core");
   root->Add(LoginCommand(), "access");
+  root->Add(context::Context(), "system");
   root->Add(HealthCmd(), "system");
   root->Add(registry::Registry(), "system");
-  root->Add(context::Context(), "system");
   root->Add(VersionCmd(), "utils");
   return root;
 }

@@ -16,7 +16,7 @@ std::string Message(const Status& s) { return s.ok() ? "" : s.error().Text(); }
 
 models::Project WithPublic(std::optional<std::string> value) {
   models::Project p;
-  if (value) p.Metadata = models::ProjectMetadata{.Public = *value};
+  if (value) p.Metadata.emplace().Public = *value;
   return p;
 }
 
@@ -106,9 +106,11 @@ TEST(ProjectCreateForm, FieldChecks) {
     Status st = std::string(c.field) == "name" ? ValidateProjectNameField(c.value) : ValidateStorageLimitField(c.value);
     EXPECT_EQ(Message(st), c.want) << c.field << " " << c.value;
   }
-  EXPECT_EQ(Message(ValidateRegistryIDField({.ProxyCache = true}, "")), "registry ID cannot be empty");
-  EXPECT_EQ(Message(ValidateRegistryIDField({.ProxyCache = true}, "3")), "");
-  EXPECT_EQ(Message(ValidateRegistryIDField({.ProxyCache = false}, "")), "");
+  CreateView proxy;
+  proxy.ProxyCache = true;
+  EXPECT_EQ(Message(ValidateRegistryIDField(proxy, "")), "registry ID cannot be empty");
+  EXPECT_EQ(Message(ValidateRegistryIDField(proxy, "3")), "");
+  EXPECT_EQ(Message(ValidateRegistryIDField(CreateView{}, "")), "");
 }
 
 }  // namespace

@@ -36,9 +36,10 @@ constexpr const char* kDeleteExample = R"(  # Clear the current credential's pas
 std::unique_ptr<cli::Command> Context() {
   auto cmd = cli::NewCommand("context");
   cmd->Short("Manage locally available contexts")
-      .Long("The context command allows you to manage configuration items of the Skelda CLI.\n"
-            "\t\t\t\tYou can add, get, or delete specific configuration items, as well as list all "
-            "configuration items of the Skelda CLI.")
+      .Long(
+          "The context command allows you to manage configuration items of the Skelda CLI.\n"
+          "\t\t\t\tYou can add, get, or delete specific configuration items, as well as list all "
+          "configuration items of the Skelda CLI.")
       .Example("skelda context list");
   cmd->Add(ListContextCommand());
   cmd->Add(GetContextItemCommand());
@@ -61,8 +62,9 @@ std::unique_ptr<cli::Command> GetContextItemCommand() {
   auto opts = std::make_shared<ItemOptions>();
   auto cmd = cli::NewCommand("get <item>");
   cmd->Short("Get a specific config item")
-      .Long("Get the value of a specific CLI config item.\n"
-            "If you specify --name, that credential (rather than the \"current\" one) will be used.")
+      .Long(
+          "Get the value of a specific CLI config item.\n"
+          "If you specify --name, that credential (rather than the \"current\" one) will be used.")
       .Example(kGetExample)
       .Args(cli::ArgRule::Exactly(1))
       .StringFlag(&opts->name, "name", 'n', "",

@@ -15,9 +15,13 @@ using utils::Json;
 // A reached value as JSON; records use their field names, or their file keys with `file_keys`.
 Json ValueJson(const ItemValue& v, bool file_keys) {
   auto credential = [&](const utils::Credential& c) {
-    return file_keys ? Json{{"name", c.name}, {"username", c.username}, {"password", c.password},
+    return file_keys ? Json{{"name", c.name},
+                            {"username", c.username},
+                            {"password", c.password},
                             {"serveraddress", c.server_address}}
-                     : Json{{"Name", c.name}, {"Username", c.username}, {"Password", c.password},
+                     : Json{{"Name", c.name},
+                            {"Username", c.username},
+                            {"Password", c.password},
                             {"ServerAddress", c.server_address}};
   };
   auto list = [&](const std::vector<utils::Credential>& cs) {
@@ -48,8 +52,8 @@ std::string ItemYaml(const std::string& key, const ItemValue& v) {
   if (auto* c = std::get_if<utils::Credential*>(&v)) {
     const utils::Credential& cred = **c;
     return YamlScalar(key) + ":\n" + "  name: " + YamlScalar(cred.name) + "\n" +
-           "  username: " + YamlScalar(cred.username) + "\n" + "  password: " + YamlScalar(cred.password) +
-           "\n" + "  serveraddress: " + YamlScalar(cred.server_address) + "\n";
+           "  username: " + YamlScalar(cred.username) + "\n" + "  password: " + YamlScalar(cred.password) + "\n" +
+           "  serveraddress: " + YamlScalar(cred.server_address) + "\n";
   }
   Json doc = Json::object();
   doc[key] = ValueJson(v, true);

@@ -178,8 +178,8 @@ Status SetValueInConfig(SkeldaConfig& config, const std::vector<std::string>& se
   return SetNestedValue(start->value, start->rest, value, canonical);
 }
 
-Status DeleteValueInConfig(SkeldaConfig& config, const std::vector<std::string>& segments,
-                           const std::string& name, std::vector<std::string>* canonical) {
+Status DeleteValueInConfig(SkeldaConfig& config, const std::vector<std::string>& segments, const std::string& name,
+                           std::vector<std::string>* canonical) {
   auto start = Begin(config, segments, name, canonical);
   if (!start.ok()) return start.error();
   return DeleteNestedValue(start->value, start->rest, canonical);

@@ -14,8 +14,7 @@ namespace skelda::root::context {
 
 // What a walk has reached: a record (the configuration, one credential), the credential list,
 // or one text field.
-using ItemValue = std::variant<utils::SkeldaConfig*, utils::Credential*, std::vector<utils::Credential>*,
-                               std::string*>;
+using ItemValue = std::variant<utils::SkeldaConfig*, utils::Credential*, std::vector<utils::Credential>*, std::string*>;
 
 // The path split at every ".", empty segments kept.
 std::vector<std::string> SplitItemPath(std::string_view path);
@@ -29,8 +28,8 @@ bool EqualFold(std::string_view a, std::string_view b);
 // record itself. `canonical` receives the field names matched so far, also on failure.
 Result<ItemValue> GetValueFromConfig(utils::SkeldaConfig& config, const std::vector<std::string>& segments,
                                      const std::string& name, std::vector<std::string>* canonical);
-Status SetValueInConfig(utils::SkeldaConfig& config, const std::vector<std::string>& segments,
-                        const std::string& name, const std::string& value, std::vector<std::string>* canonical);
+Status SetValueInConfig(utils::SkeldaConfig& config, const std::vector<std::string>& segments, const std::string& name,
+                        const std::string& value, std::vector<std::string>* canonical);
 Status DeleteValueInConfig(utils::SkeldaConfig& config, const std::vector<std::string>& segments,
                            const std::string& name, std::vector<std::string>* canonical);
 

@@ -115,7 +115,9 @@ TEST(ItemPathTest, SetAndDeleteChangeExactlyTheAddressedField) {
       changed.emplace_back("current", config.current_credential_name);
     for (size_t i = 0; i < before.credentials.size(); ++i) {
       const Credential &b = before.credentials[i], &a = config.credentials[i];
-      for (auto [bv, av] : {std::pair{b.name, a.name}, {b.username, a.username}, {b.password, a.password},
+      for (auto [bv, av] : {std::pair{b.name, a.name},
+                            {b.username, a.username},
+                            {b.password, a.password},
                             {b.server_address, a.server_address}})
         if (bv != av) changed.emplace_back(std::to_string(i), av);
     }
@@ -159,7 +161,9 @@ TEST(ItemPathTest, PasswordDetectionAndCaseFolding) {
 TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
   utils::testing::TempDir dir;
   utils::testing::ScopedEnv env;
-  env.Set("HOME", dir.path()).Set("XDG_CONFIG_HOME", std::nullopt).Set("XDG_DATA_HOME", std::nullopt)
+  env.Set("HOME", dir.path())
+      .Set("XDG_CONFIG_HOME", std::nullopt)
+      .Set("XDG_DATA_HOME", std::nullopt)
       .Set("SKELDA_CLI_CONFIG", dir / "config.yaml");
   utils::testing::WriteFile(dir / "config.yaml",
                             "credentials:\n  - name: a\n    username: ua\n    password: pa\n    serveraddress: sa\n"

@@ -1,8 +1,9 @@
 // `context list`: the stored credentials as a table, or the whole record as JSON or YAML.
+#include "views/context/list/list.hpp"
 #include "cmd/skelda/root/context/context.hpp"
 #include "utils/config.hpp"
+#include "utils/errors.hpp"
 #include "utils/output.hpp"
-#include "views/context/list/list.hpp"
 
 namespace skelda::root::context {
 
@@ -25,7 +26,8 @@ utils::Json ConfigJson(const utils::SkeldaConfig& config) {
 
 Status RunListContexts(const std::string& format, IOStreams& io) {
   auto config = utils::GetCurrentSkeldaConfig();
-  if (!config.ok()) return Error::Wrap("failed to get config: " + config.error().Text(), config.error());
+  if (!config.ok())
+    return Error::Wrap("failed to get config: " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
   if (format.empty()) {
     std::vector<views::context::ContextListView> rows;
     rows.reserve(config->credentials.size());

@@ -4,6 +4,7 @@
 #include "cmd/skelda/root/context/context.hpp"
 #include "prompt/context.hpp"
 #include "utils/config.hpp"
+#include "utils/errors.hpp"
 
 namespace skelda::root::context {
 
@@ -40,7 +41,8 @@ Status RunSwitchContext(const std::vector<std::string>& args, IOStreams& io) {
   std::string former;
   if (!args.empty()) {
     auto config = utils::GetCurrentSkeldaConfig();
-    if (!config.ok()) return Error::Wrap("failed to get config: " + config.error().Text(), config.error());
+    if (!config.ok())
+      return Error::Wrap("failed to get config: " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
     // The name is looked up in the file's latest record, inside SwitchTo.
     return SwitchTo(args[0], &former);
   }

@@ -11,8 +11,6 @@ namespace skelda::root::project {
 
 namespace {
 
-constexpr int64_t kFetchAllPageSize = 100;
-
 Result<api::ListProjectsOK> ListPage(const ListOptions& opts, const api::ListFlags& flags) {
   if (opts.private_only || opts.public_only) {
     api::ListFlags f = flags;
@@ -34,17 +32,11 @@ Status RunListProject(const ListOptions& opts, IOStreams& io) {
     if (!page) return Failed("failed to get projects list: ", page.error());
     projects = std::move(page->Payload);
   } else {
-    api::ListFlags flags = opts.flags;
-    flags.PageSize = kFetchAllPageSize;
-    for (flags.Page = 1;; ++flags.Page) {
-      auto page = ListPage(opts, flags);
-      if (!page) return Failed("failed to get projects list: ", page.error());
-      const auto n = static_cast<int64_t>(page->Payload.size());
-      if (projects.empty()) projects = std::move(page->Payload);
-      else projects.insert(projects.end(), std::make_move_iterator(page->Payload.begin()),
-                           std::make_move_iterator(page->Payload.end()));
-      if (n < kFetchAllPageSize) break;
-    }
+    std::optional<bool> is_public;
+    if (opts.private_only || opts.public_only) is_public = opts.public_only;
+    auto all = api::ListEveryProject(opts.flags, is_public);
+    if (!all) return Failed("failed to get projects list: ", all.error());
+    projects = std::move(*all);
   }
 
   if (projects.empty()) {

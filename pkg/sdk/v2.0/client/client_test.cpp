@@ -129,6 +129,12 @@ TEST(Request, PathQueryAndHeaders) {
   EXPECT_EQ(seen.method, "POST");
   EXPECT_EQ(seen.Header("Content-Type"), "application/json");
   EXPECT_EQ(seen.body, R"({"name":"x","creation_time":"0001-01-01T00:00:00.000Z"})");
+  // A POST without a body carries no Content-Type (curl would add a form type of its own).
+  (void)Call<CreatedResponse>(*api, kCreateThing);
+  seen = server.Last();
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_FALSE(seen.HasHeader("Content-Type")) << seen.Header("Content-Type");
+  EXPECT_EQ(seen.body, "");
 
   auto missing = Call<ListResponse<Thing>>(*api, kListArtifacts, Params().Path("project_name", "p"));
   ASSERT_FALSE(missing);
@@ -214,7 +220,9 @@ TEST(Response, RawAnswers) {
 TEST(Response, ListRecordHeaders) {
   TestServer server([](const httplib::Request& req, httplib::Response& res) {
     res.set_header("Link", "</api/v2.0/things?page=2>; rel=\"next\"");
-    res.set_header("X-Total-Count", req.target.find("bad") != std::string::npos ? "abc" : "42");
+    const bool bad = req.target.find("bad") != std::string::npos;
+    const bool empty = req.target.find("empty") != std::string::npos;
+    res.set_header("X-Total-Count", bad ? "abc" : empty ? "" : "42");
     res.set_content(R"([{"name":"a","creation_time":"2024-05-01T12:30:00.123456Z"}])", "application/json");
   });
   auto api = NewApi(server.Url());
@@ -229,6 +237,9 @@ TEST(Response, ListRecordHeaders) {
   auto bad = Call<ListResponse<Thing>>(*api, kListArtifacts, Params().Path("project_name", "bad").Path("repository_name", "r"));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().Text(), R"(X-Total-Count in header must be of type int64: "abc")");
+  auto empty = Call<ListResponse<Thing>>(*api, kListArtifacts, Params().Path("project_name", "empty").Path("repository_name", "r"));
+  ASSERT_TRUE(empty) << empty.error().Text();
+  EXPECT_EQ(empty->XTotalCount, 0);
 
   models::Json single = Response<models::OverallHealthStatus>{};
   EXPECT_EQ(single.dump(), R"({"Payload":{"components":null}})");

@@ -37,7 +37,7 @@ std::string TextHeader(const Answer& answer, std::string_view name) {
 
 Result<int64_t> IntegerHeader(const Answer& answer, std::string_view name) {
   auto value = answer.http.Header(name);
-  if (!value) return int64_t{0};
+  if (!value || value->empty()) return int64_t{0};  // an empty header counts as absent
   const char* begin = value->c_str();
   char* end = nullptr;
   errno = 0;

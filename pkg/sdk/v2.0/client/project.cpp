@@ -11,17 +11,19 @@ Result<EmptyResponse> HeadProject(const SkeldaAPI& api, const std::string& proje
   return Call<EmptyResponse>(api, kHeadProject, Params().Query("project_name", project_name), ctx);
 }
 
+Params ListProjectsRequest(const ListProjectsParams& params) {
+  return Params()
+      .QueryInt("page", params.Page)
+      .QueryInt("page_size", params.PageSize)
+      .Query("name", params.Name)
+      .Query("q", params.Q)
+      .Query("sort", params.Sort)
+      .QueryBool("public", params.Public);
+}
+
 Result<ListResponse<models::Project>> ListProjects(const SkeldaAPI& api, const ListProjectsParams& params,
                                                    const Context& ctx) {
-  return Call<ListResponse<models::Project>>(api, kListProjects,
-                                             Params()
-                                                 .QueryInt("page", params.Page)
-                                                 .QueryInt("page_size", params.PageSize)
-                                                 .Query("name", params.Name)
-                                                 .Query("q", params.Q)
-                                                 .Query("sort", params.Sort)
-                                                 .QueryBool("public", params.Public),
-                                             ctx);
+  return Call<ListResponse<models::Project>>(api, kListProjects, ListProjectsRequest(params), ctx);
 }
 
 Result<Response<models::Project>> GetProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,

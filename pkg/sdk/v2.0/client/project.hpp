@@ -51,6 +51,9 @@ struct GetLogsParams {
   std::string Sort;
 };
 
+// The parameters listProjects sends for `params` (for callers that submit the request themselves).
+Params ListProjectsRequest(const ListProjectsParams& params);
+
 Result<CreatedResponse> CreateProject(const SkeldaAPI& api, const models::ProjectReq& project,
                                       const Context& ctx = {});
 // Success when a project of that name exists; a missing one is the 404 error.

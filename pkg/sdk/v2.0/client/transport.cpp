@@ -221,6 +221,9 @@ Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
   char errbuf[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
   for (const auto& line : request.headers) headers = c.slist_append(headers, line.c_str());
+  // curl gives a POST a form Content-Type of its own; a request without a body has none.
+  if (!request.body && request.method != "GET" && request.method != "HEAD")
+    headers = c.slist_append(headers, "Content-Type:");
 
   c.easy_reset(h);
   c.easy_setopt(h, CURLOPT_SHARE, impl_->share);

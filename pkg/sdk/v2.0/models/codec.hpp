@@ -296,9 +296,38 @@ Status Decode(const Json& j, T& out) {
   }
 }
 
+// Nesting deeper than this is refused before parsing: the parser, copies of values and our
+// writers recurse once per level, and a server must not be able to exhaust the stack.
+inline constexpr size_t kMaxJsonDepth = 1000;
+
+namespace detail {
+// Whether arrays and objects in the JSON text nest deeper than `limit` (brackets inside strings
+// do not count).
+inline bool NestsDeeper(std::string_view text, size_t limit) {
+  size_t depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+}  // namespace detail
+
 // Parses JSON text and decodes it.
 template <typename T>
 Status DecodeJson(std::string_view text, T& out) {
+  if (detail::NestsDeeper(text, kMaxJsonDepth))
+    return Error("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   Json j;
   try {
     j = Json::parse(text.begin(), text.end());

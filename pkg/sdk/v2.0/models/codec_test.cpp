@@ -104,6 +104,20 @@ TEST(Codec, DecodeErrorsNameTypeAndPath) {
   EXPECT_EQ(st.error().Text().rfind("invalid JSON: ", 0), 0u) << st.error().Text();
 }
 
+TEST(Codec, DeepNestingIsRefusedNotACrash) {
+  // A free-form member takes any JSON; a few hundred kilobytes of brackets used to exhaust the stack.
+  const size_t n = 200000;
+  std::map<std::string, Json> free_form;
+  Status st = DecodeJson(R"({"a":)" + std::string(n, '[') + std::string(n, ']') + "}", free_form);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().Text(), "invalid JSON: nested deeper than 1000 levels");
+  // Brackets inside strings do not count; nesting up to the limit is read.
+  std::string brackets(5000, '[');
+  ASSERT_TRUE(DecodeJson(R"({"a":[")" + brackets + R"(\"["]})", free_form).ok());
+  EXPECT_EQ(free_form["a"], Json::array({brackets + "\"["}));
+  ASSERT_TRUE(DecodeJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'), free_form["b"]).ok());
+}
+
 TEST(Codec, ListPayloadNullVersusEmpty) {
   List<ComponentHealthStatus> l;
   EXPECT_EQ(Encode(l).dump(), "null");

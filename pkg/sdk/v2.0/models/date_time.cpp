@@ -1,4 +1,4 @@
-// DateTime parsing and RFC 3339 formatting with civil-calendar arithmetic.
+// RFC 3339 reading and writing with civil-calendar arithmetic, and DateTime on top of them.
 #include "sdk/v2.0/models/date_time.hpp"
 
 #include <cstdio>
@@ -61,17 +61,13 @@ bool Expect(std::string_view s, size_t& pos, char c) {
 
 }  // namespace
 
-DateTime::DateTime(TimePoint utc, int offset_minutes)
-    : micros_(utc.time_since_epoch().count()), offset_minutes_(offset_minutes) {}
-
-std::optional<DateTime> DateTime::Parse(std::string_view s) {
-  if (s.empty()) return DateTime();
+std::optional<Rfc3339Fields> ParseRfc3339(std::string_view s, bool lenient) {
   size_t pos = 0;
   int64_t year, month, day, hour, minute, second;
   if (!Digits(s, pos, 4, year) || !Expect(s, pos, '-') || !Digits(s, pos, 2, month) ||
       !Expect(s, pos, '-') || !Digits(s, pos, 2, day))
     return std::nullopt;
-  if (pos >= s.size() || (s[pos] != 'T' && s[pos] != 't' && s[pos] != ' ')) return std::nullopt;
+  if (pos >= s.size() || !(s[pos] == 'T' || (lenient && (s[pos] == 't' || s[pos] == ' ')))) return std::nullopt;
   ++pos;
   if (!Digits(s, pos, 2, hour) || !Expect(s, pos, ':') || !Digits(s, pos, 2, minute) ||
       !Expect(s, pos, ':') || !Digits(s, pos, 2, second))
@@ -79,65 +75,80 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, static_cast<unsigned>(month)) ||
       hour > 23 || minute > 59 || second > 59)
     return std::nullopt;
-  int64_t frac_micros = 0;
+  int32_t nanos = 0;
   if (pos < s.size() && s[pos] == '.') {
     ++pos;
     size_t start = pos;
-    int64_t scale = 100000;
+    int32_t scale = 100000000;
     while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-      frac_micros += (s[pos] - '0') * scale;
+      nanos += (s[pos] - '0') * scale;
       scale /= 10;
       ++pos;
     }
-    if (pos == start) return std::nullopt;
+    if (pos == start || (!lenient && pos - start > 9)) return std::nullopt;
   }
   int offset = 0;
   if (pos < s.size()) {
     char z = s[pos++];
-    if (z == 'Z' || z == 'z') {
+    if (z == 'Z' || (lenient && z == 'z')) {
       offset = 0;
     } else if (z == '+' || z == '-') {
       int64_t oh, om;
       if (!Digits(s, pos, 2, oh)) return std::nullopt;
-      Expect(s, pos, ':');  // the colon is optional
+      if (!Expect(s, pos, ':') && !lenient) return std::nullopt;
       if (!Digits(s, pos, 2, om) || oh > 23 || om > 59) return std::nullopt;
-      offset = static_cast<int>(oh * 60 + om) * (z == '-' ? -1 : 1);
+      offset = static_cast<int>(oh * 3600 + om * 60) * (z == '-' ? -1 : 1);
     } else {
       return std::nullopt;
     }
+  } else if (!lenient) {
+    return std::nullopt;
   }
   if (pos != s.size()) return std::nullopt;
   int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  int64_t secs = days * kSecondsPerDay + hour * 3600 + minute * 60 + second - offset * 60LL;
-  DateTime t;
-  t.micros_ = secs * kMicrosPerSecond + frac_micros;
-  t.offset_minutes_ = offset;
-  return t;
+  return Rfc3339Fields{days * kSecondsPerDay + hour * 3600 + minute * 60 + second - offset, nanos, offset};
 }
 
-std::string DateTime::String() const {
-  int64_t local = micros_ + offset_minutes_ * 60LL * kMicrosPerSecond;
-  int64_t secs = FloorDiv(local, kMicrosPerSecond);
-  int64_t millis = (local - secs * kMicrosPerSecond) / 1000;
-  int64_t days = FloorDiv(secs, kSecondsPerDay);
-  int64_t sod = secs - days * kSecondsPerDay;
+std::string FormatRfc3339Millis(const Rfc3339Fields& t) {
+  int64_t local = t.unix_seconds + t.offset_seconds;
+  int64_t days = FloorDiv(local, kSecondsPerDay);
+  int64_t sod = local - days * kSecondsPerDay;
   int64_t y;
   unsigned m, d;
   CivilFromDays(days, y, m, d);
   char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lld",
+  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03d",
                         static_cast<long long>(y), m, d, static_cast<long long>(sod / 3600),
                         static_cast<long long>(sod / 60 % 60), static_cast<long long>(sod % 60),
-                        static_cast<long long>(millis));
+                        static_cast<int>(t.nanos / 1000000));
   std::string out(buf, static_cast<size_t>(n));
-  if (offset_minutes_ == 0) {
+  if (t.offset_seconds == 0) {
     out += 'Z';
   } else {
-    int off = offset_minutes_ < 0 ? -offset_minutes_ : offset_minutes_;
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset_minutes_ < 0 ? '-' : '+', off / 60, off % 60);
+    int off = t.offset_seconds < 0 ? -t.offset_seconds : t.offset_seconds;
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", t.offset_seconds < 0 ? '-' : '+', off / 3600, off / 60 % 60);
     out += buf;
   }
   return out;
+}
+
+DateTime::DateTime(TimePoint utc, int offset_minutes)
+    : micros_(utc.time_since_epoch().count()), offset_minutes_(offset_minutes) {}
+
+std::optional<DateTime> DateTime::Parse(std::string_view s) {
+  if (s.empty()) return DateTime();
+  auto fields = ParseRfc3339(s, /*lenient=*/true);
+  if (!fields) return std::nullopt;
+  DateTime t;
+  t.micros_ = fields->unix_seconds * kMicrosPerSecond + fields->nanos / 1000;
+  t.offset_minutes_ = fields->offset_seconds / 60;
+  return t;
+}
+
+std::string DateTime::String() const {
+  int64_t secs = FloorDiv(micros_, kMicrosPerSecond);
+  auto nanos = static_cast<int32_t>((micros_ - secs * kMicrosPerSecond) * 1000);
+  return FormatRfc3339Millis(Rfc3339Fields{secs, nanos, offset_minutes_ * 60});
 }
 
 }  // namespace skelda::sdk::models

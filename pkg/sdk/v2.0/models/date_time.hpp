@@ -9,6 +9,22 @@
 
 namespace skelda::sdk::models {
 
+// The fields of an RFC 3339 date-time text: the instant and the zone offset it was written in.
+struct Rfc3339Fields {
+  int64_t unix_seconds = 0;
+  int32_t nanos = 0;           // 0 .. 999999999
+  int32_t offset_seconds = 0;  // east of UTC
+};
+
+// The one RFC 3339 reader. Strict: YYYY-MM-DDTHH:MM:SS, an optional fraction of 1 to 9 digits,
+// "Z" or +hh:mm / -hh:mm. Lenient (for what servers send) also takes a blank or "t" as the
+// separator, "z", +hhmm, more fraction digits (cut to nanoseconds) and no zone at all (UTC).
+std::optional<Rfc3339Fields> ParseRfc3339(std::string_view text, bool lenient = false);
+
+// YYYY-MM-DDTHH:MM:SS.mmm and "Z" (offset 0) or +hh:mm / -hh:mm; the fraction is cut to
+// milliseconds, not rounded.
+std::string FormatRfc3339Millis(const Rfc3339Fields& t);
+
 class DateTime {
  public:
   using TimePoint = std::chrono::sys_time<std::chrono::microseconds>;

@@ -5,12 +5,9 @@ namespace skelda::views::context {
 
 namespace tablelist = base::tablelist;
 
-std::vector<tablelist::Column> ListContextColumns() {
-  return {{"Name", 30}, {"Username", 16}, {"Server Address", 24}};
-}
+std::vector<tablelist::Column> ListContextColumns() { return {{"Name", 30}, {"Username", 16}, {"Server Address", 24}}; }
 
-std::vector<tablelist::Row> ListContextRows(const std::vector<ContextListView>& contexts,
-                                            const std::string& current) {
+std::vector<tablelist::Row> ListContextRows(const std::vector<ContextListView>& contexts, const std::string& current) {
   std::vector<tablelist::Row> rows;
   rows.reserve(contexts.size());
   for (const auto& c : contexts) rows.push_back({(c.name == current ? "* " : "  ") + c.name, c.username, c.server});
