@@ -79,28 +79,38 @@ bool NeedsQuotes(std::string_view s) {
 }
 
 // Aliases may refer to their own ancestors or multiply one another; walking such a document
-// would never end, so the walk has a budget of nodes and of depth.
+// would never end, so a first walk checks the expanded size and depth.
 struct TooComplex {};
 struct WalkBudget {
-  size_t nodes = 1000000;
+  size_t nodes = 100000;
   int depth = 0;
 };
 constexpr int kMaxDepth = 1000;
 
-// A copy of a parsed node with every mapping key in lower case and mappings in key order.
-YAML::Node Normalize(const YAML::Node& node, WalkBudget& budget) {
+// Counts the nodes of the expanded document (aliases followed) without building anything.
+void CheckSize(const YAML::Node& node, WalkBudget& budget) {
   if (budget.nodes-- == 0 || budget.depth >= kMaxDepth) throw TooComplex{};
-  struct Deeper {
-    int& depth;
-    explicit Deeper(int& d) : depth(++d) {}
-    ~Deeper() { --depth; }
-  } deeper(budget.depth);
+  ++budget.depth;
+  if (node.IsMap()) {
+    for (const auto& kv : node) {
+      CheckSize(kv.first, budget);
+      CheckSize(kv.second, budget);
+    }
+  } else if (node.IsSequence()) {
+    for (const auto& item : node) CheckSize(item, budget);
+  }
+  --budget.depth;
+}
+
+// A copy of a parsed node with every mapping key in lower case and mappings in key order.
+// Only for documents that passed CheckSize.
+YAML::Node Normalize(const YAML::Node& node) {
   switch (node.Type()) {
     case YAML::NodeType::Map: {
       std::map<std::string, YAML::Node> sorted;
       for (const auto& kv : node) {
-        std::string key = kv.first.IsScalar() ? kv.first.Scalar() : YAML::Dump(Normalize(kv.first, budget));
-        sorted.insert_or_assign(Lower(key), Normalize(kv.second, budget));
+        std::string key = kv.first.IsScalar() ? kv.first.Scalar() : YAML::Dump(kv.first);
+        sorted.insert_or_assign(Lower(key), Normalize(kv.second));
       }
       YAML::Node out(YAML::NodeType::Map);
       for (auto& [k, v] : sorted) out[k] = v;
@@ -108,7 +118,7 @@ YAML::Node Normalize(const YAML::Node& node, WalkBudget& budget) {
     }
     case YAML::NodeType::Sequence: {
       YAML::Node out(YAML::NodeType::Sequence);
-      for (const auto& item : node) out.push_back(Normalize(item, budget));
+      for (const auto& item : node) out.push_back(Normalize(item));
       return out;
     }
     default:
@@ -231,13 +241,13 @@ Status ConfigReader::ReadFromString(std::string_view text) {
     return Ok();
   }
   if (!root.IsMap()) return Error("yaml: the file holds " + DescribeNode(root) + " where a mapping of keys belongs");
-  YAML::Node normal;
   try {
     WalkBudget budget;
-    normal = Normalize(root, budget);
+    CheckSize(root, budget);
   } catch (const TooComplex&) {
     return Error("yaml: document contains excessive aliasing or nesting");
   }
+  YAML::Node normal = Normalize(root);
   std::map<std::string, YAML::Node> contents;
   for (const auto& kv : normal) contents.emplace(kv.first.Scalar(), kv.second);
   file_ = std::move(contents);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "sdk/v2.0/models/codec.hpp"
 #include "utils/format.hpp"
 #include "utils/output.hpp"
 
@@ -12,6 +13,9 @@ namespace skelda::views::info::list {
 namespace detail {
 
 std::string BannerText(const std::string& text) {
+  // A banner nested too deep to be a message record is shown as it is (the parser would
+  // otherwise recurse without bound on server text).
+  if (sdk::models::detail::NestsDeeper(text, sdk::models::kMaxJsonDepth)) return text;
   utils::Json j;
   try {
     j = utils::Json::parse(text);
