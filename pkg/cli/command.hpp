@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/quote.hpp"
 #include "core/result.hpp"
 
 namespace skelda::cli {
@@ -172,6 +173,6 @@ int Execute(Command& root, int argc, char** argv, IOStreams& io);
 std::string HelpText(const Command& cmd);
 
 // Go-style quoting: double quotes, with backslash escapes for quotes, backslashes and control bytes.
-std::string Quote(std::string_view s);
+using ::skelda::Quote;
 
 }  // namespace skelda::cli

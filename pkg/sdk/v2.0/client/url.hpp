@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/quote.hpp"
 #include "core/result.hpp"
 
 namespace skelda::sdk::client {
@@ -26,6 +27,6 @@ std::string CleanPath(std::string_view path);
 // Joins the base path and an operation's path pattern, keeping a trailing slash of the pattern.
 std::string JoinPath(std::string_view base, std::string_view pattern);
 // A text in double quotes with escapes, as %q prints it.
-std::string Quote(std::string_view text);
+using ::skelda::Quote;
 
 }  // namespace skelda::sdk::client

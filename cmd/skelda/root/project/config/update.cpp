@@ -88,8 +88,9 @@ Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io) {
     // Without a terminal the form cannot run: say what to pass instead of failing silently.
     SKELDA_TRY(io.NeedTerminal("the project configuration",
                                "pass the settings to change as flags (--public, --severity, ...)"));
-    if (Status form = views::project::config::UpdateProjectMetadataView(io, metadata); !form)
-      log::Fatal("{}", form.error().Text());
+    // An aborted form ends the command with its error shown (a fatal log line would be
+    // invisible without --verbose).
+    SKELDA_TRY(views::project::config::UpdateProjectMetadataView(io, metadata));
   }
 
   if (Status updated = api::UpdateConfig(use_id, project, api::MetadataFromMap(metadata)); !updated)
