@@ -121,8 +121,15 @@ YAML::Node Normalize(const YAML::Node& node) {
       for (const auto& item : node) out.push_back(Normalize(item));
       return out;
     }
+    case YAML::NodeType::Scalar: {
+      // A fresh scalar: handing back the parsed one would tie every copy to the memory of the
+      // whole parsed document, and yaml-cpp merges that memory on each insertion (quadratic).
+      YAML::Node out(node.Scalar());
+      out.SetTag(node.Tag());
+      return out;
+    }
     default:
-      return node;
+      return YAML::Node(YAML::NodeType::Null);
   }
 }
 

@@ -1,6 +1,8 @@
 // `project logs`: one page of a project's audit log.
 #include "cmd/skelda/root/project/project.hpp"
 
+#include "cmd/skelda/root/list_flags.hpp"
+
 #include "api/project.hpp"
 #include "utils/config.hpp"
 #include "utils/output.hpp"
@@ -23,10 +25,7 @@ std::unique_ptr<cli::Command> LogsCommand() {
   auto& f = opts->flags;
   auto cmd = cli::NewCommand("logs");
   cmd->Short("get project logs").Args(cli::ArgRule::MaximumN(1));
-  cmd->Int64Flag(&f.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 0, 10, "Size of per page")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Sort, "sort", 0, "", "Sort the resource list in ascending or descending order");
+  AddListFlags(*cmd, f);
   cmd->Run([opts](cli::Invocation& inv) {
     opts->args = inv.args;
     return RunLogsProject(*opts, inv.io);

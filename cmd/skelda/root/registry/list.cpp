@@ -1,6 +1,8 @@
 // `registry list`: one page of registry endpoints as a table, or the whole result with -o.
 #include "cmd/skelda/root/registry/registry.hpp"
 
+#include "cmd/skelda/root/list_flags.hpp"
+
 #include "core/log.hpp"
 #include "utils/config.hpp"
 #include "utils/output.hpp"
@@ -26,10 +28,7 @@ std::unique_ptr<cli::Command> ListRegistryCommand() {
   auto& f = opts->flags;
   auto cmd = cli::NewCommand("list");
   cmd->Short("list registry").Args(cli::ArgRule::Exactly(0));
-  cmd->Int64Flag(&f.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 0, 10, "Size of per page")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Sort, "sort", 0, "", "Sort the resource list in ascending or descending order");
+  AddListFlags(*cmd, f);
   cmd->Run([opts](cli::Invocation& inv) { return RunListRegistry(*opts, inv.io); });
   return cmd;
 }

@@ -1,6 +1,8 @@
 // `repo list`: the repositories of a project as a table, or the whole result with -o.
 #include "cmd/skelda/root/repository/repository.hpp"
 
+#include "cmd/skelda/root/list_flags.hpp"
+
 #include "api/repository.hpp"
 #include "core/log.hpp"
 #include "prompt/project.hpp"
@@ -41,10 +43,7 @@ std::unique_ptr<cli::Command> ListRepositoryCommand() {
       .Long("Get information of all repositories in a project")
       .Example("  skelda repo list <project_name>")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->Int64Flag(&f.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 0, 10, "Size of per page")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Sort, "sort", 0, "", "Sort the resource list in ascending or descending order");
+  AddListFlags(*cmd, f);
   cmd->Run([opts](cli::Invocation& inv) {
     opts->args = inv.args;
     return RunListRepository(*opts, inv.io);
