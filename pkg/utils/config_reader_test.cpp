@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "utils/testing/temp_dir.hpp"
 
 namespace skelda::utils {
@@ -116,6 +118,18 @@ TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
 
   ASSERT_TRUE(r.ReadFromString("").ok()) << "an empty file is an empty mapping";
   EXPECT_EQ(r.Encode(), "{}\n");
+}
+
+// Reading once took time quadratic in the file's size (minutes for a few thousand credentials).
+TEST(ConfigReaderTest, LargeFileIsReadInLinearTime) {
+  std::string text = "credentials:\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "  - name: u" + std::to_string(i) + "\n    username: u\n    password: p\n    serveraddress: s\n";
+  ConfigReader r;
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(r.ReadFromString(text).ok());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(r.Get("credentials").size(), 3000u);
 }
 
 }  // namespace
