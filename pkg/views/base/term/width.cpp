@@ -15,6 +15,8 @@ struct Step {
 };
 
 Step Next(std::string_view text, size_t pos) {
+  // Most cell text is ASCII: no decoder needed for it.
+  if (auto c = static_cast<unsigned char>(text[pos]); c < 0x80) return {c, 1};
   utf8proc_int32_t cp = -1;
   auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
                             static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
@@ -31,6 +33,7 @@ bool NeedsEscape(int32_t cp) {
 
 int CodePointWidth(char32_t cp) {
   if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0)) return 0;
+  if (cp < 0x7f) return 1;
   int w = utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp));
   return w < 0 ? 0 : w;
 }
