@@ -363,7 +363,12 @@ Result<SkeldaData> GetCurrentSkeldaData() {
   return *s.data;
 }
 
-Status UpdateConfigFile(const SkeldaConfig& config) {
+namespace {
+
+// Under the store lock and the configuration's file lock: re-reads the file (decoding it when the
+// change starts from what is on disk), lets `change` set the record, writes it back atomically and
+// makes it the in-memory record.
+Status RewriteConfig(bool decode, const std::function<Status(SkeldaConfig&)>& change) {
   Store& s = S();
   std::unique_lock lock(s.mu);
   if (!s.data) return Error("skelda data is nil \u2013 check that your config initialization completed");
@@ -372,35 +377,34 @@ Status UpdateConfigFile(const SkeldaConfig& config) {
   auto file_lock = LockConfig(path);
   if (!file_lock.ok()) return file_lock.error();
   ConfigReader reader;
-  reader.SetConfigFile(path);
-  if (auto rd = reader.ReadInConfig(); !rd.ok()) return Wrapf("failed to read config file: ", rd.error());
+  SkeldaConfig config;
+  if (decode) {
+    auto read = ReadForRewrite(reader, path);
+    if (!read.ok()) return read.error();
+    config = std::move(*read);
+  } else {
+    reader.SetConfigFile(path);
+    if (auto rd = reader.ReadInConfig(); !rd.ok()) return Wrapf("failed to read config file: ", rd.error());
+  }
+  SKELDA_TRY(change(config));
   SetRecord(reader, config.current_credential_name, config.credentials);
   if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated config file: ", wr.error());
-  s.config = config;
+  s.config = std::move(config);
   s.config->credentials_absent = false;  // the file has the list now
   log::Info("Updated config file at {}", path);
   return Ok();
 }
 
-Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change) {
-  Store& s = S();
-  std::unique_lock lock(s.mu);
-  if (!s.data) return Error("skelda data is nil \u2013 check that your config initialization completed");
-  const std::string path = s.data->config_path;
-  SKELDA_TRY(ConfigMustExist(path));
-  auto file_lock = LockConfig(path);
-  if (!file_lock.ok()) return file_lock.error();
-  ConfigReader reader;
-  auto config = ReadForRewrite(reader, path);
-  if (!config.ok()) return config.error();
-  SKELDA_TRY(change(*config));
-  SetRecord(reader, config->current_credential_name, config->credentials);
-  if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated config file: ", wr.error());
-  s.config = std::move(*config);
-  s.config->credentials_absent = false;
-  log::Info("Updated config file at {}", path);
-  return Ok();
+}  // namespace
+
+Status UpdateConfigFile(const SkeldaConfig& config) {
+  return RewriteConfig(false, [&](SkeldaConfig& c) {
+    c = config;
+    return Ok();
+  });
 }
+
+Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change) { return RewriteConfig(true, change); }
 
 Result<Credential> GetCredentials(const std::string& name) {
   auto config = GetCurrentSkeldaConfig();
