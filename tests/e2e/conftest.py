@@ -1,6 +1,9 @@
 """Shared fixtures of the end-to-end tests: the built binary, a private HOME, a runner."""
+import base64
 import os
 import subprocess
+import urllib.parse
+
 import pytest
 
 from devserver import devserver, devserver_factory  # noqa: F401  (fixtures)
@@ -61,3 +64,43 @@ def skelda(env):
         return Run(proc)
 
     return run
+
+
+def encrypt_password(key, plaintext):
+    """A stored password as the client writes it: Base64 of nonce, ciphertext and tag."""
+    from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+    nonce = os.urandom(12)
+    return base64.b64encode(nonce + AESGCM(key).encrypt(nonce, plaintext.encode(), None)).decode()
+
+
+def write_login(server, env, home):
+    """Writes a configuration logged in to `server` as the administrator (key from the environment)."""
+    key = os.urandom(32)
+    env["SKELDA_ENCRYPTION_KEY"] = base64.b64encode(key).decode()
+    cfg = home / ".config" / "skelda-cli"
+    cfg.mkdir(parents=True, exist_ok=True)
+    (cfg / "config.yaml").write_text(
+        "credentials:\n"
+        "  - name: admin@local\n"
+        "    username: admin\n"
+        f"    password: {encrypt_password(key, server.admin[1])}\n"
+        f"    serveraddress: {server.url}\n"
+        "current-credential-name: admin@local\n")
+    # An existing data file keeps the first-run lines off standard error.
+    data = home / ".local" / "share" / "skelda-cli"
+    data.mkdir(parents=True, exist_ok=True)
+    (data / "data.yaml").write_text(f"configpath: {cfg / 'config.yaml'}\n")
+    server.clear_requests()
+    return server
+
+
+@pytest.fixture
+def srv(devserver, env, home):
+    """The demo server, with the run's configuration logged in to it as the administrator."""
+    return write_login(devserver, env, home)
+
+
+def sent(srv, method=None):
+    """(method, raw path, query dict) of every request received, optionally of one method."""
+    return [(r["method"], r["path"], dict(urllib.parse.parse_qsl(r["query"], keep_blank_values=True)))
+            for r in srv.requests() if method is None or r["method"] == method]

@@ -1,62 +1,21 @@
 """End-to-end tests of `skelda project` against the development server: the requests each
 command sends (from the server's request log), its output and its failures."""
-import base64
 import json
-import os
 import re
-import urllib.parse
 
 import pytest
 
-from conftest import BIN
+from conftest import BIN, sent, srv, write_login  # noqa: F401  (srv is a fixture)
 from pty_driver import Pty
 
 TIB = 1 << 40
 P = "/api/v2.0/projects"
 
 
-def _encrypt(key, plaintext):
-    from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-    nonce = os.urandom(12)
-    return base64.b64encode(nonce + AESGCM(key).encrypt(nonce, plaintext.encode(), None)).decode()
-
-
-def login(server, env, home):
-    """Writes a configuration logged in to `server` as the administrator."""
-    key = os.urandom(32)
-    env["SKELDA_ENCRYPTION_KEY"] = base64.b64encode(key).decode()
-    cfg = home / ".config" / "skelda-cli"
-    cfg.mkdir(parents=True, exist_ok=True)
-    (cfg / "config.yaml").write_text(
-        "credentials:\n"
-        "  - name: admin@local\n"
-        "    username: admin\n"
-        f"    password: {_encrypt(key, server.admin[1])}\n"
-        f"    serveraddress: {server.url}\n"
-        "current-credential-name: admin@local\n")
-    data = home / ".local" / "share" / "skelda-cli"
-    data.mkdir(parents=True, exist_ok=True)
-    (data / "data.yaml").write_text(f"configpath: {cfg / 'config.yaml'}\n")
-    server.clear_requests()
-    return server
-
-
-@pytest.fixture
-def srv(devserver, env, home):
-    """The demo server, logged in as the administrator."""
-    return login(devserver, env, home)
-
-
 @pytest.fixture
 def bulk(devserver_factory, env, home):
     """bulk(n): a server with n projects bench-00001..., logged in."""
-    return lambda n: login(devserver_factory("--seed-projects", str(n)), env, home)
-
-
-def sent(srv, method=None):
-    """(method, path, query dict) of every request received, optionally of one method."""
-    return [(r["method"], r["path"], dict(urllib.parse.parse_qsl(r["query"], keep_blank_values=True)))
-            for r in srv.requests() if method is None or r["method"] == method]
+    return lambda n: write_login(devserver_factory("--seed-projects", str(n)), env, home)
 
 
 def projects(srv):

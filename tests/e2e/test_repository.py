@@ -1,48 +1,12 @@
 """End-to-end tests of `skelda repo` against the development server: the requests each command
 sends (from the server's request log), its output and its failures, and the repository picker."""
-import base64
 import json
-import os
 import re
-import urllib.parse
 
 import pytest
 
-from conftest import BIN
+from conftest import BIN, sent, srv  # noqa: F401  (srv is a fixture)
 from pty_driver import Pty
-
-
-def _encrypt(key, plaintext):
-    from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-    nonce = os.urandom(12)
-    return base64.b64encode(nonce + AESGCM(key).encrypt(nonce, plaintext.encode(), None)).decode()
-
-
-@pytest.fixture
-def srv(devserver, env, home):
-    """The demo server, with the run's configuration logged in to it as the administrator."""
-    key = os.urandom(32)
-    env["SKELDA_ENCRYPTION_KEY"] = base64.b64encode(key).decode()
-    cfg = home / ".config" / "skelda-cli"
-    cfg.mkdir(parents=True)
-    (cfg / "config.yaml").write_text(
-        "credentials:\n"
-        "  - name: admin@local\n"
-        "    username: admin\n"
-        f"    password: {_encrypt(key, devserver.admin[1])}\n"
-        f"    serveraddress: {devserver.url}\n"
-        "current-credential-name: admin@local\n")
-    data = home / ".local" / "share" / "skelda-cli"
-    data.mkdir(parents=True)
-    (data / "data.yaml").write_text(f"configpath: {cfg / 'config.yaml'}\n")
-    devserver.clear_requests()
-    return devserver
-
-
-def sent(srv, method=None):
-    """(method, raw path, query dict) of every request received, optionally of one method."""
-    return [(r["method"], r["path"], dict(urllib.parse.parse_qsl(r["query"], keep_blank_values=True)))
-            for r in srv.requests() if method is None or r["method"] == method]
 
 
 def repo_names(srv, project):
