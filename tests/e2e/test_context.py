@@ -116,7 +116,7 @@ def test_list_formats(cfg, skelda):
 
     r = skelda("context", "list", "-o", "xml")
     assert r.code == 1 and r.out == ""
-    assert errors(r.err) == "Error: Failed to print config: unable to output in the specified 'xml' format\n"
+    assert errors(r.err) == "Error: Failed to print config:  unable to output in the specified 'xml' format\n"
 
 
 # get
@@ -241,7 +241,7 @@ def test_switch_without_terminal_fails_fast_naming_the_argument(cfg, env):
     before = cfg.read_text()
     code, out, err = run_open_stdin(env, "context", "switch")
     assert code == 1 and out == ""
-    assert errors(err).startswith("Error: failed to get active context: ")
+    assert errors(err).startswith("Error: failed to get active context:  ")
     assert "without a terminal" in err and "context name as an argument" in err
     assert cfg.read_text() == before
 
@@ -284,7 +284,7 @@ def test_switch_picker_left_without_choice_changes_nothing(cfg, pty, key):
     assert t.wait_exit() == 1
     assert t.restored()
     plain = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", t.output())
-    assert "Error: failed to get active context: user aborted selection" in plain
+    assert "Error: failed to get active context:  user aborted selection" in plain
     assert cfg.read_text() == before
 
 
@@ -296,5 +296,5 @@ def test_switch_picker_on_empty_list_ends_with_its_message(home, pty):
     t.press("enter")
     assert t.wait_exit() == 1
     assert t.restored()
-    assert "Error: failed to get active context: no context selected" in t.output()
+    assert "Error: failed to get active context:  no context selected" in t.output()
     assert path.read_text() == before

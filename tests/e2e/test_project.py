@@ -303,10 +303,18 @@ def test_force_delete_of_empty_project_pages_its_listings(skelda, srv):
     ]
 
 
+@pytest.mark.parametrize("command", ["view", "logs"])
+def test_empty_project_name_sends_nothing(skelda, srv, command):
+    r = skelda("project", command, "")
+    assert r.code == 1 and r.err == "Error: project name cannot be empty\n", r
+    assert srv.requests() == []
+
+
 @pytest.mark.parametrize("args,message", [
     (["--project-id", "12", "extra"], "--project-id cannot be used with additional arguments"),
     (["--project-id", "abc"], "--project-id must be a numeric value"),
     ([], "failed to get project name: cannot ask for the project name without a terminal"),
+    ([""], "failed to delete 1 project(s)"),
 ])
 def test_delete_refusals(skelda, srv, args, message):
     r = skelda("project", "delete", *args)
@@ -363,6 +371,8 @@ def test_create_form_prefilled_with_proxy_cache_page(env, srv):
         screen = t.text()
     assert code == 0, screen
     assert "Project 'formed' created successfully" in screen
+    listing = [q for q in srv.requests() if q["path"].endswith("/registries")]
+    assert [q["query"] for q in listing] == [""]  # no paging or filter parameters
     body = json.loads([q for q in srv.requests() if q["method"] == "POST"][0]["body"])
     assert body == {"metadata": {"public": "true"}, "project_name": "formed", "public": True,
                     "registry_id": min(hub.values()), "storage_limit": 2 * TIB}

@@ -52,6 +52,13 @@ def test_list_failures(skelda, srv, args, message):
     assert r.code == 1 and r.err.startswith(message), r
 
 
+@pytest.mark.parametrize("command", [["list"], ["update", "--public", "true"]])
+def test_empty_project_name_sends_nothing(skelda, srv, command):
+    r = skelda("project", "config", command[0], "", *command[1:])
+    assert r.code == 1 and r.err == "Error: project name or ID cannot be empty\n", r
+    assert srv.requests() == []
+
+
 # update from flags
 
 def test_update_from_flags_sends_every_key_the_project_had(skelda, srv):

@@ -45,6 +45,7 @@ def test_list_sends_every_flag_and_prints_the_whole_record(skelda, srv):
     (["--page-size", "101", "library"], "Error: page size should be less than or equal to 100\n"),
     (["a", "b"], "Error: accepts at most 1 arg(s), received 2\n"),
     ([], "cannot ask for the project name without a terminal"),
+    ([""], "Error: project name cannot be empty\n"),
 ])
 def test_list_refusals_send_nothing(skelda, srv, args, message):
     r = skelda("repo", "list", *args)
@@ -106,10 +107,14 @@ def test_delete_removes_one_repository_silently(skelda, srv):
     (["library/ghost"], "Error: failed to delete repository: "
                         "[DELETE /projects/{project_name}/repositories/{repository_name}][404]"),
     (["nope"], "Error: failed to parse project/repo: "),
+    (["library/"], "Error: failed to parse project/repo: invalid project/repository format: library/\n"),
+    (["/nginx"], "Error: failed to parse project/repo: invalid project/repository format: /nginx\n"),
 ])
 def test_delete_failures_exit_1(skelda, srv, args, message):
     r = skelda("repo", "delete", *args)
     assert r.code == 1 and r.err.startswith(message), r
+    if "ghost" not in args[0]:
+        assert srv.requests() == []
 
 
 # search

@@ -5,12 +5,23 @@
 
 #include "api/project.hpp"
 #include "api/registry.hpp"
+#include "sdk/v2.0/client/registry.hpp"
+#include "utils/client.hpp"
 #include "views/project/create/create.hpp"
 
 namespace skelda::root::project {
 
 namespace {
 constexpr char kCreateFailed[] = "failed to create project: ";
+
+// The endpoints the form offers: one listing request without paging or filter parameters.
+Result<std::vector<sdk::models::Registry>> FormRegistries() {
+  auto cc = utils::ContextWithClient();
+  if (!cc) return cc.error();
+  auto listed = sdk::client::ListRegistries(*cc->client, {}, cc->ctx);
+  if (!listed) return listed.error();
+  return std::move(listed->Payload);
+}
 }  // namespace
 
 Status RunCreateProject(const CreateOptions& opts, IOStreams& io) {
@@ -34,9 +45,9 @@ Status RunCreateProject(const CreateOptions& opts, IOStreams& io) {
                                    "pass the project name as an argument and --storage-limit");
         !tty)
       return Failed(kCreateFailed, tty.error());
-    auto registries = api::ListRegistries();
+    auto registries = FormRegistries();
     if (!registries) return Failed(kCreateFailed, registries.error());
-    if (auto filled = views::project::CreateProjectView(io, view, registries->Payload); !filled)
+    if (auto filled = views::project::CreateProjectView(io, view, *registries); !filled)
       return Failed(kCreateFailed, filled.error());
   }
   if (auto created = api::CreateProject(view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,

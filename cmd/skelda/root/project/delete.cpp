@@ -34,7 +34,9 @@ Status DeleteAll(const std::vector<std::string>& targets, bool force, bool use_i
   tasks.reserve(targets.size());
   for (const auto& target : targets)
     tasks.emplace_back([&outcome, &target, force, use_id] {
-      Status st = api::DeleteProject(target, force, use_id);
+      // An empty name would address the project collection itself: refused without a request.
+      Status st = target.empty() ? Status(Error("project name cannot be empty"))
+                                 : api::DeleteProject(target, force, use_id);
       std::lock_guard lock(outcome.mu);
       if (st) outcome.deleted.push_back(target);
       else outcome.failed.emplace_back(target, utils::ParseSkeldaErrorMsg(st.error()));

@@ -31,6 +31,8 @@ Result<std::string> ExistingProjectName(const std::vector<std::string>& args, IO
   std::string name;
   if (!args.empty()) {
     name = args[0];
+    // An empty name would check and fetch the project listing instead of a project.
+    if (name.empty()) return Error("project name cannot be empty");
   } else {
     auto chosen = prompt::GetProjectNameFromUser(io);
     if (!chosen) return Failed("failed to get project name: ", chosen.error());

@@ -18,6 +18,7 @@ Status RunListRepository(const ListOptions& opts, IOStreams& io) {
   std::string project;
   if (!opts.args.empty()) {
     project = opts.args[0];
+    if (project.empty()) return Error("project name cannot be empty");
   } else {
     auto chosen = prompt::GetProjectNameFromUser(io);
     if (!chosen)

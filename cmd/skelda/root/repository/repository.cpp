@@ -21,6 +21,9 @@ Result<utils::ProjectRepo> ProjectRepoFromArgs(const std::vector<std::string>& a
   if (!args.empty()) {
     auto parsed = utils::ParseProjectRepo(args[0]);
     if (!parsed) return Error::Wrap("failed to parse project/repo: " + parsed.error().Text(), parsed.error());
+    // "p/" or "/r" would address the listing or no project at all.
+    if (parsed->project.empty() || parsed->repo.empty())
+      return Error("failed to parse project/repo: invalid project/repository format: " + args[0]);
     return parsed;
   }
   auto project = prompt::GetProjectNameFromUser(io);

@@ -66,6 +66,7 @@ Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io) {
   bool use_id = opts.use_id;
   if (!opts.args.empty()) {
     project = opts.args[0];
+    if (project.empty()) return Error("project name or ID cannot be empty");
   } else {
     auto chosen = prompt::GetProjectNameFromUser(io);
     if (!chosen) return Error::Wrap("Failed to get project name: " + chosen.error().Text(), chosen.error());
