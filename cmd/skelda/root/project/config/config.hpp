@@ -35,6 +35,15 @@ Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io);
 // A flag value: "severity" takes low, medium, high or critical; every other flag true or false.
 Status ValidateFlag(const std::string& flag, const std::string& value);
 
+// The project a config command works on: the argument (a name, or an ID with --id), else a name
+// from the project picker. `pick_failure` prefixes a picker failure.
+struct ProjectRef {
+  std::string name_or_id;
+  bool use_id = false;
+};
+Result<ProjectRef> ProjectFromArgs(const std::vector<std::string>& args, bool use_id, IOStreams& io,
+                                   const std::string& pick_failure);
+
 // The update flags in the order they are applied: flag name, metadata key, help.
 struct ConfigFlag {
   const char* flag;

@@ -35,17 +35,10 @@ constexpr const char* kListLong =
 }  // namespace
 
 Status RunListConfig(const ListOptions& opts, IOStreams& io) {
-  std::string project;
-  bool use_id = opts.use_id;
-  if (!opts.args.empty()) {
-    project = opts.args[0];
-    if (project.empty()) return Error("project name or ID cannot be empty");
-  } else {
-    auto chosen = prompt::GetProjectNameFromUser(io);
-    if (!chosen) return Error::Wrap("failed to get project name: " + chosen.error().Text(), chosen.error());
-    project = *chosen;
-    use_id = false;  // the picker gives a name
-  }
+  auto ref = ProjectFromArgs(opts.args, opts.use_id, io, "failed to get project name");
+  if (!ref) return ref.error();
+  const std::string& project = ref->name_or_id;
+  const bool use_id = ref->use_id;
   auto listed = api::ListConfig(use_id, project);
   if (!listed)
     return Error::Wrap("failed to list metadata: " + utils::ParseSkeldaErrorMsg(listed.error()), listed.error());

@@ -62,17 +62,10 @@ Status ValidateFlag(const std::string& flag, const std::string& value) {
 }
 
 Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io) {
-  std::string project;
-  bool use_id = opts.use_id;
-  if (!opts.args.empty()) {
-    project = opts.args[0];
-    if (project.empty()) return Error("project name or ID cannot be empty");
-  } else {
-    auto chosen = prompt::GetProjectNameFromUser(io);
-    if (!chosen) return Error::Wrap("Failed to get project name: " + chosen.error().Text(), chosen.error());
-    project = *chosen;
-    use_id = false;
-  }
+  auto ref = ProjectFromArgs(opts.args, opts.use_id, io, "Failed to get project name");
+  if (!ref) return ref.error();
+  const std::string& project = ref->name_or_id;
+  const bool use_id = ref->use_id;
   auto got = api::GetProject(project, use_id);
   if (!got)
     return Error::Wrap("Failed to list project config: " + utils::ParseSkeldaErrorMsg(got.error()), got.error());
