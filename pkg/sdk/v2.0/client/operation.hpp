@@ -51,6 +51,15 @@ struct Context {
   std::optional<std::chrono::milliseconds> timeout;
 };
 
+// The paging and filter query that many list operations take: page and page_size when supplied,
+// q and sort when not empty.
+struct PageQuery {
+  std::optional<int64_t> Page;
+  std::optional<int64_t> PageSize;
+  std::string Q;
+  std::string Sort;
+};
+
 // The parameters of one call. Query parameters are sent only when supplied.
 class Params {
  public:
@@ -72,6 +81,9 @@ class Params {
   Params& QueryBool(const std::string& key, std::optional<bool> value) {
     if (value) query_[key].push_back(*value ? "true" : "false");
     return *this;
+  }
+  Params& Paging(const PageQuery& p) {
+    return QueryInt("page", p.Page).QueryInt("page_size", p.PageSize).Query("q", p.Q).Query("sort", p.Sort);
   }
   Params& Header(std::string name, std::string value) {
     headers_.emplace_back(std::move(name), std::move(value));

@@ -29,26 +29,19 @@ Result<ListResponse<models::Project>> ListProjects(const SkeldaAPI& api, const L
 Result<Response<models::Project>> GetProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,
                                              const Context& ctx) {
   return Call<Response<models::Project>>(
-      api, kGetProject, Params().Path("project_name_or_id", name_or_id).HeaderBool("X-Is-Resource-Name", is_name),
-      ctx);
+      api, kGetProject, Params().Path("project_name_or_id", name_or_id).HeaderBool("X-Is-Resource-Name", is_name), ctx);
 }
 
 Result<EmptyResponse> DeleteProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,
                                     const Context& ctx) {
-  return Call<EmptyResponse>(
-      api, kDeleteProject,
-      Params().Path("project_name_or_id", name_or_id).HeaderBool("X-Is-Resource-Name", is_name), ctx);
+  return Call<EmptyResponse>(api, kDeleteProject,
+                             Params().Path("project_name_or_id", name_or_id).HeaderBool("X-Is-Resource-Name", is_name),
+                             ctx);
 }
 
 Result<ListResponse<models::AuditLog>> GetLogs(const SkeldaAPI& api, const std::string& project_name,
                                                const GetLogsParams& params, const Context& ctx) {
-  return Call<ListResponse<models::AuditLog>>(api, kGetLogs,
-                                              Params()
-                                                  .Path("project_name", project_name)
-                                                  .QueryInt("page", params.Page)
-                                                  .QueryInt("page_size", params.PageSize)
-                                                  .Query("q", params.Q)
-                                                  .Query("sort", params.Sort),
+  return Call<ListResponse<models::AuditLog>>(api, kGetLogs, Params().Path("project_name", project_name).Paging(params),
                                               ctx);
 }
 

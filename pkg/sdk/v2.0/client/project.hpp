@@ -44,12 +44,7 @@ struct ListProjectsParams {
 };
 
 // Query of the log listing: each member is sent only when given (texts: when not empty).
-struct GetLogsParams {
-  std::optional<int64_t> Page;
-  std::optional<int64_t> PageSize;
-  std::string Q;
-  std::string Sort;
-};
+using GetLogsParams = PageQuery;
 
 // The parameters listProjects sends for `params` (for callers that submit the request themselves).
 Params ListProjectsRequest(const ListProjectsParams& params);

@@ -6,13 +6,7 @@ namespace skelda::sdk::client {
 Result<ListResponse<models::Repository>> ListRepositories(const SkeldaAPI& api, const std::string& project_name,
                                                           const ListRepositoriesParams& params, const Context& ctx) {
   return Call<ListResponse<models::Repository>>(api, kListRepositories,
-                                                Params()
-                                                    .Path("project_name", project_name)
-                                                    .QueryInt("page", params.Page)
-                                                    .QueryInt("page_size", params.PageSize)
-                                                    .Query("q", params.Q)
-                                                    .Query("sort", params.Sort),
-                                                ctx);
+                                                Params().Path("project_name", project_name).Paging(params), ctx);
 }
 
 Result<Response<models::Repository>> GetRepository(const SkeldaAPI& api, const std::string& project_name,
@@ -23,9 +17,8 @@ Result<Response<models::Repository>> GetRepository(const SkeldaAPI& api, const s
 
 Result<EmptyResponse> DeleteRepository(const SkeldaAPI& api, const std::string& project_name,
                                        const std::string& repository_name, const Context& ctx) {
-  return Call<EmptyResponse>(
-      api, kDeleteRepository, Params().Path("project_name", project_name).Path("repository_name", repository_name),
-      ctx);
+  return Call<EmptyResponse>(api, kDeleteRepository,
+                             Params().Path("project_name", project_name).Path("repository_name", repository_name), ctx);
 }
 
 }  // namespace skelda::sdk::client

@@ -27,12 +27,7 @@ inline constexpr Operation kDeleteRepository{.id = "deleteRepository",
                                              .errors = {400, 401, 403, 404, 500}};
 
 // Query of the listing: texts are sent when not empty, numbers whenever given.
-struct ListRepositoriesParams {
-  std::optional<int64_t> Page;
-  std::optional<int64_t> PageSize;
-  std::string Q;
-  std::string Sort;
-};
+using ListRepositoriesParams = PageQuery;
 
 Result<ListResponse<models::Repository>> ListRepositories(const SkeldaAPI& api, const std::string& project_name,
                                                           const ListRepositoriesParams& params = {},
