@@ -365,14 +365,10 @@ Result<SkeldaData> GetCurrentSkeldaData() {
 
 namespace {
 
-// Under the store lock and the configuration's file lock: re-reads the file (decoding it when the
-// change starts from what is on disk), lets `change` set the record, writes it back atomically and
-// makes it the in-memory record.
-Status RewriteConfig(bool decode, const std::function<Status(SkeldaConfig&)>& change) {
-  Store& s = S();
-  std::unique_lock lock(s.mu);
-  if (!s.data) return Error("skelda data is nil \u2013 check that your config initialization completed");
-  const std::string path = s.data->config_path;
+// Under the configuration's file lock: re-reads the file at `path` (decoding it when the change
+// starts from what is on disk), lets `change` set the record, and writes it back atomically.
+Result<SkeldaConfig> RewriteFile(const std::string& path, bool decode,
+                                 const std::function<Status(SkeldaConfig&)>& change) {
   SKELDA_TRY(ConfigMustExist(path));
   auto file_lock = LockConfig(path);
   if (!file_lock.ok()) return file_lock.error();
@@ -389,7 +385,18 @@ Status RewriteConfig(bool decode, const std::function<Status(SkeldaConfig&)>& ch
   SKELDA_TRY(change(config));
   SetRecord(reader, config.current_credential_name, config.credentials);
   if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated config file: ", wr.error());
-  s.config = std::move(config);
+  return config;
+}
+
+// Under the store lock too: the rewritten record becomes the in-memory record.
+Status RewriteConfig(bool decode, const std::function<Status(SkeldaConfig&)>& change) {
+  Store& s = S();
+  std::unique_lock lock(s.mu);
+  if (!s.data) return Error("skelda data is nil \u2013 check that your config initialization completed");
+  const std::string path = s.data->config_path;
+  auto config = RewriteFile(path, decode, change);
+  if (!config.ok()) return config.error();
+  s.config = std::move(*config);
   s.config->credentials_absent = false;  // the file has the list now
   log::Info("Updated config file at {}", path);
   return Ok();
@@ -418,37 +425,28 @@ Result<Credential> GetCredentials(const std::string& name) {
 namespace internal {
 
 Status AddCredential(const Credential& credential, const std::string& config_path) {
-  SKELDA_TRY(ConfigMustExist(config_path));
-  auto file_lock = LockConfig(config_path);
-  if (!file_lock.ok()) return file_lock.error();
-  ConfigReader reader;
-  auto config = ReadForRewrite(reader, config_path);
-  if (!config.ok()) return config.error();
-  config->credentials.push_back(credential);
-  SetRecord(reader, credential.name, config->credentials);
-  if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated config file: ", wr.error());
+  auto written = RewriteFile(config_path, true, [&](SkeldaConfig& config) {
+    config.credentials.push_back(credential);
+    config.current_credential_name = credential.name;
+    return Ok();
+  });
+  if (!written.ok()) return written.error();
   log::Info("Added credential '{}' to config file at {}", credential.name, config_path);
   return Ok();
 }
 
 Status UpdateCredential(const Credential& credential, const std::string& config_path) {
-  SKELDA_TRY(ConfigMustExist(config_path));
-  auto file_lock = LockConfig(config_path);
-  if (!file_lock.ok()) return file_lock.error();
-  ConfigReader reader;
-  auto config = ReadForRewrite(reader, config_path);
-  if (!config.ok()) return config.error();
-  Credential* found = nullptr;
-  for (Credential& c : config->credentials) {
-    if (c.name == credential.name) {
-      found = &c;
-      break;
+  auto written = RewriteFile(config_path, true, [&](SkeldaConfig& config) -> Status {
+    for (Credential& c : config.credentials) {
+      if (c.name == credential.name) {
+        c = credential;
+        config.current_credential_name = credential.name;
+        return Ok();
+      }
     }
-  }
-  if (!found) return Error("credential with name '" + credential.name + "' not found");
-  *found = credential;
-  SetRecord(reader, credential.name, config->credentials);
-  if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated config file: ", wr.error());
+    return Error("credential with name '" + credential.name + "' not found");
+  });
+  if (!written.ok()) return written.error();
   log::Info("Updated credential '{}' in config file at {}.", credential.name, config_path);
   log::Info("Switched to context '{}'", credential.name);
   return Ok();
