@@ -22,11 +22,13 @@ set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threa
 add_library(dep::json INTERFACE IMPORTED GLOBAL)
 add_library(dep::cli11 INTERFACE IMPORTED GLOBAL)
 add_library(dep::log INTERFACE IMPORTED GLOBAL)
+add_library(dep::fmt INTERFACE IMPORTED GLOBAL)
 # fmt as its shared library: compiling it into every translation unit (FMT_HEADER_ONLY) costs
 # seconds per file; spdlog is header-only but included by the logger's bridge alone.
 find_library(FMT_LIB NAMES libfmt.so REQUIRED)
 set_property(TARGET dep::log PROPERTY INTERFACE_COMPILE_DEFINITIONS SPDLOG_HEADER_ONLY)
-set_property(TARGET dep::log PROPERTY INTERFACE_LINK_LIBRARIES ${FMT_LIB})
+set_property(TARGET dep::fmt PROPERTY INTERFACE_LINK_LIBRARIES ${FMT_LIB})
+set_property(TARGET dep::log PROPERTY INTERFACE_LINK_LIBRARIES dep::fmt)
 
 # libcurl and libsecret are loaded with dlopen when first needed: only their headers at build time.
 pkg_check_modules(CURL_HDR REQUIRED IMPORTED_TARGET libcurl)

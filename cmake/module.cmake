@@ -1,9 +1,10 @@
-# skelda_module(NAME <target> [DEPS <targets>...] [RECURSE])
+# skelda_module(NAME <target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [RECURSE])
 # One static library from the folder's *.cpp (tests excluded), and for every *_test.cpp one
 # GoogleTest executable linked against it. RECURSE also takes the sources of subfolders that
-# have no CMakeLists.txt of their own.
+# have no CMakeLists.txt of their own. PRIVATE_DEPS are used by the module's own sources only:
+# their include paths and compile definitions do not reach the modules that depend on it.
 function(skelda_module)
-  cmake_parse_arguments(M "RECURSE" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "RECURSE" "NAME" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   if(M_RECURSE)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     # Subfolders with a CMakeLists.txt of their own are modules of their own.
@@ -27,7 +28,7 @@ function(skelda_module)
   if(srcs)
     add_library(${M_NAME} STATIC ${srcs})
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/pkg ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   else()
     add_library(${M_NAME} INTERFACE)
     target_include_directories(${M_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/pkg ${CMAKE_SOURCE_DIR})
@@ -38,7 +39,7 @@ function(skelda_module)
       get_filename_component(tname ${t} NAME_WE)
       set(exe ${M_NAME}_${tname})
       add_executable(${exe} ${t})
-      target_link_libraries(${exe} PRIVATE ${M_NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      target_link_libraries(${exe} PRIVATE ${M_NAME} ${M_PRIVATE_DEPS} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 30
         PROPERTIES ENVIRONMENT "SKELDA_BUILD_DIR=${CMAKE_BINARY_DIR};SKELDA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

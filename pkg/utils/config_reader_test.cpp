@@ -1,4 +1,5 @@
 // Tests of the configuration reader: precedence, key case, rewriting, quoting and shape errors.
+#include "sdk/v2.0/models/codec.hpp"
 #include "utils/config_reader.hpp"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sdk/v2.0/models/errors.hpp"
+
 namespace skelda::utils {
 namespace {
 
@@ -24,9 +26,9 @@ std::string_view TrimSpace(std::string_view s) {
 
 std::string ParseSkeldaErrorMsg(const Error& err) {
   if (const ApiErrorDetail* d = OwnDetail(err); d && d->payload_json) {
-    SkeldaErrorPayload payload;
-    if (sdk::models::DecodeJson(*d->payload_json, payload).ok() && !payload.Errors.empty())
-      return payload.Errors.front().Message;
+    sdk::models::Errors payload;
+    if (sdk::models::DecodeJson(*d->payload_json, payload).ok() && !payload.Entries.empty())
+      return payload.Entries.front().Message;
   }
   return err.Text();
 }

@@ -4,20 +4,8 @@
 #include <string>
 
 #include "core/result.hpp"
-#include "sdk/v2.0/models/codec.hpp"
 
 namespace skelda::utils {
-
-// The shape the error readers expect of the server's error payload.
-struct SkeldaErrorPayload {
-  struct Entry {
-    std::string Code;
-    std::string Message;
-    SKELDA_MODEL(Entry, SKELDA_FIELD(Code, "code"), SKELDA_FIELD(Message, "message"))
-  };
-  sdk::models::List<Entry> Errors;
-  SKELDA_MODEL(SkeldaErrorPayload, SKELDA_FIELD(Errors, "errors"))
-};
 
 // The first server message of a declared-status API error; otherwise the error's own text.
 std::string ParseSkeldaErrorMsg(const Error& err);

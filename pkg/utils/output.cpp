@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
 #include <utf8proc.h>
 
 #include "utils/yaml_emit.hpp"
@@ -141,17 +142,23 @@ std::string EncodeJson(const Json& value) {
 }
 
 void PrintPayloadInJSONFormat(const Json& payload, IOStreams& io) {
-  if (payload.is_discarded()) return;
   std::string text = EncodeJson(payload);
   text += '\n';
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io) {
-  if (payload.is_discarded()) return;
   std::string text = EmitYaml(payload);
   text += '\n';
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+Status PrintEncoded(std::string_view format, IOStreams& io, EncodeFn encode, const void* value) {
+  if (format != "json" && format != "yaml") return PrintFormat(Json(), format, io);
+  if (!encode) return Flushed(io);
+  Json payload;
+  encode(payload, value);
+  return PrintFormat(payload, format, io);
 }
 
 Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io) {

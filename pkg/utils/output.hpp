@@ -1,27 +1,25 @@
 // Machine-readable output of payloads: JSON and YAML, chosen by the output-format setting.
+// Payloads are encoded through their model codecs, so this header needs no JSON library.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
+#include "sdk/v2.0/models/model.hpp"
 
 namespace skelda::utils {
 
-using Json = nlohmann::ordered_json;
-
-// "No payload at all", as opposed to null: nothing is printed for it.
-inline Json AbsentPayload() { return Json(Json::value_t::discarded); }
+using Json = sdk::models::Json;
 
 // JSON text with two-space indent, members in the order given, `<` `>` `&` written as \u003c,
 // \u003e, \u0026, control characters escaped, invalid UTF-8 replaced by U+FFFD. No final newline.
 std::string EncodeJson(const Json& value);
 
-// The text and one newline on standard output; nothing for an absent payload.
+// The text and one newline on standard output.
 void PrintPayloadInJSONFormat(const Json& payload, IOStreams& io);
 // The YAML of the payload's JSON and one more newline (so the output ends with an empty line).
 void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io);
@@ -29,17 +27,24 @@ void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io);
 // "json" or "yaml" (exactly); any other format is an error and prints nothing.
 Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io);
 
-// Any payload with a to_json for the ordered JSON type (models, lists of them, result records).
+// Fills `out` with the JSON form of `value`; null `encode` means "no payload at all" (nothing is
+// printed for it, as opposed to null).
+using EncodeFn = void (*)(Json& out, const void* value);
+Status PrintEncoded(std::string_view format, IOStreams& io, EncodeFn encode, const void* value);
+
+// Any payload with a model codec (models, lists of them, result records).
 template <typename T>
 Status PrintFormat(const T& payload, std::string_view format, IOStreams& io) {
-  return PrintFormat(Json(payload), format, io);
+  return PrintEncoded(
+      format, io, [](Json& out, const void* v) { sdk::models::EncodeTo(out, *static_cast<const T*>(v)); }, &payload);
 }
 template <typename T>
 Status PrintFormat(const std::optional<T>& payload, std::string_view format, IOStreams& io) {
-  return PrintFormat(payload ? Json(*payload) : AbsentPayload(), format, io);
+  if (!payload) return PrintEncoded(format, io, nullptr, nullptr);
+  return PrintFormat(*payload, format, io);
 }
 inline Status PrintFormat(std::nullptr_t, std::string_view format, IOStreams& io) {
-  return PrintFormat(AbsentPayload(), format, io);
+  return PrintEncoded(format, io, nullptr, nullptr);
 }
 
 }  // namespace skelda::utils

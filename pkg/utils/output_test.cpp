@@ -1,4 +1,5 @@
 // Tests of JSON and YAML payload output; the YAML is loaded back with yaml-cpp.
+#include "sdk/v2.0/models/codec.hpp"
 #include "utils/output.hpp"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,6 @@ TEST(PrintFormat, ResponseRecordKeyOrderAndAbsentPayload) {
   Capture absent;
   ASSERT_TRUE(PrintFormat(nullptr, "json", absent.io).ok());
   ASSERT_TRUE(PrintFormat(std::optional<Repo>(), "yaml", absent.io).ok());
-  ASSERT_TRUE(PrintFormat(AbsentPayload(), "json", absent.io).ok());
   EXPECT_EQ(absent.out.str(), "");
 }
 

@@ -1,5 +1,7 @@
 // Our block-style YAML writer. Strings are written plain when that is unambiguous, else in
 // double quotes with escapes (which also keeps control characters off the terminal).
+#include <nlohmann/json.hpp>
+
 #include "utils/yaml_emit.hpp"
 
 #include <algorithm>

@@ -35,7 +35,7 @@ Status RunInfo(IOStreams& io) {
   auto info = list::CreateSystemInfo(general->Payload, stats->Payload, volumes->Payload, std::move(cli));
 
   if (const std::string format = utils::OutputFormat(); !format.empty())
-    return utils::PrintFormat(sdk::models::Encode(info), format, io);
+    return utils::PrintFormat(info, format, io);
   list::ListInfo(io, info);
   return Ok();
 }

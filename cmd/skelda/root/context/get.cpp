@@ -1,6 +1,8 @@
 // `context get`: one configuration item, as YAML (the default) or JSON.
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "cmd/skelda/root/context/context.hpp"
 #include "cmd/skelda/root/context/items.hpp"
 #include "utils/output.hpp"

@@ -1,4 +1,6 @@
 // `context list`: the stored credentials as a table, or the whole record as JSON or YAML.
+#include <nlohmann/json.hpp>
+
 #include "views/context/list/list.hpp"
 #include "cmd/skelda/root/context/context.hpp"
 #include "utils/config.hpp"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sdk/v2.0/models/codec.hpp"
 #include "sdk/v2.0/client/client_set.hpp"
 #include "sdk/v2.0/client/health.hpp"
 #include "sdk/v2.0/client/ping.hpp"

@@ -9,17 +9,6 @@
 
 namespace skelda::sdk::client {
 
-void to_json(models::Json& j, const CreatedResponse& r) {
-  j = models::Json::object();
-  j["Location"] = r.Location;
-  j["XRequestID"] = r.XRequestId;
-}
-
-void to_json(models::Json& j, const EmptyResponse& r) {
-  j = models::Json::object();
-  j["XRequestID"] = r.XRequestId;
-}
-
 namespace detail {
 
 Status CheckJsonBody(const Operation& op, const Answer& answer, const char* type_name) {

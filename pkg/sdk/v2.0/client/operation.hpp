@@ -25,7 +25,8 @@
 
 #include "core/result.hpp"
 #include "sdk/v2.0/client/transport.hpp"
-#include "sdk/v2.0/models/codec.hpp"
+#include "sdk/v2.0/models/model.hpp"
+#include "sdk/v2.0/models/response.hpp"
 
 namespace skelda::sdk::client {
 
@@ -93,7 +94,7 @@ class Params {
   // The JSON encoding of a model (or of any value with a JSON form) as the request body.
   template <typename T>
   Params& Body(const T& value) {
-    body_ = models::Encode(value).dump(-1, ' ', false, models::Json::error_handler_t::replace);
+    body_ = models::EncodeText(value);
     return *this;
   }
 
@@ -115,42 +116,10 @@ struct Answer {
   std::string media_type;
 };
 
-// Result records: the declared response headers and the decoded body.
-template <typename T>
-struct Response {
-  T Payload{};
-};
-
-template <typename T>
-struct ListResponse {
-  std::string Link;
-  int64_t XTotalCount = 0;
-  models::List<T> Payload;
-};
-
-struct CreatedResponse {
-  std::string Location;
-  std::string XRequestId;
-};
-
-struct EmptyResponse {
-  std::string XRequestId;
-};
-
-template <typename T>
-void to_json(models::Json& j, const Response<T>& r) {
-  j = models::Json::object();
-  j["Payload"] = models::Encode(r.Payload);
-}
-template <typename T>
-void to_json(models::Json& j, const ListResponse<T>& r) {
-  j = models::Json::object();
-  j["Link"] = r.Link;
-  j["XTotalCount"] = r.XTotalCount;
-  j["Payload"] = models::Encode(r.Payload);
-}
-void to_json(models::Json& j, const CreatedResponse& r);
-void to_json(models::Json& j, const EmptyResponse& r);
+using models::CreatedResponse;
+using models::EmptyResponse;
+using models::ListResponse;
+using models::Response;
 
 namespace detail {
 // Checks that a body of this media type can be read as JSON; texts and bytes can only go into a

@@ -30,7 +30,6 @@ std::string MediaType(std::string_view header) {
 }
 
 // Lets a serialised payload travel inside an error: decoded again by the error readers.
-std::string Dump(const models::Json& j) { return j.dump(-1, ' ', false, models::Json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -137,7 +136,7 @@ Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, cons
                        "] " + std::string(op.id) + std::string(StatusName(http.status)) + "  " +
                        (payload ? models::FormatRecord(*payload) : std::string("<nil>"));
     ApiErrorDetail detail{http.status, request_id, std::nullopt};
-    if (payload) detail.payload_json = Dump(models::Encode(*payload));
+    if (payload) detail.payload_json = models::EncodeText(*payload);
     return Error::Api(std::move(text), std::move(detail));
   }
   return Error::Api(std::string(kUndeclared) + " (status " + std::to_string(http.status) + "): {}",

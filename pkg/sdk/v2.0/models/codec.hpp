@@ -1,13 +1,6 @@
-// Model codecs declared once: a field table (member, JSON key, omit-when-empty) drives JSON
-// encoding, strict decoding with clear messages, and walking the fields in declaration order.
-//
-//   struct Volume {
-//     uint64_t Free = 0;
-//     List<Disk> Disks;
-//     SKELDA_MODEL(Volume,
-//         SKELDA_FIELD(Free, "free", kOmitEmpty),
-//         SKELDA_FIELD(Disks, "disks"))
-//   };
+// The codec behind the model declarations: a model's field table drives JSON encoding, strict
+// decoding with clear messages, and walking the fields in declaration order. Included by the
+// .cpp that compiles a model's codec (SKELDA_CODEC) and by code that builds JSON itself.
 #pragma once
 
 #include <cstdint>
@@ -26,58 +19,10 @@
 
 #include "core/result.hpp"
 #include "sdk/v2.0/models/date_time.hpp"
+#include "sdk/v2.0/models/model.hpp"
+#include "sdk/v2.0/models/response.hpp"
 
 namespace skelda::sdk::models {
-
-using Json = nlohmann::ordered_json;
-
-enum FieldFlags : unsigned { kAlways = 0, kOmitEmpty = 1 };
-
-template <typename Owner, typename T>
-struct Field {
-  const char* name;  // the member's name, as attribute tables show it
-  const char* json;  // the JSON key
-  T Owner::*member;
-  bool omit_empty;
-};
-
-template <typename Owner, typename T>
-constexpr Field<Owner, T> MakeField(const char* name, const char* json, T Owner::*member,
-                                    unsigned flags = kAlways) {
-  return {name, json, member, (flags & kOmitEmpty) != 0};
-}
-
-#define SKELDA_FIELD(member, json_key, ...) \
-  ::skelda::sdk::models::MakeField(#member, json_key, &Self::member __VA_OPT__(, ) __VA_ARGS__)
-
-#define SKELDA_MODEL(Type, ...)                      \
-  static constexpr const char* kModelName = #Type;   \
-  static constexpr auto Fields() {                   \
-    using Self = Type;                               \
-    return std::make_tuple(__VA_ARGS__);             \
-  }
-
-template <typename T>
-concept Model = requires { T::Fields(); T::kModelName; };
-
-// A list that remembers whether it was absent: an absent list encodes as null, an empty one
-// (decoded from [] or made with Empty()) as []. A list with elements is never null.
-template <typename T>
-class List : public std::vector<T> {
- public:
-  using std::vector<T>::vector;
-  List() = default;
-  static List Empty() {
-    List l;
-    l.present_ = true;
-    return l;
-  }
-  bool IsNull() const { return this->empty() && !present_; }
-  void MarkPresent() { present_ = true; }
-
- private:
-  bool present_ = false;
-};
 
 // Thrown inside the codec only; Decode/DecodeJson turn it into an Error.
 class DecodeError : public std::runtime_error {
@@ -96,10 +41,6 @@ namespace detail {
 
 template <typename T> struct IsOptional : std::false_type {};
 template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <typename T> struct IsList : std::false_type {};
-template <typename T> struct IsList<List<T>> : std::true_type {};
-template <typename T> struct IsVector : std::false_type {};
-template <typename T> struct IsVector<std::vector<T>> : std::true_type {};
 template <typename T> struct IsMap : std::false_type {};
 template <typename T> struct IsMap<std::map<std::string, T>> : std::true_type {};
 
@@ -179,6 +120,8 @@ bool IsEmpty(const T& v) {
     return v.IsZero();
   } else if constexpr (std::is_same_v<T, Json>) {
     return v.is_null();
+  } else if constexpr (std::is_same_v<T, RawJson>) {
+    return v.text.empty() || v.text == "null";
   } else {
     return false;  // nested records are never empty
   }
@@ -205,6 +148,8 @@ Json Encode(const T& v) {
     return Json(v.String());
   } else if constexpr (std::is_same_v<T, Json>) {
     return v;
+  } else if constexpr (std::is_same_v<T, RawJson>) {
+    return v.text.empty() ? Json(nullptr) : Json::parse(v.text, nullptr, false);
   } else if constexpr (Model<T>) {
     Json o = Json::object();
     std::apply(
@@ -255,6 +200,8 @@ void DecodeInto(const Json& j, T& v) {
     v = *t;
   } else if constexpr (std::is_same_v<T, Json>) {
     v = j;
+  } else if constexpr (std::is_same_v<T, RawJson>) {
+    v.text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
   } else if constexpr (Model<T>) {
     if (!j.is_object()) detail::Fail("an object", j);
     std::apply(
@@ -276,12 +223,6 @@ void DecodeInto(const Json& j, T& v) {
   }
 }
 
-template <typename T>
-constexpr const char* TypeName() {
-  if constexpr (Model<T>) return T::kModelName;
-  else if constexpr (detail::IsList<T>::value || detail::IsVector<T>::value) return "list";
-  else return "value";
-}
 
 // Decodes a parsed JSON value; the error names the type and the path of the bad member.
 template <typename T>
@@ -337,12 +278,6 @@ Status DecodeJson(std::string_view text, T& out) {
   return Decode(j, out);
 }
 
-// Calls f(name, json_key, value) for every field, in declaration order.
-template <Model T, typename F>
-void ForEachField(const T& v, F&& f) {
-  std::apply([&](const auto&... field) { (f(field.name, field.json, v.*(field.member)), ...); }, T::Fields());
-}
-
 // nlohmann hooks, so `Json j = model;` and `j.get<Model>()` work (the latter may throw DecodeError).
 template <Model T>
 void to_json(Json& j, const T& v) {
@@ -357,5 +292,29 @@ void to_json(Json& j, const List<T>& v) {
   j = Encode(v);
 }
 inline void to_json(Json& j, const DateTime& v) { j = v.String(); }
+
+template <typename T>
+void EncodeTo(Json& out, const T& v) {
+  out = Encode(v);
+}
+template <typename T>
+std::string EncodeText(const T& v) {
+  return Encode(v).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Compiles the codec of one type (and of the lists, optionals and result records made of it)
+// in the .cpp that names it; every other file sees only the declarations in model.hpp.
+#define SKELDA_CODEC_ONE(T)                                                                                 \
+  template ::skelda::Status skelda::sdk::models::DecodeJson<T>(::std::string_view, T&);                     \
+  template ::skelda::Status skelda::sdk::models::Decode<T>(const ::skelda::sdk::models::Json&, T&);         \
+  template void skelda::sdk::models::EncodeTo<T>(::skelda::sdk::models::Json&, const T&);                   \
+  template ::std::string skelda::sdk::models::EncodeText<T>(const T&);
+#define SKELDA_CODEC(T)                                     \
+  SKELDA_CODEC_ONE(T)                                       \
+  SKELDA_CODEC_ONE(::skelda::sdk::models::List<T>)          \
+  SKELDA_CODEC_ONE(std::vector<T>)                          \
+  SKELDA_CODEC_ONE(std::optional<T>)                        \
+  SKELDA_CODEC_ONE(::skelda::sdk::models::Response<T>)      \
+  SKELDA_CODEC_ONE(::skelda::sdk::models::ListResponse<T>)
 
 }  // namespace skelda::sdk::models

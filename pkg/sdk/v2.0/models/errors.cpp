@@ -1,6 +1,8 @@
 // Text form of the server's error payload, as used inside declared-status error texts.
 #include "sdk/v2.0/models/errors.hpp"
 
+#include "sdk/v2.0/models/codec.hpp"
+
 namespace skelda::sdk::models {
 
 std::string FormatRecord(const Errors& errors) {
@@ -13,3 +15,7 @@ std::string FormatRecord(const Errors& errors) {
 }
 
 }  // namespace skelda::sdk::models
+
+using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
+SKELDA_CODEC(ErrorEntry)
+SKELDA_CODEC(Errors)

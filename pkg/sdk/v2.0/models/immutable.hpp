@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/v2.0/models/codec.hpp"
+#include "sdk/v2.0/models/model.hpp"
 
 namespace skelda::sdk::models {
 
@@ -28,7 +28,7 @@ struct ImmutableRule {
   std::string Action;
   bool Disabled = false;
   int64_t ID = 0;
-  std::map<std::string, Json> Params;
+  std::map<std::string, RawJson> Params;
   int64_t Priority = 0;
   std::map<std::string, std::vector<ImmutableSelector>> ScopeSelectors;  // "repository" → selectors
   List<ImmutableSelector> TagSelectors;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "sdk/v2.0/models/codec.hpp"
+#include "sdk/v2.0/models/model.hpp"
 #include "sdk/v2.0/models/project.hpp"
 
 namespace skelda::sdk::models {

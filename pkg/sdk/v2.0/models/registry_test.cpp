@@ -1,4 +1,5 @@
 // Tests of the registry models' wire form: what the create and update bodies carry.
+#include "sdk/v2.0/models/codec.hpp"
 #include "sdk/v2.0/models/registry.hpp"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "sdk/v2.0/models/codec.hpp"
+#include "sdk/v2.0/models/model.hpp"
 
 namespace skelda::sdk::models {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sdk/v2.0/models/codec.hpp"
+#include "sdk/v2.0/models/model.hpp"
 
 namespace skelda::sdk::models {
 

@@ -3,8 +3,10 @@
 
 #include <sstream>
 
+#include "sdk/v2.0/models/codec.hpp"
 #include "sdk/v2.0/models/user.hpp"
 #include "views/info/list/list.hpp"
+#include "views/info/list/rows.hpp"
 
 namespace skelda::views::info::list {
 namespace {

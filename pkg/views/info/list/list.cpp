@@ -5,10 +5,19 @@
 #include <cstdlib>
 
 #include "sdk/v2.0/models/codec.hpp"
+#include "views/info/list/rows.hpp"
 #include "utils/format.hpp"
 #include "utils/output.hpp"
 
 namespace skelda::views::info::list {
+
+namespace {
+template <typename T>
+void renderSectionTable(IOStreams& io, std::string_view title, const T& section) {
+  *io.out << "\n  " << title << ":\n";
+  runTable(io, createRows(section, *io.out));
+}
+}  // namespace
 
 namespace detail {
 
@@ -73,3 +82,5 @@ void ListInfo(IOStreams& io, const SystemInfo& info) {
 }
 
 }  // namespace skelda::views::info::list
+
+SKELDA_CODEC_ONE(skelda::views::info::list::SystemInfo)

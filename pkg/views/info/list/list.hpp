@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "core/iostreams.hpp"
-#include "sdk/v2.0/models/codec.hpp"
+#include "sdk/v2.0/models/model.hpp"
 #include "sdk/v2.0/models/statistic.hpp"
 #include "sdk/v2.0/models/systeminfo.hpp"
-#include "views/info/list/rows.hpp"
+#include "views/base/tablelist/tablelist.hpp"
 
 namespace skelda::views::info::list {
+
+using Row = base::tablelist::Row;
 
 struct Volumes {
   uint64_t Free = 0;
@@ -62,10 +64,5 @@ void ListInfo(IOStreams& io, const SystemInfo& info);
 // output and ends the process with status 1.
 void runTable(IOStreams& io, std::vector<Row> rows);
 
-template <typename T>
-void renderSectionTable(IOStreams& io, std::string_view title, const T& section) {
-  *io.out << "\n  " << title << ":\n";
-  runTable(io, createRows(section, *io.out));
-}
 
 }  // namespace skelda::views::info::list
