@@ -138,7 +138,7 @@ Result<bool> CheckProject(const std::string& name) {
   auto& [ctx, api] = *cc;
   auto head = client::HeadProject(*api, name, ctx);
   if (head) return true;
-  if (utils::ParseSkeldaErrorCode(head.error()) == "404") return false;
+  if (head.error().Status() == 404) return false;
   return head.error();
 }
 

@@ -16,29 +16,25 @@ namespace skelda::api {
 namespace client = sdk::client;
 
 namespace {
-Error Prefixed(const std::string& prefix, Error cause) {
-  std::string text = prefix + cause.Text();
-  return Error::Wrap(std::move(text), std::move(cause));
-}
 }  // namespace
 
 Result<GetSystemInfoOK> GetSystemInfo() {
   auto cc = utils::ContextWithClient();
-  if (!cc) return Prefixed("get system info: ", cc.error());
+  if (!cc) return Error::Wrap("get system info", cc.error());
   auto& [ctx, api] = *cc;
   return client::GetSystemInfo(*api, ctx);
 }
 
 Result<GetStatisticOK> GetStats() {
   auto cc = utils::ContextWithClient();
-  if (!cc) return Prefixed("get stats: ", cc.error());
+  if (!cc) return Error::Wrap("get stats", cc.error());
   auto& [ctx, api] = *cc;
   return client::GetStatistic(*api, ctx);
 }
 
 Result<GetVolumesOK> GetSystemVolumes() {
   auto cc = utils::ContextWithClient();
-  if (!cc) return Prefixed("get system volumes: ", cc.error());
+  if (!cc) return Error::Wrap("get system volumes", cc.error());
   auto& [ctx, api] = *cc;
   return client::GetVolumes(*api, ctx);
 }
@@ -48,7 +44,7 @@ Result<GetHealthOK> GetHealth() {
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto health = client::GetHealth(*api, ctx);
-  if (!health) return Prefixed("error getting health status: ", health.error());
+  if (!health) return Error::Wrap("error getting health status", health.error());
   return health;
 }
 
@@ -80,7 +76,7 @@ void CollectLogins(const std::vector<utils::Credential>& credentials, const std:
 
 Result<CLIInfo> GetCLIInfo() {
   auto cc = utils::ContextWithClient();
-  if (!cc) return Prefixed("cli info: failed to create Skelda client: ", cc.error());
+  if (!cc) return Error::Wrap("cli info: failed to create Skelda client", cc.error());
   auto& [ctx, api] = *cc;
 
   const std::string current = utils::GetString("current-credential-name");
@@ -94,7 +90,7 @@ Result<CLIInfo> GetCLIInfo() {
   internal::CollectLogins(config->credentials, current, info);
 
   auto user = client::GetCurrentUserInfo(*api, ctx);
-  if (!user) return Prefixed("cli info: get current user info: ", user.error());
+  if (!user) return Error::Wrap("cli info: get current user info", user.error());
   info.Username = user->Payload.Username;
   info.IsSysAdmin = user->Payload.SysadminFlag;
   return info;

@@ -1,9 +1,12 @@
-// Error values: a text, an optional cause, and for API answers the HTTP details.
+// Error values: a text, a kind set where the error is made, an optional cause, and for API
+// answers the HTTP details. Code decides by kind or status, never by comparing texts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace skelda {
@@ -15,23 +18,45 @@ struct ApiErrorDetail {
   std::optional<std::string> payload_json;  // the decoded error payload, encoded as JSON again
 };
 
+// What kind of failure an error is; a wrap keeps the kind of its cause.
+enum class ErrorKind : uint8_t {
+  kOther,
+  kAborted,   // the user left a picker or form
+  kNotFound,  // a named thing does not exist (also an HTTP 404 answer)
+  kHttp,      // an answer with an error status (Status() tells which)
+};
+
 class Error {
  public:
-  explicit Error(std::string text) : text_(std::move(text)) {}
+  explicit Error(std::string text, ErrorKind kind = ErrorKind::kOther) : text_(std::move(text)), kind_(kind) {}
 
-  // A wrap: `text` is the wrapping pattern already filled with cause.Text().
-  static Error Wrap(std::string text, Error cause) {
-    Error e(std::move(text));
+  // "<prefix>: <cause's text>"; the cause stays attached and its kind carries over.
+  static Error Wrap(std::string_view prefix, Error cause) {
+    std::string text(prefix);
+    text += ": ";
+    text += cause.Text();
+    return WrapText(std::move(text), std::move(cause));
+  }
+  // A wrap whose text the caller wrote whole (patterns that do not end in ": <cause>").
+  static Error WrapText(std::string text, Error cause) {
+    Error e(std::move(text), cause.kind_);
     e.cause_ = std::make_shared<Error>(std::move(cause));
     return e;
   }
   static Error Api(std::string text, ApiErrorDetail detail) {
-    Error e(std::move(text));
+    Error e(std::move(text), detail.status == 404 ? ErrorKind::kNotFound : ErrorKind::kHttp);
     e.api_ = std::make_shared<ApiErrorDetail>(std::move(detail));
     return e;
   }
 
   const std::string& Text() const { return text_; }
+  ErrorKind Kind() const { return kind_; }
+  bool Is(ErrorKind kind) const { return kind_ == kind; }
+  // The HTTP status of an API error or of its nearest cause that is one; 0 otherwise.
+  int Status() const {
+    const ApiErrorDetail* d = Api();
+    return d ? d->status : 0;
+  }
   const Error* Cause() const { return cause_.get(); }
   // The API detail of this error or of the nearest cause that has one.
   const ApiErrorDetail* Api() const {
@@ -39,15 +64,10 @@ class Error {
       if (e->api_) return e->api_.get();
     return nullptr;
   }
-  // True when this error or one of its causes has exactly this text (errors.Is by value).
-  bool Is(const std::string& text) const {
-    for (const Error* e = this; e; e = e->Cause())
-      if (e->text_ == text) return true;
-    return false;
-  }
 
  private:
   std::string text_;
+  ErrorKind kind_ = ErrorKind::kOther;
   std::shared_ptr<const Error> cause_;
   std::shared_ptr<const ApiErrorDetail> api_;
 };

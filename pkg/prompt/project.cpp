@@ -19,8 +19,8 @@ Result<std::string> GetProjectNameFromUser(IOStreams& io) {
     if (listed->Payload.empty()) return ch.Send(Error(kNoProjectsFound));
     auto chosen = views::project::ProjectList(io, listed->Payload);
     if (chosen) return ch.Send(std::move(chosen));
-    if (chosen.error().Text() == selection::kErrUserAborted) return ch.Send(Error(kUserAbortedProjectSelection));
-    ch.Send(Error::Wrap("error during project selection: " + chosen.error().Text(), chosen.error()));
+    if (chosen.error().Is(ErrorKind::kAborted)) return ch.Send(Error(kUserAbortedProjectSelection));
+    ch.Send(Error::Wrap("error during project selection", chosen.error()));
   });
   if (!result) return Error("error during project selection: the picker ended without a result");
   return std::move(*result);

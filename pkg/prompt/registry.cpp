@@ -22,7 +22,7 @@ Result<int64_t> GetRegistryNameFromUser(IOStreams& io) {
     }
     views::registry::RegistryList(io, listed->Payload, ch);
   });
-  if (list_error) return Error::Wrap("failed to list registries: " + list_error->Text(), *list_error);
+  if (list_error) return Error::Wrap("failed to list registries", *list_error);
   if (!id || *id == 0) return Error(kNoRegistrySelected);
   return *id;
 }

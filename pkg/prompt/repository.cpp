@@ -24,7 +24,7 @@ Result<std::string> GetRepoNameFromUser(IOStreams& io, const std::string& projec
     views::repository::RepositoryList(io, listed->Payload, ch);
   });
   if (list_error)
-    return Error::Wrap("failed to list repositories: " + utils::ParseSkeldaErrorMsg(*list_error), *list_error);
+    return utils::WrapServerMsg("failed to list repositories", *list_error);
   if (!name || name->empty()) return Error(kNoRepositorySelected);
   return *name;
 }

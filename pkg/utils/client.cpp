@@ -33,11 +33,11 @@ Result<ClientContext> ContextWithClient() {
 Result<ClientPtr> GetClientByCredentialName(const std::string& name) {
   auto credential = GetCredentials(name);
   if (!credential)
-    return Error::Wrap("failed to get credential " + name + ": " + credential.error().Text(), credential.error());
+    return Error::Wrap("failed to get credential " + name, credential.error());
   auto key = GetEncryptionKey();
-  if (!key) return Error::Wrap("failed to get encryption key: " + key.error().Text(), key.error());
+  if (!key) return Error::Wrap("failed to get encryption key", key.error());
   auto password = Decrypt(*key, credential->password);
-  if (!password) return Error::Wrap("failed to decrypt password: " + password.error().Text(), password.error());
+  if (!password) return Error::Wrap("failed to decrypt password", password.error());
   auto set = NewClientSet({credential->server_address, credential->username, std::move(*password), std::nullopt});
   if (!set) return std::move(set).error();
   return set->V2;

@@ -41,11 +41,6 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-Error Wrapf(std::string prefix, Error cause, std::string_view suffix = "") {
-  std::string text = std::move(prefix) + cause.Text();
-  text += suffix;
-  return Error::Wrap(std::move(text), std::move(cause));
-}
 
 // stat(2) with the outcome sorted into "there", "missing" and "failed".
 enum class Lookup { kFound, kMissing, kFailed };
@@ -155,16 +150,16 @@ Status ConfigMustExist(const std::string& path) {
 
 Result<FileLock> LockConfig(const std::string& path) {
   auto lock = FileLock::Beside(path);
-  if (!lock.ok()) return Wrapf("failed to lock config file: ", lock.error());
+  if (!lock.ok()) return Error::Wrap("failed to lock config file", lock.error());
   return lock;
 }
 
 // Reads the configuration file with its own reader, under the caller's lock.
 Result<SkeldaConfig> ReadForRewrite(ConfigReader& reader, const std::string& path) {
   reader.SetConfigFile(path);
-  if (auto st = reader.ReadInConfig(); !st.ok()) return Wrapf("failed to read config file: ", st.error());
+  if (auto st = reader.ReadInConfig(); !st.ok()) return Error::Wrap("failed to read config file", st.error());
   auto config = DecodeReader(reader);
-  if (!config.ok()) return Wrapf("failed to unmarshal config file: ", config.error());
+  if (!config.ok()) return Error::Wrap("failed to unmarshal config file", config.error());
   return config;
 }
 
@@ -174,7 +169,7 @@ Result<DataPaths> GetDataPaths() {
   std::string base = Env("XDG_DATA_HOME");
   if (base.empty()) {
     auto home = HomeDir();
-    if (!home.ok()) return Wrapf("Unable to determine user home directory: ", home.error());
+    if (!home.ok()) return Error::Wrap("Unable to determine user home directory", home.error());
     base = JoinPath(*home, ".local/share");
   }
   DataPaths p;
@@ -186,24 +181,24 @@ Result<DataPaths> GetDataPaths() {
 Result<std::string> DetermineConfigPath(const std::string& cfg_file, bool user_specified) {
   if (user_specified && !cfg_file.empty()) {
     auto abs = AbsPath(cfg_file);
-    if (!abs.ok()) return Wrapf("failed to resolve absolute path for config file: ", abs.error());
+    if (!abs.ok()) return Error::Wrap("failed to resolve absolute path for config file", abs.error());
     return abs;
   }
   if (std::string env = Env("SKELDA_CLI_CONFIG"); !env.empty()) {
     auto abs = AbsPath(env);
     if (!abs.ok()) {
-      return Wrapf("failed to resolve absolute path for config file from SKELDA_CLI_CONFIG: ", abs.error());
+      return Error::Wrap("failed to resolve absolute path for config file from SKELDA_CLI_CONFIG", abs.error());
     }
     return abs;
   }
   std::string base = Env("XDG_CONFIG_HOME");
   if (base.empty()) {
     auto home = HomeDir();
-    if (!home.ok()) return Wrapf("unable to determine user home directory: ", home.error());
+    if (!home.ok()) return Error::Wrap("unable to determine user home directory", home.error());
     base = JoinPath(*home, ".config");
   }
   auto abs = AbsPath(JoinPath(base, "skelda-cli/config.yaml"));
-  if (!abs.ok()) return Wrapf("failed to resolve absolute path for default config file: ", abs.error());
+  if (!abs.ok()) return Error::Wrap("failed to resolve absolute path for default config file", abs.error());
   return abs;
 }
 
@@ -230,13 +225,13 @@ Status CreateDataFile(const std::string& data_file, const std::string& config_pa
     case Lookup::kFailed: return Error("Error checking data file: " + err);
     case Lookup::kMissing: break;
   }
-  if (auto mk = MakeDirs(DirName(data_file)); !mk.ok()) return Wrapf("Failed to create data directory: ", mk.error());
+  if (auto mk = MakeDirs(DirName(data_file)); !mk.ok()) return Error::Wrap("Failed to create data directory", mk.error());
   auto abs = AbsPath(config_path);
-  if (!abs.ok()) return Wrapf("Failed to resolve absolute path for config file: ", abs.error());
+  if (!abs.ok()) return Error::Wrap("Failed to resolve absolute path for config file", abs.error());
   ConfigReader reader;
   reader.SetString("configpath", *abs);
   auto created = CreateFileExclusive(data_file, reader.Encode());
-  if (!created.ok()) return Wrapf("Failed to write data file: ", created.error());
+  if (!created.ok()) return Error::Wrap("Failed to write data file", created.error());
   if (*created) log::Info("Data file created at {} with configPath: {}", data_file, *abs);
   return Ok();
 }
@@ -250,18 +245,18 @@ Status UpdateDataFile(const std::string& data_file, const std::string& new_confi
     case Lookup::kFound: break;
   }
   auto abs = AbsPath(new_config_path);
-  if (!abs.ok()) return Wrapf("failed to resolve absolute path for new config file: ", abs.error());
+  if (!abs.ok()) return Error::Wrap("failed to resolve absolute path for new config file", abs.error());
   ConfigReader reader;
   reader.SetConfigFile(data_file);
-  if (auto rd = reader.ReadInConfig(); !rd.ok()) return Wrapf("failed to read existing data file: ", rd.error());
+  if (auto rd = reader.ReadInConfig(); !rd.ok()) return Error::Wrap("failed to read existing data file", rd.error());
   reader.SetString("configpath", *abs);
-  if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated data file: ", wr.error());
+  if (auto wr = reader.WriteConfig(); !wr.ok()) return Error::Wrap("failed to write updated data file", wr.error());
   log::Info("Data file at {} updated with new configPath: {}", data_file, *abs);
   return Ok();
 }
 
 Status EnsureConfigFileExists(const std::string& config_path) {
-  if (auto mk = MakeDirs(DirName(config_path)); !mk.ok()) return Wrapf("failed to create config directory: ", mk.error());
+  if (auto mk = MakeDirs(DirName(config_path)); !mk.ok()) return Error::Wrap("failed to create config directory", mk.error());
   struct stat st {};
   std::string err;
   switch (StatPath(config_path, &st, &err)) {
@@ -277,11 +272,11 @@ Status EnsureConfigFileExists(const std::string& config_path) {
 Status CreateConfigFile(const std::string& config_path) {
   struct stat st {};
   if (stat(config_path.c_str(), &st) == 0) return Ok();
-  if (auto mk = MakeDirs(DirName(config_path)); !mk.ok()) return Wrapf("failed to create config directory: ", mk.error());
+  if (auto mk = MakeDirs(DirName(config_path)); !mk.ok()) return Error::Wrap("failed to create config directory", mk.error());
   ConfigReader reader;
   SetRecord(reader, "", {});
   auto created = CreateFileExclusive(config_path, reader.Encode());
-  if (!created.ok()) return Wrapf("failed to write config file: ", created.error());
+  if (!created.ok()) return Error::Wrap("failed to write config file", created.error());
   if (*created) log::Info("Config file created at {}", config_path);
   return Ok();
 }
@@ -291,7 +286,8 @@ Status ReadConfig(const std::string& config_path) {
   std::unique_lock lock(s.mu);
   s.reader.SetConfigFile(config_path);
   if (auto st = s.reader.ReadInConfig(); !st.ok()) {
-    return Wrapf("error reading config file: ", st.error(), ". Please ensure the config file exists.");
+    return Error::WrapText("error reading config file: " + st.error().Text() + ". Please ensure the config file exists.",
+                           st.error());
   }
   return Ok();
 }
@@ -316,7 +312,7 @@ void InitConfig(const std::string& cfg_file, bool user_specified) {
       case Lookup::kFailed:
         // A parent that is a file or cannot be entered fails the directory step first.
         if (auto mk = MakeDirs(DirName(*config_path)); !mk.ok())
-          Die(Wrapf("failed to create config directory: ", mk.error()));
+          Die(Error::Wrap("failed to create config directory", mk.error()));
         Die(Error("error while checking config file: " + err));
       case Lookup::kFound:
         if (S_ISDIR(st.st_mode)) Die(Error("expected a file but found a directory at path: " + *config_path));
@@ -331,9 +327,9 @@ void InitConfig(const std::string& cfg_file, bool user_specified) {
     std::shared_lock lock(s.mu);
     config = DecodeReader(s.reader);
   }
-  if (loaded && !config.ok()) Die(Wrapf("failed to unmarshal config file: ", config.error()));
+  if (loaded && !config.ok()) Die(Error::Wrap("failed to unmarshal config file", config.error()));
 
-  if (auto mk = MakeDirs(paths->dir); !mk.ok()) Die(Wrapf("failed to create data directory: ", mk.error()));
+  if (auto mk = MakeDirs(paths->dir); !mk.ok()) Die(Error::Wrap("failed to create data directory", mk.error()));
   if (auto df = ApplyDataFile(paths->file, *config_path); !df.ok()) Die(df.error());
   if (!loaded) {
     if (auto ens = EnsureConfigFileExists(*config_path); !ens.ok()) Die(ens.error());
@@ -341,7 +337,7 @@ void InitConfig(const std::string& cfg_file, bool user_specified) {
     std::shared_lock lock(s.mu);
     config = DecodeReader(s.reader);
   }
-  if (!config.ok()) Die(Wrapf("failed to unmarshal config file: ", config.error()));
+  if (!config.ok()) Die(Error::Wrap("failed to unmarshal config file", config.error()));
 
   std::unique_lock lock(s.mu);
   s.config = std::move(*config);
@@ -380,11 +376,11 @@ Result<SkeldaConfig> RewriteFile(const std::string& path, bool decode,
     config = std::move(*read);
   } else {
     reader.SetConfigFile(path);
-    if (auto rd = reader.ReadInConfig(); !rd.ok()) return Wrapf("failed to read config file: ", rd.error());
+    if (auto rd = reader.ReadInConfig(); !rd.ok()) return Error::Wrap("failed to read config file", rd.error());
   }
   SKELDA_TRY(change(config));
   SetRecord(reader, config.current_credential_name, config.credentials);
-  if (auto wr = reader.WriteConfig(); !wr.ok()) return Wrapf("failed to write updated config file: ", wr.error());
+  if (auto wr = reader.WriteConfig(); !wr.ok()) return Error::Wrap("failed to write updated config file", wr.error());
   return config;
 }
 
@@ -415,7 +411,7 @@ Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change) 
 
 Result<Credential> GetCredentials(const std::string& name) {
   auto config = GetCurrentSkeldaConfig();
-  if (!config.ok()) return Wrapf("failed to get current Skelda configuration: ", config.error());
+  if (!config.ok()) return Error::Wrap("failed to get current Skelda configuration", config.error());
   if (config->credentials_absent) return Error("current Skelda configuration or credentials are not initialized");
   for (const Credential& c : config->credentials)
     if (c.name == name) return c;

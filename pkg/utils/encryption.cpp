@@ -30,9 +30,6 @@ int Base64Value(char c) {
   return -1;
 }
 
-Error Wrapped(const std::string& prefix, const Error& cause) {
-  return Error::Wrap(prefix + cause.Text(), cause);
-}
 
 // Fills `out` from the kernel's random source.
 Status RandomBytes(unsigned char* out, size_t n) {
@@ -68,12 +65,12 @@ Result<CipherCtx> NewGcm(std::string_view key) {
     case 24: cipher = EVP_aes_192_gcm(); break;
     case 32: cipher = EVP_aes_256_gcm(); break;
     default:
-      return Wrapped("failed to create cipher: ", Error("invalid key size " + std::to_string(key.size())));
+      return Error::Wrap("failed to create cipher", Error("invalid key size " + std::to_string(key.size())));
   }
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, nullptr, nullptr, -1) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1)
-    return Wrapped("failed to create GCM: ", Error(OpenSslError()));
+    return Error::Wrap("failed to create GCM", Error(OpenSslError()));
   return ctx;
 }
 
@@ -148,7 +145,7 @@ Result<std::string> Encrypt(std::string_view key, std::string_view plaintext) {
   std::string out(kNonceSize + plaintext.size() + kTagSize, '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(out.data());
   if (auto random = RandomBytes(nonce, kNonceSize); !random.ok())
-    return Wrapped("failed to generate nonce: ", random.error());
+    return Error::Wrap("failed to generate nonce", random.error());
   int len = 0;
   unsigned char* body = nonce + kNonceSize;
   if (EVP_EncryptInit_ex(ctx->get(), nullptr, nullptr, Bytes(key), nonce) != 1 ||
@@ -163,10 +160,10 @@ Result<std::string> Decrypt(std::string_view key, std::string_view encrypted) {
   auto ctx = NewGcm(key);
   if (!ctx.ok()) return ctx.error();
   auto data = Base64Decode(encrypted);
-  if (!data.ok()) return Wrapped("failed to decode ciphertext: ", data.error());
+  if (!data.ok()) return Error::Wrap("failed to decode ciphertext", data.error());
   if (data->size() < kNonceSize) return Error("ciphertext too short");
   const Error auth_failed("message authentication failed");
-  if (data->size() < kNonceSize + kTagSize) return Wrapped("failed to decrypt ciphertext: ", auth_failed);
+  if (data->size() < kNonceSize + kTagSize) return Error::Wrap("failed to decrypt ciphertext", auth_failed);
 
   const unsigned char* nonce = Bytes(*data);
   const unsigned char* body = nonce + kNonceSize;
@@ -184,7 +181,7 @@ Result<std::string> Decrypt(std::string_view key, std::string_view encrypted) {
   if (!ok) {
     ERR_clear_error();
     OPENSSL_cleanse(plain.data(), plain.size());
-    return Wrapped("failed to decrypt ciphertext: ", auth_failed);
+    return Error::Wrap("failed to decrypt ciphertext", auth_failed);
   }
   plain.resize(static_cast<size_t>(len + tail));
   return plain;
@@ -195,7 +192,7 @@ Status GenerateEncryptionKey(KeyringProvider& keyring) {
   if (current.ok() && !current->empty()) return Ok();
   unsigned char raw[kGeneratedKeySize];
   if (auto random = RandomBytes(raw, sizeof raw); !random.ok())
-    return Wrapped("failed to generate encryption key: ", random.error());
+    return Error::Wrap("failed to generate encryption key", random.error());
   std::string encoded = Base64Encode({reinterpret_cast<const char*>(raw), sizeof raw});
   OPENSSL_cleanse(raw, sizeof raw);
   auto stored = keyring.SetIfAbsent(kEncryptionKeyService, kEncryptionKeyUser, encoded);
@@ -210,14 +207,13 @@ Result<std::string> GetEncryptionKey(KeyringProvider& keyring) {
   auto stored = keyring.Get(kEncryptionKeyService, kEncryptionKeyUser);
   if (!stored.ok() || stored->empty()) {
     if (auto generated = GenerateEncryptionKey(keyring); !generated.ok())
-      return Wrapped("failed to retrieve or generate encryption key: ",
-                     stored.ok() ? generated.error() : stored.error());
+      return Error::Wrap("failed to retrieve or generate encryption key", stored.ok() ? generated.error() : stored.error());
     stored = keyring.Get(kEncryptionKeyService, kEncryptionKeyUser);
-    if (!stored.ok()) return Wrapped("failed to retrieve encryption key after generation: ", stored.error());
+    if (!stored.ok()) return Error::Wrap("failed to retrieve encryption key after generation", stored.error());
   }
   auto key = Base64Decode(*stored);
   OPENSSL_cleanse(stored->data(), stored->size());
-  if (!key.ok()) return Wrapped("failed to decode encryption key: ", key.error());
+  if (!key.ok()) return Error::Wrap("failed to decode encryption key", key.error());
   if (key->size() != 16 && key->size() != 24 && key->size() != 32) {
     size_t size = key->size();
     OPENSSL_cleanse(key->data(), key->size());

@@ -33,6 +33,13 @@ std::string ParseSkeldaErrorMsg(const Error& err) {
   return err.Text();
 }
 
+Error WrapServerMsg(std::string_view prefix, const Error& cause) {
+  std::string text(prefix);
+  text += ": ";
+  text += ParseSkeldaErrorMsg(cause);
+  return Error::WrapText(std::move(text), cause);
+}
+
 std::string ParseSkeldaErrorMsg(const Status& status) { return status.ok() ? "" : ParseSkeldaErrorMsg(status.error()); }
 
 std::string ParseSkeldaErrorCode(const Error& err) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/result.hpp"
 
@@ -10,6 +11,9 @@ namespace skelda::utils {
 // The first server message of a declared-status API error; otherwise the error's own text.
 std::string ParseSkeldaErrorMsg(const Error& err);
 std::string ParseSkeldaErrorMsg(const Status& status);  // "" on success
+
+// "<prefix>: <the server's message, else the error's text>", keeping the cause.
+Error WrapServerMsg(std::string_view prefix, const Error& cause);
 
 // The three-digit status in a declared-status error text ("[GET /x][404] ..."), else "".
 std::string ParseSkeldaErrorCode(const Error& err);

@@ -53,7 +53,7 @@ TEST(ParseSkeldaError, OtherErrors) {
   EXPECT_EQ(ParseSkeldaErrorCode(transport), "");
   // A wrap has a text of its own, which is what the reader returns.
   Error api = ErrorFor(401, R"({"errors":[{"message":"bad"}]})");
-  Error wrapped = Error::Wrap("login failed: " + api.Text(), api);
+  Error wrapped = Error::Wrap("login failed", api);
   EXPECT_EQ(ParseSkeldaErrorMsg(wrapped), wrapped.Text());
   // A payload of another shape gives the text.
   Error odd = Error::Api("[GET /x][404] xNotFound  odd", {404, "", R"({"errors":"none"})"});

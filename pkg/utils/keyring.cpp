@@ -39,7 +39,7 @@ Status MakePrivateDirs(const std::string& path, mode_t mode) {
 
 Status MakeBaseDir(const std::string& path) {
   auto made = MakePrivateDirs(path, 0700);
-  if (!made.ok()) return Error::Wrap("failed to create directory: " + made.error().Text(), made.error());
+  if (!made.ok()) return Error::Wrap("failed to create directory", made.error());
   return Ok();
 }
 
@@ -190,7 +190,7 @@ Result<std::string> EnvironmentKeyring::Get(std::string_view, std::string_view) 
 Status EnvironmentKeyring::Set(std::string_view, std::string_view, std::string_view secret) {
   if (setenv(env_var_name_.c_str(), std::string(secret).c_str(), 1) != 0) {
     Error cause(std::strerror(errno));
-    return Error::Wrap("failed to set environment variable: " + cause.Text(), cause);
+    return Error::Wrap("failed to set environment variable", cause);
   }
   return Ok();
 }

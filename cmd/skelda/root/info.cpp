@@ -22,8 +22,7 @@ Status RunInfo(IOStreams& io) {
   if (!volumes) return volumes.error();
   auto cli_info = api::GetCLIInfo();
   if (!cli_info) {
-    std::string text = "Failed to get CLI info: " + cli_info.error().Text();
-    return Error::Wrap(std::move(text), cli_info.error());
+    return Error::Wrap("Failed to get CLI info", cli_info.error());
   }
 
   list::CLIInfoView cli{.Username = cli_info->Username,

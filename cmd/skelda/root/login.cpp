@@ -16,10 +16,6 @@ namespace skelda::root {
 
 namespace {
 
-Error Wrapped(const std::string& prefix, Error cause) {
-  std::string text = prefix + cause.Text();
-  return Error::Wrap(std::move(text), std::move(cause));
-}
 
 std::string Joined(const std::vector<std::string>& parts) {
   std::string out;
@@ -55,7 +51,7 @@ Result<std::string> ReadPasswordFromStdin(IOStreams& io) {
     *io.out << "Password: " << std::flush;
     auto password = views::base::term::ReadPassword(io);
     *io.out << "\n" << std::flush;
-    if (!password) return Wrapped("failed to read password from stdin: ", password.error());
+    if (!password) return Error::Wrap("failed to read password from stdin", password.error());
     return password;
   }
   std::string line;
@@ -70,7 +66,7 @@ Result<std::string> ReadPasswordFromStdin(IOStreams& io) {
 Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
                 const std::string& password, const std::string& name) {
   const std::string address = utils::FormatUrl(server);
-  if (auto valid = utils::ValidateURL(address); !valid) return Wrapped("invalid server URL: ", valid.error());
+  if (auto valid = utils::ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
 
   sdk::client::ClientSetConfig client_config;
   client_config.URL = address;
@@ -79,22 +75,22 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
   auto clients = utils::NewClientSet(client_config);
   if (!clients) return clients.error();
   if (auto me = sdk::client::GetCurrentUserInfo(*clients->V2); !me)
-    return Error::Wrap(utils::ParseSkeldaErrorMsg(me.error()), me.error());
+    return Error::WrapText(utils::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = utils::GenerateEncryptionKey(); !generated)
     *io.out << "Encryption key already exists or could not be created: " << generated.error().Text() << "\n";
   auto key = utils::GetEncryptionKey();
   if (!key) {
     *io.out << "Error getting encryption key: " << key.error().Text() << "\n";
-    return Wrapped("failed to get encryption key: ", key.error());
+    return Error::Wrap("failed to get encryption key", key.error());
   }
   auto encrypted = utils::Encrypt(*key, password);
   if (!encrypted) {
     *io.out << "Error encrypting password: " << encrypted.error().Text() << "\n";
-    return Wrapped("failed to encrypt password: ", encrypted.error());
+    return Error::Wrap("failed to encrypt password", encrypted.error());
   }
   auto data = utils::GetCurrentSkeldaData();
-  if (!data) return Wrapped("failed to get current skelda data: ", data.error());
+  if (!data) return Error::Wrap("failed to get current skelda data", data.error());
 
   const utils::Credential credential{
       .name = name, .username = username, .password = *encrypted, .server_address = address};
@@ -143,12 +139,12 @@ Status RunLoginCommand(LoginOptions options, IOStreams& io) {
     options.Password = std::move(*password);
   }
   auto config = utils::GetCurrentSkeldaConfig();
-  if (!config) return Wrapped("failed to get current skelda config: ", config.error());
+  if (!config) return Error::Wrap("failed to get current skelda config", config.error());
   views::login::LoginView view;
   view.Server = options.serverAddress;
   view.Username = options.Username;
   view.Password = options.Password;
-  if (auto st = ProcessLogin(io, *config, std::move(view)); !st) return Wrapped("login failed: ", st.error());
+  if (auto st = ProcessLogin(io, *config, std::move(view)); !st) return Error::Wrap("login failed", st.error());
   return Ok();
 }
 

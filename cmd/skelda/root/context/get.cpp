@@ -66,7 +66,7 @@ std::string ItemYaml(const std::string& key, const ItemValue& v) {
 
 Status RunGetItem(const std::string& item, const ItemOptions& opts, const std::string& format, IOStreams& io) {
   auto config = utils::GetCurrentSkeldaConfig();
-  if (!config.ok()) return Error::Wrap("failed to get config: " + config.error().Text(), config.error());
+  if (!config.ok()) return Error::Wrap("failed to get config", config.error());
   std::vector<std::string> canonical;
   auto value = GetValueFromConfig(*config, SplitItemPath(item), opts.name, &canonical);
   if (!value.ok()) return value.error();

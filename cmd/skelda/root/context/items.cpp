@@ -194,9 +194,9 @@ Result<std::string> EncryptPassword(std::string_view plain) {
   if (auto generated = utils::GenerateEncryptionKey(); !generated.ok())
     log::Debug("Encryption key might already exist: {}", generated.error().Text());
   auto key = utils::GetEncryptionKey();
-  if (!key.ok()) return Error::Wrap("failed to get encryption key: " + key.error().Text(), key.error());
+  if (!key.ok()) return Error::Wrap("failed to get encryption key", key.error());
   auto encrypted = utils::Encrypt(*key, plain);
-  if (!encrypted.ok()) return Error::Wrap("failed to encrypt password: " + encrypted.error().Text(), encrypted.error());
+  if (!encrypted.ok()) return Error::Wrap("failed to encrypt password", encrypted.error());
   return std::move(encrypted).value();
 }
 

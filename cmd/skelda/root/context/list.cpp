@@ -29,7 +29,7 @@ utils::Json ConfigJson(const utils::SkeldaConfig& config) {
 Status RunListContexts(const std::string& format, IOStreams& io) {
   auto config = utils::GetCurrentSkeldaConfig();
   if (!config.ok())
-    return Error::Wrap("failed to get config:  " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
+    return Error::WrapText("failed to get config:  " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
   if (format.empty()) {
     std::vector<views::context::ContextListView> rows;
     rows.reserve(config->credentials.size());
@@ -38,7 +38,7 @@ Status RunListContexts(const std::string& format, IOStreams& io) {
     return Ok();
   }
   if (auto printed = utils::PrintFormat(ConfigJson(*config), format, io); !printed.ok())
-    return Error::Wrap("Failed to print config:  " + printed.error().Text(), printed.error());
+    return Error::WrapText("Failed to print config:  " + printed.error().Text(), printed.error());
   return Ok();
 }
 

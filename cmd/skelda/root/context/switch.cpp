@@ -32,7 +32,7 @@ Status SwitchTo(const std::string& name, std::string* former) {
     return Ok();
   });
   if (updated.ok() || refused) return updated;
-  return Error::Wrap("failed to update config:  " + updated.error().Text(), updated.error());
+  return Error::WrapText("failed to update config:  " + updated.error().Text(), updated.error());
 }
 
 }  // namespace
@@ -42,12 +42,12 @@ Status RunSwitchContext(const std::vector<std::string>& args, IOStreams& io) {
   if (!args.empty()) {
     auto config = utils::GetCurrentSkeldaConfig();
     if (!config.ok())
-      return Error::Wrap("failed to get config:  " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
+      return Error::WrapText("failed to get config:  " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
     // The name is looked up in the file's latest record, inside SwitchTo.
     return SwitchTo(args[0], &former);
   }
   auto chosen = prompt::GetActiveContextFromUser(io);
-  if (!chosen.ok()) return Error::Wrap("failed to get active context:  " + chosen.error().Text(), chosen.error());
+  if (!chosen.ok()) return Error::WrapText("failed to get active context:  " + chosen.error().Text(), chosen.error());
   if (chosen->empty()) return Ok();
   SKELDA_TRY(SwitchTo(*chosen, &former));
   *io.out << "context switched from '" << former << "' to '" << *chosen << "'\n" << std::flush;

@@ -9,10 +9,8 @@ namespace skelda::root::context {
 
 namespace {
 
-Error Wrapf(const std::string& prefix, const Error& cause) { return Error::Wrap(prefix + cause.Text(), cause); }
-
 // Applies `change` to the latest record and writes it: a failure of `change` is wrapped with
-// `change_prefix`, a failed write with "failed to save updated config: ".
+// `change_prefix`, a failed write with "failed to save updated config".
 template <typename Change>
 Status Apply(const Change& change, const std::string& change_prefix) {
   bool change_failed = false;
@@ -22,13 +20,13 @@ Status Apply(const Change& change, const std::string& change_prefix) {
     return st;
   });
   if (written.ok()) return Ok();
-  if (change_failed) return Wrapf(change_prefix, written.error());
-  return Wrapf("failed to save updated config: ", written.error());
+  if (change_failed) return Error::Wrap(change_prefix, written.error());
+  return Error::Wrap("failed to save updated config", written.error());
 }
 
 Result<utils::SkeldaConfig> LoadConfig() {
   auto config = utils::GetCurrentSkeldaConfig();
-  if (!config.ok()) return Wrapf("failed to load Skelda config: ", config.error());
+  if (!config.ok()) return Error::Wrap("failed to load Skelda config", config.error());
   return config;
 }
 
@@ -43,12 +41,12 @@ Status RunUpdateItem(const std::string& item, const std::string& value, const It
   // Resolve on the loaded record first: errors and the canonical path come from it.
   std::vector<std::string> canonical;
   if (auto st = SetValueInConfig(*config, segments, opts.name, value, &canonical); !st.ok())
-    return Wrapf("failed to set value in config: ", st.error());
+    return Error::Wrap("failed to set value in config", st.error());
   const bool is_password = IsCredentialsPassword(canonical);
   std::string stored = value;
   if (is_password) {
     auto encrypted = EncryptPassword(value);
-    if (!encrypted.ok()) return Wrapf("failed to set value in config: ", encrypted.error());
+    if (!encrypted.ok()) return Error::Wrap("failed to set value in config", encrypted.error());
     stored = std::move(encrypted).value();
   }
   SKELDA_TRY(Apply(
@@ -56,7 +54,7 @@ Status RunUpdateItem(const std::string& item, const std::string& value, const It
         std::vector<std::string> ignored;
         return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
       },
-      "failed to set value in config: "));
+      "failed to set value in config"));
   log::Info("Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
   return Ok();
 }
@@ -84,7 +82,7 @@ Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& 
           fresh.current_credential_name.clear();
           return Ok();
         },
-        "failed to delete value in config: "));
+        "failed to delete value in config"));
     if (removed)
       log::Info("Removed credential '{}' and cleared CurrentCredentialName", former);
     else
@@ -95,13 +93,13 @@ Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& 
   const std::vector<std::string> segments = SplitItemPath(args[0]);
   std::vector<std::string> canonical;
   if (auto st = DeleteValueInConfig(*config, segments, opts.name, &canonical); !st.ok())
-    return Wrapf("failed to delete value in config: ", st.error());
+    return Error::Wrap("failed to delete value in config", st.error());
   SKELDA_TRY(Apply(
       [&](utils::SkeldaConfig& fresh) {
         std::vector<std::string> ignored;
         return DeleteValueInConfig(fresh, segments, opts.name, &ignored);
       },
-      "failed to delete value in config: "));
+      "failed to delete value in config"));
   log::Info("Successfully cleared {}", JoinItemPath(canonical));
   return Ok();
 }

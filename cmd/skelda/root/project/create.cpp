@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "api/project.hpp"
+#include "utils/errors.hpp"
 #include "api/registry.hpp"
 #include "sdk/v2.0/client/registry.hpp"
 #include "utils/client.hpp"
@@ -12,7 +13,7 @@
 namespace skelda::root::project {
 
 namespace {
-constexpr char kCreateFailed[] = "failed to create project: ";
+constexpr char kCreateFailed[] = "failed to create project";
 
 // The endpoints the form offers: one listing request without paging or filter parameters.
 Result<std::vector<sdk::models::Registry>> FormRegistries() {
@@ -36,24 +37,24 @@ Status RunCreateProject(const CreateOptions& opts, IOStreams& io) {
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
   if (!view.StorageLimit.empty())
-    if (auto limit = api::StorageLimitBytes(view.StorageLimit); !limit) return Failed(kCreateFailed, limit.error());
+    if (auto limit = api::StorageLimitBytes(view.StorageLimit); !limit) return utils::WrapServerMsg(kCreateFailed, limit.error());
   if (!view.RegistryID.empty())
-    if (auto id = api::ParseRegistryID(view.RegistryID); !id) return Failed(kCreateFailed, id.error());
+    if (auto id = api::ParseRegistryID(view.RegistryID); !id) return utils::WrapServerMsg(kCreateFailed, id.error());
 
   if (view.ProjectName.empty() || view.StorageLimit.empty()) {
     if (auto tty = io.NeedTerminal("the new project's values",
                                    "pass the project name as an argument and --storage-limit");
         !tty)
-      return Failed(kCreateFailed, tty.error());
+      return utils::WrapServerMsg(kCreateFailed, tty.error());
     auto registries = FormRegistries();
-    if (!registries) return Failed(kCreateFailed, registries.error());
+    if (!registries) return utils::WrapServerMsg(kCreateFailed, registries.error());
     if (auto filled = views::project::CreateProjectView(io, view, *registries); !filled)
-      return Failed(kCreateFailed, filled.error());
+      return utils::WrapServerMsg(kCreateFailed, filled.error());
   }
   if (auto created = api::CreateProject(view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,
                                         view.ProxyCache);
       !created)
-    return Failed(kCreateFailed, created.error());
+    return utils::WrapServerMsg(kCreateFailed, created.error());
   *io.out << "Project '" << view.ProjectName << "' created successfully\n";
   return Ok();
 }

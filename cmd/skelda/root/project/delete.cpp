@@ -63,9 +63,9 @@ Status RunDeleteProject(const DeleteOptions& opts, IOStreams& io) {
   }
   if (opts.names.empty()) {
     auto name = prompt::GetProjectNameFromUser(io);
-    if (!name) return Failed("failed to get project name: ", name.error());
+    if (!name) return utils::WrapServerMsg("failed to get project name", name.error());
     if (auto deleted = api::DeleteProject(*name, opts.force); !deleted)
-      return Failed("failed to delete project: ", deleted.error());
+      return utils::WrapServerMsg("failed to delete project", deleted.error());
     *io.out << "Project '" << *name << "' deleted successfully\n";
     return Ok();
   }

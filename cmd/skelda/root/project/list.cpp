@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/project/project.hpp"
 
 #include "api/project.hpp"
+#include "utils/errors.hpp"
 #include "core/log.hpp"
 #include "utils/config.hpp"
 #include "utils/output.hpp"
@@ -29,13 +30,13 @@ Status RunListProject(const ListOptions& opts, IOStreams& io) {
   std::vector<sdk::models::Project> projects;
   if (opts.flags.PageSize != 0) {
     auto page = ListPage(opts, opts.flags);
-    if (!page) return Failed("failed to get projects list: ", page.error());
+    if (!page) return utils::WrapServerMsg("failed to get projects list", page.error());
     projects = std::move(page->Payload);
   } else {
     std::optional<bool> is_public;
     if (opts.private_only || opts.public_only) is_public = opts.public_only;
     auto all = api::ListEveryProject(opts.flags, is_public);
-    if (!all) return Failed("failed to get projects list: ", all.error());
+    if (!all) return utils::WrapServerMsg("failed to get projects list", all.error());
     projects = std::move(*all);
   }
 

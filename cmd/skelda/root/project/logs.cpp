@@ -4,6 +4,7 @@
 #include "cmd/skelda/root/list_flags.hpp"
 
 #include "api/project.hpp"
+#include "utils/errors.hpp"
 #include "utils/config.hpp"
 #include "utils/output.hpp"
 #include "views/project/logs/logs.hpp"
@@ -14,7 +15,7 @@ Status RunLogsProject(const LogsOptions& opts, IOStreams& io) {
   auto name = ExistingProjectName(opts.args, io);
   if (!name) return name.error();
   auto logs = api::LogsProject(*name, opts.flags);
-  if (!logs) return Failed("failed to get project logs: ", logs.error());
+  if (!logs) return utils::WrapServerMsg("failed to get project logs", logs.error());
   if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*logs, format, io);
   views::project::LogsProject(io, logs->Payload);
   return Ok();

@@ -23,10 +23,6 @@ std::unique_ptr<cli::Command> Project() {
   return cmd;
 }
 
-Error Failed(const std::string& prefix, const Error& cause) {
-  return Error::Wrap(prefix + utils::ParseSkeldaErrorMsg(cause), cause);
-}
-
 Result<std::string> ExistingProjectName(const std::vector<std::string>& args, IOStreams& io) {
   std::string name;
   if (!args.empty()) {
@@ -35,11 +31,11 @@ Result<std::string> ExistingProjectName(const std::vector<std::string>& args, IO
     if (name.empty()) return Error("project name cannot be empty");
   } else {
     auto chosen = prompt::GetProjectNameFromUser(io);
-    if (!chosen) return Failed("failed to get project name: ", chosen.error());
+    if (!chosen) return utils::WrapServerMsg("failed to get project name", chosen.error());
     name = *chosen;
   }
   auto exists = api::CheckProject(name);
-  if (!exists) return Error::Wrap("failed to find project: " + utils::ParseSkeldaErrorMsg(exists.error()) + " ",
+  if (!exists) return Error::WrapText("failed to find project: " + utils::ParseSkeldaErrorMsg(exists.error()) + " ",
                                   exists.error());
   if (!*exists) return Error("project " + name + " does not exist");
   return name;

@@ -60,9 +60,6 @@ struct SearchOptions {
 };
 Status RunSearchProject(const SearchOptions& opts, IOStreams& io);
 
-// "<prefix><the server's message, else the error's text>", keeping the cause.
-Error Failed(const std::string& prefix, const Error& cause);
-
 // The project named by the argument, else chosen with the picker ("failed to get project
 // name: %v"); then checked to exist ("failed to find project: %v ", "project %s does not exist").
 Result<std::string> ExistingProjectName(const std::vector<std::string>& args, IOStreams& io);

@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/project/project.hpp"
 
 #include "api/project.hpp"
+#include "utils/errors.hpp"
 #include "utils/config.hpp"
 #include "utils/output.hpp"
 #include "views/project/list/list.hpp"
@@ -10,7 +11,7 @@ namespace skelda::root::project {
 
 Status RunSearchProject(const SearchOptions& opts, IOStreams& io) {
   auto found = api::SearchProject(opts.query);
-  if (!found) return Failed("failed to get projects: ", found.error());
+  if (!found) return utils::WrapServerMsg("failed to get projects", found.error());
   if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + opts.query);
   if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*found, format, io);
   views::project::ListProjects(io, found->Payload.Projects);

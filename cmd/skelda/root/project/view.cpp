@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "api/project.hpp"
+#include "utils/errors.hpp"
 #include "utils/config.hpp"
 #include "utils/output.hpp"
 #include "views/project/view/view.hpp"
@@ -25,7 +26,7 @@ Status RunViewProject(const ViewOptions& opts, IOStreams& io) {
     name_or_id = *name;
   }
   auto got = api::GetProject(name_or_id, opts.by_id);
-  if (!got) return Failed("failed to get project: ", got.error());
+  if (!got) return utils::WrapServerMsg("failed to get project", got.error());
   if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*got, format, io);
   views::project::ViewProjects(io, got->Payload);
   return Ok();

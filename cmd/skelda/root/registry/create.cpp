@@ -14,7 +14,7 @@ Status RunCreateRegistry(const CreateOptions& opts, IOStreams& io) {
     SKELDA_TRY(views::registry::CreateRegistryView(io, values, providers ? *providers : std::vector<std::string>{}));
   }
   if (auto created = api::CreateRegistry(values); !created)
-    return Error::Wrap("failed to create registry: " + created.error().Text(), created.error());
+    return Error::Wrap("failed to create registry", created.error());
   return Ok();
 }
 

@@ -44,7 +44,7 @@ class ErrorQueue {
   bool closed_ = false;
 };
 
-Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry: " + cause.Text(), cause); }
+Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace skelda::root::registry {
 Status RunListRegistry(const ListOptions& opts, IOStreams& io) {
   if (opts.flags.PageSize > 100) return Error("page size should be less than or equal to 100");
   auto listed = api::ListRegistries(opts.flags);
-  if (!listed) return Error::Wrap("failed to get registry list: " + listed.error().Text(), listed.error());
+  if (!listed) return Error::Wrap("failed to get registry list", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No registries found");
     return Ok();

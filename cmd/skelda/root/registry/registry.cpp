@@ -16,7 +16,7 @@ std::unique_ptr<cli::Command> Registry() {
 
 Result<int64_t> ResolveRegistryId(const std::string& name, const std::string& lookup_failure) {
   auto id = api::GetRegistryIdByName(name);
-  if (!id) return Error::Wrap(lookup_failure + ": " + id.error().Text(), id.error());
+  if (!id) return Error::Wrap(lookup_failure, id.error());
   if (*id == 0) return Error("registry '" + name + "' not found");
   return *id;
 }

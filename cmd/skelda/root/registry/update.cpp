@@ -61,7 +61,7 @@ Status RunUpdateRegistry(const UpdateOptions& opts, IOStreams& io) {
     SKELDA_TRY(views::registry::ValidateUpdate(registry));
   }
   if (auto updated = api::UpdateRegistry(registry, *id); !updated)
-    return Error::Wrap("failed to update registry: " + updated.error().Text(), updated.error());
+    return Error::Wrap("failed to update registry", updated.error());
   return Ok();
 }
 

@@ -13,7 +13,7 @@ Status RunViewRegistry(const ViewOptions& opts, IOStreams& io) {
                                : ResolveRegistryId(opts.names[0], "failed to get registry name by id");
   if (!id) return id.error();
   auto got = api::ViewRegistry(*id);
-  if (!got) return Error::Wrap("failed to get registry info: " + got.error().Text(), got.error());
+  if (!got) return Error::Wrap("failed to get registry info", got.error());
   if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*got, format, io);
   views::registry::ViewRegistry(io, got->Payload);
   return Ok();

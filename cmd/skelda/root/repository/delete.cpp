@@ -9,7 +9,7 @@ Status RunDeleteRepository(const RepoOptions& opts, IOStreams& io) {
   auto target = ProjectRepoFromArgs(opts.args, io);
   if (!target) return target.error();
   if (Status deleted = api::RepoDelete(target->project, target->repo); !deleted)
-    return Error::Wrap("failed to delete repository: " + deleted.error().Text(), deleted.error());
+    return Error::Wrap("failed to delete repository", deleted.error());
   return Ok();
 }
 

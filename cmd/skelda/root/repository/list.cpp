@@ -22,11 +22,11 @@ Status RunListRepository(const ListOptions& opts, IOStreams& io) {
   } else {
     auto chosen = prompt::GetProjectNameFromUser(io);
     if (!chosen)
-      return Error::Wrap("failed to get project name: " + utils::ParseSkeldaErrorMsg(chosen.error()), chosen.error());
+      return utils::WrapServerMsg("failed to get project name", chosen.error());
     project = *chosen;
   }
   auto listed = api::ListRepository(project, false, opts.flags);
-  if (!listed) return Error::Wrap("failed to list repositories: " + listed.error().Text(), listed.error());
+  if (!listed) return Error::Wrap("failed to list repositories", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No repositories found");
     return Ok();

@@ -20,7 +20,7 @@ std::unique_ptr<cli::Command> Repository() {
 Result<utils::ProjectRepo> ProjectRepoFromArgs(const std::vector<std::string>& args, IOStreams& io) {
   if (!args.empty()) {
     auto parsed = utils::ParseProjectRepo(args[0]);
-    if (!parsed) return Error::Wrap("failed to parse project/repo: " + parsed.error().Text(), parsed.error());
+    if (!parsed) return Error::Wrap("failed to parse project/repo", parsed.error());
     // "p/" or "/r" would address the listing or no project at all.
     if (parsed->project.empty() || parsed->repo.empty())
       return Error("failed to parse project/repo: invalid project/repository format: " + args[0]);
@@ -28,7 +28,7 @@ Result<utils::ProjectRepo> ProjectRepoFromArgs(const std::vector<std::string>& a
   }
   auto project = prompt::GetProjectNameFromUser(io);
   if (!project)
-    return Error::Wrap("failed to get project name: " + utils::ParseSkeldaErrorMsg(project.error()), project.error());
+    return utils::WrapServerMsg("failed to get project name", project.error());
   auto repo = prompt::GetRepoNameFromUser(io, *project);
   if (!repo) return repo.error();
   return utils::ProjectRepo{.project = *project, .repo = *repo};

@@ -10,7 +10,7 @@ namespace skelda::root::repository {
 
 Status RunSearchRepository(const SearchOptions& opts, IOStreams& io) {
   auto found = api::SearchRepository(opts.query);
-  if (!found) return Error::Wrap("failed to get repositories: " + found.error().Text(), found.error());
+  if (!found) return Error::Wrap("failed to get repositories", found.error());
   if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*found, format, io);
   views::repository::SearchRepositories(io, found->Payload.Repositories);
   return Ok();

@@ -12,7 +12,7 @@ Status RunViewRepository(const RepoOptions& opts, IOStreams& io) {
   auto target = ProjectRepoFromArgs(opts.args, io);
   if (!target) return target.error();
   auto got = api::RepoView(target->project, target->repo);
-  if (!got) return Error::Wrap("failed to get repository information: " + got.error().Text(), got.error());
+  if (!got) return Error::Wrap("failed to get repository information", got.error());
   if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*got, format, io);
   views::repository::ViewRepository(io, got->Payload);
   return Ok();

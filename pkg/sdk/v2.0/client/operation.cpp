@@ -17,7 +17,7 @@ Status CheckJsonBody(const Operation& op, const Answer& answer, const char* type
 }
 
 Error PayloadError(const Operation& op, const Error& cause) {
-  return Error::Wrap(std::string(op.id) + ": " + cause.Text(), cause);
+  return Error::Wrap(op.id, cause);
 }
 
 std::string TextHeader(const Answer& answer, std::string_view name) {

@@ -130,7 +130,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-Error ErrUserAborted() { return Error(kErrUserAborted); }
+Error ErrUserAborted() { return Error(kErrUserAborted, ErrorKind::kAborted); }
 
 const Theme& DefaultTheme() {
   // Colours from the middle of the 256-colour palette and plain attributes (bold, faint, reverse)

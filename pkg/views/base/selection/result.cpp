@@ -26,7 +26,7 @@ std::string RunOrExit(IOStreams& io, const std::vector<std::string>& labels, con
 
 Result<std::string> ReturnedChoice(const Result<Model>& final_model, const std::string& empty_message) {
   if (!final_model.ok())
-    return Error::Wrap("error running selection program: " + final_model.error().Text(), final_model.error());
+    return Error::Wrap("error running selection program", final_model.error());
   const Model& m = *final_model;
   if (!m.quit) return Error(kUnexpectedResult);
   if (m.Aborted) return ErrUserAborted();

@@ -53,7 +53,7 @@ class ViewProgram : public term::Program {
 
 }  // namespace
 
-Error ErrUserAborted() { return Error(kErrUserAborted); }
+Error ErrUserAborted() { return Error(kErrUserAborted, ErrorKind::kAborted); }
 
 std::string ItemDelegate::Render(int index, const Item& item, bool selected) const {
   const std::string line = std::to_string(index + 1) + ". " + term::EscapeControl(item.text);

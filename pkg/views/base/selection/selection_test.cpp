@@ -176,12 +176,13 @@ TEST(ReturnedResult, MapsFinalModels) {
 
   EXPECT_EQ(*ReturnedChoice(chosen, "no project selected"), "item-2");
   EXPECT_EQ(ReturnedChoice(aborted, "x").error().Text(), "user aborted selection");
-  EXPECT_TRUE(ReturnedChoice(aborted, "x").error().Is(kErrUserAborted));
+  EXPECT_TRUE(ReturnedChoice(aborted, "x").error().Is(ErrorKind::kAborted));
   EXPECT_EQ(ReturnedChoice(empty, "no project selected").error().Text(), "no project selected");
   EXPECT_EQ(ReturnedChoice(running, "x").error().Text(), "unexpected program result");
   auto failed = ReturnedChoice(Result<Model>(Error("boom")), "x");
   EXPECT_EQ(failed.error().Text(), "error running selection program: boom");
-  EXPECT_TRUE(failed.error().Is("boom"));
+  ASSERT_NE(failed.error().Cause(), nullptr);
+  EXPECT_EQ(failed.error().Cause()->Text(), "boom");
 }
 
 TEST(Channel, HandsOneValueFromTheTask) {

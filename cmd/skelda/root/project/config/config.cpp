@@ -22,7 +22,7 @@ Result<ProjectRef> ProjectFromArgs(const std::vector<std::string>& args, bool us
     return ProjectRef{args[0], use_id};
   }
   auto chosen = prompt::GetProjectNameFromUser(io);
-  if (!chosen) return Error::Wrap(pick_failure + ": " + chosen.error().Text(), chosen.error());
+  if (!chosen) return Error::Wrap(pick_failure, chosen.error());
   return ProjectRef{*chosen, false};  // the picker gives a name
 }
 

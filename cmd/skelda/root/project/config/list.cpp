@@ -41,7 +41,7 @@ Status RunListConfig(const ListOptions& opts, IOStreams& io) {
   const bool use_id = ref->use_id;
   auto listed = api::ListConfig(use_id, project);
   if (!listed)
-    return Error::Wrap("failed to list metadata: " + utils::ParseSkeldaErrorMsg(listed.error()), listed.error());
+    return utils::WrapServerMsg("failed to list metadata", listed.error());
   if (std::string format = utils::OutputFormat(); !format.empty())
     return utils::PrintFormat(listed->Payload, format, io);
   views::project::config::ListConfig(io, listed->Payload);

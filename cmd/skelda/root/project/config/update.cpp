@@ -68,7 +68,7 @@ Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io) {
   const bool use_id = ref->use_id;
   auto got = api::GetProject(project, use_id);
   if (!got)
-    return Error::Wrap("Failed to list project config: " + utils::ParseSkeldaErrorMsg(got.error()), got.error());
+    return utils::WrapServerMsg("Failed to list project config", got.error());
   std::map<std::string, std::string> metadata =
       api::MetadataToMap(got->Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
@@ -88,8 +88,7 @@ Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io) {
   }
 
   if (Status updated = api::UpdateConfig(use_id, project, api::MetadataFromMap(metadata)); !updated)
-    return Error::Wrap("Failed to update project config: " + utils::ParseSkeldaErrorMsg(updated.error()),
-                       updated.error());
+    return utils::WrapServerMsg("Failed to update project config", updated.error());
   *io.out << "Project " << project << " configuration updated successfully.\n" << std::flush;
   return Ok();
 }
