@@ -13,15 +13,14 @@ namespace client = sdk::client;
 namespace models = sdk::models;
 
 namespace {
-constexpr int64_t kPageSize = 100;
 
 std::optional<int64_t> IfSet(int64_t v) { return v ? std::optional<int64_t>(v) : std::nullopt; }
 }  // namespace
 
-Status CreateImmutable(const std::string& repo_decoration, const std::string& repo_pattern,
+Status CreateImmutable(const Client& client, const std::string& repo_decoration, const std::string& repo_pattern,
                        const std::string& tag_decoration, const std::string& tag_pattern,
                        const std::string& project_name) {
-  auto cc = utils::ContextWithClient();
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   models::ImmutableSelector repo, tag;
@@ -38,30 +37,23 @@ Status CreateImmutable(const std::string& repo_decoration, const std::string& re
   return Ok();
 }
 
-Result<ListImmuRulesOK> ListImmutable(const std::string& project_name, const ListFlags& flags) {
-  auto cc = utils::ContextWithClient();
+Result<ListImmuRulesOK> ListImmutable(const Client& client, const std::string& project_name, const ListFlags& flags) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   return client::ListImmuRules(*api, project_name, {.Page = IfSet(flags.Page), .PageSize = IfSet(flags.PageSize)},
                                ctx);
 }
 
-Result<std::vector<models::ImmutableRule>> ListAllImmutables(const std::string& project_name) {
-  std::vector<models::ImmutableRule> all;
-  for (int64_t page = 1;; ++page) {
-    ListFlags flags;
-    flags.Page = page;
-    flags.PageSize = kPageSize;
-    auto listed = ListImmutable(project_name, flags);
-    if (!listed) return listed.error();
-    const auto n = static_cast<int64_t>(listed->Payload.size());
-    for (auto& rule : listed->Payload) all.push_back(std::move(rule));
-    if (n < kPageSize) return all;
-  }
+Result<std::vector<models::ImmutableRule>> FetchAllImmutables(const Client& client, const std::string& project_name) {
+  auto cc = client.Use();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
+  return client::ListAllImmuRules(*api, project_name, ctx);
 }
 
-Status DeleteImmutable(const std::string& project_name, int64_t rule_id) {
-  auto cc = utils::ContextWithClient();
+Status DeleteImmutable(const Client& client, const std::string& project_name, int64_t rule_id) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto deleted = client::DeleteImmuRule(*api, project_name, rule_id, ctx);

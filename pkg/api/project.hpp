@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/list_flags.hpp"
+#include "api/client.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/models/project.hpp"
@@ -29,42 +30,34 @@ Result<int64_t> ParseRegistryID(std::string_view text);
 // Sends "project_name", "public", "metadata" {"public"}, "storage_limit" in bytes and, only for a
 // proxy cache, "registry_id". A storage limit or registry ID that does not read fails before
 // any request. Logs "Project created successfully".
-Status CreateProject(const std::string& name, bool is_public, const std::string& registry_id,
+Status CreateProject(const Client& client, const std::string& name, bool is_public, const std::string& registry_id,
                      const std::string& storage_limit, bool proxy_cache);
 
 // `use_id`: the text is a project ID (X-Is-Resource-Name "false"), else a name ("true").
-Result<GetProjectOK> GetProject(const std::string& name_or_id, bool use_id = false);
+Result<GetProjectOK> GetProject(const Client& client, const std::string& name_or_id, bool use_id = false);
 
 // Whether a project of that name exists; a 404 answer is false, other errors are returned.
-Result<bool> CheckProject(const std::string& name);
+Result<bool> CheckProject(const Client& client, const std::string& name);
 
 // One page of projects; "page" and "page_size" are always sent, "name", "q", "sort" when not
 // empty, "public" from flags.Public.
-Result<ListProjectsOK> ListProject(const ListFlags& flags = {});
+Result<ListProjectsOK> ListProject(const Client& client, const ListFlags& flags = {});
 // The same without the "public" parameter.
-Result<ListProjectsOK> ListAllProjects(const ListFlags& flags = {});
+Result<ListProjectsOK> ListAllProjects(const Client& client, const ListFlags& flags = {});
 
-// Every project: pages 1, 2, ... of 100 (flags.Page and flags.PageSize are not used) until the
-// first page with fewer than 100 projects; "public" is sent when given. The request for the next
-// page goes out as soon as a page is known to be full, while that page is still being decoded.
-// The first failure ends it and drops what was fetched.
-Result<std::vector<sdk::models::Project>> ListEveryProject(const ListFlags& flags,
+// Every project: pages of 100 until a short page (flags.Page and flags.PageSize are not used);
+// "name", "q" and "sort" from the flags, "public" when given. The first failure ends it.
+Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
                                                           std::optional<bool> is_public = std::nullopt);
 
-namespace internal {
-// The number of elements of a JSON array text, found without decoding it; nothing when the text
-// is not one well-nested array.
-std::optional<size_t> CountArrayElements(std::string_view json);
-}  // namespace internal
-
-Result<SearchOK> SearchProject(const std::string& query);
+Result<SearchOK> SearchProject(const Client& client, const std::string& query);
 
 // The project's audit log; "page", "page_size" are sent when not 0, "q" and "sort" when not empty.
-Result<GetLogsOK> LogsProject(const std::string& project_name, const ListFlags& flags = {});
+Result<GetLogsOK> LogsProject(const Client& client, const std::string& project_name, const ListFlags& flags = {});
 
 // Deletes the project. With `force` it first deletes the project's immutable tag rules and its
 // repositories (every page of each), one request at a time; the first failure ends it and
 // leaves what was deleted before. Logs "Project <name or id> deleted successfully".
-Status DeleteProject(const std::string& name_or_id, bool force, bool use_id = false);
+Status DeleteProject(const Client& client, const std::string& name_or_id, bool force, bool use_id = false);
 
 }  // namespace skelda::api

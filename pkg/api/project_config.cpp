@@ -10,15 +10,15 @@ namespace skelda::api {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-Result<ListConfigOK> ListConfig(bool use_id, const std::string& name_or_id) {
-  auto cc = utils::ContextWithClient();
+Result<ListConfigOK> ListConfig(const Client& client, bool use_id, const std::string& name_or_id) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   return client::ListProjectMetadatas(*api, name_or_id, !use_id, ctx);
 }
 
-Status UpdateConfig(bool use_id, const std::string& name_or_id, const models::ProjectMetadata& metadata) {
-  auto cc = utils::ContextWithClient();
+Status UpdateConfig(const Client& client, bool use_id, const std::string& name_or_id, const models::ProjectMetadata& metadata) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto updated = client::UpdateProject(*api, name_or_id, !use_id, {.Metadata = metadata}, ctx);

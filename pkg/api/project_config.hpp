@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "api/client.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/models/project.hpp"
@@ -14,11 +15,11 @@ namespace skelda::api {
 using ListConfigOK = sdk::client::Response<sdk::models::ProjectMetadatas>;
 
 // `use_id`: the text is a project ID (X-Is-Resource-Name "false"), else a name ("true").
-Result<ListConfigOK> ListConfig(bool use_id, const std::string& name_or_id);
+Result<ListConfigOK> ListConfig(const Client& client, bool use_id, const std::string& name_or_id);
 
 // Updates the project with a body holding only "metadata" (empty members left out). Logs
 // "Metadata updated successfully".
-Status UpdateConfig(bool use_id, const std::string& name_or_id, const sdk::models::ProjectMetadata& metadata);
+Status UpdateConfig(const Client& client, bool use_id, const std::string& name_or_id, const sdk::models::ProjectMetadata& metadata);
 
 // The metadata record as key-to-text (empty members left out), and back (other keys ignored).
 std::map<std::string, std::string> MetadataToMap(const sdk::models::ProjectMetadata& metadata);

@@ -10,13 +10,8 @@ namespace skelda::api {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-namespace {
-// Page size of the complete name lookup.
-constexpr int64_t kLookupPageSize = 100;
-}  // namespace
-
-Result<ListRegistriesOK> ListRegistries(const ListFlags& flags) {
-  auto cc = utils::ContextWithClient();
+Result<ListRegistriesOK> ListRegistries(const Client& client, const ListFlags& flags) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   return client::ListRegistries(*api,
@@ -28,29 +23,27 @@ Result<ListRegistriesOK> ListRegistries(const ListFlags& flags) {
                                 ctx);
 }
 
-Status CreateRegistry(const CreateRegView& view) {
-  auto cc = utils::ContextWithClient();
+Result<std::vector<models::Registry>> ListRegistriesForForm(const Client& client) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
-  models::Registry registry;
-  registry.Name = view.Name;
-  registry.Type = view.Type;
-  registry.Description = view.Description;
-  registry.URL = view.URL;
-  registry.Insecure = view.Insecure;
-  registry.Credential = models::RegistryCredential{
-      .AccessKey = view.Credential.AccessKey,
-      .AccessSecret = view.Credential.AccessSecret,
-      .Type = view.Credential.Type,
-  };
+  auto listed = client::ListRegistries(*api, {}, ctx);
+  if (!listed) return listed.error();
+  return std::move(listed->Payload);
+}
+
+Status CreateRegistry(const Client& client, const models::Registry& registry) {
+  auto cc = client.Use();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
   auto created = client::CreateRegistry(*api, registry, ctx);
   if (!created) return created.error();
-  log::Info("Registry {} created", view.Name);
+  log::Info("Registry {} created", registry.Name);
   return Ok();
 }
 
-Status DeleteRegistry(int64_t id) {
-  auto cc = utils::ContextWithClient();
+Status DeleteRegistry(const Client& client, int64_t id) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto deleted = client::DeleteRegistry(*api, id, ctx);
@@ -59,27 +52,29 @@ Status DeleteRegistry(int64_t id) {
   return Ok();
 }
 
-Result<GetRegistryOK> ViewRegistry(int64_t id) {
-  auto cc = utils::ContextWithClient();
+Result<GetRegistryOK> ViewRegistry(const Client& client, int64_t id) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto got = client::GetRegistry(*api, id, ctx);
   if (!got) return got.error();
-  if (got->Payload.ID == 0) return Error("registry is not found");
+  if (got->Payload.ID == 0) return Error("registry is not found", ErrorKind::kNotFound);
   return std::move(got).value();
 }
 
-std::optional<models::Registry> GetRegistryResponse(int64_t id) {
-  auto cc = utils::ContextWithClient();
-  if (!cc) return std::nullopt;
+Result<models::Registry> GetRegistryResponse(const Client& client, int64_t id) {
+  auto cc = client.Use();
+  if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto got = client::GetRegistry(*api, id, ctx);
-  if (!got || got->Payload.ID == 0) return std::nullopt;
+  if (!got && got.error().Is(ErrorKind::kNotFound)) return Error("registry is not found", ErrorKind::kNotFound);
+  if (!got) return got.error();
+  if (got->Payload.ID == 0) return Error("registry is not found", ErrorKind::kNotFound);
   return std::move(got->Payload);
 }
 
-Status UpdateRegistry(const models::Registry& registry, int64_t id) {
-  auto cc = utils::ContextWithClient();
+Status UpdateRegistry(const Client& client, const models::Registry& registry, int64_t id) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   const models::RegistryCredential credential = registry.Credential.value_or(models::RegistryCredential{});
@@ -98,8 +93,8 @@ Status UpdateRegistry(const models::Registry& registry, int64_t id) {
   return Ok();
 }
 
-Result<std::vector<std::string>> GetRegistryProviders() {
-  auto cc = utils::ContextWithClient();
+Result<std::vector<std::string>> GetRegistryProviders(const Client& client) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto types = client::ListRegistryProviderTypes(*api, ctx);
@@ -107,16 +102,13 @@ Result<std::vector<std::string>> GetRegistryProviders() {
   return std::move(types->Payload);
 }
 
-Result<int64_t> GetRegistryIdByName(const std::string& name) {
-  ListFlags flags;
-  flags.PageSize = kLookupPageSize;
-  for (flags.Page = 1;; ++flags.Page) {
-    auto listed = ListRegistries(flags);
-    if (!listed) return listed.error();
-    for (const auto& registry : listed->Payload)
-      if (registry.Name == name) return registry.ID;
-    if (static_cast<int64_t>(listed->Payload.size()) < kLookupPageSize) return int64_t{0};
-  }
+Result<int64_t> GetRegistryIdByName(const Client& client, const std::string& name) {
+  auto cc = client.Use();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
+  auto found = client::FindRegistryByName(*api, name, ctx);
+  if (!found) return found.error();
+  return *found ? (*found)->ID : int64_t{0};
 }
 
 }  // namespace skelda::api

@@ -13,62 +13,53 @@ namespace models = sdk::models;
 
 namespace {
 
-// Page size of the complete listing.
-constexpr int64_t kAllPageSize = 100;
 
 std::optional<int64_t> Given(int64_t n) { return n == 0 ? std::nullopt : std::optional<int64_t>(n); }
 
 // The project name to put in the path: the text itself, or the name of the project with that ID.
-Result<std::string> ProjectName(const std::string& project_name_or_id, bool use_project_id) {
+Result<std::string> ProjectName(const Client& client, const std::string& project_name_or_id, bool use_project_id) {
   if (!use_project_id) return project_name_or_id;
-  auto project = GetProject(project_name_or_id, true);
+  auto project = GetProject(client, project_name_or_id, true);
   if (!project) return project.error();
   return project->Payload.Name;
 }
 
 }  // namespace
 
-Result<ListRepositoriesOK> ListRepository(const std::string& project_name_or_id, bool use_project_id,
+Result<ListRepositoriesOK> ListRepository(const Client& client, const std::string& project_name_or_id, bool use_project_id,
                                           const ListFlags& flags) {
-  auto cc = utils::ContextWithClient();
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
-  auto name = ProjectName(project_name_or_id, use_project_id);
+  auto name = ProjectName(client, project_name_or_id, use_project_id);
   if (!name) return name.error();
   return client::ListRepositories(
       *api, *name,
       {.Page = Given(flags.Page), .PageSize = Given(flags.PageSize), .Q = flags.Q, .Sort = flags.Sort}, ctx);
 }
 
-Result<std::vector<models::Repository>> ListAllRepositories(const std::string& project_name_or_id,
-                                                            bool use_project_id) {
-  auto cc = utils::ContextWithClient();
+Result<std::vector<models::Repository>> FetchAllRepositories(const Client& client, const std::string& project_name_or_id,
+                                                             bool use_project_id) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
-  auto name = ProjectName(project_name_or_id, use_project_id);
+  auto name = ProjectName(client, project_name_or_id, use_project_id);
   if (!name) return name.error();
-  std::vector<models::Repository> all;
-  for (int64_t page = 1;; ++page) {
-    auto listed = client::ListRepositories(*api, *name, {.Page = page, .PageSize = kAllPageSize}, ctx);
-    if (!listed) return listed.error();
-    const auto count = static_cast<int64_t>(listed->Payload.size());
-    for (auto& repo : listed->Payload) all.push_back(std::move(repo));
-    if (count < kAllPageSize) return all;
-  }
+  return client::ListAllRepositories(*api, *name, ctx);
 }
 
-Result<GetRepositoryOK> RepoView(const std::string& project_name, const std::string& repo_name) {
-  auto cc = utils::ContextWithClient();
+Result<GetRepositoryOK> GetRepository(const Client& client, const std::string& project_name, const std::string& repo_name) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   return client::GetRepository(*api, project_name, repo_name, ctx);
 }
 
-Status RepoDelete(const std::string& project_name_or_id, const std::string& repo_name, bool use_project_id) {
-  auto cc = utils::ContextWithClient();
+Status RepoDelete(const Client& client, const std::string& project_name_or_id, const std::string& repo_name, bool use_project_id) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
-  auto name = ProjectName(project_name_or_id, use_project_id);
+  auto name = ProjectName(client, project_name_or_id, use_project_id);
   if (!name) return name.error();
   auto deleted = client::DeleteRepository(*api, *name, repo_name, ctx);
   if (!deleted) return deleted.error();
@@ -76,8 +67,8 @@ Status RepoDelete(const std::string& project_name_or_id, const std::string& repo
   return Ok();
 }
 
-Result<sdk::client::Response<models::Search>> SearchRepository(const std::string& query) {
-  return SearchProject(query);
+Result<sdk::client::Response<models::Search>> SearchRepository(const Client& client, const std::string& query) {
+  return SearchProject(client, query);
 }
 
 }  // namespace skelda::api

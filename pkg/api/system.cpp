@@ -18,29 +18,29 @@ namespace client = sdk::client;
 namespace {
 }  // namespace
 
-Result<GetSystemInfoOK> GetSystemInfo() {
-  auto cc = utils::ContextWithClient();
+Result<GetSystemInfoOK> GetSystemInfo(const Client& client) {
+  auto cc = client.Use();
   if (!cc) return Error::Wrap("get system info", cc.error());
   auto& [ctx, api] = *cc;
   return client::GetSystemInfo(*api, ctx);
 }
 
-Result<GetStatisticOK> GetStats() {
-  auto cc = utils::ContextWithClient();
+Result<GetStatisticOK> GetStats(const Client& client) {
+  auto cc = client.Use();
   if (!cc) return Error::Wrap("get stats", cc.error());
   auto& [ctx, api] = *cc;
   return client::GetStatistic(*api, ctx);
 }
 
-Result<GetVolumesOK> GetSystemVolumes() {
-  auto cc = utils::ContextWithClient();
+Result<GetVolumesOK> GetSystemVolumes(const Client& client) {
+  auto cc = client.Use();
   if (!cc) return Error::Wrap("get system volumes", cc.error());
   auto& [ctx, api] = *cc;
   return client::GetVolumes(*api, ctx);
 }
 
-Result<GetHealthOK> GetHealth() {
-  auto cc = utils::ContextWithClient();
+Result<GetHealthOK> GetHealth(const Client& client) {
+  auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
   auto health = client::GetHealth(*api, ctx);
@@ -48,8 +48,8 @@ Result<GetHealthOK> GetHealth() {
   return health;
 }
 
-Status Ping() {
-  auto cc = utils::ContextWithClient();
+Status Ping(const Client& client) {
+  auto cc = client.Use();
   if (!cc) {
     log::Error("failed to get client: {}", cc.error().Text());
     return cc.error();
@@ -74,8 +74,8 @@ void CollectLogins(const std::vector<utils::Credential>& credentials, const std:
 }
 }  // namespace internal
 
-Result<CLIInfo> GetCLIInfo() {
-  auto cc = utils::ContextWithClient();
+Result<CLIInfo> GetCLIInfo(const Client& client) {
+  auto cc = client.Use();
   if (!cc) return Error::Wrap("cli info: failed to create Skelda client", cc.error());
   auto& [ctx, api] = *cc;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/client.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/models/health.hpp"
@@ -28,16 +29,16 @@ struct CLIInfo {
   std::string OSinfo;                                  // not filled
 };
 
-Result<GetSystemInfoOK> GetSystemInfo();
-Result<GetStatisticOK> GetStats();
-Result<GetVolumesOK> GetSystemVolumes();
-Result<GetHealthOK> GetHealth();
+Result<GetSystemInfoOK> GetSystemInfo(const Client& client);
+Result<GetStatisticOK> GetStats(const Client& client);
+Result<GetVolumesOK> GetSystemVolumes(const Client& client);
+Result<GetHealthOK> GetHealth(const Client& client);
 // Logs the failure at error level and returns it unchanged.
-Status Ping();
+Status Ping(const Client& client);
 
 // The current user as the server sees it, the address of the current credential and one
 // credential name per distinct stored server address.
-Result<CLIInfo> GetCLIInfo();
+Result<CLIInfo> GetCLIInfo(const Client& client);
 
 namespace internal {
 // Walks the stored credentials in file order: the address of the one named `current`, and the

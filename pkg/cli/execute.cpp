@@ -242,6 +242,7 @@ int Execute(Command& root, const std::vector<std::string>& args, IOStreams& io) 
     return 0;
   }
   io.out->flush();
+  if (st.error().Is(ErrorKind::kReported)) return 1;  // the view has said what went wrong
   *io.err << "Error: " << st.error().Text() << "\n";
   if (usage_hint) *io.err << "Run '" << failed_at->CommandPath() << " --help' for usage.\n";
   io.err->flush();

@@ -24,6 +24,7 @@ enum class ErrorKind : uint8_t {
   kAborted,   // the user left a picker or form
   kNotFound,  // a named thing does not exist (also an HTTP 404 answer)
   kHttp,      // an answer with an error status (Status() tells which)
+  kReported,  // already shown to the user: the command ends with status 1 and prints nothing more
 };
 
 class Error {

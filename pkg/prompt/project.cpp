@@ -2,28 +2,28 @@
 #include "prompt/project.hpp"
 
 #include "api/project.hpp"
-#include "views/base/selection/result.hpp"
 #include "views/base/selection/selection.hpp"
 #include "views/project/select/select.hpp"
 
 namespace skelda::prompt {
 
-namespace selection = views::base::selection;
+Result<std::string> GetProjectNameFromUser(const utils::CommandContext& ctx) {
+  SKELDA_TRY(ctx.io.NeedTerminal("the project name", "pass the project name as an argument"));
+  // No paging parameters beyond the zero page and page size: the server decides what it offers.
+  auto listed = api::ListAllProjects(ctx.client);
+  if (!listed) return std::move(listed).error();
+  if (listed->Payload.empty()) return Error(kNoProjectsFound);
+  auto chosen = views::project::ProjectList(ctx.io, listed->Payload);
+  if (chosen) return chosen;
+  if (chosen.error().Is(ErrorKind::kAborted)) return Error(kUserAbortedProjectSelection, ErrorKind::kAborted);
+  return Error::Wrap("error during project selection", chosen.error());
+}
 
-Result<std::string> GetProjectNameFromUser(IOStreams& io) {
-  SKELDA_TRY(io.NeedTerminal("the project name", "pass the project name as an argument"));
-  auto result = selection::AwaitTask<Result<std::string>>([&](selection::Channel<Result<std::string>>& ch) {
-    // No paging parameters beyond the zero page and page size: the server decides what it offers.
-    auto listed = api::ListAllProjects();
-    if (!listed) return ch.Send(std::move(listed).error());
-    if (listed->Payload.empty()) return ch.Send(Error(kNoProjectsFound));
-    auto chosen = views::project::ProjectList(io, listed->Payload);
-    if (chosen) return ch.Send(std::move(chosen));
-    if (chosen.error().Is(ErrorKind::kAborted)) return ch.Send(Error(kUserAbortedProjectSelection));
-    ch.Send(Error::Wrap("error during project selection", chosen.error()));
-  });
-  if (!result) return Error("error during project selection: the picker ended without a result");
-  return std::move(*result);
+Result<std::string> ProjectNameFromArgs(const utils::CommandContext& ctx, const std::vector<std::string>& args,
+                                        std::string_view empty_error) {
+  if (args.empty()) return GetProjectNameFromUser(ctx);
+  if (args[0].empty()) return Error(std::string(empty_error));
+  return args[0];
 }
 
 }  // namespace skelda::prompt

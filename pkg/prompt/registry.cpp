@@ -1,30 +1,19 @@
 // The registry picker.
 #include "prompt/registry.hpp"
 
-#include <optional>
-
 #include "api/registry.hpp"
-#include "views/base/selection/result.hpp"
 #include "views/registry/select/select.hpp"
 
 namespace skelda::prompt {
 
-namespace selection = views::base::selection;
-
-Result<int64_t> GetRegistryNameFromUser(IOStreams& io) {
-  SKELDA_TRY(io.NeedTerminal("the registry", "pass the registry name as an argument"));
-  std::optional<Error> list_error;
-  auto id = selection::AwaitTask<int64_t>([&](selection::Channel<int64_t>& ch) {
-    auto listed = api::ListRegistries();
-    if (!listed) {
-      list_error = std::move(listed).error();
-      return;
-    }
-    views::registry::RegistryList(io, listed->Payload, ch);
-  });
-  if (list_error) return Error::Wrap("failed to list registries", *list_error);
-  if (!id || *id == 0) return Error(kNoRegistrySelected);
-  return *id;
+Result<int64_t> GetRegistryIdFromUser(const utils::CommandContext& ctx) {
+  SKELDA_TRY(ctx.io.NeedTerminal("the registry", "pass the registry name as an argument"));
+  auto listed = api::ListRegistries(ctx.client);
+  if (!listed) return Error::Wrap("failed to list registries", listed.error());
+  auto id = views::registry::RegistryList(ctx.io, listed->Payload);
+  if (!id) return id.error();
+  if (!*id || **id == 0) return Error(kNoRegistrySelected);
+  return **id;
 }
 
 }  // namespace skelda::prompt

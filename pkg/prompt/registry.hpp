@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-#include "core/iostreams.hpp"
 #include "core/result.hpp"
+#include "utils/context.hpp"
 
 namespace skelda::prompt {
 
 inline constexpr char kNoRegistrySelected[] = "no registry selected";
 
-// The chosen registry's id (despite the name). Without a terminal it fails before any request,
-// naming the argument to pass; a failed listing or leaving without a choice is an error too.
-Result<int64_t> GetRegistryNameFromUser(IOStreams& io);
+// The chosen registry's id. Without a terminal it fails before any request, naming the argument
+// to pass; a failed listing or leaving without a choice is an error too.
+Result<int64_t> GetRegistryIdFromUser(const utils::CommandContext& ctx);
 
 }  // namespace skelda::prompt

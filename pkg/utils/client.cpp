@@ -1,6 +1,8 @@
 // Building the process-wide API client from the configuration and the encryption key.
 #include "utils/client.hpp"
 
+#include "utils/context.hpp"
+
 #include "core/log.hpp"
 #include "utils/config.hpp"
 #include "utils/encryption.hpp"
@@ -24,10 +26,9 @@ Result<ClientPtr> GetClient() {
   return once.Get(BuildClient);
 }
 
-Result<ClientContext> ContextWithClient() {
-  auto client = GetClient();
-  if (!client) return std::move(client).error();
-  return ClientContext{{}, std::move(*client)};
+const LazyClient& ProcessClient() {
+  static const LazyClient client(GetClient);
+  return client;
 }
 
 Result<ClientPtr> GetClientByCredentialName(const std::string& name) {

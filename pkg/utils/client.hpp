@@ -24,8 +24,6 @@ struct ClientContext {
   sdk::client::Context ctx;  // background: no deadline, no cancellation
   ClientPtr client;
 };
-// What every operation wrapper calls first.
-Result<ClientContext> ContextWithClient();
 
 // A client for a stored credential, its password decrypted with the encryption key.
 Result<ClientPtr> GetClientByCredentialName(const std::string& name);

@@ -10,6 +10,7 @@
 #include "sdk/v2.0/client/test_server.hpp"
 #include "sdk/v2.0/client/user.hpp"
 #include "utils/client.hpp"
+#include "utils/context.hpp"
 #include "utils/config.hpp"
 #include "utils/encryption.hpp"
 #include "utils/keyring.hpp"
@@ -52,7 +53,7 @@ TEST(ClientAccess, BuildsOnceFromTheCurrentCredential) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] {
-      auto c = ContextWithClient();
+      auto c = ProcessClient().Use();
       if (c) seen[i] = c->client;
     });
   for (auto& t : threads) t.join();

@@ -1,5 +1,6 @@
 // Tests of the once-guard of the process-wide client and of the remembered build failure.
 #include "utils/client.hpp"
+#include "utils/context.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(GetClient, FailsTheSameWayEveryTime) {
   auto first = GetClient();
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error().Text(), want);
-  auto again = ContextWithClient();
+  auto again = ProcessClient().Use();
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().Text(), want);
 }

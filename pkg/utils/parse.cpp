@@ -1,6 +1,9 @@
 // Argument splitting for project, repository and reference.
 #include "utils/parse.hpp"
 
+#include <charconv>
+#include <cstdint>
+
 #include "core/log.hpp"
 
 namespace skelda::utils {
@@ -31,6 +34,12 @@ Result<ProjectRepoReference> ParseProjectRepoReference(std::string_view text) {
         std::string(text));
   return ProjectRepoReference{std::string(path.substr(0, slash)), std::string(path.substr(slash + 1)),
                               std::string(reference)};
+}
+
+bool IsDecimal(std::string_view text) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace skelda::utils

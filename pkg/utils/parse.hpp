@@ -1,4 +1,4 @@
-// Splitting of the compound arguments PROJECT/REPOSITORY[:TAG|@DIGEST].
+// Splitting of the compound arguments PROJECT/REPOSITORY[:TAG|@DIGEST], and numeric arguments.
 #pragma once
 
 #include <string>
@@ -23,6 +23,9 @@ struct ProjectRepoReference {
 
 // "a/b/c" gives project "a", repository "b/c".
 Result<ProjectRepo> ParseProjectRepo(std::string_view text);
+
+// A whole decimal number that fits 64 bits ("12", "-3"; not "", "1x", " 1").
+bool IsDecimal(std::string_view text);
 
 // "p/r:tag" or "p/r@digest"; a digest is split at the first "@", a tag at the last ":".
 Result<ProjectRepoReference> ParseProjectRepoReference(std::string_view text);

@@ -212,10 +212,13 @@ def test_delete_several_concurrently_with_one_failing(skelda, srv):
 
 def test_delete_reports_later_failures_then_the_first(skelda, srv):
     srv.fault("/api/v2.0/registries/", status=500, method="DELETE")
-    r = skelda("registry", "delete", "quay", "ghcr", "dockerhub", "-v")
+    # Every failure is visible without --verbose: the later ones as "Error: " lines, the first as
+    # the command's error.
+    r = skelda("registry", "delete", "quay", "ghcr", "dockerhub")
     assert r.code == 1, r
-    assert r.err.count("level=error msg=Error: [DELETE /registries/{id}]") == 2, r
-    assert r.err.count("Error: failed to delete registry: [DELETE /registries/{id}]") == 1
+    lines = r.err.splitlines()
+    assert sum(line.startswith("Error: [DELETE /registries/{id}][500]") for line in lines) == 2, r
+    assert lines[-1].startswith("Error: failed to delete registry: [DELETE /registries/{id}][500]"), r
     assert len(sent(srv, "DELETE")) == 3
 
 

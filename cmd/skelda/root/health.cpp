@@ -1,30 +1,26 @@
 // The `health` command.
 #include "cmd/skelda/root/health.hpp"
 
-#include <string>
-
 #include "api/system.hpp"
-#include "utils/config.hpp"
-#include "utils/output.hpp"
 #include "views/health/health.hpp"
 
 namespace skelda::root {
 
-Status RunHealth(IOStreams& io) {
-  SKELDA_TRY(api::Ping());
-  auto health = api::GetHealth();
+Status RunHealth(Context& ctx) {
+  SKELDA_TRY(api::Ping(ctx.client));
+  auto health = api::GetHealth(ctx.client);
   if (!health) return health.error();
-  if (const std::string format = utils::OutputFormat(); !format.empty())
-    return utils::PrintFormat(*health, format, io);
-  views::health::PrintHealthStatus(io, health->Payload);
-  return Ok();
+  return PrintResult(ctx, *health, [&] { return views::health::PrintHealthStatus(ctx.io, health->Payload); });
 }
 
 std::unique_ptr<cli::Command> HealthCmd() {
   auto cmd = cli::NewCommand("health");
   cmd->Short("Get the health status of Skelda components")
       .Example("  # Get the health status of Skelda components")
-      .Run([](cli::Invocation& inv) { return RunHealth(inv.io); });
+      .Run([](cli::Invocation& inv) {
+        Context ctx = InvocationContext(inv);
+        return RunHealth(ctx);
+      });
   return cmd;
 }
 

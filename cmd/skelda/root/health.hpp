@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/root/run.hpp"
 #include "core/result.hpp"
 
 namespace skelda::root {
 
 std::unique_ptr<cli::Command> HealthCmd();
 // A ping, then the health record: printed whole with -o, else the coloured status table.
-Status RunHealth(IOStreams& io);
+Status RunHealth(Context& ctx);
 
 }  // namespace skelda::root

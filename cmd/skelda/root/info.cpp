@@ -5,22 +5,20 @@
 
 #include "api/system.hpp"
 #include "cmd/skelda/internal/version/version.hpp"
-#include "utils/config.hpp"
-#include "utils/output.hpp"
 #include "views/info/list/list.hpp"
 
 namespace skelda::root {
 
 namespace list = views::info::list;
 
-Status RunInfo(IOStreams& io) {
-  auto general = api::GetSystemInfo();
+Status RunInfo(Context& ctx) {
+  auto general = api::GetSystemInfo(ctx.client);
   if (!general) return general.error();
-  auto stats = api::GetStats();
+  auto stats = api::GetStats(ctx.client);
   if (!stats) return stats.error();
-  auto volumes = api::GetSystemVolumes();
+  auto volumes = api::GetSystemVolumes(ctx.client);
   if (!volumes) return volumes.error();
-  auto cli_info = api::GetCLIInfo();
+  auto cli_info = api::GetCLIInfo(ctx.client);
   if (!cli_info) {
     return Error::Wrap("Failed to get CLI info", cli_info.error());
   }
@@ -33,10 +31,7 @@ Status RunInfo(IOStreams& io) {
                         .OSInfo = std::string(version::System())};
   auto info = list::CreateSystemInfo(general->Payload, stats->Payload, volumes->Payload, std::move(cli));
 
-  if (const std::string format = utils::OutputFormat(); !format.empty())
-    return utils::PrintFormat(info, format, io);
-  list::ListInfo(io, info);
-  return Ok();
+  return PrintResult(ctx, info, [&] { return list::ListInfo(ctx.io, info); });
 }
 
 std::unique_ptr<cli::Command> InfoCmd() {
@@ -47,7 +42,10 @@ std::unique_ptr<cli::Command> InfoCmd() {
             "registry address, and CLI version.\n\n"
             "The output can be formatted as table (default), JSON, or YAML using the '--output-format' flag.")
       .Example("  skelda info\n  skelda info --output-format json\n  skelda info -o yaml")
-      .Run([](cli::Invocation& inv) { return RunInfo(inv.io); });
+      .Run([](cli::Invocation& inv) {
+        Context ctx = InvocationContext(inv);
+        return RunInfo(ctx);
+      });
   return cmd;
 }
 

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/root/run.hpp"
 #include "core/result.hpp"
 
 namespace skelda::root {
 
 std::unique_ptr<cli::Command> InfoCmd();
 // Four requests, then one JSON/YAML document (with -o) or four tables.
-Status RunInfo(IOStreams& io);
+Status RunInfo(Context& ctx);
 
 }  // namespace skelda::root

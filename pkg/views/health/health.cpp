@@ -54,7 +54,7 @@ std::string ColorStatus(std::string_view status) {
   return std::string(ColorOf(status)) + term::EscapeControl(status) + kReset;
 }
 
-void PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& status) {
+Status PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& status) {
   *io.out << "Skelda Health Status: " << ColorStatus(status.Status) << "\n";
   std::vector<tablelist::Row> rows;
   for (const auto& c : status.Components) rows.push_back({c.Name, c.Status});
@@ -64,11 +64,9 @@ void PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& st
   std::string text = ColorRows(model.View(), status.Components);
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
   io.out->flush();
-  if (!*io.out) {
-    io.out->clear();
-    *io.out << "Error running program: could not write the table to standard output\n" << std::flush;
-    std::exit(1);
-  }
+  if (!*io.out)
+    return tablelist::Reported(io, "Error running program:", Error("could not write the table to standard output"));
+  return Ok();
 }
 
 }  // namespace skelda::views::health

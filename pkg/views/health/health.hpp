@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/health.hpp"
 
 namespace skelda::views::health {
@@ -16,6 +17,6 @@ std::string ColorStatus(std::string_view status);
 // "Skelda Health Status: <status>" and the table of components (name, status) in the server's
 // order. A table that cannot be drawn prints "Error running program: <error>" and ends the
 // process with status 1.
-void PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& status);
+Status PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& status);
 
 }  // namespace skelda::views::health

@@ -65,7 +65,7 @@ TEST(RegistryCreateForm, FieldChecks) {
 
 TEST(RegistryCreateForm, WithoutTerminalFailsNamingTheFlags) {
   IOStreams io;  // no terminal
-  api::CreateRegView view;
+  CreateView view;
   Status s = CreateRegistryView(io, view, {"quay"});
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.error().Text().find("--name, --type and --url"), std::string::npos) << s.error().Text();

@@ -1,6 +1,7 @@
 // The `context` group and the builders of its subcommands.
 #include "cmd/skelda/root/context/context.hpp"
 
+#include "cmd/skelda/root/run.hpp"
 #include "utils/config.hpp"
 
 namespace skelda::root::context {
@@ -54,7 +55,7 @@ std::unique_ptr<cli::Command> ListContextCommand() {
   cmd->Short("List contexts")
       .Example("  skelda context list")
       .Args(cli::ArgRule::MaximumN(0))
-      .Run([](cli::Invocation& inv) { return RunListContexts(utils::OutputFormat(), inv.io); });
+      .Run([](cli::Invocation& inv) { return RunListContexts(InvocationContext(inv).format, inv.io); });
   return cmd;
 }
 
@@ -69,7 +70,7 @@ std::unique_ptr<cli::Command> GetContextItemCommand() {
       .Args(cli::ArgRule::Exactly(1))
       .StringFlag(&opts->name, "name", 'n', "",
                   "Name of the credential to get fields from (default: the current credential)")
-      .Run([opts](cli::Invocation& inv) { return RunGetItem(inv.args[0], *opts, utils::OutputFormat(), inv.io); });
+      .Run([opts](cli::Invocation& inv) { return RunGetItem(inv.args[0], *opts, InvocationContext(inv).format, inv.io); });
   return cmd;
 }
 

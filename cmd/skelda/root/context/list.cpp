@@ -34,8 +34,7 @@ Status RunListContexts(const std::string& format, IOStreams& io) {
     std::vector<views::context::ContextListView> rows;
     rows.reserve(config->credentials.size());
     for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
-    views::context::ListContexts(io, rows, config->current_credential_name);
-    return Ok();
+    return views::context::ListContexts(io, rows, config->current_credential_name);
   }
   if (auto printed = utils::PrintFormat(ConfigJson(*config), format, io); !printed.ok())
     return Error::WrapText("Failed to print config:  " + printed.error().Text(), printed.error());

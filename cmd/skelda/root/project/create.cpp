@@ -14,18 +14,10 @@ namespace skelda::root::project {
 
 namespace {
 constexpr char kCreateFailed[] = "failed to create project";
-
-// The endpoints the form offers: one listing request without paging or filter parameters.
-Result<std::vector<sdk::models::Registry>> FormRegistries() {
-  auto cc = utils::ContextWithClient();
-  if (!cc) return cc.error();
-  auto listed = sdk::client::ListRegistries(*cc->client, {}, cc->ctx);
-  if (!listed) return listed.error();
-  return std::move(listed->Payload);
-}
 }  // namespace
 
-Status RunCreateProject(const CreateOptions& opts, IOStreams& io) {
+Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
+  IOStreams& io = ctx.io;
   views::project::CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
                                   .Public = opts.is_public,
                                   .RegistryID = opts.registry_id,
@@ -46,12 +38,12 @@ Status RunCreateProject(const CreateOptions& opts, IOStreams& io) {
                                    "pass the project name as an argument and --storage-limit");
         !tty)
       return utils::WrapServerMsg(kCreateFailed, tty.error());
-    auto registries = FormRegistries();
+    auto registries = api::ListRegistriesForForm(ctx.client);
     if (!registries) return utils::WrapServerMsg(kCreateFailed, registries.error());
     if (auto filled = views::project::CreateProjectView(io, view, *registries); !filled)
       return utils::WrapServerMsg(kCreateFailed, filled.error());
   }
-  if (auto created = api::CreateProject(view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,
+  if (auto created = api::CreateProject(ctx.client, view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,
                                         view.ProxyCache);
       !created)
     return utils::WrapServerMsg(kCreateFailed, created.error());
@@ -68,10 +60,7 @@ std::unique_ptr<cli::Command> CreateProjectCommand() {
                   "ID of referenced registry when creating the proxy cache project")
       .StringFlag(&opts->storage_limit, "storage-limit", 0, "", "Storage quota of the project")
       .BoolFlag(&opts->proxy_cache, "proxy-cache", 0, false, "Whether the project is a proxy cache project");
-  cmd->Run([opts](cli::Invocation& inv) {
-    opts->args = inv.args;
-    return RunCreateProject(*opts, inv.io);
-  });
+  cmd->Run(RunWith(opts, RunCreateProject));
   return cmd;
 }
 

@@ -1,75 +1,55 @@
-// `project delete`: one deletion task per named project (or the one --project-id), reported
-// together; without names, one project chosen from a list.
+// `project delete`: one deletion task per named project (or the one --project-id), run side by
+// side and reported together; without names, one project chosen from a list.
 #include "cmd/skelda/root/project/project.hpp"
-
-#include <charconv>
-#include <mutex>
-#include <thread>
-#include <utility>
 
 #include "api/project.hpp"
 #include "prompt/project.hpp"
 #include "utils/errors.hpp"
+#include "utils/fanout.hpp"
+#include "utils/parse.hpp"
 
 namespace skelda::root::project {
 
 namespace {
 
-bool IsDecimal(const std::string& text) {
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
-}
-
-// What the tasks record, under one lock held only while a result is added.
-struct Outcome {
-  std::mutex mu;
-  std::vector<std::string> deleted;                          // in the order the tasks finished
-  std::vector<std::pair<std::string, std::string>> failed;  // name, server message
-};
-
-Status DeleteAll(const std::vector<std::string>& targets, bool force, bool use_id, IOStreams& io) {
-  Outcome outcome;
-  std::vector<std::thread> tasks;
-  tasks.reserve(targets.size());
-  for (const auto& target : targets)
-    tasks.emplace_back([&outcome, &target, force, use_id] {
-      // An empty name would address the project collection itself: refused without a request.
-      Status st = target.empty() ? Status(Error("project name cannot be empty"))
-                                 : api::DeleteProject(target, force, use_id);
-      std::lock_guard lock(outcome.mu);
-      if (st) outcome.deleted.push_back(target);
-      else outcome.failed.emplace_back(target, utils::ParseSkeldaErrorMsg(st.error()));
-    });
-  for (auto& t : tasks) t.join();
-
-  if (!outcome.deleted.empty()) {
-    *io.out << "Successfully deleted projects:\n";
-    for (const auto& name : outcome.deleted) *io.out << "  - " << name << "\n";
+Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
+  auto results = utils::RunBounded(targets.size(), [&](size_t i) -> Status {
+    // An empty name would address the project collection itself: refused without a request.
+    if (targets[i].empty()) return Error("project name cannot be empty");
+    return api::DeleteProject(ctx.client, targets[i], force, use_id);
+  });
+  size_t failed = 0;
+  for (const Status& st : results) failed += st ? 0 : 1;
+  if (failed < targets.size()) {
+    *ctx.io.out << "Successfully deleted projects:\n";
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (results[i]) *ctx.io.out << "  - " << targets[i] << "\n";
   }
-  if (outcome.failed.empty()) return Ok();
-  *io.out << "Failed to delete projects:\n";
-  for (const auto& [name, message] : outcome.failed) *io.out << "  - " << name << ": " << message << "\n";
-  return Error("failed to delete " + std::to_string(outcome.failed.size()) + " project(s)");
+  if (failed == 0) return Ok();
+  *ctx.io.out << "Failed to delete projects:\n";
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (!results[i])
+      *ctx.io.out << "  - " << targets[i] << ": " << utils::ParseSkeldaErrorMsg(results[i].error()) << "\n";
+  return Error("failed to delete " + std::to_string(failed) + " project(s)");
 }
 
 }  // namespace
 
-Status RunDeleteProject(const DeleteOptions& opts, IOStreams& io) {
+Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
   if (!opts.project_id.empty()) {
-    if (!opts.names.empty()) return Error("--project-id cannot be used with additional arguments");
-    if (!IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");
-    return DeleteAll({opts.project_id}, opts.force, /*use_id=*/true, io);
+    if (!opts.args.empty()) return Error("--project-id cannot be used with additional arguments");
+    if (!utils::IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");
+    return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
-  if (opts.names.empty()) {
-    auto name = prompt::GetProjectNameFromUser(io);
+  if (opts.args.empty()) {
+    auto name = prompt::GetProjectNameFromUser(ctx);
     if (!name) return utils::WrapServerMsg("failed to get project name", name.error());
-    if (auto deleted = api::DeleteProject(*name, opts.force); !deleted)
+    if (auto deleted = api::DeleteProject(ctx.client, *name, opts.force); !deleted)
       return utils::WrapServerMsg("failed to delete project", deleted.error());
-    *io.out << "Project '" << *name << "' deleted successfully\n";
+    *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
     return Ok();
   }
-  return DeleteAll(opts.names, opts.force, /*use_id=*/false, io);
+  return DeleteAll(ctx, opts.args, opts.force, /*use_id=*/false);
 }
 
 std::unique_ptr<cli::Command> DeleteProjectCommand() {
@@ -86,10 +66,7 @@ std::unique_ptr<cli::Command> DeleteProjectCommand() {
                 "Forcefully delete all repositories, artifacts, and policies in the project. Use with extreme "
                 "caution—this action is irreversible.")
       .StringFlag(&opts->project_id, "project-id", 0, "", "Specify project ID instead of project name");
-  cmd->Run([opts](cli::Invocation& inv) {
-    opts->names = inv.args;
-    return RunDeleteProject(*opts, inv.io);
-  });
+  cmd->Run(RunWith(opts, RunDeleteProject));
   return cmd;
 }
 

@@ -2,66 +2,49 @@
 #include "cmd/skelda/root/project/project.hpp"
 
 #include "api/project.hpp"
-#include "utils/errors.hpp"
+#include "cmd/skelda/root/list_flags.hpp"
 #include "core/log.hpp"
-#include "utils/config.hpp"
-#include "utils/output.hpp"
+#include "utils/errors.hpp"
 #include "views/project/list/list.hpp"
 
 namespace skelda::root::project {
 
 namespace {
 
-Result<api::ListProjectsOK> ListPage(const ListOptions& opts, const api::ListFlags& flags) {
-  if (opts.private_only || opts.public_only) {
-    api::ListFlags f = flags;
-    f.Public = opts.public_only;
-    return api::ListProject(f);
-  }
-  return api::ListAllProjects(flags);
+Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptions& opts) {
+  std::optional<bool> is_public;
+  if (opts.private_only || opts.public_only) is_public = opts.public_only;
+  if (opts.flags.PageSize == 0) return api::FetchAllProjects(ctx.client, opts.flags, is_public);
+  api::ListFlags flags = opts.flags;
+  flags.Public = is_public.value_or(false);
+  auto page = is_public ? api::ListProject(ctx.client, flags) : api::ListAllProjects(ctx.client, flags);
+  if (!page) return page.error();
+  return std::move(page->Payload);
 }
 
 }  // namespace
 
-Status RunListProject(const ListOptions& opts, IOStreams& io) {
-  if (opts.flags.PageSize > 100) return Error("page size should be less than or equal to 100");
+Status RunListProject(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
-
-  std::vector<sdk::models::Project> projects;
-  if (opts.flags.PageSize != 0) {
-    auto page = ListPage(opts, opts.flags);
-    if (!page) return utils::WrapServerMsg("failed to get projects list", page.error());
-    projects = std::move(page->Payload);
-  } else {
-    std::optional<bool> is_public;
-    if (opts.private_only || opts.public_only) is_public = opts.public_only;
-    auto all = api::ListEveryProject(opts.flags, is_public);
-    if (!all) return utils::WrapServerMsg("failed to get projects list", all.error());
-    projects = std::move(*all);
-  }
-
-  if (projects.empty()) {
+  auto projects = Projects(ctx, opts);
+  if (!projects) return utils::WrapServerMsg("failed to get projects list", projects.error());
+  if (projects->empty()) {
     log::Info("No projects found");
     return Ok();
   }
-  if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(projects, format, io);
-  views::project::ListProjects(io, projects);
-  return Ok();
+  return PrintResult(ctx, *projects, [&] { return views::project::ListProjects(ctx.io, *projects); });
 }
 
 std::unique_ptr<cli::Command> ListProjectCommand() {
   auto opts = std::make_shared<ListOptions>();
-  auto& f = opts->flags;
   auto cmd = cli::NewCommand("list");
   cmd->Short("List projects").Args(cli::ArgRule::Exactly(0));
-  cmd->StringFlag(&f.Name, "name", 0, "", "Name of the project")
-      .Int64Flag(&f.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 0, 0, "Size of per page (0 to fetch all)")
+  AddListFlags(*cmd, opts->flags, 0, "Size of per page (0 to fetch all)")
+      .StringFlag(&opts->flags.Name, "name", 0, "", "Name of the project")
       .BoolFlag(&opts->private_only, "private", 0, false, "Show only private projects")
-      .BoolFlag(&opts->public_only, "public", 0, false, "Show only public projects")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Sort, "sort", 0, "", "Sort the resource list in ascending or descending order");
-  cmd->Run([opts](cli::Invocation& inv) { return RunListProject(*opts, inv.io); });
+      .BoolFlag(&opts->public_only, "public", 0, false, "Show only public projects");
+  cmd->Run(RunWith(opts, RunListProject));
   return cmd;
 }
 

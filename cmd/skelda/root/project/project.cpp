@@ -23,21 +23,14 @@ std::unique_ptr<cli::Command> Project() {
   return cmd;
 }
 
-Result<std::string> ExistingProjectName(const std::vector<std::string>& args, IOStreams& io) {
-  std::string name;
-  if (!args.empty()) {
-    name = args[0];
-    // An empty name would check and fetch the project listing instead of a project.
-    if (name.empty()) return Error("project name cannot be empty");
-  } else {
-    auto chosen = prompt::GetProjectNameFromUser(io);
-    if (!chosen) return utils::WrapServerMsg("failed to get project name", chosen.error());
-    name = *chosen;
-  }
-  auto exists = api::CheckProject(name);
-  if (!exists) return Error::WrapText("failed to find project: " + utils::ParseSkeldaErrorMsg(exists.error()) + " ",
-                                  exists.error());
-  if (!*exists) return Error("project " + name + " does not exist");
+Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args) {
+  auto name = prompt::ProjectNameFromArgs(ctx, args);
+  if (!name) return args.empty() ? utils::WrapServerMsg("failed to get project name", name.error()) : name.error();
+  auto exists = api::CheckProject(ctx.client, *name);
+  if (!exists)
+    return Error::WrapText("failed to find project: " + utils::ParseSkeldaErrorMsg(exists.error()) + " ",
+                           exists.error());
+  if (!*exists) return Error("project " + *name + " does not exist", ErrorKind::kNotFound);
   return name;
 }
 

@@ -7,7 +7,7 @@
 
 #include "api/list_flags.hpp"
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/root/run.hpp"
 #include "core/result.hpp"
 
 namespace skelda::root::project {
@@ -27,41 +27,41 @@ struct CreateOptions {
   std::string storage_limit;
   bool proxy_cache = false;
 };
-Status RunCreateProject(const CreateOptions& opts, IOStreams& io);
+Status RunCreateProject(Context& ctx, const CreateOptions& opts);
 
 struct DeleteOptions {
-  std::vector<std::string> names;  // none: chosen from a list
+  std::vector<std::string> args;  // project names; none: chosen from a list
   bool force = false;
   std::string project_id;
 };
-Status RunDeleteProject(const DeleteOptions& opts, IOStreams& io);
+Status RunDeleteProject(Context& ctx, const DeleteOptions& opts);
 
 struct ListOptions {
   api::ListFlags flags;  // Page, PageSize, Name, Q, Sort
   bool private_only = false;
   bool public_only = false;
 };
-Status RunListProject(const ListOptions& opts, IOStreams& io);
+Status RunListProject(Context& ctx, const ListOptions& opts);
 
 struct ViewOptions {
   std::vector<std::string> args;  // none or one
   bool by_id = false;
 };
-Status RunViewProject(const ViewOptions& opts, IOStreams& io);
+Status RunViewProject(Context& ctx, const ViewOptions& opts);
 
 struct LogsOptions {
   std::vector<std::string> args;  // none or one
   api::ListFlags flags;           // Page, PageSize, Q, Sort
 };
-Status RunLogsProject(const LogsOptions& opts, IOStreams& io);
+Status RunLogsProject(Context& ctx, const LogsOptions& opts);
 
 struct SearchOptions {
-  std::string query;
+  std::vector<std::string> args;  // the query
 };
-Status RunSearchProject(const SearchOptions& opts, IOStreams& io);
+Status RunSearchProject(Context& ctx, const SearchOptions& opts);
 
 // The project named by the argument, else chosen with the picker ("failed to get project
 // name: %v"); then checked to exist ("failed to find project: %v ", "project %s does not exist").
-Result<std::string> ExistingProjectName(const std::vector<std::string>& args, IOStreams& io);
+Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace skelda::root::project

@@ -3,25 +3,23 @@
 
 #include "api/project.hpp"
 #include "utils/errors.hpp"
-#include "utils/config.hpp"
-#include "utils/output.hpp"
 #include "views/project/list/list.hpp"
 
 namespace skelda::root::project {
 
-Status RunSearchProject(const SearchOptions& opts, IOStreams& io) {
-  auto found = api::SearchProject(opts.query);
+Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
+  const std::string& query = opts.args.at(0);
+  auto found = api::SearchProject(ctx.client, query);
   if (!found) return utils::WrapServerMsg("failed to get projects", found.error());
-  if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + opts.query);
-  if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*found, format, io);
-  views::project::ListProjects(io, found->Payload.Projects);
-  return Ok();
+  if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
+  return PrintResult(ctx, *found, [&] { return views::project::ListProjects(ctx.io, found->Payload.Projects); });
 }
 
 std::unique_ptr<cli::Command> SearchProjectCommand() {
+  auto opts = std::make_shared<SearchOptions>();
   auto cmd = cli::NewCommand("search");
   cmd->Short("search project based on their names").Args(cli::ArgRule::Exactly(1));
-  cmd->Run([](cli::Invocation& inv) { return RunSearchProject({.query = inv.args[0]}, inv.io); });
+  cmd->Run(RunWith(opts, RunSearchProject));
   return cmd;
 }
 

@@ -1,19 +1,27 @@
 // `registry create`: from flags when name, type and URL are given, else through the create form.
 #include "cmd/skelda/root/registry/registry.hpp"
 
-#include "views/registry/create/create.hpp"
+#include "api/registry.hpp"
 
 namespace skelda::root::registry {
 
-Status RunCreateRegistry(const CreateOptions& opts, IOStreams& io) {
-  api::CreateRegView values = opts.values;
+Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
+  views::registry::CreateView values = opts.values;
   if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
-    SKELDA_TRY(io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));
+    SKELDA_TRY(ctx.io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));
     // Without providers the select stays empty and the form can only be left.
-    auto providers = api::GetRegistryProviders();
-    SKELDA_TRY(views::registry::CreateRegistryView(io, values, providers ? *providers : std::vector<std::string>{}));
+    auto providers = api::GetRegistryProviders(ctx.client);
+    SKELDA_TRY(views::registry::CreateRegistryView(ctx.io, values,
+                                                   providers ? *providers : std::vector<std::string>{}));
   }
-  if (auto created = api::CreateRegistry(values); !created)
+  sdk::models::Registry registry;
+  registry.Name = values.Name;
+  registry.Type = values.Type;
+  registry.Description = values.Description;
+  registry.URL = values.URL;
+  registry.Insecure = values.Insecure;
+  registry.Credential = values.Credential;
+  if (auto created = api::CreateRegistry(ctx.client, registry); !created)
     return Error::Wrap("failed to create registry", created.error());
   return Ok();
 }
@@ -33,7 +41,7 @@ std::unique_ptr<cli::Command> CreateRegistryCommand() {
       .StringFlag(&v.Credential.AccessSecret, "credential-access-secret", 0, "",
                   "Access secret, e.g. password when credential type is 'basic'")
       .StringFlag(&v.Credential.Type, "credential-type", 0, "basic", "Credential type, such as 'basic', 'oauth'");
-  cmd->Run([opts](cli::Invocation& inv) { return RunCreateRegistry(*opts, inv.io); });
+  cmd->Run(RunWith(opts, RunCreateRegistry));
   return cmd;
 }
 

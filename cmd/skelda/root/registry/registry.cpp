@@ -1,6 +1,9 @@
 // The `registry` group command and the name lookup its subcommands share.
 #include "cmd/skelda/root/registry/registry.hpp"
 
+#include "api/registry.hpp"
+#include "prompt/registry.hpp"
+
 namespace skelda::root::registry {
 
 std::unique_ptr<cli::Command> Registry() {
@@ -14,11 +17,17 @@ std::unique_ptr<cli::Command> Registry() {
   return cmd;
 }
 
-Result<int64_t> ResolveRegistryId(const std::string& name, const std::string& lookup_failure) {
-  auto id = api::GetRegistryIdByName(name);
+Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure) {
+  auto id = api::GetRegistryIdByName(ctx.client, name);
   if (!id) return Error::Wrap(lookup_failure, id.error());
-  if (*id == 0) return Error("registry '" + name + "' not found");
-  return *id;
+  if (*id == 0) return Error("registry '" + name + "' not found", ErrorKind::kNotFound);
+  return id;
+}
+
+Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,
+                                   const std::string& lookup_failure) {
+  if (args.empty()) return prompt::GetRegistryIdFromUser(ctx);
+  return ResolveRegistryId(ctx, args[0], lookup_failure);
 }
 
 }  // namespace skelda::root::registry

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "api/list_flags.hpp"
-#include "api/registry.hpp"
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/root/run.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/models/registry.hpp"
+#include "views/registry/create/create.hpp"
 
 namespace skelda::root::registry {
 
@@ -23,36 +23,40 @@ std::unique_ptr<cli::Command> ListRegistryCommand();
 std::unique_ptr<cli::Command> UpdateRegistryCommand();
 
 struct CreateOptions {
-  api::CreateRegView values;  // the flags; the form asks for what is missing
+  views::registry::CreateView values;  // the flags; the form asks for what is missing
 };
-Status RunCreateRegistry(const CreateOptions& opts, IOStreams& io);
+Status RunCreateRegistry(Context& ctx, const CreateOptions& opts);
 
 struct ListOptions {
   api::ListFlags flags;
 };
-Status RunListRegistry(const ListOptions& opts, IOStreams& io);
+Status RunListRegistry(Context& ctx, const ListOptions& opts);
 
 struct ViewOptions {
-  std::vector<std::string> names;  // none or one
+  std::vector<std::string> args;  // none or one name
 };
-Status RunViewRegistry(const ViewOptions& opts, IOStreams& io);
+Status RunViewRegistry(Context& ctx, const ViewOptions& opts);
 
 struct DeleteOptions {
-  std::vector<std::string> names;  // none: chosen from a list
+  std::vector<std::string> args;  // names; none: chosen from a list
 };
-Status RunDeleteRegistry(const DeleteOptions& opts, IOStreams& io);
+Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts);
 
 struct UpdateOptions {
-  std::vector<std::string> names;  // none or one
+  std::vector<std::string> args;  // none or one name
   // The flag values; only those named in `changed` (long flag names) are applied.
   sdk::models::Registry values;
   std::set<std::string> changed;
 };
-Status RunUpdateRegistry(const UpdateOptions& opts, IOStreams& io);
+Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts);
 
 // The id of the named registry; "registry '<name>' not found" when no registry has the name.
 // A failed lookup is wrapped with `lookup_failure` ("failed to get registry id").
-Result<int64_t> ResolveRegistryId(const std::string& name, const std::string& lookup_failure);
+Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure);
+
+// The registry named by the first argument (resolved with ResolveRegistryId), else the one picked.
+Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,
+                                   const std::string& lookup_failure);
 
 // Replaces the values of the flags named in `changed` by the flag values.
 void ApplyUpdateFlags(sdk::models::Registry& target, const sdk::models::Registry& flags,

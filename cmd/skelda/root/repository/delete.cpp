@@ -5,10 +5,10 @@
 
 namespace skelda::root::repository {
 
-Status RunDeleteRepository(const RepoOptions& opts, IOStreams& io) {
-  auto target = ProjectRepoFromArgs(opts.args, io);
+Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
+  auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  if (Status deleted = api::RepoDelete(target->project, target->repo); !deleted)
+  if (Status deleted = api::RepoDelete(ctx.client, target->project, target->repo); !deleted)
     return Error::Wrap("failed to delete repository", deleted.error());
   return Ok();
 }
@@ -18,7 +18,7 @@ std::unique_ptr<cli::Command> DeleteRepositoryCommand() {
   cmd->Short("Delete a repository")
       .Long("Delete a repository within a project in Skelda")
       .Example("  skelda repository delete [project_name]/[repository_name]");
-  cmd->Run([](cli::Invocation& inv) { return RunDeleteRepository({.args = inv.args}, inv.io); });
+  cmd->Run(RunWith(std::make_shared<RepoOptions>(), RunDeleteRepository));
   return cmd;
 }
 

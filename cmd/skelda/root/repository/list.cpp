@@ -6,34 +6,23 @@
 #include "api/repository.hpp"
 #include "core/log.hpp"
 #include "prompt/project.hpp"
-#include "utils/config.hpp"
 #include "utils/errors.hpp"
-#include "utils/output.hpp"
 #include "views/repository/list/list.hpp"
 
 namespace skelda::root::repository {
 
-Status RunListRepository(const ListOptions& opts, IOStreams& io) {
-  if (opts.flags.PageSize > 100) return Error("page size should be less than or equal to 100");
-  std::string project;
-  if (!opts.args.empty()) {
-    project = opts.args[0];
-    if (project.empty()) return Error("project name cannot be empty");
-  } else {
-    auto chosen = prompt::GetProjectNameFromUser(io);
-    if (!chosen)
-      return utils::WrapServerMsg("failed to get project name", chosen.error());
-    project = *chosen;
-  }
-  auto listed = api::ListRepository(project, false, opts.flags);
+Status RunListRepository(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
+  auto project = prompt::ProjectNameFromArgs(ctx, opts.args);
+  if (!project)
+    return opts.args.empty() ? utils::WrapServerMsg("failed to get project name", project.error()) : project.error();
+  auto listed = api::ListRepository(ctx.client, *project, false, opts.flags);
   if (!listed) return Error::Wrap("failed to list repositories", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No repositories found");
     return Ok();
   }
-  if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*listed, format, io);
-  views::repository::ListRepositories(io, listed->Payload);
-  return Ok();
+  return PrintResult(ctx, *listed, [&] { return views::repository::ListRepositories(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListRepositoryCommand() {
@@ -45,10 +34,7 @@ std::unique_ptr<cli::Command> ListRepositoryCommand() {
       .Example("  skelda repo list <project_name>")
       .Args(cli::ArgRule::MaximumN(1));
   AddListFlags(*cmd, f);
-  cmd->Run([opts](cli::Invocation& inv) {
-    opts->args = inv.args;
-    return RunListRepository(*opts, inv.io);
-  });
+  cmd->Run(RunWith(opts, RunListRepository));
   return cmd;
 }
 

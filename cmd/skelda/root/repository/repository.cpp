@@ -17,7 +17,7 @@ std::unique_ptr<cli::Command> Repository() {
   return cmd;
 }
 
-Result<utils::ProjectRepo> ProjectRepoFromArgs(const std::vector<std::string>& args, IOStreams& io) {
+Result<utils::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
     auto parsed = utils::ParseProjectRepo(args[0]);
     if (!parsed) return Error::Wrap("failed to parse project/repo", parsed.error());
@@ -26,10 +26,10 @@ Result<utils::ProjectRepo> ProjectRepoFromArgs(const std::vector<std::string>& a
       return Error("failed to parse project/repo: invalid project/repository format: " + args[0]);
     return parsed;
   }
-  auto project = prompt::GetProjectNameFromUser(io);
+  auto project = prompt::GetProjectNameFromUser(ctx);
   if (!project)
     return utils::WrapServerMsg("failed to get project name", project.error());
-  auto repo = prompt::GetRepoNameFromUser(io, *project);
+  auto repo = prompt::GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
   return utils::ProjectRepo{.project = *project, .repo = *repo};
 }

@@ -7,7 +7,7 @@
 
 #include "api/list_flags.hpp"
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/root/run.hpp"
 #include "core/result.hpp"
 #include "utils/parse.hpp"
 
@@ -23,21 +23,21 @@ struct ListOptions {
   std::vector<std::string> args;  // none (chosen from a list) or the project name
   api::ListFlags flags;           // page, page size, query and sort, all sent
 };
-Status RunListRepository(const ListOptions& opts, IOStreams& io);
+Status RunListRepository(Context& ctx, const ListOptions& opts);
 
 struct RepoOptions {
   std::vector<std::string> args;  // none (chosen from lists) or PROJECT/REPOSITORY; only the first counts
 };
-Status RunViewRepository(const RepoOptions& opts, IOStreams& io);
-Status RunDeleteRepository(const RepoOptions& opts, IOStreams& io);
+Status RunViewRepository(Context& ctx, const RepoOptions& opts);
+Status RunDeleteRepository(Context& ctx, const RepoOptions& opts);
 
 struct SearchOptions {
-  std::string query;
+  std::vector<std::string> args;  // the query
 };
-Status RunSearchRepository(const SearchOptions& opts, IOStreams& io);
+Status RunSearchRepository(Context& ctx, const SearchOptions& opts);
 
 // The project and the repository inside it: split from the first argument, or chosen from the
 // project list and then the repository list.
-Result<utils::ProjectRepo> ProjectRepoFromArgs(const std::vector<std::string>& args, IOStreams& io);
+Result<utils::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace skelda::root::repository

@@ -2,24 +2,21 @@
 #include "cmd/skelda/root/repository/repository.hpp"
 
 #include "api/repository.hpp"
-#include "utils/config.hpp"
-#include "utils/output.hpp"
 #include "views/repository/search/search.hpp"
 
 namespace skelda::root::repository {
 
-Status RunSearchRepository(const SearchOptions& opts, IOStreams& io) {
-  auto found = api::SearchRepository(opts.query);
+Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
+  auto found = api::SearchRepository(ctx.client, opts.args.at(0));
   if (!found) return Error::Wrap("failed to get repositories", found.error());
-  if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*found, format, io);
-  views::repository::SearchRepositories(io, found->Payload.Repositories);
-  return Ok();
+  return PrintResult(ctx, *found,
+                     [&] { return views::repository::SearchRepositories(ctx.io, found->Payload.Repositories); });
 }
 
 std::unique_ptr<cli::Command> SearchRepositoryCommand() {
   auto cmd = cli::NewCommand("search");
   cmd->Short("search repository based on their names").Args(cli::ArgRule::Exactly(1));
-  cmd->Run([](cli::Invocation& inv) { return RunSearchRepository({.query = inv.args[0]}, inv.io); });
+  cmd->Run(RunWith(std::make_shared<SearchOptions>(), RunSearchRepository));
   return cmd;
 }
 

@@ -2,20 +2,16 @@
 #include "cmd/skelda/root/repository/repository.hpp"
 
 #include "api/repository.hpp"
-#include "utils/config.hpp"
-#include "utils/output.hpp"
 #include "views/repository/view/view.hpp"
 
 namespace skelda::root::repository {
 
-Status RunViewRepository(const RepoOptions& opts, IOStreams& io) {
-  auto target = ProjectRepoFromArgs(opts.args, io);
+Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
+  auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  auto got = api::RepoView(target->project, target->repo);
+  auto got = api::GetRepository(ctx.client, target->project, target->repo);
   if (!got) return Error::Wrap("failed to get repository information", got.error());
-  if (std::string format = utils::OutputFormat(); !format.empty()) return utils::PrintFormat(*got, format, io);
-  views::repository::ViewRepository(io, got->Payload);
-  return Ok();
+  return PrintResult(ctx, *got, [&] { return views::repository::ViewRepository(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewRepositoryCommand() {
@@ -23,7 +19,7 @@ std::unique_ptr<cli::Command> ViewRepositoryCommand() {
   cmd->Short("Get repository information")
       .Long("Get information of a particular repository in a project")
       .Example("  skelda repo view <project_name>/<repo_name>");
-  cmd->Run([](cli::Invocation& inv) { return RunViewRepository({.args = inv.args}, inv.io); });
+  cmd->Run(RunWith(std::make_shared<RepoOptions>(), RunViewRepository));
   return cmd;
 }
 

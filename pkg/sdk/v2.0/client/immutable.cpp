@@ -1,6 +1,8 @@
 // Immutable tag rule operations.
 #include "sdk/v2.0/client/immutable.hpp"
 
+#include "sdk/v2.0/client/paging.hpp"
+
 namespace skelda::sdk::client {
 
 Result<CreatedResponse> CreateImmuRule(const SkeldaAPI& api, const std::string& project,
@@ -16,6 +18,11 @@ Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, 
                                                        .QueryInt("page", params.Page)
                                                        .QueryInt("page_size", params.PageSize),
                                                    ctx);
+}
+
+Result<std::vector<models::ImmutableRule>> ListAllImmuRules(const SkeldaAPI& api, const std::string& project,
+                                                            const Context& ctx) {
+  return ListAll<models::ImmutableRule>(api, kListImmuRules, Params().Path("project_name_or_id", project), ctx);
 }
 
 Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,

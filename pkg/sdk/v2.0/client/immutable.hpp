@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/immutable.hpp"
@@ -39,6 +40,9 @@ Result<CreatedResponse> CreateImmuRule(const SkeldaAPI& api, const std::string& 
 Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, const std::string& project,
                                                           const ListImmuRulesParams& params = {},
                                                           const Context& ctx = {});
+// Every rule of the project.
+Result<std::vector<models::ImmutableRule>> ListAllImmuRules(const SkeldaAPI& api, const std::string& project,
+                                                            const Context& ctx = {});
 Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
                                      const Context& ctx = {});
 

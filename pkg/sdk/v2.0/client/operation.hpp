@@ -86,6 +86,11 @@ class Params {
   Params& Paging(const PageQuery& p) {
     return QueryInt("page", p.Page).QueryInt("page_size", p.PageSize).Query("q", p.Q).Query("sort", p.Sort);
   }
+  // Replaces every value of a query parameter with this one.
+  Params& SetQuery(const std::string& key, std::string value) {
+    query_[key] = {std::move(value)};
+    return *this;
+  }
   Params& Header(std::string name, std::string value) {
     headers_.emplace_back(std::move(name), std::move(value));
     return *this;

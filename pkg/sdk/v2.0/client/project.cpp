@@ -1,6 +1,8 @@
 // Project operations.
 #include "sdk/v2.0/client/project.hpp"
 
+#include "sdk/v2.0/client/paging.hpp"
+
 namespace skelda::sdk::client {
 
 Result<CreatedResponse> CreateProject(const SkeldaAPI& api, const models::ProjectReq& project, const Context& ctx) {
@@ -24,6 +26,11 @@ Params ListProjectsRequest(const ListProjectsParams& params) {
 Result<ListResponse<models::Project>> ListProjects(const SkeldaAPI& api, const ListProjectsParams& params,
                                                    const Context& ctx) {
   return Call<ListResponse<models::Project>>(api, kListProjects, ListProjectsRequest(params), ctx);
+}
+
+Result<std::vector<models::Project>> ListAllProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
+                                                         const Context& ctx) {
+  return ListAll<models::Project>(api, kListProjects, ListProjectsRequest(params), ctx);
 }
 
 Result<Response<models::Project>> GetProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,

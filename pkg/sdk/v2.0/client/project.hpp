@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/project.hpp"
 
@@ -60,6 +62,9 @@ Result<Response<models::Project>> GetProject(const SkeldaAPI& api, const std::st
                                              const Context& ctx = {});
 Result<EmptyResponse> DeleteProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,
                                     const Context& ctx = {});
+// Every project matching the filter (its page and page size are not used).
+Result<std::vector<models::Project>> ListAllProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
+                                                         const Context& ctx = {});
 Result<ListResponse<models::AuditLog>> GetLogs(const SkeldaAPI& api, const std::string& project_name,
                                                const GetLogsParams& params = {}, const Context& ctx = {});
 

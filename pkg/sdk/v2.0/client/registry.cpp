@@ -1,6 +1,8 @@
 // Registry endpoint operations.
 #include "sdk/v2.0/client/registry.hpp"
 
+#include "sdk/v2.0/client/paging.hpp"
+
 namespace skelda::sdk::client {
 
 Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, const ListRegistriesParams& params,
@@ -13,6 +15,12 @@ Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, cons
                                                   .QueryInt("page", params.Page)
                                                   .QueryInt("page_size", params.PageSize),
                                               ctx);
+}
+
+Result<std::optional<models::Registry>> FindRegistryByName(const SkeldaAPI& api, const std::string& name,
+                                                           const Context& ctx) {
+  return FindFirst<models::Registry>(
+      api, kListRegistries, Params(), [&](const models::Registry& r) { return r.Name == name; }, ctx);
 }
 
 Result<CreatedResponse> CreateRegistry(const SkeldaAPI& api, const models::Registry& registry, const Context& ctx) {

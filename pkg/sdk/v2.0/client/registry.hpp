@@ -47,6 +47,9 @@ struct ListRegistriesParams {
 
 Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, const ListRegistriesParams& params = {},
                                                       const Context& ctx = {});
+// The first endpoint named exactly `name` (every page is searched until it is found).
+Result<std::optional<models::Registry>> FindRegistryByName(const SkeldaAPI& api, const std::string& name,
+                                                           const Context& ctx = {});
 Result<CreatedResponse> CreateRegistry(const SkeldaAPI& api, const models::Registry& registry,
                                        const Context& ctx = {});
 Result<Response<models::Registry>> GetRegistry(const SkeldaAPI& api, int64_t id, const Context& ctx = {});

@@ -1,12 +1,19 @@
 // Repository operations.
 #include "sdk/v2.0/client/repository.hpp"
 
+#include "sdk/v2.0/client/paging.hpp"
+
 namespace skelda::sdk::client {
 
 Result<ListResponse<models::Repository>> ListRepositories(const SkeldaAPI& api, const std::string& project_name,
                                                           const ListRepositoriesParams& params, const Context& ctx) {
   return Call<ListResponse<models::Repository>>(api, kListRepositories,
                                                 Params().Path("project_name", project_name).Paging(params), ctx);
+}
+
+Result<std::vector<models::Repository>> ListAllRepositories(const SkeldaAPI& api, const std::string& project_name,
+                                                            const Context& ctx) {
+  return ListAll<models::Repository>(api, kListRepositories, Params().Path("project_name", project_name), ctx);
 }
 
 Result<Response<models::Repository>> GetRepository(const SkeldaAPI& api, const std::string& project_name,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/repository.hpp"
@@ -32,6 +33,9 @@ using ListRepositoriesParams = PageQuery;
 Result<ListResponse<models::Repository>> ListRepositories(const SkeldaAPI& api, const std::string& project_name,
                                                           const ListRepositoriesParams& params = {},
                                                           const Context& ctx = {});
+// Every repository of the project.
+Result<std::vector<models::Repository>> ListAllRepositories(const SkeldaAPI& api, const std::string& project_name,
+                                                            const Context& ctx = {});
 // `repository_name` is the name inside the project (team/app of library/team/app); it travels
 // as one path segment.
 Result<Response<models::Repository>> GetRepository(const SkeldaAPI& api, const std::string& project_name,

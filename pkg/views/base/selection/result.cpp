@@ -1,4 +1,4 @@
-// The channel and returned results of select views.
+// The chosen and returned results of select views.
 #include "views/base/selection/result.hpp"
 
 namespace skelda::views::base::selection {
@@ -14,14 +14,16 @@ Model ModelFor(const std::vector<std::string>& labels, const std::string& constr
 
 }  // namespace
 
-std::string RunOrExit(IOStreams& io, const std::vector<std::string>& labels, const std::string& construct) {
+Result<std::optional<std::string>> ChooseLabel(IOStreams& io, const std::vector<std::string>& labels,
+                                               const std::string& construct) {
   auto final_model = Run(io, ModelFor(labels, construct));
   if (!final_model.ok()) {
     *io.out << kErrorRunningProgram << " " << final_model.error().Text() << "\n";
     io.out->flush();
-    std::exit(1);
+    return Error::WrapText(final_model.error().Text(), Error(kErrorRunningProgram, ErrorKind::kReported));
   }
-  return final_model->Choice;
+  if (final_model->Choice.empty()) return std::optional<std::string>();
+  return std::optional<std::string>(final_model->Choice);
 }
 
 Result<std::string> ReturnedChoice(const Result<Model>& final_model, const std::string& empty_message) {

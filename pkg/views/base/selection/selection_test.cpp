@@ -185,29 +185,5 @@ TEST(ReturnedResult, MapsFinalModels) {
   EXPECT_EQ(failed.error().Cause()->Text(), "boom");
 }
 
-TEST(Channel, HandsOneValueFromTheTask) {
-  auto v = AwaitTask<std::string>([](Channel<std::string>& ch) { ch.Send("library"); });
-  EXPECT_EQ(v, "library");
-  auto r = AwaitTask<Result<int64_t>>([](Channel<Result<int64_t>>& ch) { ch.Send(Error("failed")); });
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(r->error().Text(), "failed");
-  // A task that ends without sending does not leave the command waiting.
-  EXPECT_FALSE((AwaitTask<int>([](Channel<int>&) {})).has_value());
-}
-
-TEST(Channel, SendWaitsForTheReceiver) {
-  Channel<int> ch;
-  std::atomic<bool> sent{false};
-  std::thread t([&] {
-    ch.Send(7);
-    sent = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(sent);  // zero capacity: no receiver yet
-  EXPECT_EQ(ch.Receive(), 7);
-  t.join();
-  EXPECT_TRUE(sent);
-}
-
 }  // namespace
 }  // namespace skelda::views::base::selection

@@ -58,14 +58,17 @@ Status Run(IOStreams& io, const Model& model) {
   return Ok();
 }
 
-void ListTable(IOStreams& io, std::vector<Column> columns, std::vector<Row> rows) {
+Status Reported(IOStreams& io, std::string_view prefix, const Error& cause) {
+  io.out->clear();
+  *io.out << prefix << ' ' << cause.Text() << '\n' << std::flush;
+  return Error::WrapText(cause.Text(), Error(std::string(prefix), ErrorKind::kReported));
+}
+
+Status ListTable(IOStreams& io, std::vector<Column> columns, std::vector<Row> rows) {
   int height = static_cast<int>(rows.size());
   auto status = Run(io, NewModel(std::move(columns), std::move(rows), height));
-  if (!status) {
-    io.out->clear();
-    *io.out << "Error running program: " << status.error().Text() << '\n' << std::flush;
-    std::exit(1);
-  }
+  if (!status) return Reported(io, "Error running program:", status.error());
+  return Ok();
 }
 
 }  // namespace skelda::views::base::tablelist

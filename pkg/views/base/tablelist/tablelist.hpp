@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/iostreams.hpp"
@@ -38,7 +39,10 @@ Model NewModel(std::vector<Column> columns, std::vector<Row> rows, int height);
 Status Run(IOStreams& io, const Model& model);
 
 // The table pattern: draw the table; when that fails print "Error running program: <error>"
-// on standard output and end the process with status 1.
-void ListTable(IOStreams& io, std::vector<Column> columns, std::vector<Row> rows);
+// on standard output and return an already reported error (the command ends with status 1).
+Status ListTable(IOStreams& io, std::vector<Column> columns, std::vector<Row> rows);
+
+// Prints "<prefix> <cause>" on standard output and returns an already reported error.
+Status Reported(IOStreams& io, std::string_view prefix, const Error& cause);
 
 }  // namespace skelda::views::base::tablelist

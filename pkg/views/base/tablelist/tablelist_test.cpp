@@ -58,12 +58,14 @@ TEST(TableList, RunWritesThroughTheStreamsAndReportsWriteFailure) {
   EXPECT_FALSE(tablelist::Run(io, m).ok());
 }
 
-TEST(TableListDeathTest, ListTableFailureEndsWithStatusOne) {
+TEST(TableList, ListTableFailureIsAnAlreadyReportedError) {
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);
   IOStreams io;
   io.out = &broken;
-  EXPECT_EXIT(ListTable(io, {{"A", 1}}, {{"x"}}), testing::ExitedWithCode(1), "");
+  auto st = ListTable(io, {{"A", 1}}, {{"x"}});
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(st.error().Is(ErrorKind::kReported));
 }
 
 }  // namespace

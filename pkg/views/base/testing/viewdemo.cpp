@@ -43,10 +43,9 @@ int Channel(IOStreams& io, const std::string& construct, const std::vector<std::
     auto eq = a.find('=');
     records.emplace_back(a.substr(0, eq), eq == std::string::npos ? "" : a.substr(eq + 1));
   }
-  auto v = sel::AwaitTask<std::string>([&](sel::Channel<std::string>& ch) {
-    sel::RunChannelResult(io, records, construct, ch);
-  });
-  std::cout << "value=" << v.value_or("<none>") << "\n";
+  auto v = sel::ChooseValue(io, records, construct);
+  if (!v) return 1;  // the view has printed what went wrong
+  std::cout << "value=" << v->value_or("") << "\n";
   return 0;
 }
 

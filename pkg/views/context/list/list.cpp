@@ -14,8 +14,8 @@ std::vector<tablelist::Row> ListContextRows(const std::vector<ContextListView>& 
   return rows;
 }
 
-void ListContexts(IOStreams& io, const std::vector<ContextListView>& contexts, const std::string& current) {
-  tablelist::ListTable(io, ListContextColumns(), ListContextRows(contexts, current));
+Status ListContexts(IOStreams& io, const std::vector<ContextListView>& contexts, const std::string& current) {
+  return tablelist::ListTable(io, ListContextColumns(), ListContextRows(contexts, current));
 }
 
 }  // namespace skelda::views::context

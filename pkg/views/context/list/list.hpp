@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
 namespace skelda::views::context {
@@ -21,6 +22,6 @@ std::vector<base::tablelist::Column> ListContextColumns();
 std::vector<base::tablelist::Row> ListContextRows(const std::vector<ContextListView>& contexts,
                                                   const std::string& current);
 // Draws the table once (plain text when standard output is not a terminal; no input is read).
-void ListContexts(IOStreams& io, const std::vector<ContextListView>& contexts, const std::string& current);
+Status ListContexts(IOStreams& io, const std::vector<ContextListView>& contexts, const std::string& current);
 
 }  // namespace skelda::views::context

@@ -13,9 +13,9 @@ namespace skelda::views::info::list {
 
 namespace {
 template <typename T>
-void renderSectionTable(IOStreams& io, std::string_view title, const T& section) {
+Status renderSectionTable(IOStreams& io, std::string_view title, const T& section) {
   *io.out << "\n  " << title << ":\n";
-  runTable(io, createRows(section, *io.out));
+  return runTable(io, createRows(section, *io.out));
 }
 }  // namespace
 
@@ -64,21 +64,19 @@ SystemInfo CreateSystemInfo(const sdk::models::GeneralInfo& general, const sdk::
   return info;
 }
 
-void runTable(IOStreams& io, std::vector<Row> rows) {
+Status runTable(IOStreams& io, std::vector<Row> rows) {
   const int height = static_cast<int>(rows.size());
   auto model = base::tablelist::NewModel({{"Attribute", 32}, {"Value", 32}}, std::move(rows), height);
-  if (auto st = base::tablelist::Run(io, model); !st) {
-    io.out->clear();
-    *io.out << "Error running table: " << st.error().Text() << '\n' << std::flush;
-    std::exit(1);
-  }
+  if (auto st = base::tablelist::Run(io, model); !st) return base::tablelist::Reported(io, "Error running table:", st.error());
+  return Ok();
 }
 
-void ListInfo(IOStreams& io, const SystemInfo& info) {
-  renderSectionTable(io, "System Info", info.General);
-  renderSectionTable(io, "Statistics", info.Statistics);
-  renderSectionTable(io, "Storage", info.VolumeInfo);
-  renderSectionTable(io, "Skelda CLI Info", info.CLIInfo);
+Status ListInfo(IOStreams& io, const SystemInfo& info) {
+  SKELDA_TRY(renderSectionTable(io, "System Info", info.General));
+  SKELDA_TRY(renderSectionTable(io, "Statistics", info.Statistics));
+  SKELDA_TRY(renderSectionTable(io, "Storage", info.VolumeInfo));
+  SKELDA_TRY(renderSectionTable(io, "Skelda CLI Info", info.CLIInfo));
+  return Ok();
 }
 
 }  // namespace skelda::views::info::list

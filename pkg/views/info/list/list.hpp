@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/model.hpp"
 #include "sdk/v2.0/models/statistic.hpp"
 #include "sdk/v2.0/models/systeminfo.hpp"
@@ -58,11 +59,11 @@ SystemInfo CreateSystemInfo(const sdk::models::GeneralInfo& general, const sdk::
 
 // The sections "System Info", "Statistics", "Storage" and "Skelda CLI Info", each a title line
 // and its own table.
-void ListInfo(IOStreams& io, const SystemInfo& info);
+Status ListInfo(IOStreams& io, const SystemInfo& info);
 
 // Draws one attribute table; when that fails prints "Error running table: <error>" on standard
 // output and ends the process with status 1.
-void runTable(IOStreams& io, std::vector<Row> rows);
+Status runTable(IOStreams& io, std::vector<Row> rows);
 
 
 }  // namespace skelda::views::info::list

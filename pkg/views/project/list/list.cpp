@@ -33,8 +33,8 @@ std::vector<tablelist::Row> ListProjectRows(const std::vector<sdk::models::Proje
   return rows;
 }
 
-void ListProjects(IOStreams& io, const std::vector<sdk::models::Project>& projects) {
-  tablelist::ListTable(io, ListProjectColumns(), ListProjectRows(projects));
+Status ListProjects(IOStreams& io, const std::vector<sdk::models::Project>& projects) {
+  return tablelist::ListTable(io, ListProjectColumns(), ListProjectRows(projects));
 }
 
 }  // namespace skelda::views::project

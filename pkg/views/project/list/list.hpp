@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/project.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
@@ -25,7 +26,7 @@ std::vector<base::tablelist::Row> ListProjectRows(
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Draws the table once, one row per project in the order given; a table that cannot be drawn
-// ends the process (status 1).
-void ListProjects(IOStreams& io, const std::vector<sdk::models::Project>& projects);
+// is an already reported error.
+Status ListProjects(IOStreams& io, const std::vector<sdk::models::Project>& projects);
 
 }  // namespace skelda::views::project

@@ -22,8 +22,8 @@ std::vector<tablelist::Row> LogsProjectRows(const std::vector<sdk::models::Audit
   return rows;
 }
 
-void LogsProject(IOStreams& io, const std::vector<sdk::models::AuditLog>& logs) {
-  tablelist::ListTable(io, LogsProjectColumns(), LogsProjectRows(logs));
+Status LogsProject(IOStreams& io, const std::vector<sdk::models::AuditLog>& logs) {
+  return tablelist::ListTable(io, LogsProjectColumns(), LogsProjectRows(logs));
 }
 
 }  // namespace skelda::views::project

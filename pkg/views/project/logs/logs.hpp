@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/project.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
@@ -16,6 +17,6 @@ std::vector<base::tablelist::Row> LogsProjectRows(
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Draws the table once, one row per entry in the order given.
-void LogsProject(IOStreams& io, const std::vector<sdk::models::AuditLog>& logs);
+Status LogsProject(IOStreams& io, const std::vector<sdk::models::AuditLog>& logs);
 
 }  // namespace skelda::views::project

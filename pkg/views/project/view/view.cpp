@@ -13,8 +13,8 @@ std::vector<tablelist::Column> ViewProjectColumns() {
   return {{"ID", 4}, {"Project Name", 12}, {"Access Level", 12}, {"Type", 12}, {"Repo Count", 12}, {"Creation Time", 16}};
 }
 
-void ViewProjects(IOStreams& io, const sdk::models::Project& project) {
-  tablelist::ListTable(io, ViewProjectColumns(), {ProjectRow(project, std::chrono::system_clock::now())});
+Status ViewProjects(IOStreams& io, const sdk::models::Project& project) {
+  return tablelist::ListTable(io, ViewProjectColumns(), {ProjectRow(project, std::chrono::system_clock::now())});
 }
 
 }  // namespace skelda::views::project

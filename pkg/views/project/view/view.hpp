@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/project.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
@@ -12,6 +13,6 @@ namespace skelda::views::project {
 std::vector<base::tablelist::Column> ViewProjectColumns();
 
 // Draws the project's row once; a table that cannot be drawn ends the process (status 1).
-void ViewProjects(IOStreams& io, const sdk::models::Project& project);
+Status ViewProjects(IOStreams& io, const sdk::models::Project& project);
 
 }  // namespace skelda::views::project

@@ -36,7 +36,7 @@ Status ValidateCreateURL(const std::string& url) {
   return Ok();
 }
 
-Status CreateRegistryView(IOStreams& io, api::CreateRegView& view, const std::vector<std::string>& providers) {
+Status CreateRegistryView(IOStreams& io, CreateView& view, const std::vector<std::string>& providers) {
   std::vector<form::Option<std::string>> options;
   for (const auto& option : ProviderOptions(providers)) options.emplace_back(option.Name, option.Name);
   bool verify_cert = !view.Insecure;

@@ -4,11 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "api/registry.hpp"
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
+#include "sdk/v2.0/models/registry.hpp"
 
 namespace skelda::views::registry {
+
+// The values of a new endpoint, as the create command's flags and its form fill them in.
+struct CreateView {
+  std::string Name;
+  std::string Type;
+  std::string Description;
+  std::string URL;
+  sdk::models::RegistryCredential Credential;
+  bool Insecure = false;
+};
 
 // One provider of the select: its position (in decimal) and its name.
 struct RegistryOption {
@@ -26,6 +36,6 @@ Status ValidateCreateURL(const std::string& url);
 // Runs the form on `view` (its values are the initial ones). `providers` are the provider types
 // offered, in order; the credential type is not asked for. Returns the form's abort or terminal
 // error.
-Status CreateRegistryView(IOStreams& io, api::CreateRegView& view, const std::vector<std::string>& providers);
+Status CreateRegistryView(IOStreams& io, CreateView& view, const std::vector<std::string>& providers);
 
 }  // namespace skelda::views::registry

@@ -23,8 +23,8 @@ std::vector<tablelist::Row> ListRegistryRows(const std::vector<sdk::models::Regi
   return rows;
 }
 
-void ListRegistry(IOStreams& io, const std::vector<sdk::models::Registry>& registries) {
-  tablelist::ListTable(io, ListRegistryColumns(), ListRegistryRows(registries));
+Status ListRegistry(IOStreams& io, const std::vector<sdk::models::Registry>& registries) {
+  return tablelist::ListTable(io, ListRegistryColumns(), ListRegistryRows(registries));
 }
 
 }  // namespace skelda::views::registry

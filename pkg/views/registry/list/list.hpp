@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/registry.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
@@ -17,6 +18,6 @@ std::vector<base::tablelist::Row> ListRegistryRows(
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Draws the table once; a table that cannot be drawn ends the process (status 1).
-void ListRegistry(IOStreams& io, const std::vector<sdk::models::Registry>& registries);
+Status ListRegistry(IOStreams& io, const std::vector<sdk::models::Registry>& registries);
 
 }  // namespace skelda::views::registry

@@ -1,17 +1,18 @@
 // The registry selection list.
 #include "views/registry/select/select.hpp"
 
+#include "views/base/selection/result.hpp"
+
 #include <string>
 #include <utility>
 
 namespace skelda::views::registry {
 
-void RegistryList(IOStreams& io, const std::vector<sdk::models::Registry>& registries,
-                  base::selection::Channel<int64_t>& choice) {
+Result<std::optional<int64_t>> RegistryList(IOStreams& io, const std::vector<sdk::models::Registry>& registries) {
   std::vector<std::pair<std::string, int64_t>> records;
   records.reserve(registries.size());
   for (const auto& r : registries) records.emplace_back(r.Name, r.ID);
-  base::selection::RunChannelResult(io, records, "Registry", choice);
+  return base::selection::ChooseValue(io, records, "Registry");
 }
 
 }  // namespace skelda::views::registry

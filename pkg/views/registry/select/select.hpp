@@ -2,17 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/iostreams.hpp"
 #include "sdk/v2.0/models/registry.hpp"
-#include "views/base/selection/result.hpp"
+#include "core/result.hpp"
 
 namespace skelda::views::registry {
 
-// Shows the names in the order given and sends the id of the chosen one, 0 when none was chosen.
-// A list that cannot run ends the process (status 1).
-void RegistryList(IOStreams& io, const std::vector<sdk::models::Registry>& registries,
-                  base::selection::Channel<int64_t>& choice);
+// Shows the names in the order given and returns the id of the chosen one, nothing when none was
+// chosen. A list that cannot run is an already reported error.
+Result<std::optional<int64_t>> RegistryList(IOStreams& io, const std::vector<sdk::models::Registry>& registries);
 
 }  // namespace skelda::views::registry

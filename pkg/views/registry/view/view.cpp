@@ -17,8 +17,8 @@ tablelist::Row ViewRegistryRow(const sdk::models::Registry& r, std::chrono::syst
   return {std::to_string(r.ID), r.Name, r.Status, r.URL, r.Type, created ? *created : "", r.Description};
 }
 
-void ViewRegistry(IOStreams& io, const sdk::models::Registry& registry) {
-  tablelist::ListTable(io, ViewRegistryColumns(), {ViewRegistryRow(registry)});
+Status ViewRegistry(IOStreams& io, const sdk::models::Registry& registry) {
+  return tablelist::ListTable(io, ViewRegistryColumns(), {ViewRegistryRow(registry)});
 }
 
 }  // namespace skelda::views::registry

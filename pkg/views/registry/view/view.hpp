@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/registry.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
@@ -14,6 +15,6 @@ base::tablelist::Row ViewRegistryRow(const sdk::models::Registry& registry,
                                      std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Draws the table once; a table that cannot be drawn ends the process (status 1).
-void ViewRegistry(IOStreams& io, const sdk::models::Registry& registry);
+Status ViewRegistry(IOStreams& io, const sdk::models::Registry& registry);
 
 }  // namespace skelda::views::registry

@@ -22,8 +22,8 @@ std::vector<tablelist::Row> ListRepositoryRows(const std::vector<sdk::models::Re
   return rows;
 }
 
-void ListRepositories(IOStreams& io, const std::vector<sdk::models::Repository>& repos) {
-  tablelist::ListTable(io, ListRepositoryColumns(), ListRepositoryRows(repos));
+Status ListRepositories(IOStreams& io, const std::vector<sdk::models::Repository>& repos) {
+  return tablelist::ListTable(io, ListRepositoryColumns(), ListRepositoryRows(repos));
 }
 
 }  // namespace skelda::views::repository

@@ -20,8 +20,8 @@ std::vector<tablelist::Row> SearchRepositoryRows(const std::vector<sdk::models::
   return rows;
 }
 
-void SearchRepositories(IOStreams& io, const std::vector<sdk::models::SearchRepository>& repos) {
-  tablelist::ListTable(io, SearchRepositoryColumns(), SearchRepositoryRows(repos));
+Status SearchRepositories(IOStreams& io, const std::vector<sdk::models::SearchRepository>& repos) {
+  return tablelist::ListTable(io, SearchRepositoryColumns(), SearchRepositoryRows(repos));
 }
 
 }  // namespace skelda::views::repository

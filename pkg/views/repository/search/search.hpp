@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/project.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
@@ -14,6 +15,6 @@ std::vector<base::tablelist::Column> SearchRepositoryColumns();
 std::vector<base::tablelist::Row> SearchRepositoryRows(const std::vector<sdk::models::SearchRepository>& repos);
 
 // Draws the table once (the header alone when nothing was found).
-void SearchRepositories(IOStreams& io, const std::vector<sdk::models::SearchRepository>& repos);
+Status SearchRepositories(IOStreams& io, const std::vector<sdk::models::SearchRepository>& repos);
 
 }  // namespace skelda::views::repository

@@ -1,6 +1,8 @@
 // The repository selection list.
 #include "views/repository/select/select.hpp"
 
+#include "views/base/selection/result.hpp"
+
 namespace skelda::views::repository {
 
 std::string InnerName(const std::string& full_name) {
@@ -8,12 +10,11 @@ std::string InnerName(const std::string& full_name) {
   return slash == std::string::npos ? std::string() : full_name.substr(slash + 1);
 }
 
-void RepositoryList(IOStreams& io, const std::vector<sdk::models::Repository>& repos,
-                    base::selection::Channel<std::string>& choice) {
+Result<std::optional<std::string>> RepositoryList(IOStreams& io, const std::vector<sdk::models::Repository>& repos) {
   std::vector<std::string> labels;
   labels.reserve(repos.size());
   for (const auto& r : repos) labels.push_back(InnerName(r.Name));
-  base::selection::RunChannelResult(io, labels, "Repository", choice);
+  return base::selection::ChooseLabel(io, labels, "Repository");
 }
 
 }  // namespace skelda::views::repository

@@ -7,7 +7,9 @@
 
 #include "core/iostreams.hpp"
 #include "sdk/v2.0/models/repository.hpp"
-#include "views/base/selection/result.hpp"
+#include <optional>
+
+#include "core/result.hpp"
 
 namespace skelda::views::repository {
 
@@ -15,9 +17,8 @@ namespace skelda::views::repository {
 // text for a name without "/".
 std::string InnerName(const std::string& full_name);
 
-// Shows the inner names in the order given and sends the chosen one, the empty text when none was
-// chosen. A list that cannot run ends the process (status 1).
-void RepositoryList(IOStreams& io, const std::vector<sdk::models::Repository>& repos,
-                    base::selection::Channel<std::string>& choice);
+// Shows the inner names in the order given and returns the chosen one, nothing when none was
+// chosen. A list that cannot run is an already reported error.
+Result<std::optional<std::string>> RepositoryList(IOStreams& io, const std::vector<sdk::models::Repository>& repos);
 
 }  // namespace skelda::views::repository

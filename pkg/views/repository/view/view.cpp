@@ -29,8 +29,8 @@ tablelist::Row ViewRepositoryRow(const sdk::models::Repository& r, std::chrono::
           r.Description};
 }
 
-void ViewRepository(IOStreams& io, const sdk::models::Repository& repo) {
-  tablelist::ListTable(io, ViewRepositoryColumns(), {ViewRepositoryRow(repo)});
+Status ViewRepository(IOStreams& io, const sdk::models::Repository& repo) {
+  return tablelist::ListTable(io, ViewRepositoryColumns(), {ViewRepositoryRow(repo)});
 }
 
 }  // namespace skelda::views::repository

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "sdk/v2.0/models/repository.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
@@ -16,6 +17,6 @@ base::tablelist::Row ViewRepositoryRow(
     const sdk::models::Repository& repo,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-void ViewRepository(IOStreams& io, const sdk::models::Repository& repo);
+Status ViewRepository(IOStreams& io, const sdk::models::Repository& repo);
 
 }  // namespace skelda::views::repository

@@ -15,15 +15,11 @@ std::unique_ptr<cli::Command> Config() {
   return cmd;
 }
 
-Result<ProjectRef> ProjectFromArgs(const std::vector<std::string>& args, bool use_id, IOStreams& io,
+Result<ProjectRef> ProjectFromArgs(Context& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure) {
-  if (!args.empty()) {
-    if (args[0].empty()) return Error("project name or ID cannot be empty");
-    return ProjectRef{args[0], use_id};
-  }
-  auto chosen = prompt::GetProjectNameFromUser(io);
-  if (!chosen) return Error::Wrap(pick_failure, chosen.error());
-  return ProjectRef{*chosen, false};  // the picker gives a name
+  auto name = prompt::ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty");
+  if (!name) return args.empty() ? Error::Wrap(pick_failure, name.error()) : name.error();
+  return ProjectRef{*name, !args.empty() && use_id};  // the picker gives a name
 }
 
 }  // namespace skelda::root::project::config

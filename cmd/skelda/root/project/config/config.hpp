@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/root/run.hpp"
 #include "core/result.hpp"
 
 namespace skelda::root::project::config {
@@ -21,7 +21,7 @@ struct ListOptions {
   std::vector<std::string> args;  // none (chosen from a list) or the project name or ID
   bool use_id = false;            // the argument is a project ID; a chosen project is a name
 };
-Status RunListConfig(const ListOptions& opts, IOStreams& io);
+Status RunListConfig(Context& ctx, const ListOptions& opts);
 
 struct UpdateOptions {
   std::vector<std::string> args;
@@ -30,7 +30,7 @@ struct UpdateOptions {
   // order they are applied. None: the form asks.
   std::vector<std::pair<std::string, std::string>> flags;
 };
-Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io);
+Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts);
 
 // A flag value: "severity" takes low, medium, high or critical; every other flag true or false.
 Status ValidateFlag(const std::string& flag, const std::string& value);
@@ -41,7 +41,7 @@ struct ProjectRef {
   std::string name_or_id;
   bool use_id = false;
 };
-Result<ProjectRef> ProjectFromArgs(const std::vector<std::string>& args, bool use_id, IOStreams& io,
+Result<ProjectRef> ProjectFromArgs(Context& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure);
 
 // The update flags in the order they are applied: flag name, metadata key, help.

@@ -3,9 +3,7 @@
 
 #include "api/project_config.hpp"
 #include "prompt/project.hpp"
-#include "utils/config.hpp"
 #include "utils/errors.hpp"
-#include "utils/output.hpp"
 #include "views/project/config/list/list.hpp"
 
 namespace skelda::root::project::config {
@@ -34,24 +32,24 @@ constexpr const char* kListLong =
     "  skelda-cli project config list myproject --output-format json\n";
 }  // namespace
 
-Status RunListConfig(const ListOptions& opts, IOStreams& io) {
-  auto ref = ProjectFromArgs(opts.args, opts.use_id, io, "failed to get project name");
+Status RunListConfig(Context& ctx, const ListOptions& opts) {
+  auto ref = ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name");
   if (!ref) return ref.error();
   const std::string& project = ref->name_or_id;
   const bool use_id = ref->use_id;
-  auto listed = api::ListConfig(use_id, project);
+  auto listed = api::ListConfig(ctx.client, use_id, project);
   if (!listed)
     return utils::WrapServerMsg("failed to list metadata", listed.error());
-  if (std::string format = utils::OutputFormat(); !format.empty())
-    return utils::PrintFormat(listed->Payload, format, io);
-  views::project::config::ListConfig(io, listed->Payload);
-  return Ok();
+  return PrintResult(ctx, listed->Payload, [&] { return views::project::config::ListConfig(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {
   auto cmd = cli::NewCommand("list  [project_name]");
   cmd->Short("List configuration of a Skelda project by name or ID").Long(kListLong).Args(cli::ArgRule::MaximumN(1));
-  cmd->Run([use_id](cli::Invocation& inv) { return RunListConfig({.args = inv.args, .use_id = *use_id}, inv.io); });
+  cmd->Run([use_id](cli::Invocation& inv) {
+    Context ctx = InvocationContext(inv);
+    return RunListConfig(ctx, {.args = inv.args, .use_id = *use_id});
+  });
   return cmd;
 }
 

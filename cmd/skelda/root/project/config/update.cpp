@@ -61,12 +61,13 @@ Status ValidateFlag(const std::string& flag, const std::string& value) {
   return Error("Invalid value for --" + flag + ": " + value + ". Expected 'true' or 'false'");
 }
 
-Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io) {
-  auto ref = ProjectFromArgs(opts.args, opts.use_id, io, "Failed to get project name");
+Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
+  IOStreams& io = ctx.io;
+  auto ref = ProjectFromArgs(ctx, opts.args, opts.use_id, "Failed to get project name");
   if (!ref) return ref.error();
   const std::string& project = ref->name_or_id;
   const bool use_id = ref->use_id;
-  auto got = api::GetProject(project, use_id);
+  auto got = api::GetProject(ctx.client, project, use_id);
   if (!got)
     return utils::WrapServerMsg("Failed to list project config", got.error());
   std::map<std::string, std::string> metadata =
@@ -87,7 +88,7 @@ Status RunUpdateConfig(const UpdateOptions& opts, IOStreams& io) {
     SKELDA_TRY(views::project::config::UpdateProjectMetadataView(io, metadata));
   }
 
-  if (Status updated = api::UpdateConfig(use_id, project, api::MetadataFromMap(metadata)); !updated)
+  if (Status updated = api::UpdateConfig(ctx.client, use_id, project, api::MetadataFromMap(metadata)); !updated)
     return utils::WrapServerMsg("Failed to update project config", updated.error());
   *io.out << "Project " << project << " configuration updated successfully.\n" << std::flush;
   return Ok();
@@ -105,7 +106,8 @@ std::unique_ptr<cli::Command> UpdateConfigCommand(std::shared_ptr<bool> use_id) 
     UpdateOptions opts{.args = inv.args, .use_id = *use_id};
     for (const auto& f : UpdateFlags())
       if (inv.Changed(f.flag)) opts.flags.emplace_back(f.flag, (*values)[f.flag]);
-    return RunUpdateConfig(opts, inv.io);
+    Context ctx = InvocationContext(inv);
+    return RunUpdateConfig(ctx, opts);
   });
   return cmd;
 }

@@ -31,15 +31,12 @@ std::vector<tablelist::Row> ListConfigRows(const std::map<std::string, std::stri
   return rows;
 }
 
-void ListConfig(IOStreams& io, const std::map<std::string, std::string>& metadata) {
+Status ListConfig(IOStreams& io, const std::map<std::string, std::string>& metadata) {
   auto rows = ListConfigRows(metadata);
   const int height = static_cast<int>(rows.size());
   auto status = tablelist::Run(io, tablelist::NewModel(ListConfigColumns(), std::move(rows), height));
-  if (!status) {
-    io.out->clear();
-    *io.out << "Error running table view: " << status.error().Text() << '\n' << std::flush;
-    std::exit(1);
-  }
+  if (!status) return tablelist::Reported(io, "Error running table view:", status.error());
+  return Ok();
 }
 
 }  // namespace skelda::views::project::config

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/iostreams.hpp"
+#include "core/result.hpp"
 #include "views/base/tablelist/tablelist.hpp"
 
 namespace skelda::views::project::config {
@@ -18,6 +19,6 @@ std::vector<base::tablelist::Row> ListConfigRows(const std::map<std::string, std
 
 // Draws the table once; when it cannot be drawn prints "Error running table view: <error>" on
 // standard output and ends the process with status 1.
-void ListConfig(IOStreams& io, const std::map<std::string, std::string>& metadata);
+Status ListConfig(IOStreams& io, const std::map<std::string, std::string>& metadata);
 
 }  // namespace skelda::views::project::config
