@@ -14,9 +14,8 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<int>(ms % 1000));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
   return buf;
 }
 
@@ -30,6 +29,17 @@ std::string SeedTime(int64_t offset_seconds) {
   return FormatTime(std::chrono::system_clock::time_point(std::chrono::seconds(kBase + offset_seconds)));
 }
 
+std::string StableUuid(int64_t n) {
+  uint64_t h = static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 29;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08llx-%04llx-4%03llx-a%03llx-%012llx", static_cast<unsigned long long>(h >> 32),
+                static_cast<unsigned long long>((h >> 16) & 0xffff), static_cast<unsigned long long>(h & 0xfff),
+                static_cast<unsigned long long>((h >> 40) & 0xfff),
+                static_cast<unsigned long long>(n) & 0xffffffffffffull);
+  return buf;
+}
+
 void Store::Clear() {
   users.clear();
   registries.clear();
@@ -37,12 +47,27 @@ void Store::Clear() {
   repositories.clear();
   immutable_rules.clear();
   audit_logs.clear();
+  scanners.clear();
+  webhook_policies.clear();
+  preheat_instances.clear();
+  schedules.clear();
   next_ids_.clear();
 }
 
 User* Store::FindUser(const std::string& username) {
   for (auto& [id, u] : users)
     if (u.username == username) return &u;
+  return nullptr;
+}
+
+User* Store::FindUserById(int64_t id) {
+  auto it = users.find(id);
+  return it == users.end() ? nullptr : &it->second;
+}
+
+Scanner* Store::FindScanner(const std::string& uuid) {
+  for (auto& [id, s] : scanners)
+    if (s.uuid == uuid) return &s;
   return nullptr;
 }
 
@@ -82,8 +107,7 @@ std::vector<Repository*> Store::RepositoriesOf(int64_t project_id) {
 }
 
 void Store::AddLog(int64_t project_id, const std::string& username, const std::string& resource,
-                   const std::string& resource_type, const std::string& operation,
-                   const std::string& when) {
+                   const std::string& resource_type, const std::string& operation, const std::string& when) {
   AuditLog log;
   log.id = NextId("audit_log");
   log.project_id = project_id;
@@ -96,8 +120,7 @@ void Store::AddLog(int64_t project_id, const std::string& username, const std::s
 }
 
 void SeedUsers(Store& store, const std::string& admin_password) {
-  auto add = [&](const std::string& name, const std::string& password, bool admin,
-                 const std::string& realname) {
+  auto add = [&](const std::string& name, const std::string& password, bool admin, const std::string& realname) {
     User u;
     u.id = store.NextId("user");
     u.username = name;
@@ -115,8 +138,8 @@ void SeedUsers(Store& store, const std::string& admin_password) {
 
 namespace {
 
-Registry& AddRegistry(Store& store, const std::string& name, const std::string& type,
-                      const std::string& url, const std::string& description) {
+Registry& AddRegistry(Store& store, const std::string& name, const std::string& type, const std::string& url,
+                      const std::string& description) {
   Registry r;
   r.id = store.NextId("registry");
   r.name = name;
@@ -128,8 +151,8 @@ Registry& AddRegistry(Store& store, const std::string& name, const std::string& 
   return store.registries[r.id] = r;
 }
 
-Project& AddProject(Store& store, const std::string& name, bool is_public, const User& owner,
-                    int64_t registry_id, int64_t offset) {
+Project& AddProject(Store& store, const std::string& name, bool is_public, const User& owner, int64_t registry_id,
+                    int64_t offset) {
   Project p;
   p.id = store.NextId("project");
   p.name = name;
@@ -142,8 +165,8 @@ Project& AddProject(Store& store, const std::string& name, bool is_public, const
   return store.projects[p.id] = p;
 }
 
-void AddRepository(Store& store, const Project& p, const std::string& inner, int64_t artifacts,
-                   int64_t pulls, int64_t offset) {
+void AddRepository(Store& store, const Project& p, const std::string& inner, int64_t artifacts, int64_t pulls,
+                   int64_t offset) {
   Repository r;
   r.id = store.NextId("repository");
   r.project_id = p.id;
@@ -157,9 +180,8 @@ void AddRepository(Store& store, const Project& p, const std::string& inner, int
   store.AddLog(p.id, p.owner_name, r.name + ":latest", "artifact", "create", r.creation_time);
 }
 
-void AddRule(Store& store, const Project& p, const std::string& repo_decoration,
-             const std::string& repo_pattern, const std::string& tag_decoration,
-             const std::string& tag_pattern) {
+void AddRule(Store& store, const Project& p, const std::string& repo_decoration, const std::string& repo_pattern,
+             const std::string& tag_decoration, const std::string& tag_pattern) {
   ImmutableRule rule;
   rule.id = store.NextId("immutable_rule");
   rule.project_id = p.id;
@@ -176,8 +198,8 @@ void SeedDemo(Store& store) {
   const User admin = *store.FindUser("admin");
   const User dev = *store.FindUser(kDevUser);
 
-  auto& hub = AddRegistry(store, "dockerhub", "docker-hub", "https://hub.docker.com",
-                          "Docker Hub, for the proxy cache");
+  auto& hub =
+      AddRegistry(store, "dockerhub", "docker-hub", "https://hub.docker.com", "Docker Hub, for the proxy cache");
   AddRegistry(store, "quay", "quay", "https://quay.io", "Quay.io mirror");
   AddRegistry(store, "ghcr", "github-ghcr", "https://ghcr.io", "");
 
@@ -199,6 +221,78 @@ void SeedDemo(Store& store) {
 
   AddRule(store, library, "repoMatches", "**", "matches", "v*");
   AddRule(store, team, "repoMatches", "team/**", "excludes", "latest");
+  SeedDemoAdmin(store);
+}
+
+void SeedDemoAdmin(Store& store) {
+  auto add_user = [&](const std::string& name, const std::string& realname, bool admin) {
+    User u;
+    u.id = store.NextId("user");
+    u.username = name;
+    u.password = "Demo12345";
+    u.email = name + "@example.com";
+    u.realname = realname;
+    u.comment = "demo user";
+    u.sysadmin = admin;
+    u.creation_time = u.update_time = SeedTime(1800 + u.id);
+    store.users[u.id] = u;
+  };
+  add_user("alice", "Alice Moss", false);
+  add_user("bob", "Bob Stone", false);
+
+  Scanner trivy;
+  trivy.id = store.NextId("scanner");
+  trivy.uuid = StableUuid(trivy.id);
+  trivy.name = "trivy";
+  trivy.description = "The default vulnerability scanner";
+  trivy.url = "http://trivy-adapter:8080";
+  trivy.is_default = true;
+  trivy.use_internal_addr = true;
+  trivy.adapter = "Trivy";
+  trivy.vendor = "Aqua Security";
+  trivy.version = "v0.50.1";
+  trivy.create_time = trivy.update_time = SeedTime(600);
+  store.scanners[trivy.id] = trivy;
+
+  if (const Project* library = store.FindProjectByName("library")) {
+    WebhookPolicy w;
+    w.id = store.NextId("webhook_policy");
+    w.project_id = library->id;
+    w.name = "ci-notify";
+    w.description = "Tell the CI about pushes and scans";
+    w.creator = "admin";
+    w.event_types = {"PUSH_ARTIFACT", "SCANNING_COMPLETED"};
+    w.targets = nlohmann::ordered_json::array({{{"type", "http"},
+                                                {"address", "https://ci.example.com/hooks/registry"},
+                                                {"auth_header", "Bearer demo-token"},
+                                                {"payload_format", "Default"},
+                                                {"skip_cert_verify", false}}});
+    w.creation_time = w.update_time = SeedTime(5000);
+    store.webhook_policies[w.id] = w;
+  }
+
+  PreheatInstance dragonfly;
+  dragonfly.id = store.NextId("preheat_instance");
+  dragonfly.name = "dragonfly-local";
+  dragonfly.vendor = "dragonfly";
+  dragonfly.description = "Dragonfly in the demo cluster";
+  dragonfly.endpoint = "http://dragonfly.example.com:8002";
+  dragonfly.is_default = true;
+  dragonfly.setup_timestamp = 1709283600 + 900;
+  store.preheat_instances[dragonfly.id] = dragonfly;
+
+  auto add_schedule = [&](const std::string& type, int64_t vendor_id, const std::string& cron) {
+    Schedule s;
+    s.id = store.NextId("schedule");
+    s.vendor_type = type;
+    s.vendor_id = vendor_id;
+    s.cron = cron;
+    s.update_time = SeedTime(1200 + 60 * s.id);
+    store.schedules[s.id] = s;
+  };
+  add_schedule("GARBAGE_COLLECTION", 1, "0 0 0 * * 0");
+  add_schedule("SCAN_ALL", 2, "0 0 2 * * *");
+  add_schedule("EXECUTION_SWEEP", 3, "0 0 * * * *");
 }
 
 void SeedBulkProjects(Store& store, int64_t count) {

@@ -12,8 +12,11 @@ bool ValidProjectName(const std::string& name) {
   return std::regex_match(name, kName);
 }
 
-const std::vector<std::string> kBoolKeys = {"public", "auto_scan", "prevent_vul",
-                                            "reuse_sys_cve_allowlist", "enable_content_trust",
+const std::vector<std::string> kBoolKeys = {"public",
+                                            "auto_scan",
+                                            "prevent_vul",
+                                            "reuse_sys_cve_allowlist",
+                                            "enable_content_trust",
                                             "enable_content_trust_cosign"};
 const std::vector<std::string> kSeverities = {"none", "low", "medium", "high", "critical"};
 
@@ -25,9 +28,12 @@ bool Contains(const std::vector<std::string>& list, const std::string& v) {
 
 std::optional<std::string> MetadataValue(Ctx& ctx, const std::string& key, const Json& value) {
   std::string text;
-  if (value.is_string()) text = value.get<std::string>();
-  else if (value.is_boolean()) text = value.get<bool>() ? "true" : "false";
-  else if (value.is_number_integer()) text = std::to_string(value.get<int64_t>());
+  if (value.is_string())
+    text = value.get<std::string>();
+  else if (value.is_boolean())
+    text = value.get<bool>() ? "true" : "false";
+  else if (value.is_number_integer())
+    text = std::to_string(value.get<int64_t>());
   else {
     ctx.SendError(400, "invalid value of metadata " + key);
     return std::nullopt;
@@ -73,8 +79,7 @@ bool CanRead(const Ctx& ctx, const Project& project) {
 Project* ReadableProject(Ctx& ctx, const std::string& ref, ProjectRef kind) {
   Project* p = nullptr;
   std::string header = ctx.Header("X-Is-Resource-Name");
-  bool by_name = kind == ProjectRef::kName || header == "true" ||
-                 (header != "false" && !ParseInt(ref).has_value());
+  bool by_name = kind == ProjectRef::kName || header == "true" || (header != "false" && !ParseInt(ref).has_value());
   if (by_name) {
     p = ctx.store.FindProjectByName(ref);
   } else {
@@ -144,8 +149,7 @@ void ListProjects(Ctx& ctx) {
   auto name = ctx.Query("name").value_or("");
   auto owner = ctx.Query("owner").value_or("");
   auto pub = ctx.Query("public");
-  if (pub && *pub != "true" && *pub != "false" && !pub->empty())
-    return ctx.SendError(400, "invalid public: " + *pub);
+  if (pub && *pub != "true" && *pub != "false" && !pub->empty()) return ctx.SendError(400, "invalid public: " + *pub);
   std::vector<Project*> items;
   for (auto& [id, p] : ctx.store.projects) {
     if (!CanRead(ctx, p)) continue;
@@ -156,9 +160,7 @@ void ListProjects(Ctx& ctx) {
   }
   auto by_name = [](const Project* a, const Project* b) { return a->name < b->name; };
   if (!std::is_sorted(items.begin(), items.end(), by_name)) std::sort(items.begin(), items.end(), by_name);
-  std::function<Json(const Project&)> to_json = [&](const Project& p) {
-    return ProjectJson(ctx.store, p, ctx.user);
-  };
+  std::function<Json(const Project&)> to_json = [&](const Project& p) { return ProjectJson(ctx.store, p, ctx.user); };
   SendList<Project>(ctx, items, to_json, ProjectField);
 }
 
@@ -172,8 +174,7 @@ void CreateProject(Ctx& ctx) {
   Project p;
   p.name = b["project_name"].get<std::string>();
   if (!ValidProjectName(p.name)) return ctx.SendError(400, "invalid project name: " + p.name);
-  if (ctx.store.FindProjectByName(p.name))
-    return ctx.SendError(409, "the project named " + p.name + " already exists");
+  if (ctx.store.FindProjectByName(p.name)) return ctx.SendError(409, "the project named " + p.name + " already exists");
   if (b.contains("public") && !b["public"].is_null()) {
     if (!b["public"].is_boolean()) return ctx.SendError(400, "\"public\" must be a boolean");
     p.metadata["public"] = b["public"].get<bool>() ? "true" : "false";
@@ -225,6 +226,7 @@ void DeleteProject(Ctx& ctx) {
     return ctx.SendError(412, "the project " + p->name + " contains repositories and can not be deleted");
   int64_t id = p->id;
   std::erase_if(ctx.store.immutable_rules, [&](const auto& kv) { return kv.second.project_id == id; });
+  std::erase_if(ctx.store.webhook_policies, [&](const auto& kv) { return kv.second.project_id == id; });
   std::erase_if(ctx.store.audit_logs, [&](const AuditLog& l) { return l.project_id == id; });
   ctx.store.projects.erase(id);
   ctx.SendEmpty(200);
