@@ -14,8 +14,9 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(ms % 1000));
   return buf;
 }
 
@@ -107,7 +108,8 @@ std::vector<Repository*> Store::RepositoriesOf(int64_t project_id) {
 }
 
 void Store::AddLog(int64_t project_id, const std::string& username, const std::string& resource,
-                   const std::string& resource_type, const std::string& operation, const std::string& when) {
+                   const std::string& resource_type, const std::string& operation,
+                   const std::string& when) {
   AuditLog log;
   log.id = NextId("audit_log");
   log.project_id = project_id;
@@ -120,7 +122,8 @@ void Store::AddLog(int64_t project_id, const std::string& username, const std::s
 }
 
 void SeedUsers(Store& store, const std::string& admin_password) {
-  auto add = [&](const std::string& name, const std::string& password, bool admin, const std::string& realname) {
+  auto add = [&](const std::string& name, const std::string& password, bool admin,
+                 const std::string& realname) {
     User u;
     u.id = store.NextId("user");
     u.username = name;
@@ -138,8 +141,8 @@ void SeedUsers(Store& store, const std::string& admin_password) {
 
 namespace {
 
-Registry& AddRegistry(Store& store, const std::string& name, const std::string& type, const std::string& url,
-                      const std::string& description) {
+Registry& AddRegistry(Store& store, const std::string& name, const std::string& type,
+                      const std::string& url, const std::string& description) {
   Registry r;
   r.id = store.NextId("registry");
   r.name = name;
@@ -151,8 +154,8 @@ Registry& AddRegistry(Store& store, const std::string& name, const std::string& 
   return store.registries[r.id] = r;
 }
 
-Project& AddProject(Store& store, const std::string& name, bool is_public, const User& owner, int64_t registry_id,
-                    int64_t offset) {
+Project& AddProject(Store& store, const std::string& name, bool is_public, const User& owner,
+                    int64_t registry_id, int64_t offset) {
   Project p;
   p.id = store.NextId("project");
   p.name = name;
@@ -165,8 +168,8 @@ Project& AddProject(Store& store, const std::string& name, bool is_public, const
   return store.projects[p.id] = p;
 }
 
-void AddRepository(Store& store, const Project& p, const std::string& inner, int64_t artifacts, int64_t pulls,
-                   int64_t offset) {
+void AddRepository(Store& store, const Project& p, const std::string& inner, int64_t artifacts,
+                   int64_t pulls, int64_t offset) {
   Repository r;
   r.id = store.NextId("repository");
   r.project_id = p.id;
@@ -180,8 +183,9 @@ void AddRepository(Store& store, const Project& p, const std::string& inner, int
   store.AddLog(p.id, p.owner_name, r.name + ":latest", "artifact", "create", r.creation_time);
 }
 
-void AddRule(Store& store, const Project& p, const std::string& repo_decoration, const std::string& repo_pattern,
-             const std::string& tag_decoration, const std::string& tag_pattern) {
+void AddRule(Store& store, const Project& p, const std::string& repo_decoration,
+             const std::string& repo_pattern, const std::string& tag_decoration,
+             const std::string& tag_pattern) {
   ImmutableRule rule;
   rule.id = store.NextId("immutable_rule");
   rule.project_id = p.id;
@@ -198,8 +202,8 @@ void SeedDemo(Store& store) {
   const User admin = *store.FindUser("admin");
   const User dev = *store.FindUser(kDevUser);
 
-  auto& hub =
-      AddRegistry(store, "dockerhub", "docker-hub", "https://hub.docker.com", "Docker Hub, for the proxy cache");
+  auto& hub = AddRegistry(store, "dockerhub", "docker-hub", "https://hub.docker.com",
+                          "Docker Hub, for the proxy cache");
   AddRegistry(store, "quay", "quay", "https://quay.io", "Quay.io mirror");
   AddRegistry(store, "ghcr", "github-ghcr", "https://ghcr.io", "");
 

@@ -43,8 +43,8 @@ struct Project {
   int64_t owner_id = 0;
   std::string owner_name;
   std::map<std::string, std::string> metadata;
-  int64_t registry_id = 0;     // non-zero: a proxy cache of that registry
-  int64_t storage_limit = -1;  // bytes, -1 for no limit
+  int64_t registry_id = 0;    // non-zero: a proxy cache of that registry
+  int64_t storage_limit = -1; // bytes, -1 for no limit
   std::string creation_time;
   std::string update_time;
   bool IsPublic() const {
@@ -172,7 +172,8 @@ class Store {
   Repository* FindRepository(int64_t project_id, const std::string& full_name);
   std::vector<Repository*> RepositoriesOf(int64_t project_id);
   void AddLog(int64_t project_id, const std::string& username, const std::string& resource,
-              const std::string& resource_type, const std::string& operation, const std::string& when = "");
+              const std::string& resource_type, const std::string& operation,
+              const std::string& when = "");
 
  private:
   std::map<std::string, int64_t> next_ids_;

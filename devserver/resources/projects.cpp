@@ -12,11 +12,8 @@ bool ValidProjectName(const std::string& name) {
   return std::regex_match(name, kName);
 }
 
-const std::vector<std::string> kBoolKeys = {"public",
-                                            "auto_scan",
-                                            "prevent_vul",
-                                            "reuse_sys_cve_allowlist",
-                                            "enable_content_trust",
+const std::vector<std::string> kBoolKeys = {"public", "auto_scan", "prevent_vul",
+                                            "reuse_sys_cve_allowlist", "enable_content_trust",
                                             "enable_content_trust_cosign"};
 const std::vector<std::string> kSeverities = {"none", "low", "medium", "high", "critical"};
 
@@ -28,12 +25,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& v) {
 
 std::optional<std::string> MetadataValue(Ctx& ctx, const std::string& key, const Json& value) {
   std::string text;
-  if (value.is_string())
-    text = value.get<std::string>();
-  else if (value.is_boolean())
-    text = value.get<bool>() ? "true" : "false";
-  else if (value.is_number_integer())
-    text = std::to_string(value.get<int64_t>());
+  if (value.is_string()) text = value.get<std::string>();
+  else if (value.is_boolean()) text = value.get<bool>() ? "true" : "false";
+  else if (value.is_number_integer()) text = std::to_string(value.get<int64_t>());
   else {
     ctx.SendError(400, "invalid value of metadata " + key);
     return std::nullopt;
@@ -79,7 +73,8 @@ bool CanRead(const Ctx& ctx, const Project& project) {
 Project* ReadableProject(Ctx& ctx, const std::string& ref, ProjectRef kind) {
   Project* p = nullptr;
   std::string header = ctx.Header("X-Is-Resource-Name");
-  bool by_name = kind == ProjectRef::kName || header == "true" || (header != "false" && !ParseInt(ref).has_value());
+  bool by_name = kind == ProjectRef::kName || header == "true" ||
+                 (header != "false" && !ParseInt(ref).has_value());
   if (by_name) {
     p = ctx.store.FindProjectByName(ref);
   } else {
@@ -149,7 +144,8 @@ void ListProjects(Ctx& ctx) {
   auto name = ctx.Query("name").value_or("");
   auto owner = ctx.Query("owner").value_or("");
   auto pub = ctx.Query("public");
-  if (pub && *pub != "true" && *pub != "false" && !pub->empty()) return ctx.SendError(400, "invalid public: " + *pub);
+  if (pub && *pub != "true" && *pub != "false" && !pub->empty())
+    return ctx.SendError(400, "invalid public: " + *pub);
   std::vector<Project*> items;
   for (auto& [id, p] : ctx.store.projects) {
     if (!CanRead(ctx, p)) continue;
@@ -160,7 +156,9 @@ void ListProjects(Ctx& ctx) {
   }
   auto by_name = [](const Project* a, const Project* b) { return a->name < b->name; };
   if (!std::is_sorted(items.begin(), items.end(), by_name)) std::sort(items.begin(), items.end(), by_name);
-  std::function<Json(const Project&)> to_json = [&](const Project& p) { return ProjectJson(ctx.store, p, ctx.user); };
+  std::function<Json(const Project&)> to_json = [&](const Project& p) {
+    return ProjectJson(ctx.store, p, ctx.user);
+  };
   SendList<Project>(ctx, items, to_json, ProjectField);
 }
 
@@ -174,7 +172,8 @@ void CreateProject(Ctx& ctx) {
   Project p;
   p.name = b["project_name"].get<std::string>();
   if (!ValidProjectName(p.name)) return ctx.SendError(400, "invalid project name: " + p.name);
-  if (ctx.store.FindProjectByName(p.name)) return ctx.SendError(409, "the project named " + p.name + " already exists");
+  if (ctx.store.FindProjectByName(p.name))
+    return ctx.SendError(409, "the project named " + p.name + " already exists");
   if (b.contains("public") && !b["public"].is_null()) {
     if (!b["public"].is_boolean()) return ctx.SendError(400, "\"public\" must be a boolean");
     p.metadata["public"] = b["public"].get<bool>() ? "true" : "false";

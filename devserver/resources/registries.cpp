@@ -6,9 +6,9 @@
 namespace skelda::devserver {
 namespace {
 
-constexpr std::array<const char*, 10> kAdapters = {"aws-ecr",     "azure-acr", "docker-hub", "docker-registry",
-                                                   "github-ghcr", "gitlab",    "google-gcr", "jfrog-artifactory",
-                                                   "quay",        "skelda"};
+constexpr std::array<const char*, 10> kAdapters = {
+    "aws-ecr",  "azure-acr", "docker-hub", "docker-registry", "github-ghcr",
+    "gitlab",   "google-gcr", "jfrog-artifactory", "quay", "skelda"};
 // Secrets are never sent back; an update carrying this text keeps the stored secret.
 constexpr const char* kMaskedSecret = "*****";
 
@@ -59,19 +59,22 @@ void CreateRegistry(Ctx& ctx) {
   if (!body->is_object()) return ctx.SendError(400, "the registry must be a JSON object");
   Registry r;
   if (!ReadString(ctx, *body, "name", r.name) || !ReadString(ctx, *body, "url", r.url) ||
-      !ReadString(ctx, *body, "type", r.type) || !ReadString(ctx, *body, "description", r.description) ||
+      !ReadString(ctx, *body, "type", r.type) ||
+      !ReadString(ctx, *body, "description", r.description) ||
       !ReadBool(ctx, *body, "insecure", r.insecure))
     return;
   if (body->contains("credential") && body->at("credential").is_object()) {
     const auto& c = body->at("credential");
-    if (!ReadString(ctx, c, "type", r.credential_type) || !ReadString(ctx, c, "access_key", r.access_key) ||
+    if (!ReadString(ctx, c, "type", r.credential_type) ||
+        !ReadString(ctx, c, "access_key", r.access_key) ||
         !ReadString(ctx, c, "access_secret", r.access_secret))
       return;
   }
   if (r.name.empty()) return ctx.SendError(400, "the registry name is required");
   if (!ValidUrl(r.url)) return ctx.SendError(400, "invalid registry URL: " + r.url);
   if (!KnownAdapter(r.type)) return ctx.SendError(400, "unsupported registry type: " + r.type);
-  if (ctx.store.FindRegistryByName(r.name)) return ctx.SendError(409, "registry " + r.name + " already exists");
+  if (ctx.store.FindRegistryByName(r.name))
+    return ctx.SendError(409, "registry " + r.name + " already exists");
   if (r.credential_type.empty()) r.credential_type = "basic";
   r.id = ctx.store.NextId("registry");
   r.creation_time = r.update_time = NowTime();
@@ -91,7 +94,8 @@ void UpdateRegistry(Ctx& ctx) {
   if (!ReadString(ctx, *body, "name", next.name) || !ReadString(ctx, *body, "url", next.url) ||
       !ReadString(ctx, *body, "description", next.description) ||
       !ReadString(ctx, *body, "credential_type", next.credential_type) ||
-      !ReadString(ctx, *body, "access_key", next.access_key) || !ReadString(ctx, *body, "access_secret", secret) ||
+      !ReadString(ctx, *body, "access_key", next.access_key) ||
+      !ReadString(ctx, *body, "access_secret", secret) ||
       !ReadBool(ctx, *body, "insecure", next.insecure))
     return;
   if (secret != kMaskedSecret) next.access_secret = secret;
@@ -109,8 +113,8 @@ void DeleteRegistry(Ctx& ctx) {
   if (!r) return;
   for (const auto& [id, p] : ctx.store.projects)
     if (p.registry_id == r->id)
-      return ctx.SendError(412, "registry " + r->name + " is referenced by the proxy cache project " + p.name +
-                                    " and can not be deleted");
+      return ctx.SendError(412, "registry " + r->name + " is referenced by the proxy cache project " +
+                                    p.name + " and can not be deleted");
   ctx.store.registries.erase(r->id);
   ctx.SendEmpty(200);
 }
@@ -148,7 +152,8 @@ void RegisterRegistries(Router& router) {
     auto body = ctx.BodyJson();
     if (!body) return;
     if (body->is_object() && body->contains("id") && body->at("id").is_number_integer()) {
-      if (!ctx.store.FindRegistry(body->at("id").get<int64_t>())) return ctx.SendError(404, "registry not found");
+      if (!ctx.store.FindRegistry(body->at("id").get<int64_t>()))
+        return ctx.SendError(404, "registry not found");
       return ctx.SendEmpty(200);
     }
     std::string url;

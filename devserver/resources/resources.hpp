@@ -13,7 +13,7 @@ void RegisterUsers(Router& router);       // users/current
 void RegisterRegistries(Router& router);  // registries, replication adapters
 void RegisterProjects(Router& router);    // projects
 void RegisterProjectMetadata(Router& router);
-void RegisterAuditLogs(Router& router);  // project logs
+void RegisterAuditLogs(Router& router);   // project logs
 void RegisterRepositories(Router& router);
 void RegisterImmutableRules(Router& router);
 void RegisterSearch(Router& router);
