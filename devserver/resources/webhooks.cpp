@@ -163,9 +163,12 @@ void UpdatePolicy(Ctx& ctx) {
   if (!p) return;
   auto body = ctx.BodyJson();
   if (!body) return;
-  WebhookPolicy next = *p;
-  next.description.clear();
-  next.enabled = true;
+  // The body replaces the policy: only the identity and the history stay.
+  WebhookPolicy next;
+  next.id = p->id;
+  next.project_id = p->project_id;
+  next.creator = p->creator;
+  next.creation_time = p->creation_time;
   if (!ReadPolicy(ctx, *body, next)) return;
   if (NameTaken(ctx.store, next)) return ctx.SendError(409, "webhook policy " + next.name + " already exists");
   next.update_time = NowTime();
