@@ -230,6 +230,7 @@ void SeedDemo(Store& store) {
 
 void SeedDemoAdmin(Store& store) {
   auto add_user = [&](const std::string& name, const std::string& realname, bool admin) {
+    if (store.FindUser(name)) return;  // given with --user
     User u;
     u.id = store.NextId("user");
     u.username = name;
