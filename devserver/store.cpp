@@ -30,6 +30,17 @@ std::string SeedTime(int64_t offset_seconds) {
   return FormatTime(std::chrono::system_clock::time_point(std::chrono::seconds(kBase + offset_seconds)));
 }
 
+std::string StableUuid(int64_t n) {
+  uint64_t h = static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 29;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08llx-%04llx-4%03llx-a%03llx-%012llx", static_cast<unsigned long long>(h >> 32),
+                static_cast<unsigned long long>((h >> 16) & 0xffff), static_cast<unsigned long long>(h & 0xfff),
+                static_cast<unsigned long long>((h >> 40) & 0xfff),
+                static_cast<unsigned long long>(n) & 0xffffffffffffull);
+  return buf;
+}
+
 void Store::Clear() {
   users.clear();
   registries.clear();
@@ -37,12 +48,27 @@ void Store::Clear() {
   repositories.clear();
   immutable_rules.clear();
   audit_logs.clear();
+  scanners.clear();
+  webhook_policies.clear();
+  preheat_instances.clear();
+  schedules.clear();
   next_ids_.clear();
 }
 
 User* Store::FindUser(const std::string& username) {
   for (auto& [id, u] : users)
     if (u.username == username) return &u;
+  return nullptr;
+}
+
+User* Store::FindUserById(int64_t id) {
+  auto it = users.find(id);
+  return it == users.end() ? nullptr : &it->second;
+}
+
+Scanner* Store::FindScanner(const std::string& uuid) {
+  for (auto& [id, s] : scanners)
+    if (s.uuid == uuid) return &s;
   return nullptr;
 }
 
@@ -199,6 +225,79 @@ void SeedDemo(Store& store) {
 
   AddRule(store, library, "repoMatches", "**", "matches", "v*");
   AddRule(store, team, "repoMatches", "team/**", "excludes", "latest");
+  SeedDemoAdmin(store);
+}
+
+void SeedDemoAdmin(Store& store) {
+  auto add_user = [&](const std::string& name, const std::string& realname, bool admin) {
+    if (store.FindUser(name)) return;  // given with --user
+    User u;
+    u.id = store.NextId("user");
+    u.username = name;
+    u.password = "Demo12345";
+    u.email = name + "@example.com";
+    u.realname = realname;
+    u.comment = "demo user";
+    u.sysadmin = admin;
+    u.creation_time = u.update_time = SeedTime(1800 + u.id);
+    store.users[u.id] = u;
+  };
+  add_user("alice", "Alice Moss", false);
+  add_user("bob", "Bob Stone", false);
+
+  Scanner trivy;
+  trivy.id = store.NextId("scanner");
+  trivy.uuid = StableUuid(trivy.id);
+  trivy.name = "trivy";
+  trivy.description = "The default vulnerability scanner";
+  trivy.url = "http://trivy-adapter:8080";
+  trivy.is_default = true;
+  trivy.use_internal_addr = true;
+  trivy.adapter = "Trivy";
+  trivy.vendor = "Aqua Security";
+  trivy.version = "v0.50.1";
+  trivy.create_time = trivy.update_time = SeedTime(600);
+  store.scanners[trivy.id] = trivy;
+
+  if (const Project* library = store.FindProjectByName("library")) {
+    WebhookPolicy w;
+    w.id = store.NextId("webhook_policy");
+    w.project_id = library->id;
+    w.name = "ci-notify";
+    w.description = "Tell the CI about pushes and scans";
+    w.creator = "admin";
+    w.event_types = {"PUSH_ARTIFACT", "SCANNING_COMPLETED"};
+    w.targets = nlohmann::ordered_json::array({{{"type", "http"},
+                                                {"address", "https://ci.example.com/hooks/registry"},
+                                                {"auth_header", "Bearer demo-token"},
+                                                {"payload_format", "Default"},
+                                                {"skip_cert_verify", false}}});
+    w.creation_time = w.update_time = SeedTime(5000);
+    store.webhook_policies[w.id] = w;
+  }
+
+  PreheatInstance dragonfly;
+  dragonfly.id = store.NextId("preheat_instance");
+  dragonfly.name = "dragonfly-local";
+  dragonfly.vendor = "dragonfly";
+  dragonfly.description = "Dragonfly in the demo cluster";
+  dragonfly.endpoint = "http://dragonfly.example.com:8002";
+  dragonfly.is_default = true;
+  dragonfly.setup_timestamp = 1709283600 + 900;
+  store.preheat_instances[dragonfly.id] = dragonfly;
+
+  auto add_schedule = [&](const std::string& type, int64_t vendor_id, const std::string& cron) {
+    Schedule s;
+    s.id = store.NextId("schedule");
+    s.vendor_type = type;
+    s.vendor_id = vendor_id;
+    s.cron = cron;
+    s.update_time = SeedTime(1200 + 60 * s.id);
+    store.schedules[s.id] = s;
+  };
+  add_schedule("GARBAGE_COLLECTION", 1, "0 0 0 * * 0");
+  add_schedule("SCAN_ALL", 2, "0 0 2 * * *");
+  add_schedule("EXECUTION_SWEEP", 3, "0 0 * * * *");
 }
 
 void SeedBulkProjects(Store& store, int64_t count) {

@@ -87,6 +87,62 @@ struct AuditLog {
   std::string op_time;
 };
 
+// A scanner adapter registration; paths name it by `uuid`.
+struct Scanner {
+  int64_t id = 0;
+  std::string uuid;
+  std::string name;
+  std::string description;
+  std::string url;
+  std::string auth;
+  std::string access_credential;
+  bool disabled = false;
+  bool is_default = false;
+  bool skip_cert_verify = false;
+  bool use_internal_addr = false;
+  std::string adapter;
+  std::string vendor;
+  std::string version;
+  std::string create_time;
+  std::string update_time;
+};
+
+struct WebhookPolicy {
+  int64_t id = 0;
+  int64_t project_id = 0;
+  std::string name;
+  std::string description;
+  std::string creator;
+  bool enabled = true;
+  std::vector<std::string> event_types;
+  nlohmann::ordered_json targets = nlohmann::ordered_json::array();  // type, address, auth_header, ...
+  std::string creation_time;
+  std::string update_time;
+};
+
+struct PreheatInstance {
+  int64_t id = 0;
+  std::string name;
+  std::string vendor;
+  std::string description;
+  std::string endpoint;
+  std::string auth_mode = "NONE";
+  std::map<std::string, std::string> auth_info;
+  bool enabled = true;
+  bool insecure = false;
+  bool is_default = false;
+  std::string status = "Healthy";
+  int64_t setup_timestamp = 0;  // seconds since 1970
+};
+
+struct Schedule {
+  int64_t id = 0;
+  std::string vendor_type;
+  int64_t vendor_id = 0;
+  std::string cron;
+  std::string update_time;
+};
+
 // Every handler holds `mu` for the whole of its work; the maps are keyed and ordered by ID.
 class Store {
  public:
@@ -98,11 +154,17 @@ class Store {
   std::map<int64_t, Repository> repositories;
   std::map<int64_t, ImmutableRule> immutable_rules;
   std::vector<AuditLog> audit_logs;
+  std::map<int64_t, Scanner> scanners;
+  std::map<int64_t, WebhookPolicy> webhook_policies;
+  std::map<int64_t, PreheatInstance> preheat_instances;
+  std::map<int64_t, Schedule> schedules;
 
   int64_t NextId(const std::string& kind) { return ++next_ids_[kind]; }
   void Clear();
 
   User* FindUser(const std::string& username);
+  User* FindUserById(int64_t id);
+  Scanner* FindScanner(const std::string& uuid);
   Registry* FindRegistry(int64_t id);
   Registry* FindRegistryByName(const std::string& name);
   Project* FindProject(int64_t id);
@@ -121,10 +183,16 @@ class Store {
 std::string NowTime();
 std::string SeedTime(int64_t offset_seconds);
 
+// A UUID-shaped text that is the same for the same number (scanner registrations are named by it).
+std::string StableUuid(int64_t n);
+
 // The administrator "admin" with `admin_password` and the non-administrator "dev".
 void SeedUsers(Store& store, const std::string& admin_password);
-// A few registries, projects (one proxy cache), nested repositories, rules and log entries.
+// A few registries, projects (one proxy cache), nested repositories, rules and log entries, and
+// what SeedDemoAdmin adds.
 void SeedDemo(Store& store);
+// Extra users, a default scanner, a webhook policy, a preheat instance and schedules.
+void SeedDemoAdmin(Store& store);
 // `count` projects "bench-00001"...: every other one public, none with repositories.
 void SeedBulkProjects(Store& store, int64_t count);
 

@@ -45,32 +45,6 @@ Registry* PathRegistry(Ctx& ctx) {
   return r;
 }
 
-bool ValidUrl(const std::string& url) {
-  return (url.starts_with("http://") && url.size() > 7) ||
-         (url.starts_with("https://") && url.size() > 8);
-}
-
-// Reads the string member `key` of `j` into `out` when present; false (400 sent) on a wrong type.
-bool ReadString(Ctx& ctx, const Json& j, const char* key, std::string& out) {
-  if (!j.contains(key) || j.at(key).is_null()) return true;
-  if (!j.at(key).is_string()) {
-    ctx.SendError(400, std::string("\"") + key + "\" must be a string");
-    return false;
-  }
-  out = j.at(key).get<std::string>();
-  return true;
-}
-
-bool ReadBool(Ctx& ctx, const Json& j, const char* key, bool& out) {
-  if (!j.contains(key) || j.at(key).is_null()) return true;
-  if (!j.at(key).is_boolean()) {
-    ctx.SendError(400, std::string("\"") + key + "\" must be a boolean");
-    return false;
-  }
-  out = j.at(key).get<bool>();
-  return true;
-}
-
 void ListRegistries(Ctx& ctx) {
   auto name = ctx.Query("name").value_or("");
   std::vector<Registry*> items;
@@ -146,6 +120,30 @@ void DeleteRegistry(Ctx& ctx) {
 }
 
 }  // namespace
+
+bool ValidUrl(const std::string& url) {
+  return (url.starts_with("http://") && url.size() > 7) || (url.starts_with("https://") && url.size() > 8);
+}
+
+bool ReadString(Ctx& ctx, const Json& j, const char* key, std::string& out) {
+  if (!j.contains(key) || j.at(key).is_null()) return true;
+  if (!j.at(key).is_string()) {
+    ctx.SendError(400, std::string("\"") + key + "\" must be a string");
+    return false;
+  }
+  out = j.at(key).get<std::string>();
+  return true;
+}
+
+bool ReadBool(Ctx& ctx, const Json& j, const char* key, bool& out) {
+  if (!j.contains(key) || j.at(key).is_null()) return true;
+  if (!j.at(key).is_boolean()) {
+    ctx.SendError(400, std::string("\"") + key + "\" must be a boolean");
+    return false;
+  }
+  out = j.at(key).get<bool>();
+  return true;
+}
 
 void RegisterRegistries(Router& router) {
   router.Add("GET", "/registries", Access::kUser, ListRegistries);

@@ -17,6 +17,10 @@ void RegisterAuditLogs(Router& router);   // project logs
 void RegisterRepositories(Router& router);
 void RegisterImmutableRules(Router& router);
 void RegisterSearch(Router& router);
+void RegisterScanners(Router& router);  // scanner registrations, ping, metadata
+void RegisterWebhooks(Router& router);  // project webhook policies, event types
+void RegisterPreheat(Router& router);   // preheat provider instances, providers
+void RegisterSchedules(Router& router);
 
 inline void RegisterAll(Router& router) {
   RegisterSystem(router);
@@ -28,6 +32,10 @@ inline void RegisterAll(Router& router) {
   RegisterRepositories(router);
   RegisterImmutableRules(router);
   RegisterSearch(router);
+  RegisterScanners(router);
+  RegisterWebhooks(router);
+  RegisterPreheat(router);
+  RegisterSchedules(router);
 }
 
 // How a project path segment names its project.
@@ -47,6 +55,12 @@ bool CanRead(const Ctx& ctx, const Project& project);
 // otherwise. MergeMetadata merges an object of them (empty texts skipped); false when 400 was sent.
 std::optional<std::string> MetadataValue(Ctx& ctx, const std::string& key, const Json& value);
 bool MergeMetadata(Ctx& ctx, const Json& metadata, std::map<std::string, std::string>& into);
+
+// An http:// or https:// address with something after the scheme.
+bool ValidUrl(const std::string& url);
+// Read the member `key` of `j` into `out` when present and not null; false (400 sent) on a wrong type.
+bool ReadString(Ctx& ctx, const Json& j, const char* key, std::string& out);
+bool ReadBool(Ctx& ctx, const Json& j, const char* key, bool& out);
 
 Json ProjectJson(Store& store, const Project& project, const User* viewer);
 Json RepositoryJson(const Repository& repo);
