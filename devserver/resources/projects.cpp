@@ -225,6 +225,7 @@ void DeleteProject(Ctx& ctx) {
     return ctx.SendError(412, "the project " + p->name + " contains repositories and can not be deleted");
   int64_t id = p->id;
   std::erase_if(ctx.store.immutable_rules, [&](const auto& kv) { return kv.second.project_id == id; });
+  std::erase_if(ctx.store.labels, [&](const auto& kv) { return kv.second.project_id == id; });
   std::erase_if(ctx.store.audit_logs, [&](const AuditLog& l) { return l.project_id == id; });
   ctx.store.projects.erase(id);
   ctx.SendEmpty(200);

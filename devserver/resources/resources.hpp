@@ -17,6 +17,8 @@ void RegisterAuditLogs(Router& router);   // project logs
 void RegisterRepositories(Router& router);
 void RegisterImmutableRules(Router& router);
 void RegisterSearch(Router& router);
+void RegisterLabels(Router& router);     // global and project labels
+void RegisterArtifacts(Router& router);  // artifacts, their scans, tags and labels
 
 inline void RegisterAll(Router& router) {
   RegisterSystem(router);
@@ -28,6 +30,8 @@ inline void RegisterAll(Router& router) {
   RegisterRepositories(router);
   RegisterImmutableRules(router);
   RegisterSearch(router);
+  RegisterLabels(router);
+  RegisterArtifacts(router);
 }
 
 // How a project path segment names its project.
@@ -50,5 +54,8 @@ bool MergeMetadata(Ctx& ctx, const Json& metadata, std::map<std::string, std::st
 
 Json ProjectJson(Store& store, const Project& project, const User* viewer);
 Json RepositoryJson(const Repository& repo);
+Json LabelJson(const Label& label);
+// Global labels, and project labels of projects the caller may read.
+bool CanReadLabel(const Ctx& ctx, const Label& label);
 
 }  // namespace skelda::devserver
