@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,7 +115,8 @@ struct Scan {
   std::string end_time;
   int64_t started_ms = 0;  // steady clock
   int64_t duration = 0;    // seconds, once ended
-  std::map<std::string, int64_t> summary;  // severity ("Critical", ...) to count; empty: none found
+  // Severity ("Critical", ...) to count; empty: nothing found.
+  std::map<std::string, int64_t> summary;
   int64_t fixable = 0;
 };
 
@@ -132,8 +133,8 @@ struct Artifact {
   std::string pull_time;
   nlohmann::ordered_json extra_attrs = nlohmann::ordered_json::object();
   std::map<std::string, std::string> annotations;
-  std::vector<Tag> tags;            // in creation order
-  std::vector<int64_t> label_ids;   // in attachment order
+  std::vector<Tag> tags;           // in creation order
+  std::vector<int64_t> label_ids;  // in attachment order
   std::optional<Scan> scan;
 };
 
