@@ -269,24 +269,26 @@ std::optional<QueryFilter> QueryFilter::Parse(std::string_view q) {
 }
 
 bool QueryFilter::Matches(const Json& record, const FieldGetter& field) const {
+  auto holds = [](const Term& t, const Json& v) {
+    std::string text = AsText(v);
+    switch (t.kind) {
+      case Term::Kind::kExact: return text == t.values[0];
+      case Term::Kind::kFuzzy: return text.find(t.values[0]) != std::string::npos;
+      case Term::Kind::kRange:
+        return (t.values[0].empty() || CompareText(text, t.values[0]) >= 0) &&
+               (t.values[1].empty() || CompareText(text, t.values[1]) <= 0);
+      case Term::Kind::kAnyOf: return std::find(t.values.begin(), t.values.end(), text) != t.values.end();
+    }
+    return false;
+  };
   for (const auto& t : terms_) {
     auto v = field(record, t.key);
     if (!v || v->is_null()) return false;
-    std::string text = AsText(*v);
-    switch (t.kind) {
-      case Term::Kind::kExact:
-        if (text != t.values[0]) return false;
-        break;
-      case Term::Kind::kFuzzy:
-        if (text.find(t.values[0]) == std::string::npos) return false;
-        break;
-      case Term::Kind::kRange:
-        if (!t.values[0].empty() && CompareText(text, t.values[0]) < 0) return false;
-        if (!t.values[1].empty() && CompareText(text, t.values[1]) > 0) return false;
-        break;
-      case Term::Kind::kAnyOf:
-        if (std::find(t.values.begin(), t.values.end(), text) == t.values.end()) return false;
-        break;
+    // A list value (e.g. the tag names of an artifact) holds the term when one of its items does.
+    if (v->is_array()) {
+      if (std::none_of(v->begin(), v->end(), [&](const Json& item) { return holds(t, item); })) return false;
+    } else if (!holds(t, *v)) {
+      return false;
     }
   }
   return true;

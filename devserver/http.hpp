@@ -87,7 +87,8 @@ using FieldGetter = std::function<std::optional<Json>(const Json& record, const 
 
 // The `q` query syntax: comma-separated key=value terms, all of which must hold. A value
 // "~text" matches by substring, "[low~high]" an inclusive range (either end may be empty),
-// "{a b c}" any of the listed values, anything else the exact value.
+// "{a b c}" any of the listed values, anything else the exact value. A field whose value is a
+// list holds a term when one of its items does.
 class QueryFilter {
  public:
   static std::optional<QueryFilter> Parse(std::string_view q);

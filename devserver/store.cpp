@@ -52,6 +52,8 @@ void Store::Clear() {
   webhook_policies.clear();
   preheat_instances.clear();
   schedules.clear();
+  artifacts.clear();
+  labels.clear();
   next_ids_.clear();
 }
 
@@ -105,6 +107,22 @@ std::vector<Repository*> Store::RepositoriesOf(int64_t project_id) {
   for (auto& [id, r] : repositories)
     if (r.project_id == project_id) out.push_back(&r);
   return out;
+}
+
+std::vector<Artifact*> Store::ArtifactsOf(int64_t repository_id) {
+  std::vector<Artifact*> out;
+  for (auto& [id, a] : artifacts)
+    if (a.repository_id == repository_id) out.push_back(&a);
+  return out;
+}
+
+void Store::CountArtifacts(int64_t repository_id) {
+  auto it = repositories.find(repository_id);
+  if (it == repositories.end()) return;
+  auto list = ArtifactsOf(repository_id);
+  it->second.artifact_count = static_cast<int64_t>(list.size());
+  it->second.size = 0;
+  for (const auto* a : list) it->second.size += a->size;
 }
 
 void Store::AddLog(int64_t project_id, const std::string& username, const std::string& resource,
@@ -225,6 +243,9 @@ void SeedDemo(Store& store) {
 
   AddRule(store, library, "repoMatches", "**", "matches", "v*");
   AddRule(store, team, "repoMatches", "team/**", "excludes", "latest");
+
+  SeedLabels(store);
+  SeedArtifacts(store);
   SeedDemoAdmin(store);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,17 @@ struct WebhookPolicy {
   std::string update_time;
 };
 
+struct Label {
+  int64_t id = 0;
+  std::string name;
+  std::string description;
+  std::string color;
+  std::string scope = "g";  // "g": global, "p": of the project `project_id`
+  int64_t project_id = 0;
+  std::string creation_time;
+  std::string update_time;
+};
+
 struct PreheatInstance {
   int64_t id = 0;
   std::string name;
@@ -143,6 +155,45 @@ struct Schedule {
   std::string update_time;
 };
 
+struct Tag {
+  int64_t id = 0;
+  std::string name;
+  std::string push_time;
+  std::string pull_time;
+};
+
+// The latest vulnerability scan of an artifact. A running scan finishes once Store::scan_millis
+// have passed since `started_ms`, the next time the artifact is looked at.
+struct Scan {
+  std::string status;  // "Running", "Success", "Stopped"
+  std::string report_id;
+  std::string start_time;
+  std::string end_time;
+  int64_t started_ms = 0;  // steady clock
+  int64_t duration = 0;    // seconds, once ended
+  // Severity ("Critical", ...) to count; empty: nothing found.
+  std::map<std::string, int64_t> summary;
+  int64_t fixable = 0;
+};
+
+struct Artifact {
+  int64_t id = 0;
+  int64_t project_id = 0;
+  int64_t repository_id = 0;
+  std::string digest;
+  std::string type = "IMAGE";
+  std::string media_type;
+  std::string manifest_media_type;
+  int64_t size = 0;
+  std::string push_time;
+  std::string pull_time;
+  nlohmann::ordered_json extra_attrs = nlohmann::ordered_json::object();
+  std::map<std::string, std::string> annotations;
+  std::vector<Tag> tags;           // in creation order
+  std::vector<int64_t> label_ids;  // in attachment order
+  std::optional<Scan> scan;
+};
+
 // Every handler holds `mu` for the whole of its work; the maps are keyed and ordered by ID.
 class Store {
  public:
@@ -158,6 +209,9 @@ class Store {
   std::map<int64_t, WebhookPolicy> webhook_policies;
   std::map<int64_t, PreheatInstance> preheat_instances;
   std::map<int64_t, Schedule> schedules;
+  std::map<int64_t, Artifact> artifacts;
+  std::map<int64_t, Label> labels;
+  int64_t scan_millis = 2000;  // how long a started scan runs; kept by Clear()
 
   int64_t NextId(const std::string& kind) { return ++next_ids_[kind]; }
   void Clear();
@@ -171,6 +225,9 @@ class Store {
   Project* FindProjectByName(const std::string& name);
   Repository* FindRepository(int64_t project_id, const std::string& full_name);
   std::vector<Repository*> RepositoriesOf(int64_t project_id);
+  std::vector<Artifact*> ArtifactsOf(int64_t repository_id);
+  // Sets the repository's artifact_count and size from its artifacts.
+  void CountArtifacts(int64_t repository_id);
   void AddLog(int64_t project_id, const std::string& username, const std::string& resource,
               const std::string& resource_type, const std::string& operation,
               const std::string& when = "");
@@ -193,6 +250,9 @@ void SeedUsers(Store& store, const std::string& admin_password);
 void SeedDemo(Store& store);
 // Extra users, a default scanner, a webhook policy, a preheat instance and schedules.
 void SeedDemoAdmin(Store& store);
+// Global labels, and artifacts with tags for every repository (one with a finished scan).
+void SeedLabels(Store& store);
+void SeedArtifacts(Store& store);
 // `count` projects "bench-00001"...: every other one public, none with repositories.
 void SeedBulkProjects(Store& store, int64_t count);
 

@@ -226,6 +226,7 @@ void DeleteProject(Ctx& ctx) {
   int64_t id = p->id;
   std::erase_if(ctx.store.immutable_rules, [&](const auto& kv) { return kv.second.project_id == id; });
   std::erase_if(ctx.store.webhook_policies, [&](const auto& kv) { return kv.second.project_id == id; });
+  std::erase_if(ctx.store.labels, [&](const auto& kv) { return kv.second.project_id == id; });
   std::erase_if(ctx.store.audit_logs, [&](const AuditLog& l) { return l.project_id == id; });
   ctx.store.projects.erase(id);
   ctx.SendEmpty(200);

@@ -51,6 +51,7 @@ void DeleteRepository(Ctx& ctx) {
   auto* r = PathRepository(ctx, *p);
   if (!r) return;
   ctx.store.AddLog(p->id, ctx.Username(), r->name, "repository", "delete");
+  std::erase_if(ctx.store.artifacts, [&](const auto& kv) { return kv.second.repository_id == r->id; });
   ctx.store.repositories.erase(r->id);
   ctx.SendEmpty(200);
 }

@@ -21,6 +21,8 @@ void RegisterScanners(Router& router);  // scanner registrations, ping, metadata
 void RegisterWebhooks(Router& router);  // project webhook policies, event types
 void RegisterPreheat(Router& router);   // preheat provider instances, providers
 void RegisterSchedules(Router& router);
+void RegisterLabels(Router& router);     // global and project labels
+void RegisterArtifacts(Router& router);  // artifacts, their scans, tags and labels
 
 inline void RegisterAll(Router& router) {
   RegisterSystem(router);
@@ -36,6 +38,8 @@ inline void RegisterAll(Router& router) {
   RegisterWebhooks(router);
   RegisterPreheat(router);
   RegisterSchedules(router);
+  RegisterLabels(router);
+  RegisterArtifacts(router);
 }
 
 // How a project path segment names its project.
@@ -64,5 +68,8 @@ bool ReadBool(Ctx& ctx, const Json& j, const char* key, bool& out);
 
 Json ProjectJson(Store& store, const Project& project, const User* viewer);
 Json RepositoryJson(const Repository& repo);
+Json LabelJson(const Label& label);
+// Global labels, and project labels of projects the caller may read.
+bool CanReadLabel(const Ctx& ctx, const Label& label);
 
 }  // namespace skelda::devserver
