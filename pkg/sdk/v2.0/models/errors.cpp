@@ -1,7 +1,7 @@
 // Text form of the server's error payload, as used inside declared-status error texts.
 #include "sdk/v2.0/models/errors.hpp"
 
-#include "sdk/v2.0/models/codec.hpp"
+#include "sdk/v2.0/models/codec_ops.hpp"
 
 namespace skelda::sdk::models {
 

@@ -1,0 +1,218 @@
+// The model codec's JSON side: access helpers, the leaf types, paths in decoding errors, and the
+// text entry points. Every model's codec runs through these.
+#include "sdk/v2.0/models/codec.hpp"
+
+#include <functional>
+#include <limits>
+
+namespace skelda::sdk::models::detail {
+
+void SetNull(Json& j) { j = nullptr; }
+void SetArray(Json& j) { j = Json::array(); }
+void SetObject(Json& j) { j = Json::object(); }
+Json& Append(Json& array) {
+  array.push_back(nullptr);
+  return array.back();
+}
+Json& Member(Json& object, const char* key) { return object[key]; }
+Json& Member(Json& object, const std::string& key) { return object[key]; }
+bool IsNull(const Json& j) { return j.is_null(); }
+bool IsArray(const Json& j) { return j.is_array(); }
+bool IsObject(const Json& j) { return j.is_object(); }
+size_t Size(const Json& array) { return array.size(); }
+const Json& At(const Json& array, size_t index) { return array[index]; }
+const Json* Find(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+void ForEachMember(const Json& object, void* context,
+                   void (*f)(void* context, const std::string& key, const Json& value)) {
+  for (auto it = object.begin(); it != object.end(); ++it) f(context, it.key(), it.value());
+}
+
+namespace {
+
+std::string KindOf(const Json& j) {
+  if (j.is_number()) return "number " + j.dump();
+  if (j.is_string()) return "string";
+  if (j.is_boolean()) return "boolean";
+  if (j.is_array()) return "array";
+  if (j.is_object()) return "object";
+  return std::string(j.type_name());
+}
+
+template <typename F>
+void AtStep(const std::string& step, F&& f) {
+  try {
+    f();
+  } catch (const DecodeError& e) {
+    throw DecodeError(e.Path().empty() ? step : (e.Path()[0] == '[' ? step + e.Path() : step + "." + e.Path()),
+                      e.Reason());
+  }
+}
+
+template <typename Int>
+Int ReadInteger(const Json& j) {
+  if (!j.is_number_integer()) Fail("an integer", j);
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<Int>::max()))
+      throw DecodeError("", "number " + j.dump() + " out of range");
+    return static_cast<Int>(u);
+  }
+  auto s = j.get<int64_t>();
+  if constexpr (std::is_unsigned_v<Int>) {
+    if (s < 0) throw DecodeError("", "number " + j.dump() + " out of range");
+    if (static_cast<uint64_t>(s) > std::numeric_limits<Int>::max())
+      throw DecodeError("", "number " + j.dump() + " out of range");
+  } else {
+    if (s < std::numeric_limits<Int>::min() || s > std::numeric_limits<Int>::max())
+      throw DecodeError("", "number " + j.dump() + " out of range");
+  }
+  return static_cast<Int>(s);
+}
+
+template <typename T>
+struct Scalar {
+  static void Encode(Json& out, const void* v) { out = *static_cast<const T*>(v); }
+  static void Decode(const Json& in, void* v) {
+    T& out = *static_cast<T*>(v);
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!in.is_boolean()) Fail("a boolean", in);
+      out = in.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+      out = ReadInteger<T>(in);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      if (!in.is_number()) Fail("a number", in);
+      out = in.get<T>();
+    } else {
+      if (!in.is_string()) Fail("a string", in);
+      out = in.get<std::string>();
+    }
+  }
+  static bool Empty(const void* v) {
+    const T& x = *static_cast<const T*>(v);
+    if constexpr (std::is_same_v<T, bool>) return !x;
+    else if constexpr (std::is_arithmetic_v<T>) return x == 0;
+    else return x.empty();
+  }
+  static constexpr ValueOps kOps{&Encode, &Decode, &Empty};
+};
+
+const ValueOps kDateTimeOps{
+    [](Json& out, const void* v) { out = static_cast<const DateTime*>(v)->String(); },
+    [](const Json& in, void* v) {
+      if (!in.is_string()) Fail("a date-time string", in);
+      auto t = DateTime::Parse(in.get_ref<const std::string&>());
+      if (!t) throw DecodeError("", "invalid date-time " + in.dump());
+      *static_cast<DateTime*>(v) = *t;
+    },
+    [](const void* v) { return static_cast<const DateTime*>(v)->IsZero(); }};
+
+const ValueOps kJsonOps{[](Json& out, const void* v) { out = *static_cast<const Json*>(v); },
+                        [](const Json& in, void* v) { *static_cast<Json*>(v) = in; },
+                        [](const void* v) { return static_cast<const Json*>(v)->is_null(); }};
+
+const ValueOps kRawJsonOps{
+    [](Json& out, const void* v) {
+      const auto& raw = *static_cast<const RawJson*>(v);
+      out = raw.text.empty() ? Json(nullptr) : Json::parse(raw.text, nullptr, false);
+    },
+    [](const Json& in, void* v) {
+      static_cast<RawJson*>(v)->text = in.dump(-1, ' ', false, Json::error_handler_t::replace);
+    },
+    [](const void* v) {
+      const auto& raw = *static_cast<const RawJson*>(v);
+      return raw.text.empty() || raw.text == "null";
+    }};
+
+Status Decoded(const char* type_name, const std::function<void()>& decode) {
+  try {
+    decode();
+    return Ok();
+  } catch (const DecodeError& e) {
+    std::string text = std::string("cannot decode ") + type_name;
+    if (!e.Path().empty()) text += " at \"" + e.Path() + "\"";
+    return Error(text + ": " + e.Reason());
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void Fail(const char* expected, const Json& j) {
+  throw DecodeError("", std::string("expected ") + expected + ", got " + KindOf(j));
+}
+
+void DecodeAt(const std::string& key, const Json& in, const ValueOps& ops, void* value) {
+  if (in.is_null()) return;
+  AtStep(key, [&] { ops.decode(in, value); });
+}
+void DecodeAt(const char* key, const Json& in, const ValueOps& ops, void* value) {
+  if (in.is_null()) return;
+  AtStep(key, [&] { ops.decode(in, value); });
+}
+void DecodeAtIndex(size_t index, const Json& in, const ValueOps& ops, void* value) {
+  if (in.is_null()) return;
+  AtStep("[" + std::to_string(index) + "]", [&] { ops.decode(in, value); });
+}
+
+bool NestsDeeper(std::string_view text, size_t limit) {
+  size_t depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+Status DecodeValue(const Json& j, const ValueOps& ops, void* value, const char* type_name) {
+  return Decoded(type_name, [&] {
+    if (!j.is_null()) ops.decode(j, value);
+  });
+}
+
+Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name) {
+  if (NestsDeeper(text, kMaxJsonDepth))
+    return Error("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  Json j;
+  try {
+    j = Json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    return Error(std::string("invalid JSON: ") + e.what());
+  }
+  return DecodeValue(j, ops, value, type_name);
+}
+
+std::string EncodeCompact(const ValueOps& ops, const void* value) {
+  Json j;
+  ops.encode(j, value);
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const ValueOps& LeafOps(const bool*) { return Scalar<bool>::kOps; }
+const ValueOps& LeafOps(const int8_t*) { return Scalar<int8_t>::kOps; }
+const ValueOps& LeafOps(const int16_t*) { return Scalar<int16_t>::kOps; }
+const ValueOps& LeafOps(const int32_t*) { return Scalar<int32_t>::kOps; }
+const ValueOps& LeafOps(const int64_t*) { return Scalar<int64_t>::kOps; }
+const ValueOps& LeafOps(const uint8_t*) { return Scalar<uint8_t>::kOps; }
+const ValueOps& LeafOps(const uint16_t*) { return Scalar<uint16_t>::kOps; }
+const ValueOps& LeafOps(const uint32_t*) { return Scalar<uint32_t>::kOps; }
+const ValueOps& LeafOps(const uint64_t*) { return Scalar<uint64_t>::kOps; }
+const ValueOps& LeafOps(const float*) { return Scalar<float>::kOps; }
+const ValueOps& LeafOps(const double*) { return Scalar<double>::kOps; }
+const ValueOps& LeafOps(const std::string*) { return Scalar<std::string>::kOps; }
+const ValueOps& LeafOps(const DateTime*) { return kDateTimeOps; }
+const ValueOps& LeafOps(const Json*) { return kJsonOps; }
+const ValueOps& LeafOps(const RawJson*) { return kRawJsonOps; }
+
+}  // namespace skelda::sdk::models::detail
