@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,7 @@ struct Project {
   int64_t owner_id = 0;
   std::string owner_name;
   std::map<std::string, std::string> metadata;
-  int64_t registry_id = 0;    // non-zero: a proxy cache of that registry
-  int64_t storage_limit = -1; // bytes, -1 for no limit
+  int64_t registry_id = 0;  // non-zero: a proxy cache of that registry
   std::string creation_time;
   std::string update_time;
   bool IsPublic() const {
@@ -77,6 +77,23 @@ struct ImmutableRule {
   nlohmann::ordered_json tag_selectors = nlohmann::ordered_json::array();
 };
 
+// The storage quota of one project; its usage is the sum of the project's repository sizes.
+struct Quota {
+  int64_t id = 0;
+  int64_t project_id = 0;
+  int64_t hard_storage = -1;  // bytes, -1 for no limit
+  std::string creation_time;
+  std::string update_time;
+};
+
+struct CveAllowlist {
+  int64_t id = 0;
+  std::optional<int64_t> expires_at;  // seconds since the epoch; absent or 0: never expires
+  std::vector<std::string> cve_ids;   // in the order given; an empty text is an item without an ID
+  std::string creation_time;
+  std::string update_time;
+};
+
 struct AuditLog {
   int64_t id = 0;
   int64_t project_id = 0;
@@ -97,6 +114,8 @@ class Store {
   std::map<int64_t, Project> projects;
   std::map<int64_t, Repository> repositories;
   std::map<int64_t, ImmutableRule> immutable_rules;
+  std::map<int64_t, Quota> quotas;
+  CveAllowlist system_allowlist;
   std::vector<AuditLog> audit_logs;
 
   int64_t NextId(const std::string& kind) { return ++next_ids_[kind]; }
@@ -109,6 +128,11 @@ class Store {
   Project* FindProjectByName(const std::string& name);
   Repository* FindRepository(int64_t project_id, const std::string& full_name);
   std::vector<Repository*> RepositoriesOf(int64_t project_id);
+  int64_t StorageUsed(int64_t project_id);
+  Quota* QuotaOf(int64_t project_id);
+  Quota& AddQuota(int64_t project_id, int64_t hard_storage, const std::string& when);
+  // Removes the project with its immutable rules, its quota and its log entries.
+  void RemoveProject(int64_t project_id);
   void AddLog(int64_t project_id, const std::string& username, const std::string& resource,
               const std::string& resource_type, const std::string& operation,
               const std::string& when = "");
@@ -123,7 +147,8 @@ std::string SeedTime(int64_t offset_seconds);
 
 // The administrator "admin" with `admin_password` and the non-administrator "dev".
 void SeedUsers(Store& store, const std::string& admin_password);
-// A few registries, projects (one proxy cache), nested repositories, rules and log entries.
+// A few registries, projects (one proxy cache) with quotas, nested repositories, rules, log entries
+// and a system CVE allowlist.
 void SeedDemo(Store& store);
 // `count` projects "bench-00001"...: every other one public, none with repositories.
 void SeedBulkProjects(Store& store, int64_t count);

@@ -16,6 +16,8 @@ void RegisterProjectMetadata(Router& router);
 void RegisterAuditLogs(Router& router);   // project logs
 void RegisterRepositories(Router& router);
 void RegisterImmutableRules(Router& router);
+void RegisterQuotas(Router& router);        // project quotas
+void RegisterCveAllowlist(Router& router);  // the system CVE allowlist
 void RegisterSearch(Router& router);
 
 inline void RegisterAll(Router& router) {
@@ -27,6 +29,8 @@ inline void RegisterAll(Router& router) {
   RegisterAuditLogs(router);
   RegisterRepositories(router);
   RegisterImmutableRules(router);
+  RegisterQuotas(router);
+  RegisterCveAllowlist(router);
   RegisterSearch(router);
 }
 
