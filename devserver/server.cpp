@@ -163,6 +163,9 @@ Status DevServer::Start() {
   if (listen_fd_ >= 0) ::listen(listen_fd_, 1024);
   stopping_ = false;
   thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // httplib's stop() does nothing before the listen loop runs, so a Stop() right after Start()
+  // would leave the thread listening for ever.
+  for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return Ok();
 }
 

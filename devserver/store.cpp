@@ -47,6 +47,7 @@ void Store::Clear() {
   projects.clear();
   repositories.clear();
   immutable_rules.clear();
+  quotas.clear();
   audit_logs.clear();
   scanners.clear();
   webhook_policies.clear();
@@ -55,6 +56,7 @@ void Store::Clear() {
   artifacts.clear();
   labels.clear();
   next_ids_.clear();
+  system_allowlist = CveAllowlist{.id = 1, .creation_time = SeedTime(0), .update_time = SeedTime(0)};
 }
 
 User* Store::FindUser(const std::string& username) {
@@ -123,6 +125,37 @@ void Store::CountArtifacts(int64_t repository_id) {
   it->second.artifact_count = static_cast<int64_t>(list.size());
   it->second.size = 0;
   for (const auto* a : list) it->second.size += a->size;
+}
+
+int64_t Store::StorageUsed(int64_t project_id) {
+  int64_t used = 0;
+  for (const auto& [id, r] : repositories)
+    if (r.project_id == project_id) used += r.size;
+  return used;
+}
+
+Quota* Store::QuotaOf(int64_t project_id) {
+  for (auto& [id, q] : quotas)
+    if (q.project_id == project_id) return &q;
+  return nullptr;
+}
+
+Quota& Store::AddQuota(int64_t project_id, int64_t hard_storage, const std::string& when) {
+  Quota q;
+  q.id = NextId("quota");
+  q.project_id = project_id;
+  q.hard_storage = hard_storage;
+  q.creation_time = q.update_time = when;
+  return quotas[q.id] = q;
+}
+
+void Store::RemoveProject(int64_t project_id) {
+  std::erase_if(immutable_rules, [&](const auto& kv) { return kv.second.project_id == project_id; });
+  std::erase_if(quotas, [&](const auto& kv) { return kv.second.project_id == project_id; });
+  std::erase_if(webhook_policies, [&](const auto& kv) { return kv.second.project_id == project_id; });
+  std::erase_if(labels, [&](const auto& kv) { return kv.second.project_id == project_id; });
+  std::erase_if(audit_logs, [&](const AuditLog& l) { return l.project_id == project_id; });
+  projects.erase(project_id);
 }
 
 void Store::AddLog(int64_t project_id, const std::string& username, const std::string& resource,
@@ -244,6 +277,15 @@ void SeedDemo(Store& store) {
   AddRule(store, library, "repoMatches", "**", "matches", "v*");
   AddRule(store, team, "repoMatches", "team/**", "excludes", "latest");
 
+  // Added newest project first, so that quota IDs differ from project IDs as on a long-lived server.
+  constexpr int64_t kGiB = int64_t{1} << 30;
+  store.AddQuota(sandbox.id, 5 * kGiB, sandbox.creation_time);
+  store.AddQuota(cache.id, -1, cache.creation_time);
+  store.AddQuota(team.id, 10 * kGiB, team.creation_time);
+  store.AddQuota(library.id, -1, library.creation_time);
+
+  store.system_allowlist.cve_ids = {"CVE-2021-44228", "CVE-2022-22965"};
+  store.system_allowlist.expires_at = 1924905600;  // 2030-12-31T00:00:00Z
   SeedLabels(store);
   SeedArtifacts(store);
   SeedDemoAdmin(store);
@@ -333,6 +375,7 @@ void SeedBulkProjects(Store& store, int64_t count) {
     p.owner_name = admin.username;
     p.metadata["public"] = i % 2 ? "true" : "false";
     p.creation_time = p.update_time = SeedTime(86400 + i);
+    store.AddQuota(p.id, -1, p.creation_time);
     store.projects[p.id] = std::move(p);
   }
 }

@@ -44,8 +44,7 @@ struct Project {
   int64_t owner_id = 0;
   std::string owner_name;
   std::map<std::string, std::string> metadata;
-  int64_t registry_id = 0;    // non-zero: a proxy cache of that registry
-  int64_t storage_limit = -1; // bytes, -1 for no limit
+  int64_t registry_id = 0;  // non-zero: a proxy cache of that registry
   std::string creation_time;
   std::string update_time;
   bool IsPublic() const {
@@ -76,6 +75,23 @@ struct ImmutableRule {
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
   nlohmann::ordered_json scope_selectors = nlohmann::ordered_json::object();
   nlohmann::ordered_json tag_selectors = nlohmann::ordered_json::array();
+};
+
+// The storage quota of one project; its usage is the sum of the project's repository sizes.
+struct Quota {
+  int64_t id = 0;
+  int64_t project_id = 0;
+  int64_t hard_storage = -1;  // bytes, -1 for no limit
+  std::string creation_time;
+  std::string update_time;
+};
+
+struct CveAllowlist {
+  int64_t id = 0;
+  std::optional<int64_t> expires_at;  // seconds since the epoch; absent or 0: never expires
+  std::vector<std::string> cve_ids;   // in the order given; an empty text is an item without an ID
+  std::string creation_time;
+  std::string update_time;
 };
 
 struct AuditLog {
@@ -204,6 +220,8 @@ class Store {
   std::map<int64_t, Project> projects;
   std::map<int64_t, Repository> repositories;
   std::map<int64_t, ImmutableRule> immutable_rules;
+  std::map<int64_t, Quota> quotas;
+  CveAllowlist system_allowlist;
   std::vector<AuditLog> audit_logs;
   std::map<int64_t, Scanner> scanners;
   std::map<int64_t, WebhookPolicy> webhook_policies;
@@ -228,6 +246,11 @@ class Store {
   std::vector<Artifact*> ArtifactsOf(int64_t repository_id);
   // Sets the repository's artifact_count and size from its artifacts.
   void CountArtifacts(int64_t repository_id);
+  int64_t StorageUsed(int64_t project_id);
+  Quota* QuotaOf(int64_t project_id);
+  Quota& AddQuota(int64_t project_id, int64_t hard_storage, const std::string& when);
+  // Removes the project with its immutable rules, quota, webhook policies, labels and log entries.
+  void RemoveProject(int64_t project_id);
   void AddLog(int64_t project_id, const std::string& username, const std::string& resource,
               const std::string& resource_type, const std::string& operation,
               const std::string& when = "");
@@ -245,8 +268,8 @@ std::string StableUuid(int64_t n);
 
 // The administrator "admin" with `admin_password` and the non-administrator "dev".
 void SeedUsers(Store& store, const std::string& admin_password);
-// A few registries, projects (one proxy cache), nested repositories, rules and log entries, and
-// what SeedDemoAdmin adds.
+// A few registries, projects (one proxy cache) with quotas, nested repositories, rules, log entries,
+// a system CVE allowlist, and what SeedLabels, SeedArtifacts and SeedDemoAdmin add.
 void SeedDemo(Store& store);
 // Extra users, a default scanner, a webhook policy, a preheat instance and schedules.
 void SeedDemoAdmin(Store& store);

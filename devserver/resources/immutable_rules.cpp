@@ -1,4 +1,7 @@
 // Immutable tag rules of a project: list, create, update, delete.
+#include <algorithm>
+#include <initializer_list>
+
 #include "devserver/resources/resources.hpp"
 
 namespace skelda::devserver {
@@ -15,34 +18,108 @@ Json RuleJson(const ImmutableRule& r) {
               {"scope_selectors", r.scope_selectors}};
 }
 
-bool ValidSelectors(const Json& list) {
-  if (!list.is_array() || list.empty()) return false;
-  for (const auto& s : list)
-    if (!s.is_object() || !s.contains("decoration") || !s["decoration"].is_string() ||
-        !s.contains("pattern") || !s["pattern"].is_string() || s["pattern"].get<std::string>().empty())
-      return false;
-  return true;
+// Checks one list of selectors and gives it with the kind filled in; answers 400 and gives nothing
+// when it is not a non-empty list of selectors with one of `decorations` and a pattern.
+std::optional<Json> ReadSelectors(Ctx& ctx, const Json& list, const std::string& what,
+                                  std::initializer_list<const char*> decorations) {
+  std::string expected;
+  for (const char* d : decorations) expected += (expected.empty() ? "" : " or ") + std::string(d);
+  if (!list.is_array() || list.empty()) {
+    ctx.SendError(400, what + " must be a non-empty list of selectors");
+    return std::nullopt;
+  }
+  Json out = Json::array();
+  for (const auto& s : list) {
+    if (!s.is_object()) {
+      ctx.SendError(400, "a selector of " + what + " must be a JSON object");
+      return std::nullopt;
+    }
+    for (const char* key : {"kind", "decoration", "pattern", "extras"}) {
+      if (s.contains(key) && !s[key].is_string()) {
+        ctx.SendError(400, what + ": \"" + key + "\" must be a string");
+        return std::nullopt;
+      }
+    }
+    std::string decoration = s.value("decoration", "");
+    if (std::none_of(decorations.begin(), decorations.end(), [&](const char* d) { return decoration == d; })) {
+      ctx.SendError(400, what + ": invalid decoration \"" + decoration + "\" (" + expected + ")");
+      return std::nullopt;
+    }
+    if (s.value("pattern", "").empty()) {
+      ctx.SendError(400, what + ": the pattern is required");
+      return std::nullopt;
+    }
+    std::string kind = s.value("kind", "");
+    if (!kind.empty() && kind != "doublestar") {
+      ctx.SendError(400, what + ": unsupported selector kind " + kind);
+      return std::nullopt;
+    }
+    // Stored in one member order, so that equal selectors compare equal.
+    Json selector{{"kind", "doublestar"}, {"decoration", decoration}, {"pattern", s["pattern"]}};
+    if (!s.value("extras", "").empty()) selector["extras"] = s["extras"];
+    out.push_back(std::move(selector));
+  }
+  return out;
 }
 
-// Fills the selectors of `rule` from a request body; answers 400 and gives false when invalid.
-bool ReadRule(Ctx& ctx, const Json& body, ImmutableRule& rule) {
+// Fills `rule` from a request body. A new rule needs both selector sets; an update keeps those it
+// does not send. Answers 400 and gives false when the body is invalid.
+bool ReadRule(Ctx& ctx, const Json& body, ImmutableRule& rule, bool is_new) {
   if (!body.is_object()) {
     ctx.SendError(400, "the rule must be a JSON object");
     return false;
   }
-  if (!body.contains("tag_selectors") || !ValidSelectors(body["tag_selectors"])) {
-    ctx.SendError(400, "the rule needs tag_selectors with a decoration and a pattern");
+  if (body.contains("tag_selectors") || is_new) {
+    auto tags = ReadSelectors(ctx, body.value("tag_selectors", Json()), "tag_selectors", {"matches", "excludes"});
+    if (!tags) return false;
+    rule.tag_selectors = std::move(*tags);
+  }
+  if (body.contains("scope_selectors") || is_new) {
+    const Json scopes = body.value("scope_selectors", Json());
+    if (!scopes.is_object() || !scopes.contains("repository")) {
+      ctx.SendError(400, "scope_selectors must hold the scope \"repository\"");
+      return false;
+    }
+    for (const auto& [scope, list] : scopes.items()) {
+      if (scope != "repository") {
+        ctx.SendError(400, "unsupported scope: " + scope);
+        return false;
+      }
+    }
+    auto repos =
+        ReadSelectors(ctx, scopes["repository"], "scope_selectors.repository", {"repoMatches", "repoExcludes"});
+    if (!repos) return false;
+    rule.scope_selectors = Json{{"repository", std::move(*repos)}};
+  }
+  if (body.contains("disabled") && !body["disabled"].is_null()) {
+    if (!body["disabled"].is_boolean()) {
+      ctx.SendError(400, "\"disabled\" must be a boolean");
+      return false;
+    }
+    rule.disabled = body["disabled"].get<bool>();
+  }
+  if (body.contains("priority") && !body["priority"].is_null()) {
+    if (!body["priority"].is_number_integer()) {
+      ctx.SendError(400, "\"priority\" must be an integer");
+      return false;
+    }
+    rule.priority = body["priority"].get<int64_t>();
+  }
+  if (body.contains("action") && !body["action"].is_null() && body["action"] != "immutable") {
+    ctx.SendError(400, "unsupported action: " + body["action"].dump());
     return false;
   }
-  const Json scopes = body.value("scope_selectors", Json::object());
-  if (!scopes.is_object() || !scopes.contains("repository") || !ValidSelectors(scopes["repository"])) {
-    ctx.SendError(400, "the rule needs scope_selectors.repository with a decoration and a pattern");
+  if (body.contains("template") && !body["template"].is_null() && body["template"] != "immutable_template") {
+    ctx.SendError(400, "unsupported template: " + body["template"].dump());
     return false;
   }
-  rule.tag_selectors = body["tag_selectors"];
-  rule.scope_selectors = scopes;
-  if (body.contains("disabled") && body["disabled"].is_boolean()) rule.disabled = body["disabled"].get<bool>();
-  if (body.contains("priority") && body["priority"].is_number_integer()) rule.priority = body["priority"].get<int64_t>();
+  if (body.contains("params") && !body["params"].is_null()) {
+    if (!body["params"].is_object()) {
+      ctx.SendError(400, "\"params\" must be a JSON object");
+      return false;
+    }
+    rule.params = body["params"];
+  }
   return true;
 }
 
@@ -52,7 +129,7 @@ bool SameSelectors(const ImmutableRule& a, const ImmutableRule& b) {
 
 ImmutableRule* PathRule(Ctx& ctx, const Project& p) {
   auto id = ParseInt(ctx.Param("rule"));
-  if (!id) {
+  if (!id || *id <= 0) {
     ctx.SendError(400, "invalid immutable rule ID: " + ctx.Param("rule"));
     return nullptr;
   }
@@ -71,7 +148,7 @@ void CreateRule(Ctx& ctx) {
   if (!body) return;
   ImmutableRule rule;
   rule.project_id = p->id;
-  if (!ReadRule(ctx, *body, rule)) return;
+  if (!ReadRule(ctx, *body, rule, true)) return;
   for (const auto& [id, other] : ctx.store.immutable_rules)
     if (other.project_id == p->id && SameSelectors(other, rule))
       return ctx.SendError(409, "an immutable rule with the same selectors already exists");
@@ -91,8 +168,12 @@ void UpdateRule(Ctx& ctx) {
   auto body = ctx.BodyJson();
   if (!body) return;
   ImmutableRule next = *rule;
-  if (!ReadRule(ctx, *body, next)) return;
+  if (!ReadRule(ctx, *body, next, false)) return;
+  for (const auto& [id, other] : ctx.store.immutable_rules)
+    if (id != rule->id && other.project_id == p->id && SameSelectors(other, next))
+      return ctx.SendError(409, "an immutable rule with the same selectors already exists");
   *rule = next;
+  ctx.store.AddLog(p->id, ctx.Username(), p->name, "immutable_rule", "update");
   ctx.SendEmpty(200);
 }
 

@@ -180,10 +180,11 @@ void CreateProject(Ctx& ctx) {
   }
   if (b.contains("metadata") && !MergeMetadata(ctx, b["metadata"], p.metadata)) return;
   if (!p.metadata.count("public")) p.metadata["public"] = "false";
+  int64_t storage_limit = -1;
   if (b.contains("storage_limit") && !b["storage_limit"].is_null()) {
     if (!b["storage_limit"].is_number_integer() || b["storage_limit"].get<int64_t>() < -1)
       return ctx.SendError(400, "invalid storage_limit");
-    p.storage_limit = b["storage_limit"].get<int64_t>();
+    storage_limit = b["storage_limit"].get<int64_t>();
   }
   if (b.contains("registry_id") && !b["registry_id"].is_null()) {
     if (!b["registry_id"].is_number_integer()) return ctx.SendError(400, "invalid registry_id");
@@ -196,6 +197,7 @@ void CreateProject(Ctx& ctx) {
   p.owner_name = ctx.user->username;
   p.creation_time = p.update_time = NowTime();
   ctx.store.projects[p.id] = p;
+  ctx.store.AddQuota(p.id, storage_limit, p.creation_time);
   ctx.store.AddLog(p.id, ctx.Username(), p.name, "project", "create");
   ctx.res.set_header("Location", "/api/v2.0/projects/" + std::to_string(p.id));
   ctx.SendEmpty(201);
@@ -211,10 +213,20 @@ void UpdateProject(Ctx& ctx) {
   if (body->contains("public") && (*body)["public"].is_boolean())
     metadata["public"] = (*body)["public"].get<bool>() ? "true" : "false";
   if (body->contains("metadata") && !MergeMetadata(ctx, (*body)["metadata"], metadata)) return;
-  if (body->contains("storage_limit") && (*body)["storage_limit"].is_number_integer())
-    p->storage_limit = (*body)["storage_limit"].get<int64_t>();
+  std::optional<int64_t> storage_limit;
+  if (body->contains("storage_limit") && !(*body)["storage_limit"].is_null()) {
+    if (!(*body)["storage_limit"].is_number_integer() || (*body)["storage_limit"].get<int64_t>() < -1)
+      return ctx.SendError(400, "invalid storage_limit");
+    storage_limit = (*body)["storage_limit"].get<int64_t>();
+  }
   p->metadata = std::move(metadata);
   p->update_time = NowTime();
+  if (storage_limit) {
+    auto* quota = ctx.store.QuotaOf(p->id);
+    if (!quota) quota = &ctx.store.AddQuota(p->id, -1, p->update_time);
+    quota->hard_storage = *storage_limit;
+    quota->update_time = p->update_time;
+  }
   ctx.SendEmpty(200);
 }
 
@@ -223,28 +235,23 @@ void DeleteProject(Ctx& ctx) {
   if (!p) return;
   if (!ctx.store.RepositoriesOf(p->id).empty())
     return ctx.SendError(412, "the project " + p->name + " contains repositories and can not be deleted");
-  int64_t id = p->id;
-  std::erase_if(ctx.store.immutable_rules, [&](const auto& kv) { return kv.second.project_id == id; });
-  std::erase_if(ctx.store.webhook_policies, [&](const auto& kv) { return kv.second.project_id == id; });
-  std::erase_if(ctx.store.labels, [&](const auto& kv) { return kv.second.project_id == id; });
-  std::erase_if(ctx.store.audit_logs, [&](const AuditLog& l) { return l.project_id == id; });
-  ctx.store.projects.erase(id);
+  ctx.store.RemoveProject(p->id);
   ctx.SendEmpty(200);
 }
 
 void ProjectSummary(Ctx& ctx) {
   auto* p = ReadableProject(ctx, ctx.Param("project"), ProjectRef::kHeader);
   if (!p) return;
-  int64_t used = 0;
   auto repos = ctx.store.RepositoriesOf(p->id);
-  for (const auto* r : repos) used += r->size;
+  const auto* quota = ctx.store.QuotaOf(p->id);
+  int64_t hard = quota ? quota->hard_storage : -1;
   Json j{{"repo_count", static_cast<int64_t>(repos.size())},
          {"project_admin_count", 1},
          {"maintainer_count", 0},
          {"developer_count", 0},
          {"guest_count", 0},
          {"limited_guest_count", 0},
-         {"quota", Json{{"hard", Json{{"storage", p->storage_limit}}}, {"used", Json{{"storage", used}}}}}};
+         {"quota", Json{{"hard", Json{{"storage", hard}}}, {"used", Json{{"storage", ctx.store.StorageUsed(p->id)}}}}}};
   if (auto* r = ctx.store.FindRegistry(p->registry_id)) {
     j["registry"] = Json{{"id", r->id}, {"name", r->name}, {"url", r->url}, {"type", r->type}};
   }

@@ -16,6 +16,8 @@ void RegisterProjectMetadata(Router& router);
 void RegisterAuditLogs(Router& router);   // project logs
 void RegisterRepositories(Router& router);
 void RegisterImmutableRules(Router& router);
+void RegisterQuotas(Router& router);        // project quotas
+void RegisterCveAllowlist(Router& router);  // the system CVE allowlist
 void RegisterSearch(Router& router);
 void RegisterScanners(Router& router);  // scanner registrations, ping, metadata
 void RegisterWebhooks(Router& router);  // project webhook policies, event types
@@ -33,6 +35,8 @@ inline void RegisterAll(Router& router) {
   RegisterAuditLogs(router);
   RegisterRepositories(router);
   RegisterImmutableRules(router);
+  RegisterQuotas(router);
+  RegisterCveAllowlist(router);
   RegisterSearch(router);
   RegisterScanners(router);
   RegisterWebhooks(router);
