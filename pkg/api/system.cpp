@@ -74,6 +74,13 @@ void CollectLogins(const std::vector<utils::Credential>& credentials, const std:
 }
 }  // namespace internal
 
+Result<sdk::client::Response<sdk::models::UserResp>> GetCurrentUserInfo(const Client& client) {
+  auto cc = client.Use();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
+  return client::GetCurrentUserInfo(*api, ctx);
+}
+
 Result<CLIInfo> GetCLIInfo(const Client& client) {
   auto cc = client.Use();
   if (!cc) return Error::Wrap("cli info: failed to create Skelda client", cc.error());

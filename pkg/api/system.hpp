@@ -11,6 +11,7 @@
 #include "sdk/v2.0/models/health.hpp"
 #include "sdk/v2.0/models/statistic.hpp"
 #include "sdk/v2.0/models/systeminfo.hpp"
+#include "sdk/v2.0/models/user.hpp"
 #include "utils/config.hpp"
 
 namespace skelda::api {
@@ -38,6 +39,9 @@ Status Ping(const Client& client);
 
 // The current user as the server sees it, the address of the current credential and one
 // credential name per distinct stored server address.
+// The user the client logs in as.
+Result<sdk::client::Response<sdk::models::UserResp>> GetCurrentUserInfo(const Client& client);
+
 Result<CLIInfo> GetCLIInfo(const Client& client);
 
 namespace internal {

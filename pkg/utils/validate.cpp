@@ -1,6 +1,8 @@
 // Validation rules: fixed patterns checked with RE2, and a request-URI parser for URLs.
 #include "utils/validate.hpp"
 
+#include "sdk/v2.0/client/url.hpp"
+
 #include <arpa/inet.h>
 
 #include <cstdio>
@@ -249,6 +251,11 @@ Status ValidateURL(std::string_view text) {
   static const RE2 domain(R"(^(?:[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
   if (IsIpAddress(name) || Matches(name, domain)) return Ok();
   return Error("invalid host: must be a valid IP address or domain name");
+}
+
+bool HasUrlScheme(std::string_view text) {
+  auto parsed = sdk::client::ParseUrl(text);
+  return parsed && !parsed->scheme.empty();
 }
 
 }  // namespace skelda::utils

@@ -20,6 +20,9 @@ Status ValidatePassword(std::string_view text);
 Status ValidateStorageLimit(std::string_view text);
 Status ValidateURL(std::string_view text);
 
+// Whether the text reads as an address with a scheme, as the REST client parses server addresses.
+bool HasUrlScheme(std::string_view text);
+
 // Leading and trailing white space (ASCII and Unicode spaces) removed.
 std::string_view TrimSpace(std::string_view text);
 

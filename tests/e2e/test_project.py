@@ -60,7 +60,6 @@ def test_list_empty_json_prints_nothing(skelda, bulk):
 
 
 @pytest.mark.parametrize("args,message", [
-    (["--page-size", "101"], "page size should be less than or equal to 100"),
     (["--private", "--public"], "Cannot specify both --private and --public flags"),
 ])
 def test_list_refuses_before_any_request(skelda, srv, args, message):

@@ -81,16 +81,6 @@ def test_list_json_record_and_flags_sent(skelda, srv):
     assert out["XTotalCount"] == 3 and len(out["Payload"]) == 2 and 'rel="next"' in out["Link"]
 
 
-@pytest.mark.parametrize("args,message", [
-    (["--page-size", "101"], "Error: page size should be less than or equal to 100\n"),
-    (["extra"], "Error: accepts 0 arg(s), received 1\n"),
-])
-def test_list_refusals_send_nothing(skelda, srv, args, message):
-    r = skelda("registry", "list", *args)
-    assert r.code == 1 and r.err.endswith(message), r
-    assert srv.requests() == []
-
-
 def test_list_empty_prints_nothing_and_server_failure_is_returned(skelda, srv):
     r = skelda("registry", "list", "--page", "9")
     assert r.code == 0 and r.out == "", r

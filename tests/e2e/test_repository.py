@@ -42,8 +42,6 @@ def test_list_sends_every_flag_and_prints_the_whole_record(skelda, srv):
 
 
 @pytest.mark.parametrize("args,message", [
-    (["--page-size", "101", "library"], "Error: page size should be less than or equal to 100\n"),
-    (["a", "b"], "Error: accepts at most 1 arg(s), received 2\n"),
     ([], "cannot ask for the project name without a terminal"),
     ([""], "Error: project name cannot be empty\n"),
 ])

@@ -6,7 +6,8 @@
 
 #include "core/log.hpp"
 #include "utils/client.hpp"
-#include "sdk/v2.0/client/user.hpp"
+#include "utils/context.hpp"
+#include "api/system.hpp"
 #include "utils/encryption.hpp"
 #include "utils/errors.hpp"
 #include "utils/validate.hpp"
@@ -74,7 +75,7 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
   client_config.Password = password;
   auto clients = utils::NewClientSet(client_config);
   if (!clients) return clients.error();
-  if (auto me = sdk::client::GetCurrentUserInfo(*clients->V2); !me)
+  if (auto me = api::GetCurrentUserInfo(utils::LazyClient::Of(clients->V2)); !me)
     return Error::WrapText(utils::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = utils::GenerateEncryptionKey(); !generated)

@@ -6,7 +6,6 @@
 #include "api/project.hpp"
 #include "utils/errors.hpp"
 #include "api/registry.hpp"
-#include "sdk/v2.0/client/registry.hpp"
 #include "utils/client.hpp"
 #include "views/project/create/create.hpp"
 

@@ -1,7 +1,6 @@
 // The create form of a registry endpoint.
 #include "views/registry/create/create.hpp"
 
-#include "sdk/v2.0/client/url.hpp"
 #include "utils/config.hpp"
 #include "utils/validate.hpp"
 #include "views/base/form/form.hpp"
@@ -31,8 +30,7 @@ Status ValidateCreateName(const std::string& name) {
 Status ValidateCreateURL(const std::string& url) {
   if (utils::TrimSpace(url).empty()) return Error("url cannot be empty or only spaces");
   // FormatUrl puts a scheme in front, so what remains to fail is the rest of the address.
-  auto parsed = sdk::client::ParseUrl(utils::FormatUrl(url));
-  if (!parsed || parsed->scheme.empty()) return Error("please enter the correct url format");
+  if (!utils::HasUrlScheme(utils::FormatUrl(url))) return Error("please enter the correct url format");
   return Ok();
 }
 
