@@ -5,11 +5,16 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace skelda::log {
 
 enum class Level { kDebug, kInfo, kWarn, kError, kFatal };
+
+// Standard error, "level=<level> msg=<text>", info and above: the defaults until Configure.
+void Init();
+// Verbose: debug and above with RFC 3339 timestamps; otherwise every line is discarded.
+void Configure(bool verbose);
 
 bool Enabled(Level level);
 void Write(Level level, std::string_view message);

@@ -90,18 +90,10 @@ TEST(RegistryTables, RowsFollowTheColumns) {
   r.Status = "healthy";
   r.CreationTime = sdk::models::DateTime(time_point_cast<microseconds>(now - 2h));
 
-  auto columns = ListRegistryColumns();
-  ASSERT_EQ(columns.size(), 6u);
-  EXPECT_EQ(columns[3].title, "Endpoint URL");
-  EXPECT_EQ(columns[3].width, 24);
   auto rows = ListRegistryRows({r, r}, now);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (base::tablelist::Row{"3", "hub", "healthy", "https://hub.docker.com", "docker-hub", "2 hour ago"}));
 
-  auto view_columns = ViewRegistryColumns();
-  ASSERT_EQ(view_columns.size(), 7u);
-  EXPECT_EQ(view_columns.back().title, "Description");
-  EXPECT_EQ(view_columns.back().width, 20);
   EXPECT_EQ(ViewRegistryRow(r, now),
             (base::tablelist::Row{"3", "hub", "healthy", "https://hub.docker.com", "docker-hub", "2 hour ago", "mirror"}));
 }

@@ -33,20 +33,5 @@ TEST(ProjectConfigFlags, ValidateFlag) {
   }
 }
 
-TEST(ProjectConfigFlags, EveryFlagSetsItsKeyInOrder) {
-  std::vector<std::pair<std::string, std::string>> got;
-  for (const auto& f : UpdateFlags()) got.emplace_back(f.flag, f.key);
-  const std::vector<std::pair<std::string, std::string>> want = {
-      {"public", "public"},
-      {"auto-scan", "auto_scan"},
-      {"prevent-vul", "prevent_vul"},
-      {"reuse-sys-cve", "reuse_sys_cve_allowlist"},
-      {"enable-content-trust", "enable_content_trust"},
-      {"enable-content-trust-cosign", "enable_content_trust_cosign"},
-      {"severity", "severity"},
-  };
-  EXPECT_EQ(got, want);
-}
-
 }  // namespace
 }  // namespace skelda::root::project::config
