@@ -1,3 +1,10 @@
+# Test code itself is compiled without the optimiser's heavy passes: the code under test is the
+# module's library, built as the build type says; the test bodies only need to compile fast.
+function(skelda_test_options target)
+  target_compile_options(${target} PRIVATE -Og)
+  target_precompile_headers(${target} REUSE_FROM skelda_test_pch)
+endfunction()
+
 # skelda_module(NAME <target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [RECURSE])
 # One static library from the folder's *.cpp (tests excluded), and for every *_test.cpp one
 # GoogleTest executable linked against it. RECURSE also takes the sources of subfolders that
@@ -40,6 +47,7 @@ function(skelda_module)
       set(exe ${M_NAME}_${tname})
       add_executable(${exe} ${t})
       target_link_libraries(${exe} PRIVATE ${M_NAME} ${M_PRIVATE_DEPS} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      skelda_test_options(${exe})
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 30
         PROPERTIES ENVIRONMENT "SKELDA_BUILD_DIR=${CMAKE_BINARY_DIR};SKELDA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -1,0 +1,2 @@
+// The translation unit that builds the tests' shared precompiled header (GoogleTest and the
+// standard headers most tests use).
