@@ -30,7 +30,9 @@ TEST(RunBounded, EveryTaskOnceInOrderAndNeverMoreThanTheLimit) {
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_EQ(runs[i], 1) << i;
     EXPECT_EQ(results[i].ok(), i % 7 != 0) << i;
-    if (!results[i].ok()) EXPECT_EQ(results[i].error().Text(), "task " + std::to_string(i));
+    if (!results[i].ok()) {
+      EXPECT_EQ(results[i].error().Text(), "task " + std::to_string(i));
+    }
   }
   EXPECT_LE(peak, 8);
   EXPECT_GT(peak, 1);
