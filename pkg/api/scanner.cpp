@@ -50,6 +50,13 @@ Result<ListScannersOK> ListScanners(const Client& client) {
   return client::ListScanners(*api, ctx);
 }
 
+Result<std::vector<models::ScannerRegistration>> ListAllScanners(const Client& client) {
+  auto cc = client.Use();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
+  return client::ListAllScanners(*api, ctx);
+}
+
 Result<models::ScannerRegistration> GetScanner(const Client& client, const std::string& uuid) {
   auto cc = client.Use();
   if (!cc) return cc.error();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "api/client.hpp"
 #include "core/result.hpp"
@@ -20,6 +21,8 @@ Status CreateScanner(const Client& client, const sdk::models::ScannerRegistratio
 Status PingScanner(const Client& client, const sdk::models::ScannerRegistration& values);
 // One listing request without paging parameters.
 Result<ListScannersOK> ListScanners(const Client& client);
+// Every registration (pages of 100 until a short page).
+Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client);
 Result<sdk::models::ScannerRegistration> GetScanner(const Client& client, const std::string& uuid);
 // The first registration named exactly `name` (every page searched); "scanner with name %s not
 // found" (kNotFound) when none is.

@@ -17,6 +17,13 @@ Result<ListWebhookPoliciesOfProjectOK> ListWebhooks(const Client& client, const 
   return client::ListWebhookPolicies(*api, project, ctx);
 }
 
+Result<std::vector<models::WebhookPolicy>> ListAllWebhooks(const Client& client, const std::string& project) {
+  auto cc = client.Use();
+  if (!cc) return cc.error();
+  auto& [ctx, api] = *cc;
+  return client::ListAllWebhookPolicies(*api, project, ctx);
+}
+
 Status CreateWebhook(const Client& client, const std::string& project, const models::WebhookPolicy& policy) {
   auto cc = client.Use();
   if (!cc) return cc.error();

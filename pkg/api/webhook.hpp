@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "api/client.hpp"
 #include "core/result.hpp"
@@ -16,6 +17,8 @@ using ListWebhookPoliciesOfProjectOK = sdk::client::ListResponse<sdk::models::We
 
 // One listing request without paging, query or sort parameters.
 Result<ListWebhookPoliciesOfProjectOK> ListWebhooks(const Client& client, const std::string& project);
+// Every policy of the project (pages of 100 until a short page).
+Result<std::vector<sdk::models::WebhookPolicy>> ListAllWebhooks(const Client& client, const std::string& project);
 Status CreateWebhook(const Client& client, const std::string& project, const sdk::models::WebhookPolicy& policy);
 // Replaces the stored policy.
 Status UpdateWebhook(const Client& client, const std::string& project, int64_t id,

@@ -8,9 +8,9 @@ namespace skelda::prompt {
 
 Result<std::string> GetScannerIdFromUser(const utils::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the scanner", "pass the scanner name as an argument"));
-  auto listed = api::ListScanners(ctx.client);
-  if (!listed) return Error::Wrap("failed to list scanners", listed.error());
-  auto uuid = views::scanner::ScannerList(ctx.io, listed->Payload);
+  auto scanners = api::ListAllScanners(ctx.client);
+  if (!scanners) return Error::Wrap("failed to list scanners", scanners.error());
+  auto uuid = views::scanner::ScannerList(ctx.io, *scanners);
   if (!uuid) return uuid.error();
   if (!*uuid || (*uuid)->empty()) return Error(kNoScannerSelected, ErrorKind::kAborted);
   return **uuid;

@@ -8,10 +8,10 @@ namespace skelda::prompt {
 
 Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const utils::CommandContext& ctx, const std::string& project) {
   SKELDA_TRY(ctx.io.NeedTerminal("the webhook", "pass the webhook name as an argument or --webhook-id"));
-  auto listed = api::ListWebhooks(ctx.client, project);
-  if (!listed) return listed.error();
-  if (listed->Payload.empty()) return Error(kNoWebhooksFound, ErrorKind::kNotFound);
-  auto chosen = views::webhook::WebhookList(ctx.io, listed->Payload);
+  auto policies = api::ListAllWebhooks(ctx.client, project);
+  if (!policies) return policies.error();
+  if (policies->empty()) return Error(kNoWebhooksFound, ErrorKind::kNotFound);
+  auto chosen = views::webhook::WebhookList(ctx.io, *policies);
   if (chosen) return chosen;
   if (chosen.error().Is(ErrorKind::kAborted)) return Error(kUserAbortedWebhookSelection, ErrorKind::kAborted);
   return Error::Wrap("error during webhook selection", chosen.error());

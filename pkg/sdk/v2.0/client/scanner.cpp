@@ -9,6 +9,10 @@ Result<ListResponse<models::ScannerRegistration>> ListScanners(const SkeldaAPI& 
   return Call<ListResponse<models::ScannerRegistration>>(api, kListScanners, {}, ctx);
 }
 
+Result<std::vector<models::ScannerRegistration>> ListAllScanners(const SkeldaAPI& api, const Context& ctx) {
+  return ListAll<models::ScannerRegistration>(api, kListScanners, Params(), ctx);
+}
+
 Result<std::optional<models::ScannerRegistration>> FindScannerByName(const SkeldaAPI& api, const std::string& name,
                                                                      const Context& ctx) {
   return FindFirst<models::ScannerRegistration>(

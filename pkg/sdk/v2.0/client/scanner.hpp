@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/scanner.hpp"
@@ -45,6 +46,8 @@ inline constexpr Operation kDeleteScanner{.id = "deleteScanner",
 
 // One listing request without paging parameters (the server's default page).
 Result<ListResponse<models::ScannerRegistration>> ListScanners(const SkeldaAPI& api, const Context& ctx = {});
+// Every registration: all pages of 100.
+Result<std::vector<models::ScannerRegistration>> ListAllScanners(const SkeldaAPI& api, const Context& ctx = {});
 // The first registration named exactly `name`, walking every page.
 Result<std::optional<models::ScannerRegistration>> FindScannerByName(const SkeldaAPI& api, const std::string& name,
                                                                      const Context& ctx = {});

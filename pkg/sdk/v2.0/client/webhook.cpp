@@ -17,6 +17,12 @@ Result<ListResponse<models::WebhookPolicy>> ListWebhookPolicies(const SkeldaAPI&
                                                    Params().Path("project_name_or_id", project), ctx);
 }
 
+Result<std::vector<models::WebhookPolicy>> ListAllWebhookPolicies(const SkeldaAPI& api, const std::string& project,
+                                                                  const Context& ctx) {
+  return ListAll<models::WebhookPolicy>(api, kListWebhookPoliciesOfProject,
+                                        Params().Path("project_name_or_id", project), ctx);
+}
+
 Result<std::optional<models::WebhookPolicy>> FindWebhookPolicyByName(const SkeldaAPI& api, const std::string& project,
                                                                      const std::string& name, const Context& ctx) {
   return FindFirst<models::WebhookPolicy>(

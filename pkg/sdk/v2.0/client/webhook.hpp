@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/webhook.hpp"
@@ -43,6 +44,9 @@ inline constexpr Operation kDeleteWebhookPolicyOfProject{
 // One listing request without paging parameters (the server's default page).
 Result<ListResponse<models::WebhookPolicy>> ListWebhookPolicies(const SkeldaAPI& api, const std::string& project,
                                                                 const Context& ctx = {});
+// Every policy of the project: all pages of 100.
+Result<std::vector<models::WebhookPolicy>> ListAllWebhookPolicies(const SkeldaAPI& api, const std::string& project,
+                                                                  const Context& ctx = {});
 // The first policy of the project named exactly `name`, walking every page.
 Result<std::optional<models::WebhookPolicy>> FindWebhookPolicyByName(const SkeldaAPI& api, const std::string& project,
                                                                      const std::string& name, const Context& ctx = {});
