@@ -138,3 +138,19 @@ def test_create_form_bearer_token_gets_its_prefix(env, srv):
     body = last_body(srv, "POST")
     assert body["auth"] == "Bearer" and body["access_credential"] == "Bearer: s3cret"
     assert body["url"] == "https://adapter.example.com:8080"
+
+
+def test_update_form_opens_prefilled_with_the_flag_applied(env, srv):
+    with Pty([BIN, "scanner", "update", "trivy", "--description", "changed"], env=pty_env(env), rows=50) as t:
+        screen = t.wait_for("Authentication Approach")
+        assert "trivy" in screen and "changed" in screen
+        t.press("enter", "enter", "enter")   # Name → Description → approach (None)
+        screen = t.wait_for("Scanner Adapter URL")
+        assert "http://trivy-adapter:8080" in screen
+        for _ in range(4):
+            t.press("enter")
+        assert t.wait_exit() == 0, t.text()
+        assert "Scanner updated successfully." in t.output()
+    body = last_body(srv, "PUT")
+    assert body["description"] == "changed" and body["url"] == "http://trivy-adapter:8080"
+    assert body["use_internal_addr"] is True and body["auth"] == "None"  # the form's choice, sent as is
