@@ -6,11 +6,16 @@
 #include "cmd/skelda/root/health.hpp"
 #include "cmd/skelda/root/info.hpp"
 #include "cmd/skelda/root/context/context.hpp"
+#include "cmd/skelda/root/instance/instance.hpp"
 #include "cmd/skelda/root/logger.hpp"
 #include "cmd/skelda/root/login.hpp"
 #include "cmd/skelda/root/project/project.hpp"
 #include "cmd/skelda/root/registry/registry.hpp"
 #include "cmd/skelda/root/repository/repository.hpp"
+#include "cmd/skelda/root/scanner/scanner.hpp"
+#include "cmd/skelda/root/schedule/schedule.hpp"
+#include "cmd/skelda/root/user/user.hpp"
+#include "cmd/skelda/root/webhook/webhook.hpp"
 #include "core/log.hpp"
 #include "utils/config.hpp"
 
@@ -69,10 +74,15 @@ std::unique_ptr<cli::Command> RootCmd() {
   root->Add(InfoCmd(), "core");
   root->Add(project::Project(), "core");
   root->Add(repository::Repository(), "core");
+  root->Add(webhook::Webhook(), "core");
   root->Add(LoginCommand(), "access");
+  root->Add(user::User(), "access");
   root->Add(context::Context(), "system");
   root->Add(HealthCmd(), "system");
+  root->Add(instance::Instance(), "system");
   root->Add(registry::Registry(), "system");
+  root->Add(scanner::Scanner(), "system");
+  root->Add(schedule::Schedule(), "system");
   root->Add(VersionCmd(), "utils");
   return root;
 }

@@ -6,3 +6,5 @@
 using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
 SKELDA_CODEC(OIDCUserInfo)
 SKELDA_CODEC(UserResp)
+SKELDA_CODEC(UserCreationReq)
+SKELDA_CODEC(UserSysAdminFlag)

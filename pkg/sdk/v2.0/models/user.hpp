@@ -1,4 +1,5 @@
-// User models: the current user's record (UserResp) and its OIDC details.
+// User models: the user record (UserResp) with its OIDC details, the creation body and the
+// administrator flag.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,9 @@ struct OIDCUserInfo {
   std::string Subiss;
   DateTime UpdateTime;
   int64_t UserID = 0;
-  SKELDA_MODEL(OIDCUserInfo,
-               SKELDA_FIELD(CreationTime, "creation_time", kOmitEmpty),
-               SKELDA_FIELD(ID, "id", kOmitEmpty),
-               SKELDA_FIELD(Secret, "secret", kOmitEmpty),
-               SKELDA_FIELD(Subiss, "subiss", kOmitEmpty),
-               SKELDA_FIELD(UpdateTime, "update_time", kOmitEmpty),
+  SKELDA_MODEL(OIDCUserInfo, SKELDA_FIELD(CreationTime, "creation_time", kOmitEmpty),
+               SKELDA_FIELD(ID, "id", kOmitEmpty), SKELDA_FIELD(Secret, "secret", kOmitEmpty),
+               SKELDA_FIELD(Subiss, "subiss", kOmitEmpty), SKELDA_FIELD(UpdateTime, "update_time", kOmitEmpty),
                SKELDA_FIELD(UserID, "user_id", kOmitEmpty))
 };
 
@@ -36,17 +34,29 @@ struct UserResp {
   DateTime UpdateTime;
   int64_t UserID = 0;
   std::string Username;
-  SKELDA_MODEL(UserResp,
-               SKELDA_FIELD(AdminRoleInAuth, "admin_role_in_auth"),
-               SKELDA_FIELD(Comment, "comment", kOmitEmpty),
-               SKELDA_FIELD(CreationTime, "creation_time", kOmitEmpty),
-               SKELDA_FIELD(Email, "email", kOmitEmpty),
-               SKELDA_FIELD(OIDCUserMeta, "oidc_user_meta", kOmitEmpty),
-               SKELDA_FIELD(Realname, "realname", kOmitEmpty),
-               SKELDA_FIELD(SysadminFlag, "sysadmin_flag"),
-               SKELDA_FIELD(UpdateTime, "update_time", kOmitEmpty),
-               SKELDA_FIELD(UserID, "user_id", kOmitEmpty),
+  SKELDA_MODEL(UserResp, SKELDA_FIELD(AdminRoleInAuth, "admin_role_in_auth"),
+               SKELDA_FIELD(Comment, "comment", kOmitEmpty), SKELDA_FIELD(CreationTime, "creation_time", kOmitEmpty),
+               SKELDA_FIELD(Email, "email", kOmitEmpty), SKELDA_FIELD(OIDCUserMeta, "oidc_user_meta", kOmitEmpty),
+               SKELDA_FIELD(Realname, "realname", kOmitEmpty), SKELDA_FIELD(SysadminFlag, "sysadmin_flag"),
+               SKELDA_FIELD(UpdateTime, "update_time", kOmitEmpty), SKELDA_FIELD(UserID, "user_id", kOmitEmpty),
                SKELDA_FIELD(Username, "username", kOmitEmpty))
+};
+
+// Every key is left out when empty.
+struct UserCreationReq {
+  std::string Comment;
+  std::string Email;
+  std::string Password;
+  std::string Realname;
+  std::string Username;
+  SKELDA_MODEL(UserCreationReq, SKELDA_FIELD(Comment, "comment", kOmitEmpty), SKELDA_FIELD(Email, "email", kOmitEmpty),
+               SKELDA_FIELD(Password, "password", kOmitEmpty), SKELDA_FIELD(Realname, "realname", kOmitEmpty),
+               SKELDA_FIELD(Username, "username", kOmitEmpty))
+};
+
+struct UserSysAdminFlag {
+  bool SysadminFlag = false;
+  SKELDA_MODEL(UserSysAdminFlag, SKELDA_FIELD(SysadminFlag, "sysadmin_flag", kOmitEmpty))
 };
 
 }  // namespace skelda::sdk::models

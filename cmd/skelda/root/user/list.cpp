@@ -1,0 +1,42 @@
+// `user list`: one page of users, or every page with page size 0; a table, or the users with -o.
+#include "views/user/list/list.hpp"
+#include "api/user.hpp"
+#include "cmd/skelda/root/list_flags.hpp"
+#include "cmd/skelda/root/user/user.hpp"
+#include "core/log.hpp"
+
+namespace skelda::root::user {
+
+Status RunListUser(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
+  std::vector<sdk::models::UserResp> users;
+  if (opts.flags.PageSize == 0) {
+    auto all = api::ListAllUsers(ctx.client);
+    if (!all) return UserFailure("failed to list users", all.error());
+    users = std::move(*all);
+  } else {
+    auto page = api::ListUsers(ctx.client, opts.flags);
+    if (!page) return UserFailure("failed to list users", page.error());
+    users = std::move(page->Payload);
+  }
+  if (users.empty()) {
+    log::Info("No users found");
+    return Ok();
+  }
+  return PrintResult(ctx, users, [&] { return views::user::ListUsers(ctx.io, users); });
+}
+
+std::unique_ptr<cli::Command> UserListCmd() {
+  auto opts = std::make_shared<ListOptions>();
+  auto& f = opts->flags;
+  auto cmd = cli::NewCommand("list");
+  cmd->Short("List users").Aliases({"ls"}).Args(cli::ArgRule::Exactly(0));
+  cmd->Int64Flag(&f.Page, "page", 'p', 1, "Page number")
+      .Int64Flag(&f.PageSize, "page-size", 'n', 0, "Size of per page (0 to fetch all)")
+      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
+  cmd->Run(RunWith(opts, RunListUser));
+  return cmd;
+}
+
+}  // namespace skelda::root::user

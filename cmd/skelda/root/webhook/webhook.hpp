@@ -1,0 +1,52 @@
+// The `webhook` command group: create, list, delete and edit the webhook policies of a project.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "cmd/skelda/root/run.hpp"
+#include "core/result.hpp"
+#include "sdk/v2.0/models/webhook.hpp"
+#include "views/webhook/create/create.hpp"
+#include "views/webhook/edit/edit.hpp"
+
+namespace skelda::root::webhook {
+
+std::unique_ptr<cli::Command> Webhook();
+std::unique_ptr<cli::Command> CreateWebhookCmd();
+std::unique_ptr<cli::Command> ListWebhookCmd();
+std::unique_ptr<cli::Command> DeleteWebhookCmd();
+std::unique_ptr<cli::Command> EditWebhookCmd();
+
+struct CreateOptions {
+  std::vector<std::string> args;  // none or the webhook name
+  views::webhook::CreateView values;
+};
+Status RunCreateWebhook(Context& ctx, const CreateOptions& opts);
+
+struct ListOptions {
+  std::vector<std::string> args;  // none or the project name
+};
+Status RunListWebhook(Context& ctx, const ListOptions& opts);
+
+struct DeleteOptions {
+  std::vector<std::string> args;  // none or the webhook name
+  std::string project;
+  int64_t webhook_id = -1;  // -1: not given
+};
+Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts);
+
+struct EditOptions {
+  std::vector<std::string> args;  // none or the webhook name
+  views::webhook::EditView values;
+};
+Status RunEditWebhook(Context& ctx, const EditOptions& opts);
+
+// The policy create and edit send: their values and exactly one target.
+sdk::models::WebhookPolicy PolicyOf(const std::string& name, const std::string& description, bool enabled,
+                                    const std::vector<std::string>& event_types,
+                                    const sdk::models::WebhookTargetObject& target);
+
+}  // namespace skelda::root::webhook

@@ -1,0 +1,96 @@
+// Scanner models: the registration record, its create/update and ping bodies, the adapter's
+// metadata and the set-default body.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sdk/v2.0/models/model.hpp"
+
+namespace skelda::sdk::models {
+
+struct ScannerRegistration {
+  std::string AccessCredential;
+  std::string Adapter;
+  std::string Auth;
+  DateTime CreateTime;
+  std::string Description;
+  bool Disabled = false;
+  std::string Health;
+  bool IsDefault = false;
+  std::string Name;
+  bool SkipCertVerify = false;
+  DateTime UpdateTime;
+  std::string URL;
+  bool UseInternalAddr = false;
+  std::string UUID;
+  std::string Vendor;
+  std::string Version;
+  SKELDA_MODEL(ScannerRegistration, SKELDA_FIELD(AccessCredential, "access_credential"),
+               SKELDA_FIELD(Adapter, "adapter", kOmitEmpty), SKELDA_FIELD(Auth, "auth"),
+               SKELDA_FIELD(CreateTime, "create_time", kOmitEmpty), SKELDA_FIELD(Description, "description"),
+               SKELDA_FIELD(Disabled, "disabled"), SKELDA_FIELD(Health, "health", kOmitEmpty),
+               SKELDA_FIELD(IsDefault, "is_default"), SKELDA_FIELD(Name, "name", kOmitEmpty),
+               SKELDA_FIELD(SkipCertVerify, "skip_certVerify"), SKELDA_FIELD(UpdateTime, "update_time", kOmitEmpty),
+               SKELDA_FIELD(URL, "url", kOmitEmpty), SKELDA_FIELD(UseInternalAddr, "use_internal_addr"),
+               SKELDA_FIELD(UUID, "uuid", kOmitEmpty), SKELDA_FIELD(Vendor, "vendor", kOmitEmpty),
+               SKELDA_FIELD(Version, "version", kOmitEmpty))
+};
+
+// The three booleans are always sent.
+struct ScannerRegistrationReq {
+  std::string AccessCredential;
+  std::string Auth;
+  std::string Description;
+  bool Disabled = false;
+  std::string Name;
+  bool SkipCertVerify = false;
+  std::string URL;
+  bool UseInternalAddr = false;
+  SKELDA_MODEL(ScannerRegistrationReq, SKELDA_FIELD(AccessCredential, "access_credential", kOmitEmpty),
+               SKELDA_FIELD(Auth, "auth", kOmitEmpty), SKELDA_FIELD(Description, "description", kOmitEmpty),
+               SKELDA_FIELD(Disabled, "disabled"), SKELDA_FIELD(Name, "name"),
+               SKELDA_FIELD(SkipCertVerify, "skip_certVerify"), SKELDA_FIELD(URL, "url"),
+               SKELDA_FIELD(UseInternalAddr, "use_internal_addr"))
+};
+
+struct ScannerRegistrationSettings {
+  std::string AccessCredential;
+  std::string Auth;
+  std::string Name;
+  std::string URL;
+  SKELDA_MODEL(ScannerRegistrationSettings, SKELDA_FIELD(AccessCredential, "access_credential", kOmitEmpty),
+               SKELDA_FIELD(Auth, "auth", kOmitEmpty), SKELDA_FIELD(Name, "name"), SKELDA_FIELD(URL, "url"))
+};
+
+struct ScannerCapability {
+  std::vector<std::string> ConsumesMimeTypes;
+  std::vector<std::string> ProducesMimeTypes;
+  SKELDA_MODEL(ScannerCapability, SKELDA_FIELD(ConsumesMimeTypes, "consumes_mime_types"),
+               SKELDA_FIELD(ProducesMimeTypes, "produces_mime_types"))
+};
+
+struct Scanner {
+  std::string Name;
+  std::string Vendor;
+  std::string Version;
+  SKELDA_MODEL(Scanner, SKELDA_FIELD(Name, "name", kOmitEmpty), SKELDA_FIELD(Vendor, "vendor", kOmitEmpty),
+               SKELDA_FIELD(Version, "version", kOmitEmpty))
+};
+
+struct ScannerAdapterMetadata {
+  std::vector<ScannerCapability> Capabilities;
+  std::map<std::string, std::string> Properties;
+  Scanner ScannerInfo;
+  SKELDA_MODEL(ScannerAdapterMetadata, SKELDA_FIELD(Capabilities, "capabilities"),
+               SKELDA_FIELD(Properties, "properties", kOmitEmpty), SKELDA_FIELD(ScannerInfo, "scanner"))
+};
+
+// The set-default body.
+struct ScannerDefault {
+  bool IsDefault = false;
+  SKELDA_MODEL(ScannerDefault, SKELDA_FIELD(IsDefault, "is_default", kOmitEmpty))
+};
+
+}  // namespace skelda::sdk::models
