@@ -18,6 +18,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> extra_users;  // non-administrators
   std::string seed;            // "" or "demo"
   int64_t seed_projects = 0;   // bulk projects for benchmarks
+  int64_t seed_artifacts = 0;  // bulk artifacts of bench/app for benchmarks
   int64_t latency_ms = 0;
   std::vector<FaultRule> faults;
   std::string tls_cert;

@@ -100,6 +100,7 @@ void DevServer::Seed() {
   }
   if (options_.seed == "demo") SeedDemo(store_);
   if (options_.seed_projects > 0) SeedBulkProjects(store_, options_.seed_projects);
+  if (options_.seed_artifacts > 0) SeedBulkArtifacts(store_, options_.seed_artifacts);
 }
 
 void DevServer::Reset() {

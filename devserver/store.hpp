@@ -207,6 +207,7 @@ struct Artifact {
   std::map<std::string, std::string> annotations;
   std::vector<Tag> tags;           // in creation order
   std::vector<int64_t> label_ids;  // in attachment order
+  bool always_detailed = false;    // listed with labels and scan overview whatever is asked (benchmarks)
   std::optional<Scan> scan;
 };
 
@@ -278,6 +279,9 @@ void SeedLabels(Store& store);
 void SeedArtifacts(Store& store);
 // `count` projects "bench-00001"...: every other one public, none with repositories.
 void SeedBulkProjects(Store& store, int64_t count);
+// The project "bench" with the repository bench/app of `count` artifacts, each with 20 tags,
+// 5 global labels and a finished scan (benchmarks).
+void SeedBulkArtifacts(Store& store, int64_t count);
 
 inline constexpr const char* kDevUser = "dev";
 inline constexpr const char* kDevPassword = "Dev12345";

@@ -251,7 +251,12 @@ void ListArtifacts(Ctx& ctx) {
     return a->push_time != b->push_time ? a->push_time > b->push_time : a->id > b->id;
   });
   Store& store = ctx.store;
-  std::function<Json(const Artifact&)> to_json = [&](const Artifact& a) { return ArtifactJson(store, a, *detail); };
+  std::function<Json(const Artifact&)> to_json = [&](const Artifact& a) {
+    if (!a.always_detailed) return ArtifactJson(store, a, *detail);
+    Detail full = *detail;
+    full.labels = full.scan_overview = true;
+    return ArtifactJson(store, a, full);
+  };
   // "tags" (tag names) and "labels" (label IDs) work whatever the record shows.
   FieldGetter field = [&](const Json& r, const std::string& key) -> std::optional<Json> {
     if (key == "tags" || key == "labels") {
@@ -460,6 +465,64 @@ void SeedArtifacts(Store& store) {
       if (l.scope == "g" && l.name == "stable") a->label_ids.push_back(id);
   }
   if (Artifact* a = latest("team-a", "team/app")) finished(*a, {}, 0);
+}
+
+void SeedBulkArtifacts(Store& store, int64_t count) {
+  const User admin = *store.FindUser("admin");
+  Project p;
+  p.id = store.NextId("project");
+  p.name = "bench";
+  p.owner_id = admin.id;
+  p.owner_name = admin.username;
+  p.metadata["public"] = "false";
+  p.creation_time = p.update_time = SeedTime(0);
+  store.AddQuota(p.id, -1, p.creation_time);
+  store.projects[p.id] = p;
+  Repository r;
+  r.id = store.NextId("repository");
+  r.project_id = p.id;
+  r.name = "bench/app";
+  r.creation_time = r.update_time = SeedTime(0);
+  store.repositories[r.id] = r;
+
+  std::vector<int64_t> label_ids;
+  for (int i = 1; i <= 5; ++i) {
+    Label l;
+    l.id = store.NextId("label");
+    l.name = "bench-label-" + std::to_string(i);
+    l.color = "#0095D3";
+    l.description = "benchmark label";
+    l.scope = "g";
+    l.creation_time = l.update_time = SeedTime(0);
+    store.labels[l.id] = l;
+    label_ids.push_back(l.id);
+  }
+  for (int64_t i = 0; i < count; ++i) {
+    Artifact a;
+    a.id = store.NextId("artifact");
+    a.project_id = p.id;
+    a.repository_id = r.id;
+    a.digest = MakeDigest("bench#" + std::to_string(i));
+    a.media_type = "application/vnd.oci.image.config.v1+json";
+    a.manifest_media_type = "application/vnd.oci.image.manifest.v1+json";
+    a.size = (20 + i % 50) * 1024 * 1024;
+    a.push_time = SeedTime(3600 + i * 60);
+    a.extra_attrs = Json{{"architecture", "amd64"}, {"os", "linux"}};
+    for (int t = 0; t < 20; ++t)
+      a.tags.push_back(Tag{store.NextId("tag"), std::to_string(i) + "." + std::to_string(t), a.push_time, kZeroTime});
+    a.label_ids = label_ids;
+    a.always_detailed = true;
+    Scan s;
+    s.status = "Success";
+    s.report_id = MakeReportId(a.digest);
+    s.start_time = s.end_time = a.push_time;
+    s.duration = 30;
+    s.summary = {{"Critical", i % 3}, {"High", i % 5}, {"Medium", i % 7}, {"Low", i % 11}};
+    s.fixable = i % 4;
+    a.scan = s;
+    store.artifacts[a.id] = std::move(a);
+  }
+  store.CountArtifacts(r.id);
 }
 
 void RegisterArtifacts(Router& router) {
