@@ -3,14 +3,17 @@
 
 #include <string>
 
+#include "cmd/skelda/root/context/context.hpp"
+#include "cmd/skelda/root/cve/cve.hpp"
 #include "cmd/skelda/root/health.hpp"
 #include "cmd/skelda/root/info.hpp"
-#include "cmd/skelda/root/context/context.hpp"
 #include "cmd/skelda/root/logger.hpp"
 #include "cmd/skelda/root/login.hpp"
 #include "cmd/skelda/root/project/project.hpp"
+#include "cmd/skelda/root/quota/quota.hpp"
 #include "cmd/skelda/root/registry/registry.hpp"
 #include "cmd/skelda/root/repository/repository.hpp"
+#include "cmd/skelda/root/tag/tag.hpp"
 #include "core/log.hpp"
 #include "utils/config.hpp"
 
@@ -62,13 +65,19 @@ std::unique_ptr<cli::Command> RootCmd() {
       .PersistentStringFlag(&g.cfg_file, "config", 'c', "",
                             "config file (default is $HOME/.config/skelda-cli/config.yaml)")
       .PersistentBoolFlag(&g.verbose, "verbose", 'v', false, "verbose output");
-  root->AddGroup("core", "Core:").AddGroup("access", "Access:").AddGroup("system", "System:").AddGroup("utils", "Utility:");
+  root->AddGroup("core", "Core:")
+      .AddGroup("access", "Access:")
+      .AddGroup("system", "System:")
+      .AddGroup("utils", "Utility:");
 
   // Top-level commands, in this order: each group's builder comes from its own folder and only
   // gets its help group here.
   root->Add(InfoCmd(), "core");
   root->Add(project::Project(), "core");
   root->Add(repository::Repository(), "core");
+  root->Add(tag::Tag(), "core");
+  root->Add(quota::Quota(), "core");
+  root->Add(cve::CveAllowlist(), "core");
   root->Add(LoginCommand(), "access");
   root->Add(context::Context(), "system");
   root->Add(HealthCmd(), "system");
