@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "cmd/skelda/root/context/context.hpp"
-#include "cmd/skelda/root/cve/cve.hpp"
 #include "cmd/skelda/root/health.hpp"
 #include "cmd/skelda/root/info.hpp"
+#include "cmd/skelda/root/context/context.hpp"
+#include "cmd/skelda/root/cve/cve.hpp"
 #include "cmd/skelda/root/logger.hpp"
 #include "cmd/skelda/root/login.hpp"
 #include "cmd/skelda/root/project/project.hpp"
@@ -65,10 +65,7 @@ std::unique_ptr<cli::Command> RootCmd() {
       .PersistentStringFlag(&g.cfg_file, "config", 'c', "",
                             "config file (default is $HOME/.config/skelda-cli/config.yaml)")
       .PersistentBoolFlag(&g.verbose, "verbose", 'v', false, "verbose output");
-  root->AddGroup("core", "Core:")
-      .AddGroup("access", "Access:")
-      .AddGroup("system", "System:")
-      .AddGroup("utils", "Utility:");
+  root->AddGroup("core", "Core:").AddGroup("access", "Access:").AddGroup("system", "System:").AddGroup("utils", "Utility:");
 
   // Top-level commands, in this order: each group's builder comes from its own folder and only
   // gets its help group here.
