@@ -53,7 +53,8 @@ Result<std::string> UpdateQuotaView(IOStreams& io, const sdk::models::Quota& quo
   SKELDA_TRY(io.NeedTerminal(kWhat, kPass));
   auto hard = quota.Hard.find("storage");
   StoragePreset preset = PresetStorage(hard == quota.Hard.end() ? 0 : hard->second);
-  *io.out << "current storage: " << preset.current << std::flush;
+  // On a line of its own: the form draws from the start of the cursor's line.
+  *io.out << "current storage: " << preset.current << "\n" << std::flush;
   std::string unit = preset.unit, limit = preset.number;
   SKELDA_TRY(form::Form(form::Group(form::Select<std::string>("Select a Storage Unit")
                                         .Options(form::NewOptions(kUnits))

@@ -22,7 +22,7 @@ StoragePreset PresetStorage(int64_t hard_storage);
 // The limit field's check; a whole decimal number that fits 64 bits.
 Status ValidateQuotaLimit(const std::string& text);
 
-// Prints "current storage: <text>" (no line end), then asks for the unit and the limit; returns
+// Prints the line "current storage: <text>", then asks for the unit and the limit; returns
 // the limit in decimal followed by the unit, such as 50GiB. Without a terminal it fails before
 // printing anything; an aborted form is ErrUserAborted.
 Result<std::string> UpdateQuotaView(IOStreams& io, const sdk::models::Quota& quota);
