@@ -8,14 +8,17 @@
 #include "cmd/skelda/root/health.hpp"
 #include "cmd/skelda/root/info.hpp"
 #include "cmd/skelda/root/instance/instance.hpp"
+#include "cmd/skelda/root/cve/cve.hpp"
 #include "cmd/skelda/root/labels/labels.hpp"
 #include "cmd/skelda/root/logger.hpp"
 #include "cmd/skelda/root/login.hpp"
 #include "cmd/skelda/root/project/project.hpp"
+#include "cmd/skelda/root/quota/quota.hpp"
 #include "cmd/skelda/root/registry/registry.hpp"
 #include "cmd/skelda/root/repository/repository.hpp"
 #include "cmd/skelda/root/scanner/scanner.hpp"
 #include "cmd/skelda/root/schedule/schedule.hpp"
+#include "cmd/skelda/root/tag/tag.hpp"
 #include "cmd/skelda/root/user/user.hpp"
 #include "cmd/skelda/root/webhook/webhook.hpp"
 #include "core/log.hpp"
@@ -80,7 +83,10 @@ std::unique_ptr<cli::Command> RootCmd() {
   root->Add(project::Project(), "core");
   root->Add(repository::Repository(), "core");
   root->Add(artifact::Artifact(), "core");
+  root->Add(tag::Tag(), "core");
   root->Add(labels::Label(), "core");
+  root->Add(quota::Quota(), "core");
+  root->Add(cve::CveAllowlist(), "core");
   root->Add(webhook::Webhook(), "core");
   root->Add(LoginCommand(), "access");
   root->Add(user::User(), "access");

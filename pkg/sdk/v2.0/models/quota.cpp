@@ -1,0 +1,51 @@
+// The JSON codecs of the quota models, compiled once here, and the reading of a quota's reference.
+#include "sdk/v2.0/models/quota.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "sdk/v2.0/models/codec_ops.hpp"
+
+using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
+SKELDA_CODEC(Quota)
+SKELDA_CODEC(QuotaUpdateReq)
+
+namespace skelda::sdk::models {
+
+namespace {
+
+int64_t IntegerMember(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end()) return 0;
+  if (it->is_number_integer()) return it->get<int64_t>();
+  if (it->is_number_unsigned()) {
+    const auto v = it->get<uint64_t>();
+    return v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? 0 : static_cast<int64_t>(v);
+  }
+  if (it->is_number_float()) {
+    // A number written with a fraction or an exponent (3.0, 1e3) counts as its whole part.
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return 0;
+    return static_cast<int64_t>(d);
+  }
+  return 0;
+}
+
+std::string TextMember(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::optional<QuotaRef> ReadQuotaRef(const Quota& quota) {
+  if (quota.Ref.text.empty()) return std::nullopt;
+  const Json ref = Json::parse(quota.Ref.text, nullptr, false);
+  if (!ref.is_object()) return std::nullopt;
+  return QuotaRef{
+      .ID = IntegerMember(ref, "id"), .Name = TextMember(ref, "name"), .OwnerName = TextMember(ref, "owner_name")};
+}
+
+}  // namespace skelda::sdk::models
