@@ -12,6 +12,10 @@ LIST_COMMANDS = [
     (["repo", "list"], ["library"], "accepts at most 1 arg(s), received 2",
      "/api/v2.0/projects/library/repositories"),
     (["registry", "list"], [], "accepts 0 arg(s), received 1", "/api/v2.0/registries"),
+    (["artifact", "list"], ["library/nginx"], "accepts at most 1 arg(s), received 2",
+     "/api/v2.0/projects/library/repositories/nginx/artifacts"),
+    (["label", "list"], [], "accepts 0 arg(s), received 1", "/api/v2.0/labels"),
+    (["user", "list"], [], "accepts 0 arg(s), received 1", "/api/v2.0/users"),
 ]
 IDS = [" ".join(c[0]) for c in LIST_COMMANDS]
 
@@ -39,4 +43,7 @@ def test_paging_flags_are_sent_as_given(skelda, srv, words, args, too_many, path
     r = skelda(*words, *args, "--page", "2", "--page-size", "3", "-q", "name=~x", "--sort", "-name", "-o", "json")
     assert r.code == 0, r
     listing = [q for _, p, q in sent(srv, "GET") if p == path]
-    assert listing == [{"page": "2", "page_size": "3", "q": "name=~x", "sort": "-name"}], sent(srv)
+    assert len(listing) == 1, sent(srv)
+    # Filters of the command's own may come along.
+    assert {k: listing[0].get(k) for k in ("page", "page_size", "q", "sort")} == {
+        "page": "2", "page_size": "3", "q": "name=~x", "sort": "-name"}, sent(srv)
