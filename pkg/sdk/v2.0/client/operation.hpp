@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,9 +48,12 @@ struct Operation {
   }
 };
 
-// A request context: background (no deadline) unless a timeout is given.
+// A request context: background (no deadline) unless a timeout is given. A complete listing
+// reports each page it has fetched to `on_page` (pages done, and the number of pages when the
+// server announced a total, else 0), for progress shown by the caller.
 struct Context {
   std::optional<std::chrono::milliseconds> timeout;
+  std::function<void(int64_t pages_done, int64_t pages_total)> on_page;
 };
 
 // The paging and filter query that many list operations take: page and page_size when supplied,

@@ -52,6 +52,7 @@ Result<std::vector<T>> ListAll(const SkeldaAPI& api, const Operation& op, const 
     } else {
       pending.push_back(std::async(std::launch::async, decode, std::move(*answer)));
     }
+    if (ctx.on_page) ctx.on_page(page, 0);
     if (static_cast<int64_t>(*count) < kListAllPageSize) break;
   }
 
