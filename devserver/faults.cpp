@@ -6,6 +6,7 @@ namespace skelda::devserver {
 Json FaultRule::ToJson() const {
   Json j{{"prefix", prefix}};
   if (!method.empty()) j["method"] = method;
+  if (!query.empty()) j["query"] = query;
   if (status) j["status"] = status;
   if (body) j["body"] = *body;
   if (!content_type.empty()) j["content_type"] = content_type;
@@ -30,6 +31,7 @@ Result<FaultRule> FaultRule::FromJson(const Json& j) {
     for (const auto& [key, v] : j.items()) {
       if (key == "prefix") r.prefix = v.get<std::string>();
       else if (key == "method") r.method = v.get<std::string>();
+      else if (key == "query") r.query = v.get<std::string>();
       else if (key == "status") r.status = v.get<int>();
       else if (key == "body") r.body = v.get<std::string>();
       else if (key == "content_type") r.content_type = v.get<std::string>();
@@ -51,8 +53,9 @@ Result<FaultRule> FaultRule::FromJson(const Json& j) {
   return r;
 }
 
-bool FaultRule::Matches(const std::string& m, const std::string& raw_path) const {
+bool FaultRule::Matches(const std::string& m, const std::string& raw_path, const std::string& raw_query) const {
   if (!method.empty() && method != m) return false;
+  if (!query.empty() && raw_query.find(query) == std::string::npos) return false;
   return raw_path.starts_with(prefix) || raw_path.starts_with("/api/v2.0" + prefix);
 }
 
@@ -85,10 +88,11 @@ void FaultSet::Clear() {
   latency_ms_ = 0;
 }
 
-std::optional<FaultRule> FaultSet::Take(const std::string& method, const std::string& raw_path) {
+std::optional<FaultRule> FaultSet::Take(const std::string& method, const std::string& raw_path,
+                                        const std::string& raw_query) {
   std::lock_guard lock(mu_);
   for (auto it = rules_.begin(); it != rules_.end(); ++it) {
-    if (!it->Matches(method, raw_path)) continue;
+    if (!it->Matches(method, raw_path, raw_query)) continue;
     FaultRule r = *it;
     if (it->times > 0 && --it->times == 0) rules_.erase(it);
     return r;

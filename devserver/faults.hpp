@@ -17,6 +17,7 @@ namespace skelda::devserver {
 struct FaultRule {
   std::string prefix;
   std::string method;   // empty: any method
+  std::string query;    // not empty: the raw query must contain it ("page=5&")
   int status = 0;       // forced status; with no `body`, answered with the error payload
   std::optional<std::string> body;  // forced body (status 200 unless `status` is set)
   std::string content_type;         // of the forced body; default application/json
@@ -30,7 +31,7 @@ struct FaultRule {
 
   Json ToJson() const;
   static Result<FaultRule> FromJson(const Json& j);
-  bool Matches(const std::string& method, const std::string& raw_path) const;
+  bool Matches(const std::string& method, const std::string& raw_path, const std::string& raw_query = "") const;
 };
 
 // Parses "PREFIX=STATUS" of the --fail flag.
@@ -43,7 +44,8 @@ class FaultSet {
   void Add(FaultRule rule);
   void Clear();
   // The first rule that matches, consuming one of its uses.
-  std::optional<FaultRule> Take(const std::string& method, const std::string& raw_path);
+  std::optional<FaultRule> Take(const std::string& method, const std::string& raw_path,
+                                const std::string& raw_query = "");
   Json ToJson() const;
   // {"latency_ms": N, "rules": [...], "append": bool}: replaces the rules (or adds to them).
   Status Apply(const Json& j);

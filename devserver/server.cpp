@@ -208,7 +208,7 @@ void DevServer::Handle(const httplib::Request& req, httplib::Response& res) {
                                       {"body", req.body},
                                       {"status", 0}});
 
-  auto fault = faults_.Take(req.method, raw_path);
+  auto fault = faults_.Take(req.method, raw_path, raw_query + "&");
   int64_t delay = faults_.Latency() + (fault ? fault->delay_ms : 0);
   if (delay > 0) Sleep(delay);
 

@@ -30,11 +30,44 @@ def test_list_fetches_every_page_of_100(skelda, bulk, count, pages):
     r = skelda("project", "list", "--page", "3")
     assert r.code == 0, r
     got = sent(s)
-    assert [q for _, _, q in got] == [{"page": str(i), "page_size": "100"} for i in range(1, pages + 1)]
+    # Once the first page's total is known the others go out side by side: compare as a set.
+    assert sorted(int(q["page"]) for _, _, q in got) == list(range(1, pages + 1))
+    assert all(q["page_size"] == "100" and len(q) == 2 for _, _, q in got)
     assert all(m == "GET" and p == P for m, p, _ in got)
     assert len([line for line in r.out.splitlines() if "bench-" in line]) == count
     if count == 0:
         assert r.out == ""
+
+
+def test_list_pages_side_by_side_keep_page_order(skelda, bulk):
+    s = bulk(1050)
+    r = skelda("project", "list", "-o", "json")
+    assert r.code == 0, r
+    names = [p["name"] for p in json.loads(r.out)]
+    assert names == [f"bench-{i:05d}" for i in range(1, 1051)]
+    assert sorted(int(q["page"]) for _, _, q in sent(s)) == list(range(1, 12))
+
+
+def test_list_failing_page_fails_the_listing_with_nothing_printed(skelda, bulk):
+    s = bulk(1050)
+    s.fault("/projects", query="page=7&", status=500)
+    r = skelda("project", "list")
+    assert r.code == 1 and r.out == "", r
+    assert r.err.startswith("Error: failed to get projects list: "), r
+
+
+@pytest.mark.parametrize("total", ["100", None])
+def test_list_stops_when_the_server_ignores_the_page(skelda, bulk, total):
+    # The same full page whatever page is asked: the listing ends with an error, not a loop.
+    s = bulk(100)
+    page = s.api("GET", "/projects?page_size=100").body
+    headers = {"X-Total-Count": total} if total else {"X-Total-Count": ""}
+    s.fault("/projects", method="GET", body=page, headers=headers)
+    s.clear_requests()
+    r = skelda("project", "list", timeout=20)
+    assert r.code == 1 and r.out == "", r
+    assert "the server sent page 2 the same as page 1" in r.err, r
+    assert len(sent(s)) == 2
 
 
 def test_list_one_page_with_filters_and_json(skelda, bulk):

@@ -1,10 +1,127 @@
-// Complete listings: counting the elements of a page without decoding it.
+// Complete listings: fetching the pages (side by side once the total is known), counting the
+// elements of a page without decoding it, and the stop rules.
 #include "sdk/v2.0/client/paging.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace skelda::sdk::client::detail {
 
+namespace {
+
+Error Repeated(int64_t page) {
+  return Error("the server sent page " + std::to_string(page) + " the same as page " + std::to_string(page - 1) +
+               ": it does not page this listing");
+}
+
+Error TooManyPages() {
+  return Error("the listing has more than " + std::to_string(kListAllMaxPages) + " pages");
+}
+
+bool Full(const FetchedPage& p) { return p.count >= kListAllPageSize; }
+
+// Reports a fetched page to the context's observer, one call at a time.
+class Progress {
+ public:
+  Progress(const Context& ctx) : ctx_(ctx) {}
+  void Done(int64_t total_pages) {
+    if (!ctx_.on_page) return;
+    std::lock_guard lock(mu_);
+    ctx_.on_page(++done_, total_pages);
+  }
+
+ private:
+  const Context& ctx_;
+  std::mutex mu_;
+  int64_t done_ = 0;
+};
+
+}  // namespace
+
 Params PageOf(Params base, int64_t page) {
   return base.SetQuery("page", std::to_string(page)).SetQuery("page_size", std::to_string(kListAllPageSize));
+}
+
+namespace {
+
+// Fetches one page, counts its elements (decoding only a body that is not a plain JSON list, to
+// say what is wrong with it) and hands it to `decode`.
+Result<FetchedPage> FetchPage(const SkeldaAPI& api, const Operation& op, const Params& base, int64_t page,
+                              const Context& ctx, const DecodePageFn& decode) {
+  auto answer = api.Submit(op, PageOf(base, page), ctx);
+  if (!answer) return std::move(answer).error();
+  FetchedPage fetched;
+  auto total = IntegerHeader(*answer, "X-Total-Count");
+  if (!total) return total.error();
+  fetched.total = *total;
+  auto count = decode(page, *answer);
+  if (!count) return count.error();
+  fetched.count = *count;
+  fetched.body = std::move(answer->http.body);
+  return fetched;
+}
+
+}  // namespace
+
+Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx,
+                              const DecodePageFn& decode) {
+  Progress progress(ctx);
+  auto first = FetchPage(api, op, base, 1, ctx, decode);
+  if (!first) return first.error();
+  FetchedPage last = std::move(*first);
+  int64_t pages = 1;
+  const int64_t total = last.total;
+  // The pages a sane server needs for its total: the full ones and the short (or empty) last one.
+  const int64_t planned = total > 0 ? total / kListAllPageSize + 1 : 0;
+  progress.Done(planned);
+  if (!Full(last)) return pages;
+
+  if (planned > 1) {
+    if (planned > kListAllMaxPages) return TooManyPages();
+    const int64_t rest = planned - 1;
+    std::vector<std::optional<Result<FetchedPage>>> fetched(static_cast<size_t>(rest));
+    std::atomic<int64_t> next{0};
+    auto work = [&] {
+      for (int64_t i; (i = next.fetch_add(1)) < rest;) {
+        fetched[static_cast<size_t>(i)].emplace(FetchPage(api, op, base, i + 2, ctx, decode));
+        progress.Done(planned);
+      }
+    };
+    std::vector<std::thread> workers;
+    const int64_t count = std::min<int64_t>(rest, kListAllParallelPages);
+    for (int64_t w = 1; w < count; ++w) {
+      try {
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // out of threads: the ones running (and this one) fetch the rest
+      }
+    }
+    work();
+    for (auto& t : workers) t.join();
+    for (auto& f : fetched) {
+      if (!*f) return f->error();
+      ++pages;
+      if (!f->value().body.empty() && f->value().body == last.body) return Repeated(pages);
+      last = std::move(f->value());
+      // A short page ends the listing, as it does one page after another.
+      if (!Full(last)) return pages;
+    }
+  }
+  // No total (or the server has more than it announced): one page after another until a short one.
+  while (Full(last)) {
+    if (planned > 0 && pages >= planned) return pages;  // the announced total bounds the listing
+    if (pages + 1 > kListAllMaxPages) return TooManyPages();
+    auto next = FetchPage(api, op, base, pages + 1, ctx, decode);
+    if (!next) return next.error();
+    ++pages;
+    if (!next->body.empty() && next->body == last.body) return Repeated(pages);
+    last = std::move(*next);
+    progress.Done(planned);
+  }
+  return pages;
 }
 
 std::optional<size_t> CountArrayElements(std::string_view json) {

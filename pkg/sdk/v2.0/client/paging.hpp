@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +17,11 @@ namespace skelda::sdk::client {
 
 // The page size of every complete listing.
 inline constexpr int64_t kListAllPageSize = 100;
+// No real listing has more pages than this (a million elements); a server that keeps sending
+// full pages past it is refused.
+inline constexpr int64_t kListAllMaxPages = 10000;
+// Pages fetched at once once the total is known.
+inline constexpr int kListAllParallelPages = 8;
 
 namespace detail {
 // The number of elements of a JSON array text, found without decoding it; nothing when the text
@@ -21,68 +29,75 @@ namespace detail {
 std::optional<size_t> CountArrayElements(std::string_view json);
 // `base` with page `page` of kListAllPageSize.
 Params PageOf(Params base, int64_t page);
+
+// One fetched page: its body (to recognise a repeated page), its element count and the total
+// the server announced (0 when absent).
+struct FetchedPage {
+  std::string body;
+  int64_t count = 0;
+  int64_t total = 0;
+};
+// Decodes one page (on the task that fetched it) and keeps its elements under its page number;
+// returns the number of elements, or the decoding error.
+using DecodePageFn = std::function<Result<int64_t>(int64_t page, const Answer&)>;
+
+// Every page of a complete listing, in page order. The first page is fetched alone; when it is
+// full and the server announced a total, the remaining pages of that total (up to and including
+// the short or empty page that ends the listing) are fetched side by side, at most
+// kListAllParallelPages at once; without a total they are fetched one after another until a
+// short page. A page whose body equals the one before, or more than kListAllMaxPages pages, is an
+// error. The first failing page (in page order) ends it.
+// Returns the number of pages of the listing.
+Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx,
+                              const DecodePageFn& decode);
 }  // namespace detail
 
-// Every element: pages 1, 2, ... of kListAllPageSize (whatever paging `base` holds is replaced)
-// until the first page with fewer elements. The request for the next page goes out as soon as a
-// page is known to be full, while that page is still being decoded. The first failure ends it
-// and drops what was fetched.
+// Every element of a complete listing (see detail::FetchAllPages for the requests), decoded page
+// by page and assembled in page order. Whatever paging `base` holds is replaced.
 template <typename T>
 Result<std::vector<T>> ListAll(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx = {}) {
-  auto decode = [&op](Answer answer) -> Result<ListResponse<T>> {
-    ListResponse<T> page;
-    SKELDA_TRY(ReadResult(op, answer, page));
-    return page;
+  std::mutex mu;
+  std::map<int64_t, models::List<T>> decoded;
+  auto decode = [&](int64_t page, const Answer& answer) -> Result<int64_t> {
+    ListResponse<T> listed;
+    SKELDA_TRY(ReadResult(op, answer, listed));
+    const auto count = static_cast<int64_t>(listed.Payload.size());
+    std::lock_guard lock(mu);
+    decoded[page] = std::move(listed.Payload);
+    return count;
   };
-  std::vector<std::future<Result<ListResponse<T>>>> pending;
-  for (int64_t page = 1;; ++page) {
-    auto answer = api.Submit(op, detail::PageOf(base, page), ctx);
-    if (!answer) return std::move(answer).error();
-    std::optional<size_t> count;
-    if (answer->media_type == "application/json") count = detail::CountArrayElements(answer->http.body);
-    if (answer->http.body.empty()) count = 0;
-    if (!count) {
-      // Not a plain JSON array: decoding it here says what is wrong (or how many there are).
-      auto decoded = decode(std::move(*answer));
-      if (!decoded) return decoded.error();
-      count = decoded->Payload.size();
-      std::promise<Result<ListResponse<T>>> ready;
-      ready.set_value(std::move(*decoded));
-      pending.push_back(ready.get_future());
-    } else {
-      pending.push_back(std::async(std::launch::async, decode, std::move(*answer)));
-    }
-    if (ctx.on_page) ctx.on_page(page, 0);
-    if (static_cast<int64_t>(*count) < kListAllPageSize) break;
-  }
-
+  auto pages = detail::FetchAllPages(api, op, base, ctx, decode);
+  if (!pages) return pages.error();
   std::vector<T> all;
-  std::optional<Error> failure;
-  for (auto& f : pending) {
-    auto page = f.get();
-    if (failure) continue;
-    if (!page) {
-      failure = std::move(page).error();
-      continue;
-    }
-    if (all.empty()) all = std::move(page->Payload);
-    else all.insert(all.end(), std::make_move_iterator(page->Payload.begin()), std::make_move_iterator(page->Payload.end()));
+  for (auto& [page, items] : decoded) {
+    if (page > *pages) break;  // fetched side by side past the end of the listing
+    if (all.empty()) all = std::move(items);
+    else all.insert(all.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   }
-  if (failure) return *failure;
   return all;
 }
 
-// The first element for which `match` holds, walking the pages of ListAll one at a time and
-// stopping at the page that has it; nothing when no page does.
+// The first element for which `match` holds, walking the pages one at a time and stopping at the
+// page that has it; nothing when no page does. The same page twice, or more than
+// kListAllMaxPages pages, is an error.
 template <typename T, typename Match>
 Result<std::optional<T>> FindFirst(const SkeldaAPI& api, const Operation& op, const Params& base, Match&& match,
                                    const Context& ctx = {}) {
+  std::string previous;
   for (int64_t page = 1;; ++page) {
-    auto listed = Call<ListResponse<T>>(api, op, detail::PageOf(base, page), ctx);
-    if (!listed) return listed.error();
-    for (auto& item : listed->Payload)
+    if (page > kListAllMaxPages)
+      return Error("the listing has more than " + std::to_string(kListAllMaxPages) + " pages");
+    auto answer = api.Submit(op, detail::PageOf(base, page), ctx);
+    if (!answer) return std::move(answer).error();
+    if (page > 1 && !answer->http.body.empty() && answer->http.body == previous)
+      return Error("the server sent page " + std::to_string(page) + " the same as page " + std::to_string(page - 1) +
+                   ": it does not page this listing");
+    ListResponse<T> listed;
+    SKELDA_TRY(ReadResult(op, *answer, listed));
+    for (auto& item : listed.Payload)
       if (match(item)) return std::optional<T>(std::move(item));
-    if (static_cast<int64_t>(listed->Payload.size()) < kListAllPageSize) return std::optional<T>();
+    if (static_cast<int64_t>(listed.Payload.size()) < kListAllPageSize) return std::optional<T>();
+    previous = std::move(answer->http.body);
   }
 }
 
