@@ -153,6 +153,27 @@ void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io) {
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+Status PrintSequence(std::string_view format, IOStreams& io, const void* sequence, size_t count, bool absent,
+                     EncodeElementFn encode_element, EncodeFn encode_whole) {
+  if (format != "json" || absent || count == 0) return PrintEncoded(format, io, encode_whole, sequence);
+  // The text Append gives for the whole array, written one element at a time.
+  std::string text = "[\n";
+  for (size_t i = 0; i < count; ++i) {
+    if (i) text += ",\n";
+    Indent(text, 1);
+    Json element;
+    encode_element(element, sequence, i);
+    Append(text, element, 1);
+    if (text.size() >= (size_t{1} << 16)) {
+      io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
+  }
+  text += "\n]\n";
+  io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  return Flushed(io);
+}
+
 Status PrintEncoded(std::string_view format, IOStreams& io, EncodeFn encode, const void* value) {
   if (format != "json" && format != "yaml") return PrintFormat(Json(), format, io);
   if (!encode) return Flushed(io);

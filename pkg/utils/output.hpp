@@ -32,11 +32,27 @@ Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io);
 using EncodeFn = void (*)(Json& out, const void* value);
 Status PrintEncoded(std::string_view format, IOStreams& io, EncodeFn encode, const void* value);
 
+// A sequence of `count` elements; with "json" it is written element by element, so only one
+// element's JSON form is held at a time (a long listing never sits beside a full document).
+// `absent`: the sequence is null (an absent list).
+using EncodeElementFn = void (*)(Json& out, const void* sequence, size_t index);
+Status PrintSequence(std::string_view format, IOStreams& io, const void* sequence, size_t count, bool absent,
+                     EncodeElementFn encode_element, EncodeFn encode_whole);
+
 // Any payload with a model codec (models, lists of them, result records).
 template <typename T>
 Status PrintFormat(const T& payload, std::string_view format, IOStreams& io) {
-  return PrintEncoded(
-      format, io, [](Json& out, const void* v) { sdk::models::EncodeTo(out, *static_cast<const T*>(v)); }, &payload);
+  if constexpr (sdk::models::detail::IsList<T>::value || sdk::models::detail::IsVector<T>::value) {
+    bool absent = false;
+    if constexpr (sdk::models::detail::IsList<T>::value) absent = payload.IsNull();
+    return PrintSequence(
+        format, io, &payload, payload.size(), absent,
+        [](Json& out, const void* v, size_t i) { sdk::models::EncodeTo(out, (*static_cast<const T*>(v))[i]); },
+        [](Json& out, const void* v) { sdk::models::EncodeTo(out, *static_cast<const T*>(v)); });
+  } else {
+    return PrintEncoded(
+        format, io, [](Json& out, const void* v) { sdk::models::EncodeTo(out, *static_cast<const T*>(v)); }, &payload);
+  }
 }
 template <typename T>
 Status PrintFormat(const std::optional<T>& payload, std::string_view format, IOStreams& io) {
