@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -60,7 +61,8 @@ Result<FetchedPage> FetchPage(const SkeldaAPI& api, const Operation& op, const P
   auto count = decode(page, *answer);
   if (!count) return count.error();
   fetched.count = *count;
-  fetched.body = std::move(answer->http.body);
+  fetched.body_size = answer->http.body.size();
+  fetched.body_hash = std::hash<std::string>{}(answer->http.body);
   return fetched;
 }
 
@@ -104,7 +106,7 @@ Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const P
     for (auto& f : fetched) {
       if (!*f) return f->error();
       ++pages;
-      if (!f->value().body.empty() && f->value().body == last.body) return Repeated(pages);
+      if (f->value().SameBody(last)) return Repeated(pages);
       last = std::move(f->value());
       // A short page ends the listing, as it does one page after another.
       if (!Full(last)) return pages;
@@ -117,7 +119,7 @@ Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const P
     auto next = FetchPage(api, op, base, pages + 1, ctx, decode);
     if (!next) return next.error();
     ++pages;
-    if (!next->body.empty() && next->body == last.body) return Repeated(pages);
+    if (next->SameBody(last)) return Repeated(pages);
     last = std::move(*next);
     progress.Done(planned);
   }

@@ -30,12 +30,16 @@ std::optional<size_t> CountArrayElements(std::string_view json);
 // `base` with page `page` of kListAllPageSize.
 Params PageOf(Params base, int64_t page);
 
-// One fetched page: its body (to recognise a repeated page), its element count and the total
-// the server announced (0 when absent).
+// One fetched page: a fingerprint of its body (to recognise a repeated page without keeping
+// it), its element count and the total the server announced (0 when absent).
 struct FetchedPage {
-  std::string body;
+  size_t body_hash = 0;
+  size_t body_size = 0;
   int64_t count = 0;
   int64_t total = 0;
+  bool SameBody(const FetchedPage& other) const {
+    return body_size > 0 && body_size == other.body_size && body_hash == other.body_hash;
+  }
 };
 // Decodes one page (on the task that fetched it) and keeps its elements under its page number;
 // returns the number of elements, or the decoding error.
