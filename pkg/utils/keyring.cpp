@@ -198,12 +198,21 @@ Status EnvironmentKeyring::Set(std::string_view, std::string_view, std::string_v
 // ---- the process-wide store
 
 std::unique_ptr<KeyringProvider> ChooseKeyringProvider() {
+  return ChooseKeyringProvider(std::make_unique<SystemKeyring>());
+}
+
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringProvider> system) {
   const char* env_key = std::getenv(kEncryptionKeyEnvVar);
   if (env_key && *env_key) {
     log::Debug("Using environment-based encryption key");
     return std::make_unique<EnvironmentKeyring>(kEncryptionKeyEnvVar);
   }
-  auto system = std::make_unique<SystemKeyring>();
+  // A stored encryption key proves the keyring works: the write-and-delete probe (and the
+  // keyring daemon saving its file twice) is needed only when there is none yet.
+  if (auto key = system->Get(kEncryptionKeyService, kEncryptionKeyUser); key.ok() && !key->empty()) {
+    log::Debug("Using system keyring");
+    return system;
+  }
   if (!system->Set("skelda-cli-test", "test-user", "test").ok()) {
     log::Info("System keyring not available, using file-based keyring");
     return std::make_unique<FileKeyring>();

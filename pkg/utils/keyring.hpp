@@ -75,10 +75,12 @@ class EnvironmentKeyring : public KeyringProvider {
 
 inline constexpr const char* kEncryptionKeyEnvVar = "SKELDA_ENCRYPTION_KEY";
 
-// Chooses a store: SKELDA_ENCRYPTION_KEY set → environment; else the desktop keyring when a
-// test entry can be written and removed; else the file keyring. Logs the choice. Every call
-// probes again; the process normally uses GetKeyringProvider instead.
+// Chooses a store: SKELDA_ENCRYPTION_KEY set → environment; else the desktop keyring when the
+// encryption key is already stored there (one lookup) or a test entry can be written and
+// removed; else the file keyring. Logs the choice. Every call probes again; the process
+// normally uses GetKeyringProvider instead. `system` is the desktop keyring to try (tests).
 std::unique_ptr<KeyringProvider> ChooseKeyringProvider();
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringProvider> system);
 
 // The process-wide store, chosen by ChooseKeyringProvider on the first call (thread-safe).
 // main calls it first thing so the start-up lines come before anything else.

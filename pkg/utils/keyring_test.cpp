@@ -268,3 +268,50 @@ TEST(KeyringProviderTest, ProcessWideStoreIsChosenOnceAndCanBeReplaced) {
 
 }  // namespace
 }  // namespace skelda::utils
+
+namespace skelda::utils {
+namespace {
+
+// A desktop keyring stand-in that records every call.
+class RecordingKeyring : public KeyringProvider {
+ public:
+  explicit RecordingKeyring(std::vector<std::string>& calls, bool has_key) : calls_(calls), has_key_(has_key) {}
+  Status Delete(std::string_view service, std::string_view user) override {
+    calls_.push_back("delete " + std::string(service) + "/" + std::string(user));
+    return Ok();
+  }
+  Result<std::string> Get(std::string_view service, std::string_view user) override {
+    calls_.push_back("get " + std::string(service) + "/" + std::string(user));
+    if (has_key_) return std::string("a2V5");
+    return Error("secret not found in keyring");
+  }
+  Status Set(std::string_view service, std::string_view user, std::string_view) override {
+    calls_.push_back("set " + std::string(service) + "/" + std::string(user));
+    return Ok();
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+  bool has_key_;
+};
+
+TEST(ChooseKeyringProviderTest, AStoredKeySparesTheWriteAndDeleteProbe) {
+  ScopedEnv env;
+  env.Set("SKELDA_ENCRYPTION_KEY", std::nullopt);
+  for (bool has_key : {true, false}) {
+    std::vector<std::string> calls;
+    LogCapture log;
+    auto provider = ChooseKeyringProvider(std::make_unique<RecordingKeyring>(calls, has_key));
+    ASSERT_NE(dynamic_cast<RecordingKeyring*>(provider.get()), nullptr);
+    EXPECT_EQ(log.Text(), "debug: Using system keyring\n");
+    std::vector<std::string> want = {"get skelda-cli/skelda-cli-encryption-key"};
+    if (!has_key) {
+      want.push_back("set skelda-cli-test/test-user");
+      want.push_back("delete skelda-cli-test/test-user");
+    }
+    EXPECT_EQ(calls, want) << "key stored: " << has_key;
+  }
+}
+
+}  // namespace
+}  // namespace skelda::utils
