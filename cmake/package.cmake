@@ -6,9 +6,9 @@ set(CPACK_PACKAGE_NAME skelda)
 set(CPACK_PACKAGE_VENDOR "The skelda developers")
 set(CPACK_PACKAGE_CONTACT "The skelda developers <skelda@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "command-line client for a Skelda container-registry server")
-set(CPACK_PACKAGE_DESCRIPTION
-    "skelda manages a Skelda container-registry server through its REST API: projects, repositories,\n"
-    "artifacts, registries, users and more, with tables, JSON or YAML output and interactive pickers.")
+set(CPACK_PACKAGE_DESCRIPTION "skelda manages a Skelda container-registry server through its REST API: \
+projects, repositories, artifacts, registries, users and more, with tables, JSON or YAML output \
+and interactive pickers.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
