@@ -18,6 +18,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (libsecret-1.so.0) is optional: without it the key is kept in a file.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, bash-completion")
-# Only the client is installed: the development server and the tests stay in the build tree.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
 include(CPack)

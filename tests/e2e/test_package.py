@@ -77,6 +77,18 @@ def test_installed_bash_completion(root, env, words, want):
     assert p.stdout.split() == want
 
 
+def test_fish_and_zsh_find_the_installed_scripts(root, env, home):
+    # Both look below the data directories: fish's vendor completions, zsh's vendor fpath entry.
+    e = {**env, "PATH": str(root / "usr/bin") + ":" + env["PATH"], "XDG_DATA_DIRS": str(root / "usr/share")}
+    p = subprocess.run(["fish", "-c", "complete -C 'skelda proj'"], env=e, capture_output=True, text=True, timeout=30)
+    assert p.returncode == 0 and p.stdout.startswith("project\t"), p
+    zsh = (f"fpath=({shlex.quote(str(root / 'usr/share/zsh/vendor-completions'))} $fpath)\n"
+           f"autoload -Uz compinit && compinit -u -d {shlex.quote(str(home / 'zcompdump'))}\n"
+           "print -r -- ${_comps[skelda]}\n")
+    p = subprocess.run(["zsh", "-f", "-c", zsh], env=e, capture_output=True, text=True, timeout=30)
+    assert p.returncode == 0 and p.stdout.strip() == "_skelda", p
+
+
 def test_installed_man_page_renders(root):
     p = subprocess.run(["man", "-l", str(root / "usr/share/man/man1/skelda-project-list.1.gz")],
                        env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "MANPAGER": "cat", "LANG": "C.UTF-8",
