@@ -18,9 +18,8 @@ skelda_static_lib(utf8proc utf8proc.h libutf8proc.a)
 skelda_static_lib(crypto openssl/evp.h libcrypto.a)
 set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads ${CMAKE_DL_LIBS})
 
-# Header-only: JSON, CLI11, spdlog.
+# Header-only: JSON, spdlog.
 add_library(dep::json INTERFACE IMPORTED GLOBAL)
-add_library(dep::cli11 INTERFACE IMPORTED GLOBAL)
 add_library(dep::log INTERFACE IMPORTED GLOBAL)
 add_library(dep::fmt INTERFACE IMPORTED GLOBAL)
 # fmt as its shared library: compiling it into every translation unit (FMT_HEADER_ONLY) costs

@@ -162,6 +162,9 @@ inline std::unique_ptr<Command> NewCommand(std::string use) {
   return std::make_unique<Command>(std::move(use));
 }
 
+// Adds the `help` and `completion` commands to the root unless it has them already.
+void AddDefaultCommands(Command& root);
+
 // Parses `args` (without the program name) against the tree under `root`, runs the chosen
 // command and returns the exit status. Adds the `help`, `completion` and hidden `__complete`
 // commands to the root first. Every returned error is printed here as "Error: <text>" on the

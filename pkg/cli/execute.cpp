@@ -190,11 +190,6 @@ std::unique_ptr<Command> HelpCommand(Command& root) {
   return help;
 }
 
-void AddDefaultCommands(Command& root) {
-  if (!root.FindChild("help")) root.Add(HelpCommand(root));
-  if (!root.FindChild("completion")) root.Add(internal::CompletionCommand(root));
-}
-
 // The whole run up to the exit status; every error on the way comes back to Execute.
 Status Run(Command& root, std::vector<std::string> args, IOStreams& io, bool* show_usage_hint,
            Command** failed_at) {
@@ -226,6 +221,11 @@ Status Run(Command& root, std::vector<std::string> args, IOStreams& io, bool* sh
 }
 
 }  // namespace
+
+void AddDefaultCommands(Command& root) {
+  if (!root.FindChild("help")) root.Add(HelpCommand(root));
+  if (!root.FindChild("completion")) root.Add(internal::CompletionCommand(root));
+}
 
 int Execute(Command& root, const std::vector<std::string>& args, IOStreams& io) {
   AddDefaultCommands(root);

@@ -1,0 +1,97 @@
+"""The Debian package: built by CPack from the build tree, unpacked into a temporary root, and
+the binary, its man pages and its completion scripts used from there."""
+import glob
+import os
+import shlex
+import subprocess
+
+import pytest
+
+from conftest import BUILD_DIR
+
+
+@pytest.fixture(scope="module")
+def deb(tmp_path_factory):
+    out = tmp_path_factory.mktemp("cpack")
+    p = subprocess.run(["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", str(out)],
+                       capture_output=True, text=True, timeout=300)
+    assert p.returncode == 0, p.stdout + p.stderr
+    debs = glob.glob(str(out / "*.deb"))
+    assert len(debs) == 1, debs
+    return debs[0]
+
+
+@pytest.fixture(scope="module")
+def root(deb, tmp_path_factory):
+    r = tmp_path_factory.mktemp("root")
+    subprocess.run(["dpkg", "-x", deb, str(r)], check=True, timeout=60)
+    return r
+
+
+def field(deb, name):
+    return subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True, check=True).stdout.strip()
+
+
+def test_control_declares_linked_and_loaded_libraries(deb):
+    assert field(deb, "Package") == "skelda"
+    depends = [d.split()[0] for d in field(deb, "Depends").split(", ")]
+    # Linked (found by dpkg-shlibdeps) and loaded with dlopen (declared by hand).
+    for lib in ("libc6", "libstdc++6", "libgcc-s1", "libfmt9", "libcurl4"):
+        assert lib in depends, depends
+    assert "libsecret-1-0" in field(deb, "Recommends")
+    assert "libsecret-1-0" not in depends
+
+
+def test_contents(deb, root):
+    listed = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True, check=True).stdout
+    assert "./usr/bin/skelda-devserver" not in listed and "/tests/" not in listed
+    for f in ("usr/bin/skelda", "usr/share/bash-completion/completions/skelda", "usr/share/zsh/vendor-completions/_skelda",
+              "usr/share/fish/vendor_completions.d/skelda.fish", "usr/share/man/man1/skelda.1.gz",
+              "usr/share/man/man1/skelda-project-list.1.gz"):
+        assert (root / f).is_file(), f
+    assert os.access(root / "usr/bin/skelda", os.X_OK)
+
+
+def test_installed_binary_runs(root, env):
+    binary = str(root / "usr/bin/skelda")
+    ldd = subprocess.run(["ldd", binary], capture_output=True, text=True, check=True).stdout
+    assert "not found" not in ldd and "libcurl" not in ldd, ldd
+    p = subprocess.run([binary, "version"], env=env, capture_output=True, text=True, timeout=30)
+    assert p.returncode == 0 and "Version:" in p.stdout, p
+    p = subprocess.run([binary, "project", "nope"], env=env, capture_output=True, text=True, timeout=30)
+    assert p.returncode == 1 and 'Error: unknown command "nope"' in p.stderr, p
+
+
+@pytest.mark.parametrize("words,want", [(["proj"], ["project"]), (["project", "li"], ["list"])])
+def test_installed_bash_completion(root, env, words, want):
+    binary = str(root / "usr/bin/skelda")
+    script = (f"source {shlex.quote(str(root / 'usr/share/bash-completion/completions/skelda'))} || exit 9\n"
+              f"COMP_WORDS=({' '.join(shlex.quote(w) for w in [binary, *words])})\n"
+              f"COMP_CWORD={len(words)}\n"
+              "complete -p skelda >/dev/null || exit 8\n"
+              "_skelda\n"
+              "printf '%s\\n' \"${COMPREPLY[@]}\"\n")
+    p = subprocess.run(["bash", "--norc", "--noprofile", "-c", script], env=env, capture_output=True, text=True,
+                       timeout=30)
+    assert p.returncode == 0, p
+    assert p.stdout.split() == want
+
+
+def test_fish_and_zsh_find_the_installed_scripts(root, env, home):
+    # Both look below the data directories: fish's vendor completions, zsh's vendor fpath entry.
+    e = {**env, "PATH": str(root / "usr/bin") + ":" + env["PATH"], "XDG_DATA_DIRS": str(root / "usr/share")}
+    p = subprocess.run(["fish", "-c", "complete -C 'skelda proj'"], env=e, capture_output=True, text=True, timeout=30)
+    assert p.returncode == 0 and p.stdout.startswith("project\t"), p
+    zsh = (f"fpath=({shlex.quote(str(root / 'usr/share/zsh/vendor-completions'))} $fpath)\n"
+           f"autoload -Uz compinit && compinit -u -d {shlex.quote(str(home / 'zcompdump'))}\n"
+           "print -r -- ${_comps[skelda]}\n")
+    p = subprocess.run(["zsh", "-f", "-c", zsh], env=e, capture_output=True, text=True, timeout=30)
+    assert p.returncode == 0 and p.stdout.strip() == "_skelda", p
+
+
+def test_installed_man_page_renders(root):
+    p = subprocess.run(["man", "-l", str(root / "usr/share/man/man1/skelda-project-list.1.gz")],
+                       env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "MANPAGER": "cat", "LANG": "C.UTF-8",
+                            "MANWIDTH": "100"}, capture_output=True, text=True, timeout=30)
+    assert p.returncode == 0, p
+    assert "skelda-project-list - List projects" in p.stdout and "--page-size" in p.stdout
