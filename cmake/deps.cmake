@@ -15,8 +15,13 @@ skelda_static_lib(yaml yaml-cpp/yaml.h libyaml-cpp.a)
 skelda_static_lib(re2 re2/re2.h libre2.a)
 set_property(TARGET dep::re2 PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
 skelda_static_lib(utf8proc utf8proc.h libutf8proc.a)
-skelda_static_lib(crypto openssl/evp.h libcrypto.a)
-set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads ${CMAKE_DL_LIBS})
+# OpenSSL as the system's shared libraries, so its security updates reach the binary; the
+# transport (libssl) and the encryption code share the one libcrypto.
+find_package(OpenSSL REQUIRED)
+add_library(dep::crypto INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES OpenSSL::Crypto)
+add_library(dep::ssl INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::ssl PROPERTY INTERFACE_LINK_LIBRARIES OpenSSL::SSL OpenSSL::Crypto)
 
 # Header-only: JSON, spdlog.
 add_library(dep::json INTERFACE IMPORTED GLOBAL)
@@ -29,11 +34,7 @@ set_property(TARGET dep::log PROPERTY INTERFACE_COMPILE_DEFINITIONS SPDLOG_HEADE
 set_property(TARGET dep::fmt PROPERTY INTERFACE_LINK_LIBRARIES ${FMT_LIB})
 set_property(TARGET dep::log PROPERTY INTERFACE_LINK_LIBRARIES dep::fmt)
 
-# libcurl and libsecret are loaded with dlopen when first needed: only their headers at build time.
-pkg_check_modules(CURL_HDR REQUIRED IMPORTED_TARGET libcurl)
-add_library(dep::curl_headers INTERFACE IMPORTED GLOBAL)
-set_property(TARGET dep::curl_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${CURL_HDR_INCLUDE_DIRS})
-set_property(TARGET dep::curl_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
+# libsecret is loaded with dlopen when first needed: only its headers at build time.
 pkg_check_modules(SECRET_HDR REQUIRED libsecret-1)
 add_library(dep::secret_headers INTERFACE IMPORTED GLOBAL)
 set_property(TARGET dep::secret_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${SECRET_HDR_INCLUDE_DIRS})

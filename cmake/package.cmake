@@ -14,8 +14,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The HTTP transport (libcurl.so.4) is loaded on the first request; the desktop keyring
-# (libsecret-1.so.0) is optional: without it the key is kept in a file.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
+# The linked libraries (OpenSSL among them) are found by dpkg-shlibdeps; the desktop keyring
+# (libsecret-1.so.0, loaded with dlopen) is optional: without it the key is kept in a file.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, bash-completion")
 include(CPack)

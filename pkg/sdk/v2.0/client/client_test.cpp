@@ -8,19 +8,21 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sdk/v2.0/models/codec.hpp"
 #include "sdk/v2.0/client/client_set.hpp"
 #include "sdk/v2.0/client/health.hpp"
 #include "sdk/v2.0/client/ping.hpp"
 #include "sdk/v2.0/client/statistic.hpp"
 #include "sdk/v2.0/client/systeminfo.hpp"
 #include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/url.hpp"
 #include "sdk/v2.0/client/user.hpp"
+#include "sdk/v2.0/models/codec.hpp"
 
 namespace skelda::sdk::client {
 namespace {
 
 using testing::ClosedPort;
+using testing::ConnectProxy;
 using testing::RawServer;
 using testing::SilentListener;
 using testing::TestServer;
@@ -116,7 +118,8 @@ TEST(Request, PathQueryAndHeaders) {
   ASSERT_TRUE(r) << r.error().Text();
   auto seen = server.Last();
   EXPECT_EQ(seen.target,
-            "/api/v2.0/projects/team%2Fapp/repositories/my%20repo/artifacts?page=1&page_size=0&sort=name%2C-time&with_tag=false");
+            "/api/v2.0/projects/team%2Fapp/repositories/my%20repo/"
+            "artifacts?page=1&page_size=0&sort=name%2C-time&with_tag=false");
   EXPECT_EQ(seen.Header("Accept"), "application/json");
   EXPECT_EQ(seen.Header("Authorization"), "Basic " + Base64Encode("admin:p@ss:wörd"));
   EXPECT_EQ(seen.Header("X-Is-Resource-Name"), "true");
@@ -164,18 +167,25 @@ TEST(Response, StatusesAndTexts) {
       {401, "application/json", R"({"errors":[{"code":"UNAUTHORIZED","message":"bad login"}]})",
        "[GET /users/current][401] getCurrentUserInfoUnauthorized  {Errors:[{Code:UNAUTHORIZED Message:bad login}]}",
        R"({"errors":[{"code":"UNAUTHORIZED","message":"bad login"}]})"},
-      {401, "application/json", R"({"errors":[]})", "[GET /users/current][401] getCurrentUserInfoUnauthorized  {Errors:[]}",
+      {401, "application/json", R"({"errors":[]})",
+       "[GET /users/current][401] getCurrentUserInfoUnauthorized  {Errors:[]}", "{}"},
+      {500, "application/json", "", "[GET /users/current][500] getCurrentUserInfoInternalServerError  {Errors:[]}",
        "{}"},
-      {500, "application/json", "", "[GET /users/current][500] getCurrentUserInfoInternalServerError  {Errors:[]}", "{}"},
       {500, "text/html", "<h1>oops</h1>", "[GET /users/current][500] getCurrentUserInfoInternalServerError  <nil>", {}},
       {418, "application/json", R"({"errors":[{"message":"teapot"}]})", undeclared + " (status 418): {}", {}},
       {404, "application/json", "", undeclared + " (status 404): {}", {}},
       {200, "application/x-protobuf", "x", R"(no consumer: "application/x-protobuf")", {}},
       {401, "image/png", "", R"(no consumer: "image/png")", {}},
       {200, "application/json", "{oops", "getCurrentUserInfo: invalid JSON: ", {}},
-      {200, "application/json", R"({"username":["a"]})",
-       R"(getCurrentUserInfo: cannot decode UserResp at "username": expected a string, got array)", {}},
-      {200, "application/json", R"("just text")", "getCurrentUserInfo: cannot decode UserResp: expected an object, got string",
+      {200,
+       "application/json",
+       R"({"username":["a"]})",
+       R"(getCurrentUserInfo: cannot decode UserResp at "username": expected a string, got array)",
+       {}},
+      {200,
+       "application/json",
+       R"("just text")",
+       "getCurrentUserInfo: cannot decode UserResp: expected an object, got string",
        {}},
       {200, "text/plain", "hello", "getCurrentUserInfo: cannot read a text/plain body as UserResp", {}},
   };
@@ -227,18 +237,20 @@ TEST(Response, ListRecordHeaders) {
     res.set_content(R"([{"name":"a","creation_time":"2024-05-01T12:30:00.123456Z"}])", "application/json");
   });
   auto api = NewApi(server.Url());
-  auto r = Call<ListResponse<Thing>>(*api, kListArtifacts, Params().Path("project_name", "p").Path("repository_name", "r"));
+  auto r =
+      Call<ListResponse<Thing>>(*api, kListArtifacts, Params().Path("project_name", "p").Path("repository_name", "r"));
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(r->XTotalCount, 42);
   models::Json j = *r;
-  EXPECT_EQ(j.dump(),
-            R"({"Link":"</api/v2.0/things?page=2>; rel=\"next\"","XTotalCount":42,)"
-            R"("Payload":[{"name":"a","creation_time":"2024-05-01T12:30:00.123Z"}]})");
+  EXPECT_EQ(j.dump(), R"({"Link":"</api/v2.0/things?page=2>; rel=\"next\"","XTotalCount":42,)"
+                      R"("Payload":[{"name":"a","creation_time":"2024-05-01T12:30:00.123Z"}]})");
 
-  auto bad = Call<ListResponse<Thing>>(*api, kListArtifacts, Params().Path("project_name", "bad").Path("repository_name", "r"));
+  auto bad = Call<ListResponse<Thing>>(*api, kListArtifacts,
+                                       Params().Path("project_name", "bad").Path("repository_name", "r"));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().Text(), R"(X-Total-Count in header must be of type int64: "abc")");
-  auto empty = Call<ListResponse<Thing>>(*api, kListArtifacts, Params().Path("project_name", "empty").Path("repository_name", "r"));
+  auto empty = Call<ListResponse<Thing>>(*api, kListArtifacts,
+                                         Params().Path("project_name", "empty").Path("repository_name", "r"));
   ASSERT_TRUE(empty) << empty.error().Text();
   EXPECT_EQ(empty->XTotalCount, 0);
 
@@ -308,6 +320,168 @@ TEST(Transport, BodyLimitAndStalledAnswer) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(Transport, BodyCapInEveryFraming) {
+  const std::string big = "[" + std::string(4096, ' ') + "]";
+  TestServer chunked([&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
+      if (offset < big.size()) return sink.write(big.data() + offset, std::min<size_t>(512, big.size() - offset));
+      sink.done();
+      return true;
+    });
+  });
+  RawServer until_close("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + big);
+  // Announced far beyond the cap and never sent: refused from the head, before waiting for it.
+  RawServer announced("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000000000\r\n\r\n[");
+  TransportOptions small;
+  small.max_body_bytes = 1024;
+  for (const auto& [url, options] : {std::pair{chunked.Url(), small}, std::pair{until_close.Url(), small},
+                                     std::pair{announced.Url(), TransportOptions{}}}) {
+    auto r = GetCurrentUserInfo(*NewApi(url, options));
+    ASSERT_FALSE(r) << url;
+    EXPECT_NE(r.error().Text().find("response body larger than " + std::to_string(options.max_body_bytes) +
+                                    " bytes: refused, no answer of the API is that large"),
+              std::string::npos)
+        << r.error().Text();
+  }
+  EXPECT_EQ(TransportOptions{}.max_body_bytes, size_t{64} << 20);
+  // At the cap exactly, the chunked answer is read whole.
+  small.max_body_bytes = big.size();
+  EXPECT_TRUE(Call<ListResponse<Thing>>(*NewApi(chunked.Url(), small), kListArtifacts,
+                                        Params().Path("project_name", "p").Path("repository_name", "r")));
+}
+
+TEST(Transport, DeadlineCutsAnAnswerThatKeepsMoving) {
+  // One byte every 50 ms: never stalled, never done.
+  std::atomic<bool> stop{false};
+  TestServer trickle([&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return !stop && sink.write(" ", 1);
+    });
+  });
+  TransportOptions o;
+  o.response_stall_timeout = std::chrono::milliseconds(2000);
+  o.request_deadline = std::chrono::milliseconds(600);
+  auto start = std::chrono::steady_clock::now();
+  auto r = GetCurrentUserInfo(*NewApi(trickle.Url(), o));
+  auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(),
+            "Get \"" + trickle.Url() +
+                "/api/v2.0/users/current\": no complete answer within 600 ms (the limit of a request; "
+                "SKELDA_REQUEST_TIMEOUT sets another)");
+  EXPECT_GE(took, std::chrono::milliseconds(550));
+  EXPECT_LT(took, std::chrono::milliseconds(1900));
+}
+
+TEST(Transport, RequestDeadlineFromEnvironment) {
+  struct Case {
+    const char* value;
+    std::chrono::milliseconds deadline;
+  } cases[] = {
+      {nullptr, TransportOptions::kDefaultRequestDeadline},
+      {"90", std::chrono::milliseconds(90000)},
+      {"45s", std::chrono::milliseconds(45000)},
+      {"1500ms", std::chrono::milliseconds(1500)},
+      {"10m", std::chrono::milliseconds(600000)},
+      {"soon", TransportOptions::kDefaultRequestDeadline},
+      {"0", TransportOptions::kDefaultRequestDeadline},
+      {"-5s", TransportOptions::kDefaultRequestDeadline},
+  };
+  for (const auto& c : cases) {
+    if (c.value)
+      setenv(kRequestTimeoutVariable, c.value, 1);
+    else
+      unsetenv(kRequestTimeoutVariable);
+    EXPECT_EQ(TransportOptions::FromEnvironment().request_deadline.count(), c.deadline.count())
+        << (c.value ? c.value : "unset");
+  }
+  unsetenv(kRequestTimeoutVariable);
+  EXPECT_EQ(TransportOptions::kDefaultRequestDeadline, std::chrono::minutes(5));
+}
+
+TEST(Transport, Redirects) {
+  TestServer other(Reply(200, R"({"username":"other"})"));
+  std::string other_final = other.Url() + "/final";
+  TestServer server([&](const httplib::Request& req, httplib::Response& res) {
+    auto redirect = [&](int status, const std::string& to) {
+      res.status = status;
+      res.set_header("Location", to);
+    };
+    std::string p = req.path;
+    if (p.starts_with("/loop")) return redirect(302, "/loop/users/current");
+    if (!p.ends_with("/users/current") && !p.ends_with("/things")) p = "/final";
+    if (p.starts_with("/same/")) return redirect(302, "/final");
+    if (p.starts_with("/relative/")) return redirect(301, "../final");
+    if (p.starts_with("/alias/")) return redirect(302, "http://localhost:" + std::to_string(req.local_port) + "/final");
+    if (p.starts_with("/other/")) return redirect(307, other_final);
+    if (p.starts_with("/seeother/")) return redirect(303, "/final");
+    if (p.starts_with("/temporary/")) return redirect(307, "/final");
+    res.status = req.method == "POST" ? 201 : 200;
+    res.set_content(req.has_header("Authorization") ? R"({"username":"with-auth"})" : R"({"username":"no-auth"})",
+                    "application/json");
+  });
+  struct Case {
+    const char* base;
+    const char* user;  // empty: fails
+  } cases[] = {
+      {"/same", "with-auth"},
+      {"/relative", "with-auth"},
+      {"/alias", "no-auth"},  // another host name of the same server is another host
+      {"/other", "other"},
+  };
+  for (const auto& c : cases) {
+    auto r = GetCurrentUserInfo(*NewApi(server.Url() + c.base));
+    ASSERT_TRUE(r) << c.base << ": " << r.error().Text();
+    EXPECT_EQ(r->Payload.Username, c.user) << c.base;
+    if (std::string(c.base) == "/relative") EXPECT_EQ(server.Last().target, "/relative/final");
+  }
+  EXPECT_FALSE(other.Last().HasHeader("Authorization"));
+
+  auto loop = GetCurrentUserInfo(*NewApi(server.Url() + "/loop"));
+  ASSERT_FALSE(loop);
+  EXPECT_EQ(loop.error().Text(), "Get \"" + server.Url() + "/loop/users/current\": stopped after 10 redirects");
+  EXPECT_EQ(server.Requests().size(), 7u + 11u);
+
+  // 303 goes on as a GET without the body; 307 sends the same request again.
+  Thing t{"x", {}};
+  (void)Call<CreatedResponse>(*NewApi(server.Url() + "/seeother"), kCreateThing, Params().Body(t));
+  EXPECT_EQ(server.Last().method, "GET");
+  EXPECT_EQ(server.Last().body, "");
+  auto kept = Call<CreatedResponse>(*NewApi(server.Url() + "/temporary"), kCreateThing, Params().Body(t));
+  EXPECT_TRUE(kept) << kept.error().Text();
+  EXPECT_EQ(server.Last().method, "POST");
+  EXPECT_EQ(server.Last().body, R"({"name":"x","creation_time":"0001-01-01T00:00:00.000Z"})");
+  EXPECT_EQ(server.Last().Header("Authorization"), "Basic " + Base64Encode("admin:secret"));
+}
+
+TEST(Transport, NoProxyEntries) {
+  TestServer direct(Reply(200, R"({"username":"direct"})"));
+  const std::string port = std::to_string(direct.Port());
+  struct Case {
+    std::string no_proxy;
+    bool bypass;
+  } cases[] = {
+      {"127.0.0.1", true},
+      {"*", true},
+      {"example.com, 127.0.0.1", true},
+      {"127.0.0.0/8", true},
+      {"127.0.0.1:" + port, true},
+      {"127.0.0.1:1", false},
+      {"10.0.0.0/8", false},
+      {"localhost", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    TransportOptions o;
+    o.http_proxy = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    o.no_proxy = c.no_proxy;
+    auto r = GetCurrentUserInfo(*NewApi(direct.Url(), o));
+    EXPECT_EQ(bool(r), c.bypass) << Quote(c.no_proxy) << ": " << (r ? "" : r.error().Text());
+  }
+}
+
 TEST(Transport, TlsHandshakeLimit) {
   SilentListener silent;
   TransportOptions quick;
@@ -371,7 +545,8 @@ TEST(Transport, ProxyFromUpperCaseVariable) {
   TestServer proxy(Reply(200, R"({"username":"via-proxy"})"));
   TestServer direct(Reply(200, R"({"username":"direct"})"));
   ScopedEnv env;
-  for (const char* n : {"http_proxy", "https_proxy", "no_proxy", "NO_PROXY", "ALL_PROXY", "all_proxy"}) env.Set(n, nullptr);
+  for (const char* n : {"http_proxy", "https_proxy", "no_proxy", "NO_PROXY", "ALL_PROXY", "all_proxy"})
+    env.Set(n, nullptr);
   std::string proxy_url = proxy.Url();
   env.Set("HTTP_PROXY", proxy_url.c_str());
 
@@ -441,9 +616,63 @@ TEST_F(Tls, TrustFromSslCertFileAndHostCheck) {
 
   TestServer other(Reply(200, "{}"), File("other.crt"), File("other.key"));
   env.Set("SSL_CERT_FILE", File("other.crt").c_str());
-  auto wrong_host =
-      GetCurrentUserInfo(*NewClientSet({"https://127.0.0.1:" + std::to_string(other.Port()), "a", "b", std::nullopt})->V2);
+  auto wrong_host = GetCurrentUserInfo(
+      *NewClientSet({"https://127.0.0.1:" + std::to_string(other.Port()), "a", "b", std::nullopt})->V2);
   ASSERT_FALSE(wrong_host);
+  EXPECT_NE(wrong_host.error().Text().find("tls: failed to verify certificate"), std::string::npos)
+      << wrong_host.error().Text();
+}
+
+TEST_F(Tls, TrustFromHashedDirectory) {
+  TestServer server(Reply(200, R"({"username":"tls"})"), File("local.crt"), File("local.key"));
+  std::string url = "https://127.0.0.1:" + std::to_string(server.Port());
+  std::filesystem::path dir = dir_ / "hashed";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(File("local.crt"), dir / "local.pem", std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(std::system(("openssl rehash " + dir.string() + " >/dev/null 2>&1").c_str()), 0);
+  ScopedEnv env;
+  for (const char* n : {"https_proxy", "HTTPS_PROXY", "SSL_CERT_FILE"}) env.Set(n, nullptr);
+  env.Set("SSL_CERT_DIR", dir.string().c_str());
+  auto r = GetCurrentUserInfo(*NewClientSet({url, "a", "b", std::nullopt})->V2);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->Payload.Username, "tls");
+}
+
+TEST_F(Tls, TunnelThroughProxyAndReuse) {
+  TestServer server(Reply(200, R"({"username":"tunnelled"})"), File("local.crt"), File("local.key"));
+  ConnectProxy proxy;
+  TransportOptions o;
+  o.https_proxy = proxy.Url();
+  o.http_proxy = "http://127.0.0.1:" + std::to_string(ClosedPort());  // never used for https
+  o.ca_file = File("local.crt");
+  auto api = NewApi("https://127.0.0.1:" + std::to_string(server.Port()), o);
+  for (int i = 0; i < 3; ++i) {
+    auto r = GetCurrentUserInfo(*api);
+    ASSERT_TRUE(r) << r.error().Text();
+    EXPECT_EQ(r->Payload.Username, "tunnelled");
+  }
+  EXPECT_EQ(proxy.Lines(),
+            std::vector<std::string>{"CONNECT 127.0.0.1:" + std::to_string(server.Port()) + " HTTP/1.1"});
+  EXPECT_EQ(server.Connections(), 1u);
+  EXPECT_EQ(server.Last().Header("Authorization"), "Basic " + Base64Encode("admin:secret"));
+}
+
+TEST_F(Tls, RedirectNeverDowngrades) {
+  TestServer plain(Reply(200, R"({"username":"plain"})"));
+  const std::string to = plain.Url() + "/final";
+  TestServer server(
+      [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", to);
+      },
+      File("local.crt"), File("local.key"));
+  TransportOptions o;
+  o.ca_file = File("local.crt");
+  auto r = GetCurrentUserInfo(*NewApi("https://127.0.0.1:" + std::to_string(server.Port()), o));
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().Text().find("refused a redirect from https to http: \"" + to + "\""), std::string::npos)
+      << r.error().Text();
+  EXPECT_TRUE(plain.Requests().empty());
 }
 
 }  // namespace

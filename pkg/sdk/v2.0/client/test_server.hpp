@@ -4,9 +4,11 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -147,6 +149,85 @@ class RawServer {
   std::string raw_;
   SilentListener listener_;
   std::thread thread_;
+};
+
+// A proxy that only tunnels: answers `CONNECT host:port` with 200 and relays bytes to
+// 127.0.0.1:port both ways. Records the CONNECT lines it received.
+class ConnectProxy {
+ public:
+  ConnectProxy() {
+    thread_ = std::thread([this] {
+      for (;;) {
+        int c = ::accept(listener_.Fd(), nullptr, nullptr);
+        if (c < 0) return;
+        std::string in;
+        char buf[4096];
+        while (in.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = ::read(c, buf, sizeof buf);
+          if (n <= 0) break;
+          in.append(buf, static_cast<size_t>(n));
+        }
+        std::string line = in.substr(0, in.find("\r\n"));
+        {
+          std::lock_guard lock(mu_);
+          lines_.push_back(line);
+        }
+        size_t colon = line.rfind(':');
+        int port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+        int up = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        if (line.rfind("CONNECT ", 0) != 0 || ::connect(up, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+          const char bad[] = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+          (void)!::write(c, bad, sizeof bad - 1);
+          ::close(up);
+          ::close(c);
+          continue;
+        }
+        const char ok[] = "HTTP/1.1 200 Connection established\r\n\r\n";
+        (void)!::write(c, ok, sizeof ok - 1);
+        relays_.emplace_back([this, c, up] { Relay(c, up); });
+      }
+    });
+  }
+  ~ConnectProxy() {
+    stop_ = true;
+    ::shutdown(listener_.Fd(), SHUT_RDWR);
+    thread_.join();
+    for (auto& t : relays_) t.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(listener_.Port()); }
+  std::vector<std::string> Lines() const {
+    std::lock_guard lock(mu_);
+    return lines_;
+  }
+
+ private:
+  void Relay(int a, int b) {
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    char buf[16384];
+    while (!stop_) {
+      if (::poll(fds, 2, 100) <= 0) continue;
+      bool done = false;
+      for (int i = 0; i < 2 && !done; ++i) {
+        if (!fds[i].revents) continue;
+        ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+        done = n <= 0 || ::write(fds[1 - i].fd, buf, static_cast<size_t>(n)) != n;
+      }
+      if (done) break;
+    }
+    ::close(a);
+    ::close(b);
+  }
+
+  SilentListener listener_;
+  std::thread thread_;
+  std::vector<std::thread> relays_;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mu_;
+  std::vector<std::string> lines_;
 };
 
 // A port on 127.0.0.1 with nothing listening.

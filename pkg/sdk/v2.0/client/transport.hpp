@@ -1,5 +1,6 @@
-// The HTTP transport of the REST client: libcurl easy handles in a pool, shared DNS and TLS session
-// caches, and every connection setting of the client in one place. Safe for concurrent requests.
+// The HTTP transport of the REST client: HTTP/1.1 over our own sockets with a keep-alive pool,
+// TLS through OpenSSL, proxies and redirects by our own rules, and every connection setting of the
+// client in one place. Safe for concurrent requests.
 #pragma once
 
 #include <chrono>
@@ -15,27 +16,33 @@
 
 namespace skelda::sdk::client {
 
+// The variable that overrides the request deadline: "90", "90s", "1500ms", "10m".
+inline constexpr const char* kRequestTimeoutVariable = "SKELDA_REQUEST_TIMEOUT";
+
 struct TransportOptions {
+  static constexpr std::chrono::milliseconds kDefaultRequestDeadline{5 * 60 * 1000};
   std::chrono::milliseconds connect_timeout{30000};  // name resolution and TCP connect
   std::chrono::milliseconds tls_handshake_timeout{10000};
   std::chrono::seconds keepalive{30};
   size_t max_idle_connections = 100;
   std::chrono::seconds idle_connection_timeout{90};
-  std::chrono::milliseconds expect_continue_timeout{1000};
-  // A request whose answer stalls (no byte received) this long fails; there is no overall limit,
-  // so a slow but moving answer is never cut.
+  // A request whose answer stalls (no byte received) this long fails.
   std::chrono::milliseconds response_stall_timeout{60000};
-  size_t max_body_bytes = size_t{512} << 20;
+  // Every request, redirects included, ends within this time however slowly its answer moves.
+  std::chrono::milliseconds request_deadline{kDefaultRequestDeadline};
+  // No answer of the API comes near this: the largest, a page of 100 records, is a few MiB.
+  size_t max_body_bytes = size_t{64} << 20;
 
   // Proxies ("" means none), the proxy exceptions, and the trust store.
   std::string http_proxy;
   std::string https_proxy;
   std::string no_proxy;
-  std::string ca_file;                   // a PEM bundle; empty: none
+  std::string ca_file;                     // a PEM bundle; empty: none
   std::string ca_path = "/etc/ssl/certs";  // a hashed CA directory (list separated by ':'); empty: none
 
   // Proxies from http_proxy/HTTP_PROXY, https_proxy/HTTPS_PROXY, no_proxy/NO_PROXY (the lower-case
-  // name wins when both are set); trust store from SSL_CERT_FILE and SSL_CERT_DIR.
+  // name wins when both are set); trust store from SSL_CERT_FILE and SSL_CERT_DIR; the request
+  // deadline from SKELDA_REQUEST_TIMEOUT (a value that does not read as a duration is ignored).
   static TransportOptions FromEnvironment();
 };
 
@@ -44,7 +51,7 @@ struct HttpRequest {
   std::string url;
   std::vector<std::string> headers;  // "Name: value"
   std::optional<std::string> body;
-  std::optional<std::chrono::milliseconds> timeout;  // the whole exchange; none by default
+  std::optional<std::chrono::milliseconds> timeout;  // the whole exchange, when shorter than the deadline
 };
 
 struct HttpResponse {
