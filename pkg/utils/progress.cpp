@@ -17,7 +17,7 @@ ProgressLine::ProgressLine(IOStreams& io, std::string what, std::string unit, st
       start_(std::chrono::steady_clock::now()),
       delay_(delay),
       // Log lines (-v) would break into the line: then there is none.
-      enabled_(io.err_terminal && !log::Enabled(log::Level::kInfo)) {}
+      enabled_(io.err_terminal && !log::Enabled(log::Level::kDebug)) {}
 
 std::string ProgressLine::Text(const std::string& what, const std::string& unit, int64_t done, int64_t total) {
   std::string s = what + ": " + std::to_string(done);

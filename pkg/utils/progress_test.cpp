@@ -46,6 +46,7 @@ TEST(ProgressLine, NothingOnAPipeOrBeforeTheDelayOrInVerboseRuns) {
   ProgressLine p(s.io, "Listing projects", "pages", std::chrono::milliseconds(0));
   p.Update(1, 0);
   p.Done();
+  log::Init();
   log::Configure(false);
   EXPECT_EQ(s.err.str(), "");
 }

@@ -8,21 +8,19 @@ import pytest
 from conftest import BIN, write_login
 from pty_driver import Pty
 
-LINE = re.compile(rb"\r\x1b\[K([^\r\n\x1b]+)")
+LINE = re.compile(rb"\r\x1b\[K([^\r\n\x1b]+)(?=\r\x1b\[K)")  # a drawing, erased or redrawn after
 
 
 @pytest.fixture
 def slow(devserver_factory, env, home):
     """450 projects on top of the demo data (five pages), every answer 150 ms late."""
-    srv = write_login(devserver_factory("--seed", "demo", "--seed-projects", "450"), env, home)
-    srv.set_faults(latency_ms=150)
-    return srv
+    return write_login(devserver_factory("--seed", "demo", "--seed-projects", "450", "--latency-ms", "150"), env, home)
 
 
 CASES = [
     (["project", "list"], "Listing projects: ", "pages"),
     (["user", "list"], None, None),  # one page: too quick for a line
-    (["user", "delete", "alice", "bob"], "Deleting users: ", "of 2 users"),
+    (["user", "delete", "alice", "bob"], "Deleting users: ", "of 2 users"),  # each deletion 700 ms
     (["project", "delete", "team-a", "dev-sandbox", "--force"], "Deleting projects: ", "of 2 projects"),
     (["project", "delete", "library", "--force"], "Deleting the repositories of library: ", "repositories"),
 ]
@@ -30,6 +28,8 @@ CASES = [
 
 @pytest.mark.parametrize("argv,start,unit", CASES)
 def test_progress_line_on_a_terminal_and_erased(slow, env, argv, start, unit):
+    if argv[0] == "user":
+        slow.fault("/users/", method="DELETE", delay_ms=700)
     with Pty([BIN, *argv], env=env, cols=120, rows=40) as t:
         assert t.wait_exit(timeout=60) == 0, t.output()
         lines = [m.decode() for m in LINE.findall(t.raw)]

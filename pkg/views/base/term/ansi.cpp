@@ -85,7 +85,7 @@ std::string CutVisible(std::string_view text, int width) {
     }
     auto [len, cols] = NextRune(text.substr(i));
     if (w + cols > width) {
-      if (out.find('\x1b') != std::string::npos) out.append(kReset);
+      if (ColorEnabled()) out.append(kReset);
       return out;
     }
     out.append(text.substr(i, len));

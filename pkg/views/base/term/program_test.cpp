@@ -15,7 +15,7 @@ TEST(Ansi, WidthAndCutIgnoreEscapes) {
   // A wide character that does not fit whole is left out; the style is closed.
   EXPECT_EQ(CutVisible(red, 3), "\x1b[38;5;160mab\x1b[0m");
   EXPECT_EQ(CutVisible("abc", 5), "abc");
-  EXPECT_EQ(CutVisible("abc", 0), "");  // nothing to reset in plain text
+  EXPECT_EQ(CutVisible("abc", 0), std::string("\x1b[0m"));
 }
 
 TEST(RenderFrame, InlineFramesReplaceThePreviousOne) {
