@@ -4,12 +4,15 @@
 #include "cmd/skelda/root/logger.hpp"
 #include "cmd/skelda/root/root.hpp"
 #include "core/iostreams.hpp"
+#include "core/log.hpp"
 #include "utils/keyring.hpp"
 
 int main(int argc, char** argv) {
   skelda::root::InitLogger();
-  // Shell completion runs the binary on every Tab press and only reads the command tree.
+  // Shell completion runs the binary on every Tab press: it reads the command tree and, for names
+  // on the server, the stored login and the cache; it never logs.
   const bool completing = argc > 1 && std::strcmp(argv[1], "__complete") == 0;
+  if (completing) skelda::log::Configure(false);
   if (!completing) skelda::utils::GetKeyringProvider();
   auto root = skelda::root::RootCmd();
   return skelda::cli::Execute(*root, argc, argv, skelda::IOStreams::System());

@@ -50,7 +50,7 @@ Error Logged(const char* what, Error error) {
 
 // Empties the project: its immutable tag rules (addressed by the project's name), then its
 // repositories (addressed as the deletion was asked for).
-Status EmptyProject(const Client& client, const std::string& name_or_id, bool use_id) {
+Status EmptyProject(const Client& client, const std::string& name_or_id, bool use_id, const OnItem& on_repo) {
   auto project = GetProject(client, name_or_id, use_id);
   if (!project) return Logged("failed to get project name", project.error());
   const std::string name = project->Payload.Name;
@@ -63,11 +63,14 @@ Status EmptyProject(const Client& client, const std::string& name_or_id, bool us
 
   auto repos = FetchAllRepositories(client, name_or_id, use_id);
   if (!repos) return Logged("failed to list repositories", repos.error());
+  size_t done = 0;
+  if (on_repo) on_repo(done, repos->size());
   for (const auto& repo : *repos) {
     auto parts = utils::ParseProjectRepo(repo.Name);
     if (!parts) return Logged("failed to parse project/repo", parts.error());
     if (auto deleted = RepoDelete(client, name_or_id, parts->repo, use_id); !deleted)
       return Logged("failed to delete repository", deleted.error());
+    if (on_repo) on_repo(++done, repos->size());
   }
   return Ok();
 }
@@ -150,10 +153,11 @@ Result<ListProjectsOK> ListProject(const Client& client, const ListFlags& flags)
 Result<ListProjectsOK> ListAllProjects(const Client& client, const ListFlags& flags) { return ListProjects(client, ProjectsParams(flags)); }
 
 Result<std::vector<models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
-                                                     std::optional<bool> is_public) {
+                                                     std::optional<bool> is_public, const OnPage& on_page) {
   auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
+  ctx.on_page = on_page;
   client::ListProjectsParams params = ProjectsParams(flags);
   params.Public = is_public;
   return client::ListAllProjectPages(*api, params, ctx);
@@ -175,11 +179,12 @@ Result<GetLogsOK> LogsProject(const Client& client, const std::string& project_n
       {.Page = IfSet(flags.Page), .PageSize = IfSet(flags.PageSize), .Q = flags.Q, .Sort = flags.Sort}, ctx);
 }
 
-Status DeleteProject(const Client& client, const std::string& name_or_id, bool force, bool use_id) {
+Status DeleteProject(const Client& client, const std::string& name_or_id, bool force, bool use_id,
+                     const OnItem& on_repo) {
   auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
-  if (force) SKELDA_TRY(EmptyProject(client, name_or_id, use_id));
+  if (force) SKELDA_TRY(EmptyProject(client, name_or_id, use_id, on_repo));
   auto deleted = client::DeleteProject(*api, name_or_id, !use_id, ctx);
   if (!deleted) return deleted.error();
   log::Info("Project {} deleted successfully", name_or_id);

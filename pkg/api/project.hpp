@@ -48,7 +48,8 @@ Result<ListProjectsOK> ListAllProjects(const Client& client, const ListFlags& fl
 // Every project: pages of 100 until a short page (flags.Page and flags.PageSize are not used);
 // "name", "q" and "sort" from the flags, "public" when given. The first failure ends it.
 Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
-                                                          std::optional<bool> is_public = std::nullopt);
+                                                          std::optional<bool> is_public = std::nullopt,
+                                                          const OnPage& on_page = {});
 
 Result<SearchOK> SearchProject(const Client& client, const std::string& query);
 
@@ -57,7 +58,9 @@ Result<GetLogsOK> LogsProject(const Client& client, const std::string& project_n
 
 // Deletes the project. With `force` it first deletes the project's immutable tag rules and its
 // repositories (every page of each), one request at a time; the first failure ends it and
-// leaves what was deleted before. Logs "Project <name or id> deleted successfully".
-Status DeleteProject(const Client& client, const std::string& name_or_id, bool force, bool use_id = false);
+// leaves what was deleted before. Logs "Project <name or id> deleted successfully". `on_repo`
+// hears of each repository the forced deletion has removed.
+Status DeleteProject(const Client& client, const std::string& name_or_id, bool force, bool use_id = false,
+                     const OnItem& on_repo = {});
 
 }  // namespace skelda::api

@@ -18,10 +18,11 @@ Result<ListUsersOK> ListUsers(const Client& client, const ListFlags& flags) {
                            ctx);
 }
 
-Result<std::vector<models::UserResp>> ListAllUsers(const Client& client) {
+Result<std::vector<models::UserResp>> ListAllUsers(const Client& client, const OnPage& on_page) {
   auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
+  ctx.on_page = on_page;
   return client::ListAllUsers(*api, ctx);
 }
 

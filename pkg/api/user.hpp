@@ -18,7 +18,7 @@ using ListUsersOK = sdk::client::ListResponse<sdk::models::UserResp>;
 // One page: `page` and `page_size` are always sent, `q` and `sort` when not empty.
 Result<ListUsersOK> ListUsers(const Client& client, const ListFlags& flags = {});
 // Every user (pages of 100 until a short page).
-Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client);
+Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, const OnPage& on_page = {});
 
 Status CreateUser(const Client& client, const std::string& username, const std::string& email,
                   const std::string& realname, const std::string& comment, const std::string& password);

@@ -245,6 +245,11 @@ Command& Command::FlagCompletions(std::string_view name, std::vector<std::string
   return *this;
 }
 
+Command& Command::ArgCompletions(ArgCompleteFn fn) {
+  arg_complete_ = std::move(fn);
+  return *this;
+}
+
 Flag* Command::FindFlag(std::string_view long_flag) {
   for (auto& f : flags_)
     if (f.name == long_flag) return &f;

@@ -49,6 +49,12 @@ struct Invocation {
 
 using RunFn = std::function<Status(Invocation&)>;
 
+// Candidates for the positional argument under the cursor: `args` are the positional arguments
+// before it, `prefix` what has been typed of it. Called by shell completion only; it must not
+// prompt, print or fail (no candidates instead).
+using ArgCompleteFn =
+    std::function<std::vector<std::string>(const std::vector<std::string>& args, std::string_view prefix)>;
+
 enum class FlagType { kString, kBool, kInt64, kStringSlice };
 
 // One declared flag, bound to a variable the declaring builder owns.
@@ -108,6 +114,8 @@ class Command {
                                      std::vector<std::string> def, std::string usage);
   // Values that shell completion offers for a flag of this command (e.g. "json", "yaml").
   Command& FlagCompletions(std::string_view name, std::vector<std::string> values);
+  // Values that shell completion offers for the positional arguments (e.g. names on the server).
+  Command& ArgCompletions(ArgCompleteFn fn);
 
   // Whether a flag valid on this command (own or inherited) was given on the command line.
   bool Changed(std::string_view long_flag) const;
@@ -127,6 +135,7 @@ class Command {
   const ArgRule& ArgsRule() const { return args_; }
   const RunFn& RunFunction() const { return run_; }
   const RunFn& PreRunFunction() const { return pre_run_; }
+  const ArgCompleteFn& ArgCompleter() const { return arg_complete_; }
   Command* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<Command>>& Children() const { return children_; }
   const std::vector<std::pair<std::string, std::string>>& Groups() const { return groups_; }
@@ -151,6 +160,7 @@ class Command {
   ArgRule args_ = ArgRule::Any();
   RunFn run_;
   RunFn pre_run_;
+  ArgCompleteFn arg_complete_;
   bool hidden_ = false;
   Command* parent_ = nullptr;
   std::vector<std::unique_ptr<Command>> children_;

@@ -321,5 +321,27 @@ TEST(CompletionTest, WordsFlagsAndValues) {
   EXPECT_EQ(Candidates({"project", "list", "-p", ""}), "");  // a value without known choices
 }
 
+TEST(CompletionTest, ArgumentCompleterGetsThePositionalsBeforeTheCursor) {
+  Fixture f;
+  f.Exec({"--help"});
+  Command* list = f.root->FindChild("project")->FindChild("list");
+  std::vector<std::vector<std::string>> seen;
+  list->ArgCompletions([&](const std::vector<std::string>& args, std::string_view prefix) {
+    seen.push_back(args);
+    seen.back().push_back("prefix=" + std::string(prefix));
+    return std::vector<std::string>{"alpha", "beta", "alps"};
+  });
+  auto run = [&](std::vector<std::string> words) {
+    std::ostringstream out;
+    internal::Complete(*f.root, std::move(words), out);
+    return out.str();
+  };
+  EXPECT_EQ(run({"project", "list", "al"}), "alpha\nalps\n");
+  EXPECT_EQ(run({"project", "list", "-o", "json", "--page", "=", "2", "one", "--", "-x", ""}),
+            "alpha\nbeta\nalps\n");
+  EXPECT_EQ(run({"project", "list", "--n"}), "--name\tName filter\n");  // flags: no names
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"prefix=al"}, {"one", "-x", "prefix="}}));
+}
+
 }  // namespace
 }  // namespace skelda::cli

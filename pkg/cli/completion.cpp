@@ -26,6 +26,27 @@ std::string FunctionName(const std::string& prog) {
   return f;
 }
 
+// The positional arguments among `words` (flags and their values left out).
+std::vector<std::string> Positionals(Command& cmd, const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w == "--") {
+      out.insert(out.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+      break;
+    }
+    if (w.size() < 2 || w[0] != '-') {
+      out.push_back(w);
+      continue;
+    }
+    if (FlagExpectingValue(cmd, w)) {
+      ++i;
+      if (i + 1 < words.size() && words[i] == "=") ++i;  // bash splits "--flag=value" at '='
+    }
+  }
+  return out;
+}
+
 constexpr const char* kBash = R"(# bash completion for PROG
 FUNC() {
     local -a words=("${COMP_WORDS[@]:1:COMP_CWORD}")
@@ -34,6 +55,8 @@ FUNC() {
     while IFS= read -r line; do
         [[ -n $line ]] && COMPREPLY+=("${line%%$'\t'*}")
     done < <("${COMP_WORDS[0]}" __complete "${words[@]}" 2>/dev/null)
+    [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == */ ]] && compopt -o nospace 2>/dev/null
+    return 0
 }
 complete -o nosort -F FUNC PROG
 )";
@@ -147,6 +170,10 @@ void Complete(Command& root, std::vector<std::string> words, std::ostream& out) 
     return;
   }
   if (!cmd->Runnable() && FirstWord(*cmd, rest) >= 0) return;  // an unknown word before the cursor
+  if (cmd->Runnable() && cmd->ArgCompleter()) {
+    std::vector<std::string> args = Positionals(*cmd, rest);
+    for (const std::string& v : cmd->ArgCompleter()(args, cur)) emit(v, "");
+  }
   std::vector<const Command*> subs;
   for (auto& c : cmd->Children())
     if (!c->IsHidden() && (c->Runnable() || !c->Children().empty())) subs.push_back(c.get());

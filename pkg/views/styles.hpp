@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "views/base/term/ansi.hpp"
 #include "views/base/term/width.hpp"
 
 namespace skelda::views {
@@ -20,9 +21,10 @@ struct Style {
   bool faint = false;
   bool border = false;  // thin single line, square corners, on all four sides
 
-  // ANSI sequences that switch this style's colour and weight on, and off again.
+  // ANSI sequences that switch this style's colour and weight on, and off again (none with NO_COLOR).
   std::string Open() const {
     std::string s;
+    if (!base::term::ColorEnabled()) return s;
     if (bold) s += "\x1b[1m";
     if (faint) s += "\x1b[2m";
     if (foreground >= 0) s += "\x1b[38;5;" + std::to_string(foreground) + "m";

@@ -1,11 +1,14 @@
 """Shell completion: the scripts, exercised in a real bash, and the candidates behind them."""
+import base64
+import os
 import shlex
 import shutil
 import subprocess
+import time
 
 import pytest
 
-from conftest import BIN
+from conftest import BIN, sent
 
 
 @pytest.fixture
@@ -81,3 +84,67 @@ def test_fish_completes_through_the_binary(skelda, env, tmp_path):
                        env=fenv, capture_output=True, text=True, timeout=30)
     assert p.returncode == 0, p
     assert p.stdout.splitlines() == ["version\tVersion of Skelda CLI", "json", "yaml"]
+
+
+def project_names(srv):
+    return sorted(p["name"] for p in srv.api("GET", "/projects?page_size=100").json)
+
+
+def cache_files(home):
+    root = home / ".cache" / "skelda-cli" / "completion"
+    return sorted(p for p in root.rglob("*") if p.is_file()) if root.exists() else []
+
+
+def test_server_names_cold_then_from_the_cache(srv, env, home, bash_script):
+    cfg = home / ".config" / "skelda-cli" / "config.yaml"
+    before = (cfg.read_bytes(), cfg.stat().st_mtime_ns)
+    want = project_names(srv)
+    assert len(want) > 2
+
+    assert sorted(bash_complete(env, bash_script, ["project", "view", ""])) == want  # cold: asks the server
+    gets = [p for m, p, _ in sent(srv, "GET")]
+    assert gets and all(p == "/api/v2.0/projects" for p in gets), gets
+
+    srv.clear_requests()
+    assert sorted(bash_complete(env, bash_script, ["project", "view", want[0][:2]])) == \
+        [n for n in want if n.startswith(want[0][:2])]
+    assert sent(srv) == []  # warm: the cache answers
+
+    [f] = cache_files(home)
+    assert f.stat().st_mode & 0o777 == 0o600
+    assert f.parent.stat().st_mode & 0o777 == 0o700
+    assert "admin" in f.parent.name and str(srv.url.split("//")[1].split(":")[1]) in f.parent.name
+    assert (cfg.read_bytes(), cfg.stat().st_mtime_ns) == before  # the configuration is never written
+    # Once expired, the next Tab asks again and refreshes the file.
+    old = time.time() - 600
+    os.utime(f, (old, old))
+    srv.api("POST", "/projects", {"project_name": "fresh-one", "metadata": {"public": "false"}})
+    srv.clear_requests()
+    assert "fresh-one" in bash_complete(env, bash_script, ["project", "delete", "alpha", ""])
+    assert [p for _, p, _ in sent(srv, "GET")] == ["/api/v2.0/projects"]
+    assert f.stat().st_mtime > old + 300
+
+
+def test_project_slash_repository_and_other_names(srv, env, home, bash_script):
+    assert bash_complete(env, bash_script, ["artifact", "list", "libr"]) == ["library/"]
+    repos = bash_complete(env, bash_script, ["artifact", "list", "library/"])
+    assert "library/nginx" in repos and all(r.startswith("library/") for r in repos)
+    assert bash_complete(env, bash_script, ["artifact", "list", "library/nginx", ""]) == []  # one argument only
+    assert {"alice", "bob"} <= set(bash_complete(env, bash_script, ["user", "delete", "alice", ""]))
+    assert bash_complete(env, bash_script, ["scanner", "view", ""]) == ["trivy"]
+    assert bash_complete(env, bash_script, ["context", "switch", ""]) == ["admin@local"]
+    assert bash_complete(env, bash_script, ["repo", "list", "-o", "json", "libr"]) == ["library"]
+
+
+@pytest.mark.parametrize("how", ["server error", "bad key", "no login"])
+def test_failures_give_no_names_and_no_output(srv, env, home, bash_script, how):
+    if how == "server error":
+        srv.fault("/api/v2.0/projects", status=500)
+    elif how == "bad key":
+        env = {**env, "SKELDA_ENCRYPTION_KEY": base64.b64encode(os.urandom(32)).decode()}
+    else:
+        (home / ".config" / "skelda-cli" / "config.yaml").write_text("credentials: []\ncurrent-credential-name: \"\"\n")
+    p = subprocess.run([BIN, "__complete", "project", "view", ""], env=env, capture_output=True, text=True,
+                       timeout=30, stdin=subprocess.DEVNULL)
+    assert (p.returncode, p.stdout, p.stderr) == (0, "", "")
+    assert cache_files(home) == []

@@ -155,6 +155,18 @@ def test_health_colours_one_unhealthy_component(run, admin):
     assert len({len(l) for l in plain}) == 1  # colours do not shift the frame
 
 
+@pytest.mark.parametrize("no_color,coloured", [("1", False), ("", True)])
+def test_health_no_color(skelda, admin, no_color, coloured):
+    admin.fault("/health", times=1, body=json.dumps({"status": "unhealthy", "components": [
+        {"name": "core", "status": "healthy"}, {"name": "database", "status": "unhealthy"}]}))
+    r = skelda("health", extra_env={**KEY_ENV, "NO_COLOR": no_color})
+    assert r.code == 0, r
+    assert ("\x1b" in r.out) == coloured, r
+    if not coloured:
+        assert r.out.startswith("Skelda Health Status: unhealthy\n")
+        assert any("database" in l and "unhealthy" in l for l in r.out.splitlines())
+
+
 def test_health_json_yaml_and_unknown_format(run, admin):
     r = run("health", "-o", "json")
     assert r.code == 0, r

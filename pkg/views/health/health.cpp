@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "views/base/tablelist/tablelist.hpp"
+#include "views/base/term/ansi.hpp"
 #include "views/base/term/width.hpp"
 #include "views/styles.hpp"
 
@@ -22,7 +23,11 @@ constexpr const char* kGreen = "\x1b[32m";
 constexpr const char* kRed = "\x1b[31m";
 constexpr const char* kReset = "\x1b[0m";
 
-const char* ColorOf(std::string_view status) { return status == "healthy" ? kGreen : kRed; }
+const char* ColorOf(std::string_view status) {
+  if (!term::ColorEnabled()) return "";
+  return status == "healthy" ? kGreen : kRed;
+}
+const char* ResetOf() { return term::ColorEnabled() ? kReset : ""; }
 
 // The table view escapes every control character of its cells, so the colour goes in after it
 // has laid the table out: on each component line, around the text of the status cell.
@@ -40,7 +45,7 @@ std::string ColorRows(std::string table, const std::vector<sdk::models::Componen
     const std::string text = term::Truncate(term::EscapeControl(components[i].Status), kStatusWidth);
     if (line.compare(0, before.size(), before) != 0 || line.compare(before.size(), text.size(), text) != 0)
       continue;
-    line.insert(before.size() + text.size(), kReset);
+    line.insert(before.size() + text.size(), ResetOf());
     line.insert(before.size(), ColorOf(components[i].Status));
   }
   std::string out;
@@ -51,7 +56,7 @@ std::string ColorRows(std::string table, const std::vector<sdk::models::Componen
 }  // namespace
 
 std::string ColorStatus(std::string_view status) {
-  return std::string(ColorOf(status)) + term::EscapeControl(status) + kReset;
+  return std::string(ColorOf(status)) + term::EscapeControl(status) + ResetOf();
 }
 
 Status PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& status) {

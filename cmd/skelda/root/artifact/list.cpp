@@ -1,6 +1,7 @@
 // `artifact list`: the artifacts of a repository as a table, or the whole result with -o.
 #include "cmd/skelda/root/artifact/artifact.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 #include "cmd/skelda/root/list_flags.hpp"
 #include "cmd/skelda/root/repository/repository.hpp"
 #include "views/artifact/list/list.hpp"
@@ -36,6 +37,7 @@ std::unique_ptr<cli::Command> ListArtifactCommand() {
       .Int64Flag(&f.PageSize, "page-size", 'n', 10, "Size of per page")
       .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
       .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
+  cmd->ArgCompletions(complete::ProjectRepos());
   cmd->Run(RunWith(opts, RunListArtifact));
   return cmd;
 }

@@ -1,6 +1,7 @@
 // The `context` group and the builders of its subcommands.
 #include "cmd/skelda/root/context/context.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 #include "cmd/skelda/root/run.hpp"
 #include "utils/config.hpp"
 
@@ -109,6 +110,7 @@ std::unique_ptr<cli::Command> SwitchContextCommand() {
       .Example("  skelda context switch admin@https-skelda-example-com")
       .Args(cli::ArgRule::MaximumN(1))
       .Run([](cli::Invocation& inv) { return RunSwitchContext(inv.args, inv.io); });
+  cmd->ArgCompletions(complete::Contexts());
   return cmd;
 }
 

@@ -3,21 +3,41 @@
 #include "cmd/skelda/root/project/project.hpp"
 
 #include "api/project.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "prompt/project.hpp"
 #include "utils/errors.hpp"
 #include "utils/fanout.hpp"
 #include "utils/parse.hpp"
+#include "utils/progress.hpp"
 
 namespace skelda::root::project {
 
 namespace {
 
-Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
-  auto results = utils::RunBounded(targets.size(), [&](size_t i) -> Status {
-    // An empty name would address the project collection itself: refused without a request.
-    if (targets[i].empty()) return Error("project name cannot be empty");
-    return api::DeleteProject(ctx.client, targets[i], force, use_id);
+Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_id) {
+  // An empty name would address the project collection itself: refused without a request.
+  if (target.empty()) return Error("project name cannot be empty");
+  utils::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
+  return api::DeleteProject(ctx.client, target, force, use_id, [&](size_t done, size_t total) {
+    progress.Update(static_cast<int64_t>(done), static_cast<int64_t>(total));
   });
+}
+
+// The forced deletion of one project counts its repositories; several count the projects.
+Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
+  std::vector<Status> results;
+  if (targets.size() == 1) {
+    results.push_back(DeleteOne(ctx, targets[0], force, use_id));
+  } else {
+    utils::ProgressLine progress(ctx.io, "Deleting projects", "projects");
+    progress.SetTotal(static_cast<int64_t>(targets.size()));
+    results = utils::RunBounded(targets.size(), [&](size_t i) -> Status {
+      Status st = targets[i].empty() ? Status(Error("project name cannot be empty"))
+                                     : api::DeleteProject(ctx.client, targets[i], force, use_id);
+      progress.Step();
+      return st;
+    });
+  }
   size_t failed = 0;
   for (const Status& st : results) failed += st ? 0 : 1;
   if (failed < targets.size()) {
@@ -44,7 +64,7 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     auto name = prompt::GetProjectNameFromUser(ctx);
     if (!name) return utils::WrapServerMsg("failed to get project name", name.error());
-    if (auto deleted = api::DeleteProject(ctx.client, *name, opts.force); !deleted)
+    if (auto deleted = DeleteOne(ctx, *name, opts.force, /*use_id=*/false); !deleted)
       return utils::WrapServerMsg("failed to delete project", deleted.error());
     *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
     return Ok();
@@ -66,6 +86,7 @@ std::unique_ptr<cli::Command> DeleteProjectCommand() {
                 "Forcefully delete all repositories, artifacts, and policies in the project. Use with extreme "
                 "caution—this action is irreversible.")
       .StringFlag(&opts->project_id, "project-id", 0, "", "Specify project ID instead of project name");
+  cmd->ArgCompletions(complete::EveryProject());
   cmd->Run(RunWith(opts, RunDeleteProject));
   return cmd;
 }

@@ -5,6 +5,7 @@
 #include "cmd/skelda/root/list_flags.hpp"
 #include "core/log.hpp"
 #include "utils/errors.hpp"
+#include "utils/progress.hpp"
 #include "views/project/list/list.hpp"
 
 namespace skelda::root::project {
@@ -14,7 +15,11 @@ namespace {
 Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptions& opts) {
   std::optional<bool> is_public;
   if (opts.private_only || opts.public_only) is_public = opts.public_only;
-  if (opts.flags.PageSize == 0) return api::FetchAllProjects(ctx.client, opts.flags, is_public);
+  if (opts.flags.PageSize == 0) {
+    utils::ProgressLine progress(ctx.io, "Listing projects", "pages");
+    return api::FetchAllProjects(ctx.client, opts.flags, is_public,
+                                 [&](int64_t done, int64_t total) { progress.Update(done, total); });
+  }
   api::ListFlags flags = opts.flags;
   flags.Public = is_public.value_or(false);
   auto page = is_public ? api::ListProject(ctx.client, flags) : api::ListAllProjects(ctx.client, flags);

@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/project/project.hpp"
 
 #include "api/project.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "utils/errors.hpp"
 #include "utils/parse.hpp"
 #include "views/project/view/view.hpp"
@@ -29,6 +30,7 @@ std::unique_ptr<cli::Command> ViewCommand() {
   auto cmd = cli::NewCommand("view [NAME|ID]");
   cmd->Short("get project by name or id").Args(cli::ArgRule::MaximumN(1));
   cmd->BoolFlag(&opts->by_id, "id", 0, false, "Get project by id");
+  cmd->ArgCompletions(complete::Projects());
   cmd->Run(RunWith(opts, RunViewProject));
   return cmd;
 }

@@ -3,8 +3,10 @@
 #include "cmd/skelda/root/registry/registry.hpp"
 
 #include "api/registry.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "prompt/registry.hpp"
 #include "utils/fanout.hpp"
+#include "utils/progress.hpp"
 
 namespace skelda::root::registry {
 
@@ -27,7 +29,16 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
     if (!id) return id.error();
     ids.push_back(*id);
   }
-  auto results = utils::RunBounded(ids.size(), [&](size_t i) { return api::DeleteRegistry(ctx.client, ids[i]); });
+  std::vector<Status> results;
+  {
+    utils::ProgressLine progress(ctx.io, "Deleting registries", "registries");
+    progress.SetTotal(static_cast<int64_t>(ids.size()));
+    results = utils::RunBounded(ids.size(), [&](size_t i) {
+      Status st = api::DeleteRegistry(ctx.client, ids[i]);
+      progress.Step();
+      return st;
+    });
+  }
   std::optional<Error> first;
   for (auto& st : results) {
     if (st) continue;
@@ -44,6 +55,7 @@ std::unique_ptr<cli::Command> DeleteRegistryCommand() {
   cmd->Short("delete registry by name or id")
       .Example("skelda registry delete [registryname]")
       .Args(cli::ArgRule::MinimumN(0));
+  cmd->ArgCompletions(complete::EveryRegistry());
   cmd->Run(RunWith(opts, RunDeleteRegistry));
   return cmd;
 }

@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/registry/registry.hpp"
 
 #include "api/registry.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "views/registry/update/update.hpp"
 
 namespace skelda::root::registry {
@@ -88,6 +89,7 @@ std::unique_ptr<cli::Command> UpdateRegistryCommand() {
     if (f.text) cmd->StringFlag(f.text(opts->values), f.name, f.shorthand, "", f.help);
     else cmd->BoolFlag(f.boolean(opts->values), f.name, f.shorthand, false, f.help);
   }
+  cmd->ArgCompletions(complete::Registries());
   cmd->Run([opts](cli::Invocation& inv) {
     UpdateOptions run = *opts;
     run.args = inv.args;

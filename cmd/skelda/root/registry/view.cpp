@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/registry/registry.hpp"
 
 #include "api/registry.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "views/registry/view/view.hpp"
 
 namespace skelda::root::registry {
@@ -18,6 +19,7 @@ std::unique_ptr<cli::Command> ViewRegistryCommand() {
   auto opts = std::make_shared<ViewOptions>();
   auto cmd = cli::NewCommand("view");
   cmd->Short("get registry information").Example("skelda registry view [registryName]").Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Registries());
   cmd->Run(RunWith(opts, RunViewRegistry));
   return cmd;
 }

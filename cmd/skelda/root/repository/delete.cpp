@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/repository/repository.hpp"
 
 #include "api/repository.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 
 namespace skelda::root::repository {
 
@@ -18,6 +19,7 @@ std::unique_ptr<cli::Command> DeleteRepositoryCommand() {
   cmd->Short("Delete a repository")
       .Long("Delete a repository within a project in Skelda")
       .Example("  skelda repository delete [project_name]/[repository_name]");
+  cmd->ArgCompletions(complete::ProjectRepos());
   cmd->Run(RunWith(std::make_shared<RepoOptions>(), RunDeleteRepository));
   return cmd;
 }

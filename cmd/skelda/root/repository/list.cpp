@@ -1,6 +1,7 @@
 // `repo list`: the repositories of a project as a table, or the whole result with -o.
 #include "cmd/skelda/root/repository/repository.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 #include "cmd/skelda/root/list_flags.hpp"
 
 #include "api/repository.hpp"
@@ -34,6 +35,7 @@ std::unique_ptr<cli::Command> ListRepositoryCommand() {
       .Example("  skelda repo list <project_name>")
       .Args(cli::ArgRule::MaximumN(1));
   AddListFlags(*cmd, f);
+  cmd->ArgCompletions(complete::Projects());
   cmd->Run(RunWith(opts, RunListRepository));
   return cmd;
 }

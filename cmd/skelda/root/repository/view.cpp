@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/repository/repository.hpp"
 
 #include "api/repository.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "views/repository/view/view.hpp"
 
 namespace skelda::root::repository {
@@ -19,6 +20,7 @@ std::unique_ptr<cli::Command> ViewRepositoryCommand() {
   cmd->Short("Get repository information")
       .Long("Get information of a particular repository in a project")
       .Example("  skelda repo view <project_name>/<repo_name>");
+  cmd->ArgCompletions(complete::ProjectRepos());
   cmd->Run(RunWith(std::make_shared<RepoOptions>(), RunViewRepository));
   return cmd;
 }

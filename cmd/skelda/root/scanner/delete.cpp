@@ -2,6 +2,7 @@
 #include "api/scanner.hpp"
 #include "cmd/skelda/root/scanner/scanner.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 namespace skelda::root::scanner {
 
 Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
@@ -23,6 +24,7 @@ std::unique_ptr<cli::Command> DeleteScannerCommand() {
           " # Delete a scanner by name\n  skelda scanner delete trivy-scanner\n\n  # Interactively choose a scanner "
           "to delete\n  skelda scanner delete")
       .Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Scanners());
   cmd->Run(RunWith(opts, RunDeleteScanner));
   return cmd;
 }

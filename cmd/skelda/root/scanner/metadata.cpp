@@ -3,6 +3,7 @@
 #include "api/scanner.hpp"
 #include "cmd/skelda/root/scanner/scanner.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 namespace skelda::root::scanner {
 
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
@@ -25,6 +26,7 @@ std::unique_ptr<cli::Command> MetadataScannerCommand() {
           "trivy-scanner\n\n  # Interactively select a scanner if no name is provided\n  skelda scanner "
           "metadata\n\nFlags:\n  --output-format <format>   Output format: 'json' or 'yaml' (default is table view)")
       .Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Scanners());
   cmd->Run(RunWith(opts, RunMetadataScanner));
   return cmd;
 }

@@ -5,6 +5,7 @@
 #include "core/log.hpp"
 #include "core/quote.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 namespace skelda::root::scanner {
 
 namespace {
@@ -90,6 +91,7 @@ std::unique_ptr<cli::Command> UpdateScannerCommand() {
           "interactively\n  skelda scanner update")
       .Args(cli::ArgRule::MaximumN(1));
   AddScannerFlags(*cmd, opts->values);
+  cmd->ArgCompletions(complete::Scanners());
   cmd->Run([opts](cli::Invocation& inv) {
     UpdateOptions run = *opts;
     run.args = inv.args;

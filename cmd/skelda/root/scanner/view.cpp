@@ -6,6 +6,7 @@
 #include "prompt/scanner.hpp"
 #include "utils/output.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 namespace skelda::root::scanner {
 
 Status RunViewScanner(Context& ctx, const NameOptions& opts) {
@@ -41,6 +42,7 @@ std::unique_ptr<cli::Command> ViewScannerCommand() {
           "view\n  skelda scanner view\n\n  # View scanner in JSON format\n  skelda scanner view trivy-scanner "
           "--output-format=json")
       .Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Scanners());
   cmd->Run(RunWith(opts, RunViewScanner));
   return cmd;
 }

@@ -3,9 +3,11 @@
 #include <map>
 
 #include "api/user.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "cmd/skelda/root/user/user.hpp"
 #include "prompt/user.hpp"
 #include "utils/fanout.hpp"
+#include "utils/progress.hpp"
 
 namespace skelda::root::user {
 
@@ -47,7 +49,16 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   }
   auto ids = ResolveUserIds(ctx, opts.args);
   if (!ids) return ids.error();
-  auto results = utils::RunBounded(ids->size(), [&](size_t i) { return api::DeleteUser(ctx.client, (*ids)[i]); });
+  std::vector<Status> results;
+  {
+    utils::ProgressLine progress(ctx.io, "Deleting users", "users");
+    progress.SetTotal(static_cast<int64_t>(ids->size()));
+    results = utils::RunBounded(ids->size(), [&](size_t i) {
+      Status st = api::DeleteUser(ctx.client, (*ids)[i]);
+      progress.Step();
+      return st;
+    });
+  }
   std::optional<Error> first;
   for (auto& st : results) {
     if (st) continue;
@@ -65,6 +76,7 @@ std::unique_ptr<cli::Command> UserDeleteCmd() {
   auto opts = std::make_shared<DeleteOptions>();
   auto cmd = cli::NewCommand("delete");
   cmd->Short("delete user by name or id").Args(cli::ArgRule::MinimumN(0));
+  cmd->ArgCompletions(complete::EveryUser());
   cmd->Run(RunWith(opts, RunDeleteUser));
   return cmd;
 }

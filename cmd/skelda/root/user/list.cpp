@@ -4,6 +4,7 @@
 #include "cmd/skelda/root/list_flags.hpp"
 #include "cmd/skelda/root/user/user.hpp"
 #include "core/log.hpp"
+#include "utils/progress.hpp"
 
 namespace skelda::root::user {
 
@@ -11,7 +12,9 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   std::vector<sdk::models::UserResp> users;
   if (opts.flags.PageSize == 0) {
-    auto all = api::ListAllUsers(ctx.client);
+    utils::ProgressLine progress(ctx.io, "Listing users", "pages");
+    auto all = api::ListAllUsers(ctx.client, [&](int64_t done, int64_t total) { progress.Update(done, total); });
+    progress.Done();
     if (!all) return UserFailure("failed to list users", all.error());
     users = std::move(*all);
   } else {

@@ -5,6 +5,7 @@
 #include "prompt/project.hpp"
 #include "utils/output.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 namespace skelda::root::webhook {
 
 Status RunListWebhook(Context& ctx, const ListOptions& opts) {
@@ -37,6 +38,7 @@ std::unique_ptr<cli::Command> ListWebhookCmd() {
           "interactively by selecting the project\n  skelda-cli webhook list\n\n  # Output in JSON format\n  "
           "skelda-cli webhook list my-project --output-format=json")
       .Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Projects());
   cmd->Run(RunWith(opts, RunListWebhook));
   return cmd;
 }

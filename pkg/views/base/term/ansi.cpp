@@ -3,6 +3,8 @@
 
 #include <utf8proc.h>
 
+#include <cstdlib>
+
 #include "views/base/term/width.hpp"
 
 namespace skelda::views::base::term {
@@ -31,10 +33,15 @@ std::pair<std::size_t, int> NextRune(std::string_view s) {
 
 }  // namespace
 
+bool ColorEnabled() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color == nullptr || *no_color == '\0';
+}
+
 std::string Fg256(int colour) { return "\x1b[38;5;" + std::to_string(colour) + "m"; }
 
 std::string Paint(std::string_view sgr, std::string_view text) {
-  if (sgr.empty() || text.empty()) return std::string(text);
+  if (sgr.empty() || text.empty() || !ColorEnabled()) return std::string(text);
   std::string out;
   out.reserve(sgr.size() + text.size() + kReset.size());
   out.append(sgr).append(text).append(kReset);
@@ -78,7 +85,7 @@ std::string CutVisible(std::string_view text, int width) {
     }
     auto [len, cols] = NextRune(text.substr(i));
     if (w + cols > width) {
-      out.append(kReset);
+      if (ColorEnabled()) out.append(kReset);
       return out;
     }
     out.append(text.substr(i, len));

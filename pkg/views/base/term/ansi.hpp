@@ -24,9 +24,12 @@ struct Style {
   std::string Render(std::string_view text) const;
 };
 
+// False when NO_COLOR is set and not empty: then nothing is drawn with colour or style sequences.
+bool ColorEnabled();
+
 // SGR for a foreground colour of the 256-colour palette.
 std::string Fg256(int colour);
-// `text` wrapped in `sgr` and a reset; the text itself when `sgr` is empty.
+// `text` wrapped in `sgr` and a reset; the text itself when `sgr` is empty or colour is off.
 std::string Paint(std::string_view sgr, std::string_view text);
 // "\x1b[<n>A": cursor up n lines (nothing for n <= 0).
 std::string CursorUp(int n);

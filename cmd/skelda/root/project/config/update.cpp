@@ -1,6 +1,7 @@
 // `project config update`: change a project's metadata from flags or, without flags, a form.
 #include "cmd/skelda/root/project/config/config.hpp"
 
+#include "cmd/skelda/root/complete/names.hpp"
 #include <cstdio>
 #include <map>
 
@@ -102,6 +103,7 @@ std::unique_ptr<cli::Command> UpdateConfigCommand(std::shared_ptr<bool> use_id) 
       .Long(kUpdateLong)
       .Args(cli::ArgRule::MaximumN(1));
   for (const auto& f : UpdateFlags()) cmd->StringFlag(&(*values)[f.flag], f.flag, 0, "", f.help);
+  cmd->ArgCompletions(complete::Projects());
   cmd->Run([use_id, values](cli::Invocation& inv) {
     UpdateOptions opts{.args = inv.args, .use_id = *use_id};
     for (const auto& f : UpdateFlags())

@@ -2,6 +2,7 @@
 #include "cmd/skelda/root/tag/immutable/immutable.hpp"
 
 #include "api/immutable.hpp"
+#include "cmd/skelda/root/complete/names.hpp"
 #include "views/immutable/list/list.hpp"
 
 namespace skelda::root::tag::immutable {
@@ -43,6 +44,7 @@ std::unique_ptr<cli::Command> ListImmutableCommand() {
       .Long(kLong)
       .Example(kExample)
       .Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Projects());
   cmd->Run(RunWith(opts, RunListImmutable));
   return cmd;
 }
