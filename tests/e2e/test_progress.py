@@ -30,6 +30,10 @@ CASES = [
 def test_progress_line_on_a_terminal_and_erased(slow, env, argv, start, unit):
     if argv[0] == "user":
         slow.fault("/users/", method="DELETE", delay_ms=700)
+    if argv[:2] == ["project", "list"]:
+        # Pages 2-5 go out side by side once the first page's total is known: slow each one down
+        # so that the listing outlasts the line's half-second delay.
+        slow.fault("/projects", method="GET", delay_ms=400)
     with Pty([BIN, *argv], env=env, cols=120, rows=40) as t:
         assert t.wait_exit(timeout=60) == 0, t.output()
         lines = [m.decode() for m in LINE.findall(t.raw)]
