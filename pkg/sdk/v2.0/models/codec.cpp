@@ -96,8 +96,59 @@ struct Scalar {
     else if constexpr (std::is_arithmetic_v<T>) return x == 0;
     else return x.empty();
   }
-  static constexpr ValueOps kOps{&Encode, &Decode, &Empty};
+  static constexpr DirectOps MakeDirect() {
+    DirectOps d;
+    if constexpr (std::is_same_v<T, bool>) {
+      d.set_bool = [](void* v, bool b) {
+        *static_cast<T*>(v) = b;
+        return true;
+      };
+    } else if constexpr (std::is_integral_v<T>) {
+      d.set_int = [](void* v, int64_t n) {
+        if constexpr (std::is_unsigned_v<T>) {
+          if (n < 0 || static_cast<uint64_t>(n) > std::numeric_limits<T>::max()) return false;
+        } else {
+          if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max()) return false;
+        }
+        *static_cast<T*>(v) = static_cast<T>(n);
+        return true;
+      };
+      d.set_uint = [](void* v, uint64_t n) {
+        if (n > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+        *static_cast<T*>(v) = static_cast<T>(n);
+        return true;
+      };
+    } else if constexpr (std::is_floating_point_v<T>) {
+      d.set_float = [](void* v, double x) {
+        *static_cast<T*>(v) = static_cast<T>(x);
+        return true;
+      };
+      d.set_int = [](void* v, int64_t n) {
+        *static_cast<T*>(v) = static_cast<T>(n);
+        return true;
+      };
+      d.set_uint = [](void* v, uint64_t n) {
+        *static_cast<T*>(v) = static_cast<T>(n);
+        return true;
+      };
+    } else {
+      d.set_string = [](void* v, std::string&& s) {
+        *static_cast<T*>(v) = std::move(s);
+        return true;
+      };
+    }
+    return d;
+  }
+  static constexpr DirectOps kDirect = MakeDirect();
+  static constexpr ValueOps kOps{&Encode, &Decode, &Empty, &kDirect};
 };
+
+constexpr DirectOps kDateTimeDirect{.set_string = [](void* v, std::string&& s) {
+  auto t = DateTime::Parse(s);
+  if (!t) return false;
+  *static_cast<DateTime*>(v) = *t;
+  return true;
+}};
 
 const ValueOps kDateTimeOps{
     [](Json& out, const void* v) { out = static_cast<const DateTime*>(v)->String(); },
@@ -107,7 +158,7 @@ const ValueOps kDateTimeOps{
       if (!t) throw DecodeError("", "invalid date-time " + in.dump());
       *static_cast<DateTime*>(v) = *t;
     },
-    [](const void* v) { return static_cast<const DateTime*>(v)->IsZero(); }};
+    [](const void* v) { return static_cast<const DateTime*>(v)->IsZero(); }, &kDateTimeDirect};
 
 const ValueOps kJsonOps{[](Json& out, const void* v) { out = *static_cast<const Json*>(v); },
                         [](const Json& in, void* v) { *static_cast<Json*>(v) = in; },
@@ -125,6 +176,151 @@ const ValueOps kRawJsonOps{
       const auto& raw = *static_cast<const RawJson*>(v);
       return raw.text.empty() || raw.text == "null";
     }};
+
+// Decoding straight from the parser's events into the value. Any surprise (a type that does not
+// fit, a value out of range, a member kept as JSON, malformed text) stops it with false, and the
+// caller decodes through the tree instead, which words the error.
+class DirectReader {
+ public:
+  using string_t = Json::string_t;
+  DirectReader(void* root, const ValueOps& ops) : pending_(Target{root, &ops}) {}
+
+  bool null() { return Scalar([](const DirectOps&, void*) { return true; }, /*is_null=*/true); }
+  bool boolean(bool b) {
+    return Scalar([b](const DirectOps& d, void* v) { return d.set_bool && d.set_bool(v, b); });
+  }
+  bool number_integer(Json::number_integer_t n) {
+    return Scalar([n](const DirectOps& d, void* v) { return d.set_int && d.set_int(v, n); });
+  }
+  bool number_unsigned(Json::number_unsigned_t n) {
+    return Scalar([n](const DirectOps& d, void* v) { return d.set_uint && d.set_uint(v, n); });
+  }
+  bool number_float(Json::number_float_t x, const string_t&) {
+    return Scalar([x](const DirectOps& d, void* v) { return d.set_float && d.set_float(v, x); });
+  }
+  bool string(string_t& s) {
+    return Scalar([&s](const DirectOps& d, void* v) { return d.set_string && d.set_string(v, std::move(s)); });
+  }
+  bool binary(Json::binary_t&) { return false; }
+
+  bool start_object(size_t) {
+    if (Skipping(+1)) return true;
+    auto t = Next();
+    if (!t || !t->ops->direct) return false;
+    const DirectOps& d = *t->ops->direct;
+    if (d.kind == DirectOps::Kind::kModel) {
+      stack_.push_back({*t, false});
+      return true;
+    }
+    if (d.kind == DirectOps::Kind::kMap) {
+      d.clear(t->value);
+      stack_.push_back({*t, false});
+      return true;
+    }
+    return false;
+  }
+  bool key(string_t& k) {
+    if (skip_depth_ > 0) return true;
+    if (stack_.empty()) return false;
+    const Target& top = stack_.back().target;
+    const DirectOps& d = *top.ops->direct;
+    if (d.kind == DirectOps::Kind::kMap) {
+      pending_ = Target{d.slot(top.value, k), &d.element()};
+      return true;
+    }
+    void* member = nullptr;
+    const ValueOps* ops = nullptr;
+    if (d.field(top.value, k, &member, &ops)) pending_ = Target{member, ops};
+    else skip_next_ = true;  // a member the model does not have
+    return true;
+  }
+  bool end_object() {
+    if (Skipping(-1)) return true;
+    if (stack_.empty()) return false;
+    stack_.pop_back();
+    return true;
+  }
+  bool start_array(size_t) {
+    if (Skipping(+1)) return true;
+    auto t = Next();
+    if (!t || !t->ops->direct || t->ops->direct->kind != DirectOps::Kind::kSequence) return false;
+    t->ops->direct->clear(t->value);
+    stack_.push_back({*t, true});
+    return true;
+  }
+  bool end_array() {
+    if (Skipping(-1)) return true;
+    if (stack_.empty() || !stack_.back().is_array) return false;
+    const Target& top = stack_.back().target;
+    top.ops->direct->finish(top.value);
+    stack_.pop_back();
+    return true;
+  }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  struct Target {
+    void* value;
+    const ValueOps* ops;
+  };
+  struct Frame {
+    Target target;
+    bool is_array;
+  };
+
+  // Inside a skipped member: +1 / -1 for a container that opens or closes there. A container that
+  // opens where a skipped member's value is due starts the skipping.
+  bool Skipping(int change) {
+    if (skip_depth_ > 0) {
+      skip_depth_ += change;
+      return true;
+    }
+    if (skip_next_ && change > 0) {
+      skip_next_ = false;
+      skip_depth_ = 1;
+      return true;
+    }
+    return false;
+  }
+
+  // Where the next value goes: a new element of the array being read, else the pending target
+  // (a member, a map slot, the root), with optionals opened when the value is not null.
+  std::optional<Target> Next(bool is_null = false) {
+    std::optional<Target> t;
+    if (!stack_.empty() && stack_.back().is_array) {
+      const Target& seq = stack_.back().target;
+      t = Target{seq.ops->direct->append(seq.value), &seq.ops->direct->element()};
+    } else {
+      t = pending_;
+      pending_.reset();
+    }
+    if (!t || is_null) return t;
+    while (t->ops->direct && t->ops->direct->kind == DirectOps::Kind::kOptional) {
+      const DirectOps& d = *t->ops->direct;
+      t = Target{d.emplace(t->value), &d.element()};
+    }
+    return t;
+  }
+
+  template <typename Set>
+  bool Scalar(Set&& set, bool is_null = false) {
+    if (skip_depth_ > 0) return true;
+    if (skip_next_) {
+      skip_next_ = false;
+      return true;
+    }
+    auto t = Next(is_null);
+    if (!t) return false;
+    if (is_null) return true;  // null leaves the value as it is
+    if (!t->ops->direct || t->ops->direct->kind != DirectOps::Kind::kLeaf) return false;
+    return set(*t->ops->direct, t->value);
+  }
+
+  std::optional<Target> pending_;
+  std::vector<Frame> stack_;
+  bool skip_next_ = false;
+  int skip_depth_ = 0;
+};
 
 Status Decoded(const char* type_name, const std::function<void()>& decode) {
   try {
@@ -184,6 +380,10 @@ Status DecodeValue(const Json& j, const ValueOps& ops, void* value, const char* 
 Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name) {
   if (NestsDeeper(text, kMaxJsonDepth))
     return Error("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  if (ops.direct) {
+    DirectReader reader(value, ops);
+    if (Json::sax_parse(text.begin(), text.end(), &reader)) return Ok();
+  }
   Json j;
   try {
     j = Json::parse(text.begin(), text.end());

@@ -36,10 +36,36 @@ class DecodeError : public std::runtime_error {
   std::string reason_;
 };
 
+struct ValueOps;
+
+// How a value takes its JSON straight from the parser's events, without a tree in between
+// (codec.cpp). A setter returns false when the value does not fit; decoding then starts over on
+// the tree, which says what is wrong in the codec's own words.
+struct DirectOps {
+  enum class Kind { kLeaf, kOptional, kSequence, kMap, kModel };
+  Kind kind = Kind::kLeaf;
+  // Leaves: every setter the type accepts (null when it does not).
+  bool (*set_bool)(void* value, bool b) = nullptr;
+  bool (*set_int)(void* value, int64_t n) = nullptr;
+  bool (*set_uint)(void* value, uint64_t n) = nullptr;
+  bool (*set_float)(void* value, double d) = nullptr;
+  bool (*set_string)(void* value, std::string&& s) = nullptr;
+  // Optionals, sequences and maps: the element's table; how to reach the element.
+  const ValueOps& (*element)() = nullptr;
+  void* (*emplace)(void* value) = nullptr;                    // optional: the value inside
+  void (*clear)(void* value) = nullptr;                       // sequence, map: before the first
+  void* (*append)(void* value) = nullptr;                     // sequence: a new element at the end
+  void (*finish)(void* value) = nullptr;                      // sequence: after the last
+  void* (*slot)(void* value, const std::string& key) = nullptr;  // map: the element of a key
+  // Models: the member of a JSON key, with its table; false for a key the model does not have.
+  bool (*field)(void* value, const std::string& key, void** member, const ValueOps** ops) = nullptr;
+};
+
 struct ValueOps {
   void (*encode)(Json& out, const void* value);
   void (*decode)(const Json& in, void* value);  // `in` is not null; throws DecodeError
   bool (*empty)(const void* value);
+  const DirectOps* direct = nullptr;  // null: decoded through the tree only
 };
 
 namespace detail {
@@ -105,6 +131,13 @@ struct Composite;  // the encode/decode/empty of containers and models
 
 template <typename T>
 struct Composite<std::optional<T>> {
+  static constexpr DirectOps kDirect{.kind = DirectOps::Kind::kOptional,
+                                     .element = &OpsOf<T>,
+                                     .emplace = [](void* v) -> void* {
+                                       auto& o = *static_cast<std::optional<T>*>(v);
+                                       o.emplace();
+                                       return &*o;
+                                     }};
   static void Encode(Json& out, const void* v) {
     const auto& o = *static_cast<const std::optional<T>*>(v);
     if (!o) SetNull(out);
@@ -120,6 +153,14 @@ struct Composite<std::optional<T>> {
 
 template <typename Seq, typename T>
 struct SequenceOps {
+  static constexpr DirectOps kDirect{.kind = DirectOps::Kind::kSequence,
+                                     .element = &OpsOf<T>,
+                                     .clear = [](void* v) { static_cast<Seq*>(v)->clear(); },
+                                     .append = [](void* v) -> void* { return &static_cast<Seq*>(v)->emplace_back(); },
+                                     .finish =
+                                         [](void* v) {
+                                           if constexpr (IsList<Seq>::value) static_cast<Seq*>(v)->MarkPresent();
+                                         }};
   static void Encode(Json& out, const void* v) {
     const auto& s = *static_cast<const Seq*>(v);
     if constexpr (IsList<Seq>::value) {
@@ -148,6 +189,11 @@ struct Composite<std::vector<T>> : SequenceOps<std::vector<T>, T> {};
 template <typename T>
 struct Composite<std::map<std::string, T>> {
   using Map = std::map<std::string, T>;
+  static constexpr DirectOps kDirect{
+      .kind = DirectOps::Kind::kMap,
+      .element = &OpsOf<T>,
+      .clear = [](void* v) { static_cast<Map*>(v)->clear(); },
+      .slot = [](void* v, const std::string& key) -> void* { return &(*static_cast<Map*>(v))[key]; }};
   static void Encode(Json& out, const void* v) {
     SetObject(out);
     const ValueOps& ops = OpsOf<T>();
@@ -167,6 +213,25 @@ struct Composite<std::map<std::string, T>> {
 
 template <Model T>
 struct Composite<T> {
+  static bool Field(void* v, const std::string& key, void** member, const ValueOps** ops) {
+    T& m = *static_cast<T*>(v);
+    bool found = false;
+    std::apply(
+        [&](const auto&... f) {
+          (
+              [&] {
+                if (found || key != f.json) return;
+                found = true;
+                auto& target = m.*(f.member);
+                *member = &target;
+                *ops = &OpsOf<std::remove_cvref_t<decltype(target)>>();
+              }(),
+              ...);
+        },
+        T::Fields());
+    return found;
+  }
+  static constexpr DirectOps kDirect{.kind = DirectOps::Kind::kModel, .field = &Field};
   static void Encode(Json& out, const void* v) {
     const T& m = *static_cast<const T*>(v);
     SetObject(out);
@@ -202,13 +267,26 @@ struct Composite<T> {
 
 }  // namespace detail
 
+namespace detail {
+// The direct decoding table of a composite that has one.
+template <typename C>
+constexpr const DirectOps* DirectOfImpl() {
+  if constexpr (requires { C::kDirect; }) return &C::kDirect;
+  else return nullptr;
+}
+}  // namespace detail
+template <typename C>
+constexpr const DirectOps* DirectOf() {
+  return detail::DirectOfImpl<C>();
+}
+
 template <typename T>
 const ValueOps& OpsOf() {
   if constexpr (detail::Leaf<T>) {
     return detail::LeafOps(static_cast<const T*>(nullptr));
   } else {
     static constexpr ValueOps ops{&detail::Composite<T>::Encode, &detail::Composite<T>::Decode,
-                                  &detail::Composite<T>::Empty};
+                                  &detail::Composite<T>::Empty, DirectOf<detail::Composite<T>>()};
     return ops;
   }
 }

@@ -138,4 +138,45 @@ TEST(Codec, ForEachFieldWalksDeclarationOrder) {
 }
 
 }  // namespace
+// Text decoding reads straight from the parser's events and starts over on the tree only when
+// something does not fit; both must give the same value, and the same error.
+TEST(DecodeJson, StraightFromTheTextAsThroughTheTree) {
+  const char* cases[] = {
+      R"({"name":"a","count":-3,"small":7,"size":18446744073709551615,"tags":["x",null,"y"],)"
+      R"("items":[{"flag":true},null,{}],"nested":{"flag":true},"maybe":"m","when":"2024-05-01T12:30:00Z",)"
+      R"("counts":{"a":1,"b":2}})",
+      R"({"name":null,"tags":[],"nested":null,"maybe":null,"counts":{}})",
+      R"({"unknown":{"deep":[1,{"x":[2,3]}]},"also":[{"a":null}],"more":"s","name":"kept","n":1.5})",
+      R"({"name":"first","name":"second"})",
+      R"({"items":[{"flag":true,"extra":{"z":[]}}]})",
+      R"(null)",
+      R"({})",
+      // Errors: each is worded by the tree decoder.
+      R"({"small":3000000000})",
+      R"({"count":1.5})",
+      R"({"size":-1})",
+      R"({"tags":"x"})",
+      R"({"items":[{"flag":"yes"}]})",
+      R"({"when":"yesterday"})",
+      R"({"nested":[]})",
+      R"({"counts":{"a":"b"}})",
+      R"([1,2])",
+      R"({"name":"a")",
+      R"({"name":"a"} x)",
+  };
+  for (const char* text : cases) {
+    Sample direct, tree;
+    Status a = DecodeJson(text, direct);
+    Json j = Json::parse(text, nullptr, false);
+    Status b = j.is_discarded() ? Status(Error("invalid JSON")) : Decode(j, tree);
+    EXPECT_EQ(a.ok(), b.ok()) << text;
+    if (a.ok() && b.ok()) {
+      EXPECT_EQ(EncodeText(direct), EncodeText(tree)) << text;
+      EXPECT_EQ(direct.Tags.IsNull(), tree.Tags.IsNull()) << text;
+    } else if (!j.is_discarded()) {
+      EXPECT_EQ(a.error().Text(), b.error().Text()) << text;
+    }
+  }
+}
+
 }  // namespace skelda::sdk::models
