@@ -14,9 +14,20 @@
 namespace skelda::utils {
 namespace {
 
+// Printable ASCII that JSON output writes as it is.
+bool PlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&'; }
+
 void AppendString(std::string& out, const std::string& s) {
   out += '"';
   for (size_t pos = 0; pos < s.size();) {
+    // Runs of plain ASCII (most of any answer) are copied whole.
+    size_t run = pos;
+    while (run < s.size() && PlainAscii(static_cast<unsigned char>(s[run]))) ++run;
+    if (run > pos) {
+      out.append(s, pos, run - pos);
+      pos = run;
+      continue;
+    }
     utf8proc_int32_t cp = -1;
     auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
                               static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
@@ -37,9 +48,10 @@ void AppendString(std::string& out, const std::string& s) {
         // Controls (C0 and C1), the HTML-sensitive <>&, and the JavaScript line separators.
         if (cp < 0x20 || cp == '<' || cp == '>' || cp == '&' || (cp >= 0x7f && cp <= 0x9f) ||
             cp == 0x2028 || cp == 0x2029) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
-          out += buf;
+          static constexpr char kHex[] = "0123456789abcdef";
+          const auto u = static_cast<unsigned>(cp);
+          const char buf[6] = {'\\', 'u', kHex[(u >> 12) & 0xf], kHex[(u >> 8) & 0xf], kHex[(u >> 4) & 0xf], kHex[u & 0xf]};
+          out.append(buf, sizeof buf);
         } else {
           out.append(s, pos, static_cast<size_t>(n));
         }

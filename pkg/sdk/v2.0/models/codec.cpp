@@ -204,6 +204,7 @@ class DirectReader {
   bool binary(Json::binary_t&) { return false; }
 
   bool start_object(size_t) {
+    if (++depth_ > kMaxJsonDepth) return false;
     if (Skipping(+1)) return true;
     auto t = Next();
     if (!t || !t->ops->direct) return false;
@@ -235,12 +236,14 @@ class DirectReader {
     return true;
   }
   bool end_object() {
+    --depth_;
     if (Skipping(-1)) return true;
     if (stack_.empty()) return false;
     stack_.pop_back();
     return true;
   }
   bool start_array(size_t) {
+    if (++depth_ > kMaxJsonDepth) return false;
     if (Skipping(+1)) return true;
     auto t = Next();
     if (!t || !t->ops->direct || t->ops->direct->kind != DirectOps::Kind::kSequence) return false;
@@ -249,6 +252,7 @@ class DirectReader {
     return true;
   }
   bool end_array() {
+    --depth_;
     if (Skipping(-1)) return true;
     if (stack_.empty() || !stack_.back().is_array) return false;
     const Target& top = stack_.back().target;
@@ -320,6 +324,7 @@ class DirectReader {
   std::vector<Frame> stack_;
   bool skip_next_ = false;
   int skip_depth_ = 0;
+  size_t depth_ = 0;  // nesting is capped as on the tree path, which then says so
 };
 
 Status Decoded(const char* type_name, const std::function<void()>& decode) {
@@ -378,12 +383,12 @@ Status DecodeValue(const Json& j, const ValueOps& ops, void* value, const char* 
 }
 
 Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name) {
-  if (NestsDeeper(text, kMaxJsonDepth))
-    return Error("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   if (ops.direct) {
     DirectReader reader(value, ops);
     if (Json::sax_parse(text.begin(), text.end(), &reader)) return Ok();
   }
+  if (NestsDeeper(text, kMaxJsonDepth))
+    return Error("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   Json j;
   try {
     j = Json::parse(text.begin(), text.end());
