@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include <utf8proc.h>
+
 #include "utils/atomic_file.hpp"
 #include "utils/paths.hpp"
 
@@ -25,6 +27,19 @@ bool IsDigits(std::string_view s, bool (*ok)(char)) {
     if (!ok(c)) return false;
   return true;
 }
+// yaml-cpp reads bytes that are not UTF-8 without a word, and the rewrite would then hold other
+// texts (and keys in another order) than the file did.
+bool IsUtf8(std::string_view s) {
+  for (size_t pos = 0; pos < s.size();) {
+    utf8proc_int32_t cp = -1;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
+                              static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
+    if (n <= 0) return false;
+    pos += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool Dec(char c) { return c >= '0' && c <= '9'; }
 bool Oct(char c) { return c >= '0' && c <= '7'; }
 bool Hex(char c) { return Dec(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -167,7 +182,8 @@ void Emit(YAML::Emitter& out, const YAML::Node& node) {
       } else if (tag.empty() || tag == "?") {
         if (value.empty()) out << YAML::DoubleQuoted;
         out << value;
-      } else if (constexpr std::string_view kCore = "tag:yaml.org,2002:"; tag.starts_with(kCore)) {
+      } else if (constexpr std::string_view kCore = "tag:yaml.org,2002:";
+                 tag.starts_with(kCore) && tag.size() > kCore.size()) {  // "!!" alone would not read back
         out << YAML::SecondaryTag(tag.substr(kCore.size())) << value;
       } else {
         out << YAML::VerbatimTag(tag) << value;
@@ -236,6 +252,7 @@ Status ConfigReader::ReadInConfig() {
 }
 
 Status ConfigReader::ReadFromString(std::string_view text) {
+  if (!IsUtf8(text)) return Error("yaml: the file is not valid UTF-8");
   YAML::Node root;
   try {
     root = YAML::Load(std::string(text));

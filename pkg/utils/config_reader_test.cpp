@@ -112,6 +112,22 @@ TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
   }
   EXPECT_EQ(r.GetString("keep"), "me");
 
+  // Bytes that are not UTF-8 would be rewritten as other texts (found by fuzzing).
+  for (const std::string& text : {std::string("?\xff\xff\xff: ~\n\xf0\xff\xff: ~\n"), std::string("a: \xc3\n")}) {
+    st = r.ReadFromString(text);
+    ASSERT_FALSE(st.ok()) << text;
+    EXPECT_EQ(st.error().Text(), "yaml: the file is not valid UTF-8");
+  }
+  EXPECT_EQ(r.GetString("keep"), "me");
+  ASSERT_TRUE(r.ReadFromString("name: \"caf\xc3\xa9\"\n").ok());
+  EXPECT_EQ(r.GetString("name"), "caf\xc3\xa9");
+
+  // A tag without a name is written so that it reads again (found by fuzzing).
+  ASSERT_TRUE(r.ReadFromString("a: [1]\nc: !").ok());
+  ConfigReader again;
+  ASSERT_TRUE(again.ReadFromString(r.Encode()).ok()) << r.Encode();
+  EXPECT_EQ(again.Encode(), r.Encode());
+
   r.SetConfigFile("/nonexistent/skelda/config.yaml");
   st = r.ReadInConfig();
   ASSERT_FALSE(st.ok());

@@ -42,7 +42,9 @@ std::string FormatRfc3339Millis(std::chrono::system_clock::time_point tp) {
 std::string FormatUnixMillis(int64_t unix_millis) {
   Rfc3339Time t;
   t.unix_seconds = FloorDiv(unix_millis, 1000);
-  t.nanos = static_cast<int32_t>((unix_millis - t.unix_seconds * 1000) * 1000000);
+  int64_t millis = unix_millis % 1000;  // not unix_millis - seconds * 1000: that overflows near the limits
+  if (millis < 0) millis += 1000;
+  t.nanos = static_cast<int32_t>(millis * 1000000);
   return FormatRfc3339Millis(t);
 }
 

@@ -1,7 +1,10 @@
 // Tests of date-time, age and size formatting and storage-size parsing.
 #include "utils/format.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace skelda::utils {
 namespace {
@@ -49,6 +52,9 @@ TEST(Rfc3339, ZeroTimeAndClockValues) {
   EXPECT_EQ(FormatUnixMillis(0), "1970-01-01T00:00:00.000Z");
   EXPECT_EQ(FormatUnixMillis(-1), "1969-12-31T23:59:59.999Z");
   EXPECT_EQ(FormatUnixMillis(1714566600123), "2024-05-01T12:30:00.123Z");
+  // The ends of the range: the fraction is still the remainder (and the sanitizer build sees no overflow).
+  EXPECT_THAT(FormatUnixMillis(std::numeric_limits<int64_t>::min()), testing::EndsWith(".192Z"));
+  EXPECT_THAT(FormatUnixMillis(std::numeric_limits<int64_t>::max()), testing::EndsWith(".807Z"));
   EXPECT_EQ(FormatRfc3339Millis(system_clock::time_point(std::chrono::milliseconds(1714566600123))),
             "2024-05-01T12:30:00.123Z");
 }

@@ -55,6 +55,7 @@ Key FromCsi(std::string_view params, char final_byte) {
       for (char c : params) {
         if (c < '0' || c > '9') break;  // modifiers after ';' are ignored
         n = n * 10 + (c - '0');
+        if (n > 1000) return Simple(KeyType::kUnknown);  // no key has such a number, and no overflow
       }
       switch (n) {
         case 1: case 7: return Simple(KeyType::kHome);

@@ -29,6 +29,7 @@ TEST(ParseKeys, NamesOfSingleKeys) {
       {"G", "G"},            {"\x1bx", "alt+x"},     {"\x1b\r", "alt+enter"},
       {"\x1b[1;5A", "up"},   {"é", "é"},             {"界", "界"},
       {"😀", "😀"},          {"\x1b[99~", "unknown"}, {"\x1b[?1u", "unknown"},
+      {"\x1b[0003~", "delete"}, {"\x1b[4294967299~", "unknown"}, {"\x1b[07000000000000000000~", "unknown"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Names(c.bytes), std::vector<std::string>{c.name}) << testing::PrintToString(c.bytes);
