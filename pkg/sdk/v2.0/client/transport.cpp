@@ -228,6 +228,7 @@ Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
   c.easy_reset(h);
   c.easy_setopt(h, CURLOPT_SHARE, impl_->share);
   c.easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  c.easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);  // the path goes out as built, dot segments included
   c.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   // The request carries basic authentication: a redirect never downgrades https to http, and
   // curl drops the Authorization header itself when a redirect leaves the host.
