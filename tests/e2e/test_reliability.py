@@ -1,9 +1,11 @@
 """End-to-end tests of the client against hostile input: path values that would leave their
 endpoint, server texts holding terminal controls, failing thread starts, unwritable, special and
 oversize local files, signals during a configuration rewrite."""
+import subprocess
+
 import pytest
 
-from conftest import sent, srv  # noqa: F401  (srv is a fixture)
+from conftest import BIN, sent, srv  # noqa: F401  (srv is a fixture)
 
 
 # Path values "." and ".." would be taken as dot segments and reach another endpoint.
@@ -24,3 +26,38 @@ def test_dot_segment_values_are_refused_before_any_request(skelda, srv, args, na
     assert f'invalid {name} "{value}": a path segment of "." or ".." would name another endpoint' in r.out + r.err, r
     assert sent(srv) == []
     assert srv.api("GET", "/projects/victim").status == 200
+
+
+# A fan-out whose threads cannot all start still runs and reports every task. The address-space
+# limit is what stops threads for root too (the process limit of `ulimit -u` does not apply to it);
+# under the tighter limits most threads, or even libcurl, cannot be mapped.
+
+def delete_report(out):
+    """{name: "deleted" | "failed"} from the output of `project delete`."""
+    got, section = {}, None
+    for line in out.splitlines():
+        if line.startswith("Successfully deleted projects:"):
+            section = "deleted"
+        elif line.startswith("Failed to delete projects:"):
+            section = "failed"
+        elif line.startswith("  - "):
+            name = line[4:].split(":", 1)[0]
+            assert name not in got, line
+            got[name] = section
+    return got
+
+
+@pytest.mark.parametrize("kib", [250000, 1000000])
+def test_project_delete_of_many_names_under_a_memory_limit_reports_every_name(env, srv, kib):
+    names = [f"gone{i}" for i in range(300)]
+    for n in names[:150]:
+        assert srv.api("POST", "/projects", {"project_name": n}).status == 201
+    proc = subprocess.run(["bash", "-c", f'ulimit -v {kib} && exec "$0" "$@"', BIN, "project", "delete", *names],
+                          capture_output=True, text=True, env=env, timeout=120)
+    assert proc.returncode in (0, 1), (proc.returncode, proc.stderr[-500:])
+    report = delete_report(proc.stdout)
+    assert sorted(report) == sorted(names)
+    failed = sum(1 for v in report.values() if v == "failed")
+    assert failed >= 150 and proc.stderr.endswith(f"Error: failed to delete {failed} project(s)\n")
+    left = {p["name"] for p in srv.api("GET", "/projects?page_size=100&q=name%3D~gone").json}
+    assert not any(report[n] == "deleted" and n in left for n in names)
