@@ -13,7 +13,9 @@ enum class Level { kDebug, kInfo, kWarn, kError, kFatal };
 
 // Standard error, "level=<level> msg=<text>", info and above: the defaults until Configure.
 void Init();
-// Verbose: debug and above with RFC 3339 timestamps; otherwise every line is discarded.
+// Verbose: debug and above with RFC 3339 timestamps; otherwise every line is discarded, except a
+// fatal one (the reason the process ends is always shown). Messages are written with control
+// characters escaped.
 void Configure(bool verbose);
 
 bool Enabled(Level level);

@@ -1,6 +1,8 @@
 """End-to-end tests of the client against hostile input: path values that would leave their
 endpoint, server texts holding terminal controls, failing thread starts, unwritable, special and
 oversize local files, signals during a configuration rewrite."""
+import base64
+import json
 import subprocess
 
 import pytest
@@ -61,3 +63,26 @@ def test_project_delete_of_many_names_under_a_memory_limit_reports_every_name(en
     assert failed >= 150 and proc.stderr.endswith(f"Error: failed to delete {failed} project(s)\n")
     left = {p["name"] for p in srv.api("GET", "/projects?page_size=100&q=name%3D~gone").json}
     assert not any(report[n] == "deleted" and n in left for n in names)
+
+
+# Server words that hold terminal controls are written escaped, on both streams.
+
+HOSTILE = "\x1b]52;c;cHduZWQ=\x07\x1b[2J"
+ERROR_BODY = json.dumps({"errors": [{"code": "DENIED", "message": "no " + HOSTILE + " way"}]})
+
+
+@pytest.mark.parametrize("prefix,method,status,args", [
+    ("/api/v2.0/projects/library/metadatas", "GET", 403, ["project", "config", "list", "library"]),
+    ("/api/v2.0/projects/library/repositories", "GET", 403, ["repo", "list", "library"]),
+    ("/api/v2.0/registries", "GET", 403, ["registry", "list"]),
+    ("/api/v2.0/projects/library", "DELETE", 403, ["project", "delete", "library", "ghost"]),
+    ("/api/v2.0/users/current", "GET", 401, ["login", "{url}", "-u", "admin", "-p", "x"]),
+])
+@pytest.mark.parametrize("verbose", [[], ["-v"]])
+def test_server_error_texts_reach_the_terminal_escaped(skelda, srv, prefix, method, status, args, verbose):
+    srv.fault(prefix, method=method, status=status, body=ERROR_BODY, content_type="application/json")
+    r = skelda(*[a.replace("{url}", srv.url) for a in args], *verbose)
+    assert r.code == 1, r
+    both = r.out + r.err
+    assert "\x1b" not in both and "\x07" not in both, r
+    assert "no \\x1b]52;c;cHduZWQ=\\x07\\x1b[2J way" in both, r

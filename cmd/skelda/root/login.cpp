@@ -4,6 +4,7 @@
 #include <istream>
 #include <vector>
 
+#include "core/escape.hpp"
 #include "core/log.hpp"
 #include "utils/client.hpp"
 #include "utils/context.hpp"
@@ -79,15 +80,15 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
     return Error::WrapText(utils::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = utils::GenerateEncryptionKey(); !generated)
-    *io.out << "Encryption key already exists or could not be created: " << generated.error().Text() << "\n";
+    *io.out << "Encryption key already exists or could not be created: " << EscapeControl(generated.error().Text()) << "\n";
   auto key = utils::GetEncryptionKey();
   if (!key) {
-    *io.out << "Error getting encryption key: " << key.error().Text() << "\n";
+    *io.out << "Error getting encryption key: " << EscapeControl(key.error().Text()) << "\n";
     return Error::Wrap("failed to get encryption key", key.error());
   }
   auto encrypted = utils::Encrypt(*key, password);
   if (!encrypted) {
-    *io.out << "Error encrypting password: " << encrypted.error().Text() << "\n";
+    *io.out << "Error encrypting password: " << EscapeControl(encrypted.error().Text()) << "\n";
     return Error::Wrap("failed to encrypt password", encrypted.error());
   }
   auto data = utils::GetCurrentSkeldaData();
