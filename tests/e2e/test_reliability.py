@@ -3,6 +3,8 @@ endpoint, server texts holding terminal controls, failing thread starts, unwrita
 oversize local files, signals during a configuration rewrite."""
 import base64
 import json
+import os
+import re
 import subprocess
 
 import pytest
@@ -86,3 +88,31 @@ def test_server_error_texts_reach_the_terminal_escaped(skelda, srv, prefix, meth
     both = r.out + r.err
     assert "\x1b" not in both and "\x07" not in both, r
     assert "no \\x1b]52;c;cHduZWQ=\\x07\\x1b[2J way" in both, r
+
+
+# A login that cannot write its configuration says why.
+
+def without_file_rights(args):
+    """The command line run without the right to bypass file modes: root in CI has it."""
+    if os.geteuid() != 0:
+        return args
+    return ["setpriv", "--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all", *args]
+
+
+@pytest.mark.parametrize("locked", ["file", "folder"])
+def test_login_that_cannot_write_its_configuration_prints_the_cause(env, srv, home, locked):
+    cfg = home / ".config" / "skelda-cli" / "config.yaml"
+    before = cfg.read_text()
+    cfg.chmod(0o444)
+    if locked == "folder":
+        (cfg.parent / "config.yaml.lock").touch(0o600)  # left by an earlier write
+        cfg.parent.chmod(0o555)
+    try:
+        proc = subprocess.run(without_file_rights([BIN, "login", srv.url, "-u", "dev", "--password-stdin"]),
+                              input="Dev12345\n", capture_output=True, text=True, env=env, timeout=60)
+    finally:
+        cfg.parent.chmod(0o755)
+    assert proc.returncode == 1, proc
+    assert re.search(r"^Error: login failed: failed to write updated config file: open .*: permission denied$", proc.stderr, re.M), proc
+    assert "Login successful" not in proc.stdout
+    assert cfg.read_text() == before
