@@ -116,3 +116,25 @@ def test_login_that_cannot_write_its_configuration_prints_the_cause(env, srv, ho
     assert re.search(r"^Error: login failed: failed to write updated config file: open .*: permission denied$", proc.stderr, re.M), proc
     assert "Login successful" not in proc.stdout
     assert cfg.read_text() == before
+
+
+# A server address with user information, and an over-long password, are refused before any
+# request and before anything is written.
+
+@pytest.mark.parametrize("address,password,message", [
+    ("http://admin:pw@{host}", "Skelda12345", "invalid server URL: the address must not hold a user name or password"),
+    ("http://admin@{host}", "Skelda12345", "invalid server URL: the address must not hold a user name or password"),
+    ("admin:pw@{host}/api/v2.0", "Skelda12345", "invalid server URL: the address must not hold a user name or password"),
+    ("http://{host}", "x" * (1 << 20), "password is too long: more than 4096 bytes"),
+], ids=["user-and-password", "user", "no-scheme", "long-password"])
+def test_login_refusals_write_nothing_and_send_nothing(skelda, devserver, home, address, password, message):
+    devserver.clear_requests()
+    host = devserver.url.split("://", 1)[1]
+    r = skelda("login", address.format(host=host), "-u", "admin", "--password-stdin", input=password + "\n",
+               extra_env={"SKELDA_ENCRYPTION_KEY": base64.b64encode(bytes(32)).decode()})
+    assert r.code == 1 and r.err.endswith(message + "; give them with --username and --password-stdin\n"
+                                         if "URL" in message else message + "\n"), r
+    assert "pw" not in r.out + r.err.replace("password", "")
+    assert devserver.requests() == []
+    cfg = home / ".config" / "skelda-cli" / "config.yaml"
+    assert not cfg.exists() or "credentials" not in cfg.read_text() or "admin" not in cfg.read_text()
