@@ -85,15 +85,20 @@ void Write(Level level, std::string_view message) {
   spdlog::default_logger_raw()->log(ToSpd(level), "{}", EscapeControl(message));
 }
 
+void WriteAlways(Level level, std::string_view message) {
+  if (!discarding) {
+    Write(level, message);
+    spdlog::default_logger_raw()->flush();
+    return;
+  }
+  static constexpr std::string_view kNames[] = {"debug", "info", "warning", "error", "fatal"};
+  fmt::print(stderr, "level={} msg={}\n", kNames[static_cast<int>(level)], EscapeControl(message));
+  std::fflush(stderr);
+}
+
 void WriteFatal(std::string_view message) {
   // The process ends here: its reason is shown even when the other lines are discarded.
-  if (discarding) {
-    fmt::print(stderr, "level=fatal msg={}\n", EscapeControl(message));
-    std::fflush(stderr);
-  } else {
-    Write(Level::kFatal, message);
-    spdlog::default_logger_raw()->flush();
-  }
+  WriteAlways(Level::kFatal, message);
   std::exit(1);
 }
 

@@ -20,6 +20,9 @@ void Configure(bool verbose);
 
 bool Enabled(Level level);
 void Write(Level level, std::string_view message);
+// A line shown whatever the configuration (a warning the user must see, such as a secret open to
+// others): through the logger when it writes, else on standard error in the default layout.
+void WriteAlways(Level level, std::string_view message);
 // Fatal: logged (shown as "fatal"), then the process ends with status 1.
 [[noreturn]] void WriteFatal(std::string_view message);
 

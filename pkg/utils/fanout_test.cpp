@@ -6,10 +6,10 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
-#include <chrono>
 #include <thread>
 
 namespace skelda::utils {
@@ -45,7 +45,8 @@ TEST(RunBounded, EveryTaskOnceInOrderAndNeverMoreThanTheLimit) {
 
 TEST(RunBounded, NoTasksAndALimitOfZero) {
   EXPECT_TRUE(RunBounded(0, [](size_t) -> Status { return Error("never"); }).empty());
-  auto one = RunBounded(3, [](size_t) -> Status { return Ok(); }, 0);
+  auto one = RunBounded(
+      3, [](size_t) -> Status { return Ok(); }, 0);
   EXPECT_EQ(one.size(), 3u);
 }
 

@@ -138,3 +138,38 @@ def test_login_refusals_write_nothing_and_send_nothing(skelda, devserver, home, 
     assert devserver.requests() == []
     cfg = home / ".config" / "skelda-cli" / "config.yaml"
     assert not cfg.exists() or "credentials" not in cfg.read_text() or "admin" not in cfg.read_text()
+
+
+# Special and oversize local files are refused at once, never read without end.
+
+@pytest.mark.parametrize("kind", ["fifo", "device", "oversize"])
+def test_special_or_oversize_configuration_is_refused_with_a_message(skelda, tmp_path, kind):
+    path = tmp_path / "config.yaml"
+    if kind == "fifo":
+        os.mkfifo(path)
+    elif kind == "device":
+        path.symlink_to("/dev/zero")
+    else:
+        path.write_text("a: " + "x" * (5 << 20) + "\n")
+    r = skelda("-c", str(path), "context", "list", timeout=20)
+    want = f"file is larger than 4 MiB" if kind == "oversize" else f"open {path}: not a regular file"
+    assert r.code == 1 and want in r.err and "level=fatal" in r.err, r
+
+
+@pytest.mark.parametrize("kind", ["fifo", "device"])
+def test_special_key_file_is_refused_and_an_open_one_warned_about(skelda, devserver, home, kind):
+    r = skelda("login", devserver.url, "-u", "admin", "--password-stdin", input="Skelda12345\n")
+    assert r.code == 0, r
+    keys = list((home / ".skelda" / "keyring").iterdir())
+    assert len(keys) == 1
+    key = keys[0]
+    key.chmod(0o644)
+    r = skelda("project", "list")
+    assert r.code == 0 and f"level=warning msg=key file {key} can be read by other users (mode 0644)" in r.err, r
+    key.unlink()
+    if kind == "fifo":
+        os.mkfifo(key)
+    else:
+        key.symlink_to("/dev/zero")
+    r = skelda("project", "list", timeout=20)
+    assert r.code == 1 and f"open {key}: not a regular file" in r.err, r
