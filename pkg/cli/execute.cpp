@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "cli/command.hpp"
+#include "core/escape.hpp"
 #include "cli/resolve.hpp"
 
 namespace skelda::cli {
@@ -243,7 +244,8 @@ int Execute(Command& root, const std::vector<std::string>& args, IOStreams& io) 
   }
   io.out->flush();
   if (st.error().Is(ErrorKind::kReported)) return 1;  // the view has said what went wrong
-  *io.err << "Error: " << st.error().Text() << "\n";
+  // Error texts carry server words: no terminal control in them reaches the terminal.
+  *io.err << "Error: " << EscapeControl(st.error().Text(), /*keep_layout=*/true) << "\n";
   if (usage_hint) *io.err << "Run '" << failed_at->CommandPath() << " --help' for usage.\n";
   io.err->flush();
   return 1;

@@ -1,6 +1,9 @@
 // The logger's one bridge to spdlog: its sinks, layouts and levels, and writing a line.
 #include "core/log.hpp"
 
+#include "core/escape.hpp"
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -50,6 +53,9 @@ std::unique_ptr<spdlog::formatter> Layout(const char* pattern) {
   return f;
 }
 
+// Set once the logger discards its lines (no --verbose).
+bool discarding = false;
+
 }  // namespace
 
 void Init() {
@@ -67,19 +73,32 @@ void Configure(bool verbose) {
   } else {
     logger.sinks().clear();
     logger.sinks().push_back(std::make_shared<spdlog::sinks::null_sink_mt>());
+    discarding = true;
   }
 }
 
 
 bool Enabled(Level level) { return spdlog::default_logger_raw()->should_log(ToSpd(level)); }
 
+// Log lines carry server words and file contents: no terminal control in them is written raw.
 void Write(Level level, std::string_view message) {
-  spdlog::default_logger_raw()->log(ToSpd(level), "{}", message);
+  spdlog::default_logger_raw()->log(ToSpd(level), "{}", EscapeControl(message));
+}
+
+void WriteAlways(Level level, std::string_view message) {
+  if (!discarding) {
+    Write(level, message);
+    spdlog::default_logger_raw()->flush();
+    return;
+  }
+  static constexpr std::string_view kNames[] = {"debug", "info", "warning", "error", "fatal"};
+  fmt::print(stderr, "level={} msg={}\n", kNames[static_cast<int>(level)], EscapeControl(message));
+  std::fflush(stderr);
 }
 
 void WriteFatal(std::string_view message) {
-  spdlog::default_logger_raw()->log(spdlog::level::critical, "{}", message);
-  spdlog::default_logger_raw()->flush();
+  // The process ends here: its reason is shown even when the other lines are discarded.
+  WriteAlways(Level::kFatal, message);
   std::exit(1);
 }
 

@@ -13,11 +13,16 @@ enum class Level { kDebug, kInfo, kWarn, kError, kFatal };
 
 // Standard error, "level=<level> msg=<text>", info and above: the defaults until Configure.
 void Init();
-// Verbose: debug and above with RFC 3339 timestamps; otherwise every line is discarded.
+// Verbose: debug and above with RFC 3339 timestamps; otherwise every line is discarded, except a
+// fatal one (the reason the process ends is always shown). Messages are written with control
+// characters escaped.
 void Configure(bool verbose);
 
 bool Enabled(Level level);
 void Write(Level level, std::string_view message);
+// A line shown whatever the configuration (a warning the user must see, such as a secret open to
+// others): through the logger when it writes, else on standard error in the default layout.
+void WriteAlways(Level level, std::string_view message);
 // Fatal: logged (shown as "fatal"), then the process ends with status 1.
 [[noreturn]] void WriteFatal(std::string_view message);
 

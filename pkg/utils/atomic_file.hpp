@@ -18,7 +18,8 @@ Result<std::string> ResolveWriteTarget(const std::string& path);
 // Replaces the file at `path` (or the file its symlinks lead to) with `contents` so that a reader
 // sees either the old or the new file, never a part. An existing file keeps its permission bits;
 // a new one gets `new_file_mode` less the umask. On failure the old file is untouched and no
-// temporary file is left behind.
+// temporary file is left behind. The temporary file is mode 0600 until it is complete, and is
+// removed when SIGTERM, SIGINT or SIGHUP ends the process meanwhile.
 Status WriteFileAtomic(const std::string& path, std::string_view contents, mode_t new_file_mode = 0644);
 
 // Creates the file with `contents` only if nothing exists at `path`, atomically (a reader never
@@ -32,7 +33,8 @@ class FileLock {
   // Waits for the lock on `lock_path`, creating that file (mode 0600) when missing.
   static Result<FileLock> Acquire(const std::string& lock_path);
   // The lock that serialises read-modify-write cycles of `path`: "<target>.lock" beside the file
-  // its symlinks lead to, so every path to one file shares one lock.
+  // its symlinks lead to, so every path to one file shares one lock. Once held, temporary files
+  // of the target left by writers that are gone (killed) are removed.
   static Result<FileLock> Beside(const std::string& path);
 
   FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
@@ -45,5 +47,11 @@ class FileLock {
   explicit FileLock(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
+
+namespace internal {
+// The temporary file a rewrite of `target` starts with, created empty and tracked as during a
+// write (mode 0600, removed by those signals). For tests of that moment.
+Result<std::string> BeginTempFile(const std::string& target);
+}  // namespace internal
 
 }  // namespace skelda::utils

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -141,6 +142,60 @@ TEST(FileLockTest, ExcludesOtherProcessesUntilReleasedAndSharesOneLockPerTarget)
     EXPECT_FALSE(other_can_lock());
   }
   EXPECT_TRUE(other_can_lock());
+}
+
+// A signal that ends the process while a temporary file exists removes it (and still ends the
+// process by that signal); the file is private while it exists.
+TEST(WriteFileAtomicTest, TemporaryFileIsPrivateAndRemovedWhenASignalEndsTheProcess) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      mode_t old_mask = umask(0);  // a lax umask must not widen it
+      auto tmp = internal::BeginTempFile(dir / "config.yaml");
+      umask(old_mask);
+      std::string line = tmp.ok() ? *tmp + "\n" : "\n";
+      (void)!write(ready[1], line.data(), line.size());
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    std::string tmp;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') tmp += c;
+    close(ready[0]);
+    ASSERT_FALSE(tmp.empty());
+    EXPECT_EQ(ModeOf(tmp), 0600u);
+    kill(child, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " " << status;
+    EXPECT_FALSE(std::filesystem::exists(tmp)) << sig;
+  }
+}
+
+// Taking the lock sweeps the temporary files of writers that are gone; a live writer's stays.
+TEST(FileLockTest, TakingTheLockRemovesTemporaryFilesOfDeadWriters) {
+  TempDir dir;
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = dir / (".config.yaml.tmp" + std::to_string(gone) + "-0-1");
+  const std::string live = dir / (".config.yaml.tmp" + std::to_string(getppid()) + "-0-1");
+  const std::string other = dir / (".other.yaml.tmp" + std::to_string(gone) + "-0-1");
+  for (const auto& p : {stale, live, other}) WriteFile(p, "credentials: secret\n");
+  WriteFile(dir / "config.yaml", "a: 1\n");
+  {
+    auto lock = FileLock::Beside(dir / "config.yaml");
+    ASSERT_TRUE(lock.ok());
+  }
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 }  // namespace

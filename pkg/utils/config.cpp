@@ -467,13 +467,11 @@ void ResetForTesting() {
 }  // namespace internal
 
 Status AddCredentialsToConfigFile(const Credential& credential, const std::string& config_path) {
-  if (auto st = internal::AddCredential(credential, config_path); !st.ok()) log::Fatal("{}", st.error().Text());
-  return Ok();
+  return internal::AddCredential(credential, config_path);
 }
 
 Status UpdateCredentialsInConfigFile(const Credential& credential, const std::string& config_path) {
-  if (auto st = internal::UpdateCredential(credential, config_path); !st.ok()) log::Fatal("{}", st.error().Text());
-  return Ok();
+  return internal::UpdateCredential(credential, config_path);
 }
 
 std::string SanitizeServerAddress(std::string_view server) {

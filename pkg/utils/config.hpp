@@ -75,7 +75,7 @@ Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change);
 Result<Credential> GetCredentials(const std::string& name);
 
 // Append / replace a credential in the file and make it the current one. The in-memory record
-// is not changed. Failures end the process at fatal level.
+// is not changed. Failures are returned with their own messages.
 Status AddCredentialsToConfigFile(const Credential& credential, const std::string& config_path);
 Status UpdateCredentialsInConfigFile(const Credential& credential, const std::string& config_path);
 

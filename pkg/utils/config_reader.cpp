@@ -95,16 +95,24 @@ bool NeedsQuotes(std::string_view s) {
 
 // Aliases may refer to their own ancestors or multiply one another; walking such a document
 // would never end, so a first walk checks the expanded size and depth.
-struct TooComplex {};
+// A configuration larger than this is refused unread; no real one comes near it.
+constexpr size_t kMaxConfigBytes = size_t{4} << 20;
+// The expanded document (each use of an alias counted again) may hold this many nodes: more than
+// a file within the size limit holds without aliases, few enough to walk and copy at once.
+constexpr size_t kMaxNodes = 4'000'000;
+constexpr int kMaxDepth = 1000;
+
+struct TooDeep {};
+struct TooMany {};
 struct WalkBudget {
-  size_t nodes = 100000;
+  size_t nodes = kMaxNodes;
   int depth = 0;
 };
-constexpr int kMaxDepth = 1000;
 
 // Counts the nodes of the expanded document (aliases followed) without building anything.
 void CheckSize(const YAML::Node& node, WalkBudget& budget) {
-  if (budget.nodes-- == 0 || budget.depth >= kMaxDepth) throw TooComplex{};
+  if (budget.nodes-- == 0) throw TooMany{};
+  if (budget.depth >= kMaxDepth) throw TooDeep{};
   ++budget.depth;
   if (node.IsMap()) {
     for (const auto& kv : node) {
@@ -128,7 +136,7 @@ YAML::Node Normalize(const YAML::Node& node) {
         sorted.insert_or_assign(Lower(key), Normalize(kv.second));
       }
       YAML::Node out(YAML::NodeType::Map);
-      for (auto& [k, v] : sorted) out[k] = v;
+      for (auto& [k, v] : sorted) out.force_insert(k, v);  // keys are unique: no lookup per key
       return out;
     }
     case YAML::NodeType::Sequence: {
@@ -195,26 +203,6 @@ void Emit(YAML::Emitter& out, const YAML::Node& node) {
   }
 }
 
-Result<std::string> ReadWholeFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error(ErrnoText("open", path, errno));
-  std::string data;
-  char buf[8192];
-  while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      close(fd);
-      return Error(ErrnoText("read", path, err));
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return data;
-}
-
 }  // namespace
 
 YAML::Node TextNode(std::string_view text) {
@@ -246,7 +234,7 @@ std::string DescribeNode(const YAML::Node& node) {
 }
 
 Status ConfigReader::ReadInConfig() {
-  auto text = ReadWholeFile(path_);
+  auto text = ReadRegularFile(path_, kMaxConfigBytes);
   if (!text.ok()) return text.error();
   return ReadFromString(*text);
 }
@@ -268,8 +256,11 @@ Status ConfigReader::ReadFromString(std::string_view text) {
   try {
     WalkBudget budget;
     CheckSize(root, budget);
-  } catch (const TooComplex&) {
-    return Error("yaml: document contains excessive aliasing or nesting");
+  } catch (const TooDeep&) {
+    return Error("yaml: the document nests deeper than " + std::to_string(kMaxDepth) + " levels");
+  } catch (const TooMany&) {
+    return Error("yaml: the document holds more than " + std::to_string(kMaxNodes) +
+                 " values (an alias counts each time it is used)");
   }
   YAML::Node normal = Normalize(root);
   std::map<std::string, YAML::Node> contents;

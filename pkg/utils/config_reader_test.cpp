@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "utils/testing/temp_dir.hpp"
@@ -105,10 +108,13 @@ TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
     for (int j = 1; j < 10; ++j) bomb += ", " + prev;
     bomb += "]\n";
   }
-  for (const std::string& text : {std::string("credentials: &a [*a]\n"), std::string("? &k [*k]\n: 1\n"), bomb}) {
+  const std::string deep = "yaml: the document nests deeper than 1000 levels";
+  const std::string many = "yaml: the document holds more than 4000000 values (an alias counts each time it is used)";
+  for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
+           {"credentials: &a [*a]\n", deep}, {"? &k [*k]\n: 1\n", deep}, {bomb, many}}) {
     st = r.ReadFromString(text);
     ASSERT_FALSE(st.ok()) << text;
-    EXPECT_EQ(st.error().Text(), "yaml: document contains excessive aliasing or nesting");
+    EXPECT_EQ(st.error().Text(), error);
   }
   EXPECT_EQ(r.GetString("keep"), "me");
 
@@ -135,6 +141,35 @@ TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
 
   ASSERT_TRUE(r.ReadFromString("").ok()) << "an empty file is an empty mapping";
   EXPECT_EQ(r.Encode(), "{}\n");
+}
+
+// The file must be a regular file within the size limit: a FIFO or a device is refused at once.
+TEST(ConfigReaderTest, SpecialAndOversizeFilesAreRefused) {
+  testing::TempDir dir;
+  const std::string fifo = dir / "fifo.yaml", zero = dir / "zero.yaml", big = dir / "big.yaml";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  testing::WriteFile(big, "a: " + std::string((4 << 20) - 3, 'x') + "\n");
+  for (const auto& [path, error] : std::vector<std::pair<std::string, std::string>>{
+           {fifo, "open " + fifo + ": not a regular file"},
+           {zero, "open " + zero + ": not a regular file"},
+           {big, "read " + big + ": file is larger than 4 MiB"}}) {
+    ConfigReader r;
+    r.SetConfigFile(path);
+    auto st = r.ReadInConfig();
+    ASSERT_FALSE(st.ok()) << path;
+    EXPECT_EQ(st.error().Text(), error);
+  }
+}
+
+// A valid file of very many keys is read: only aliases that multiply the document are refused.
+TEST(ConfigReaderTest, ManyKeysAreRead) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+  ConfigReader r;
+  auto st = r.ReadFromString(text);
+  ASSERT_TRUE(st.ok()) << st.error().Text();
+  EXPECT_EQ(r.GetString("k99999"), "99999");
 }
 
 // Reading once took time quadratic in the file's size (minutes for a few thousand credentials).

@@ -418,9 +418,13 @@ TEST_F(ConfigTest, CredentialWriteFailuresLeaveTheFileAsItWas) {
       EXPECT_EQ(ReadFile(path), c.file);
     }
   }
-  EXPECT_EXIT(AddCredentialsToConfigFile(Cred("a"), dir_ / "none.yaml"), ExitedWithCode(1),
-              "config file does not exist at " + (dir_ / "none.yaml"));
-  EXPECT_EXIT(UpdateCredentialsInConfigFile(Cred("a"), path), ExitedWithCode(1), "failed to unmarshal config file: ");
+  // The public forms return the failure for the command to print (no silent exit).
+  auto missing = AddCredentialsToConfigFile(Cred("a"), dir_ / "none.yaml");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().Text(), "config file does not exist at " + (dir_ / "none.yaml"));
+  auto bad = UpdateCredentialsInConfigFile(Cred("a"), path);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_TRUE(bad.error().Text().starts_with("failed to unmarshal config file: ")) << bad.error().Text();
 }
 
 TEST_F(ConfigTest, UpdateConfigFileWritesTheRecordKeepsOtherKeysAndReplacesTheLoadedOne) {

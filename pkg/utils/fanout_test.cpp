@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace skelda::utils {
@@ -40,8 +45,35 @@ TEST(RunBounded, EveryTaskOnceInOrderAndNeverMoreThanTheLimit) {
 
 TEST(RunBounded, NoTasksAndALimitOfZero) {
   EXPECT_TRUE(RunBounded(0, [](size_t) -> Status { return Error("never"); }).empty());
-  auto one = RunBounded(3, [](size_t) -> Status { return Ok(); }, 0);
+  auto one = RunBounded(
+      3, [](size_t) -> Status { return Ok(); }, 0);
   EXPECT_EQ(one.size(), 3u);
+}
+
+// Runs 300 tasks with the address space nearly used up (room for two or three thread stacks)
+// and one task throwing; exits 0 when every task ran once and reported.
+[[noreturn]] void RunUnderAddressLimit() {
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t room = static_cast<rlim_t>(pages) * 4096 + (24u << 20);
+  rlimit lim{room, room};
+  setrlimit(RLIMIT_AS, &lim);
+  std::atomic<int> ran{0};
+  auto results = RunBounded(300, [&](size_t i) -> Status {
+    ++ran;
+    if (i == 7) throw std::runtime_error("thrown");
+    return Ok();
+  });
+  int ok = 0;
+  for (const auto& r : results) ok += r.ok() ? 1 : 0;
+  std::fprintf(stderr, "ran=%d ok=%d failed=%s\n", ran.load(), ok, results[7].error().Text().c_str());
+  std::exit(ran == 300 && ok == 299 ? 0 : 2);
+}
+
+// Threads that cannot start leave their share to the caller; a task that throws is a failed
+// task. The process never aborts.
+TEST(RunBoundedDeathTest, ThreadsThatCannotStartAndTasksThatThrow) {
+  EXPECT_EXIT(RunUnderAddressLimit(), testing::ExitedWithCode(0), "ran=300 ok=299 failed=thrown");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -37,35 +38,25 @@ Status MakePrivateDirs(const std::string& path, mode_t mode) {
   return Ok();
 }
 
+std::string ModeText(mode_t mode) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04o", static_cast<unsigned>(mode & 07777));
+  return buf;
+}
+
 Status MakeBaseDir(const std::string& path) {
   auto made = MakePrivateDirs(path, 0700);
   if (!made.ok()) return Error::Wrap("failed to create directory", made.error());
   return Ok();
 }
 
-// Reads a whole file; on failure `*err` is the errno.
-Result<std::string> ReadWhole(const std::string& path, int* err) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
-    return ErrnoError("open", path, *err);
-  }
-  std::string data;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *err = errno;
-      close(fd);
-      return ErrnoError("read", path, *err);
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  *err = 0;
-  return data;
+// A key is a few dozen bytes; anything near this is not a key.
+constexpr size_t kMaxKeyFileBytes = 4096;
+
+// Reads a key file, a regular file of at most kMaxKeyFileBytes; on failure `*err` is the errno
+// (EINVAL for something that is not a regular file, EFBIG for one too large to be a key).
+Result<std::string> ReadWhole(const std::string& path, int* err, struct stat* info = nullptr) {
+  return ReadRegularFile(path, kMaxKeyFileBytes, info, err);
 }
 
 // Holds an exclusive flock on a folder while it lives; without lock support it holds nothing.
@@ -137,8 +128,23 @@ std::string FileKeyring::PathFor(std::string_view service, std::string_view user
 }
 
 Result<std::string> FileKeyring::Get(std::string_view service, std::string_view user) {
+  struct stat dir {};
+  if (stat(base_dir_.c_str(), &dir) == 0 && !S_ISDIR(dir.st_mode))
+    return Error("keyring folder " + base_dir_ + " is not a directory");
   int err = 0;
-  return ReadWhole(PathFor(service, user), &err);
+  struct stat st {};
+  const std::string path = PathFor(service, user);
+  auto key = ReadWhole(path, &err, &st);
+  if (key.ok()) {
+    // Others who can read the key can read every stored password.
+    if (st.st_mode & 0077)
+      log::WriteAlways(log::Level::kWarn, "key file " + path + " can be read by other users (mode " +
+                                              ModeText(st.st_mode) + "); restrict it with: chmod 600 " + path);
+    if (dir.st_mode & 0077)
+      log::WriteAlways(log::Level::kWarn, "keyring folder " + base_dir_ + " is open to other users (mode " +
+                                              ModeText(dir.st_mode) + "); restrict it with: chmod 700 " + base_dir_);
+  }
+  return key;
 }
 
 Status FileKeyring::Delete(std::string_view service, std::string_view user) {

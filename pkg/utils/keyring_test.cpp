@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,53 @@ TEST(FileKeyringTest, FailuresCarryTheFileSystemError) {
   auto set = blocked.Set("s", "u", "x");
   ASSERT_FALSE(set.ok());
   EXPECT_EQ(set.error().Text(), "failed to create directory: mkdir " + (tmp / "blocked") + ": not a directory");
+}
+
+// Only a small regular file is a key: a FIFO is never waited on, a device never read, a big
+// file never loaded; a key or folder open to others is used with a warning.
+TEST(FileKeyringTest, SpecialOversizeAndOpenKeyFiles) {
+  TempDir tmp;
+  FileKeyring keyring(tmp / "keyring");
+  ASSERT_TRUE(keyring.Set("s", "u", "secret").ok());
+  const std::string path = tmp / "keyring/s_u";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string error;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "open " + path + ": not a regular file"},
+      {"device", [&] { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, "open " + path + ": not a regular file"},
+      {"big", [&] { WriteFile(path, std::string(4097, 'k')); }, "read " + path + ": file is larger than 4 KiB"},
+  };
+  for (const auto& c : cases) {
+    unlink(path.c_str());
+    c.make();
+    auto got = keyring.Get("s", "u");
+    ASSERT_FALSE(got.ok()) << c.what;
+    EXPECT_EQ(got.error().Text(), c.error) << c.what;
+    auto kept = keyring.SetIfAbsent("s", "u", "new");  // an unusable key is never replaced
+    ASSERT_FALSE(kept.ok()) << c.what;
+  }
+
+  unlink(path.c_str());
+  ASSERT_TRUE(keyring.Set("s", "u", "secret").ok());
+  {
+    LogCapture log;
+    ASSERT_TRUE(keyring.Get("s", "u").ok());
+    EXPECT_EQ(log.Text(), "");
+    chmod(path.c_str(), 0644);
+    chmod((tmp / "keyring").c_str(), 0755);
+    auto got = keyring.Get("s", "u");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, "secret");
+    EXPECT_EQ(log.Text(), "warning: key file " + path + " can be read by other users (mode 0644); restrict it with: chmod 600 " +
+                              path + "\nwarning: keyring folder " + (tmp / "keyring") +
+                              " is open to other users (mode 0755); restrict it with: chmod 700 " + (tmp / "keyring") + "\n");
+  }
+  FileKeyring not_a_folder(path);
+  auto got = not_a_folder.Get("s", "u");
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Text(), "keyring folder " + path + " is not a directory");
 }
 
 TEST(FileKeyringTest, SetIfAbsentKeepsAnExistingSecretAndReplacesAnEmptyOne) {

@@ -1,6 +1,7 @@
 // Path helpers of the configuration store.
 #include "utils/paths.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,64 @@ Status MakeDirs(const std::string& path) {
     if (slash == std::string::npos) return Ok();
     pos = slash + 1;
   }
+}
+
+namespace {
+
+std::string SizeText(size_t bytes) {
+  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+Result<std::string> ReadRegularFile(const std::string& path, size_t max_bytes, struct stat* info, int* err) {
+  int ignored = 0;
+  int& code = err ? *err : ignored;
+  code = 0;
+  const auto fail = [&](int e, Error error) -> Result<std::string> {
+    code = e;
+    return error;
+  };
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail(errno, Error(ErrnoText("open", path, errno)));
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    int e = errno;
+    close(fd);
+    return fail(e, Error(ErrnoText("stat", path, e)));
+  }
+  if (info) *info = st;
+  const auto too_large = [&] {
+    close(fd);
+    return fail(EFBIG, Error("read " + path + ": file is larger than " + SizeText(max_bytes)));
+  };
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    return fail(EISDIR, Error(ErrnoText("read", path, EISDIR)));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return fail(EINVAL, Error("open " + path + ": not a regular file"));
+  }
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return too_large();
+  std::string data;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      return fail(e, Error(ErrnoText("read", path, e)));
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > max_bytes) return too_large();  // grew while read
+    data.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return data;
 }
 
 }  // namespace skelda::utils

@@ -2,6 +2,8 @@
 // Unix error texts in the form "op path: reason".
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,15 @@ Result<std::string> AbsPath(std::string_view path);
 
 // "<op> <path>: <reason>" for an errno value, the reason in lower case ("permission denied").
 std::string ErrnoText(std::string_view op, std::string_view path, int err);
+
+// The contents of a regular file of at most `max_bytes`. The file is opened without blocking (a
+// FIFO never stalls the read) and checked with fstat: a folder gives "read <path>: is a
+// directory", anything else but a regular file "open <path>: not a regular file", a larger one
+// "read <path>: file is larger than <max>".
+// With `info`, the file's fstat record is returned there; with `err`, the errno of a failure
+// (EISDIR, EINVAL when not a regular file, EFBIG when too large), 0 on success.
+Result<std::string> ReadRegularFile(const std::string& path, size_t max_bytes, struct stat* info = nullptr,
+                                    int* err = nullptr);
 
 // Creates a directory and its missing parents with mode 0777 (less the umask).
 Status MakeDirs(const std::string& path);

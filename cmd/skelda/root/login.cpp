@@ -4,6 +4,7 @@
 #include <istream>
 #include <vector>
 
+#include "core/escape.hpp"
 #include "core/log.hpp"
 #include "utils/client.hpp"
 #include "utils/context.hpp"
@@ -16,6 +17,9 @@
 namespace skelda::root {
 
 namespace {
+
+// No real password comes near this; a longer one is refused before the HTTP layer sees it.
+constexpr size_t kMaxPasswordBytes = 4096;
 
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -64,10 +68,25 @@ Result<std::string> ReadPasswordFromStdin(IOStreams& io) {
   return line;
 }
 
+// Whether the host part of the address ("scheme://user:password@host/...") names a user: such an
+// address would be stored and shown with the password in it.
+bool HasUserInfo(std::string_view address) {
+  size_t start = address.find("://");
+  start = start == std::string_view::npos ? 0 : start + 3;
+  std::string_view authority = address.substr(start, address.find_first_of("/?#", start) - start);
+  return authority.find('@') != std::string_view::npos;
+}
+
 Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
                 const std::string& password, const std::string& name) {
   const std::string address = utils::FormatUrl(server);
+  if (HasUserInfo(address))
+    return Error(
+        "invalid server URL: the address must not hold a user name or password; give them with --username and "
+        "--password-stdin");
   if (auto valid = utils::ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
+  if (password.size() > kMaxPasswordBytes)
+    return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 
   sdk::client::ClientSetConfig client_config;
   client_config.URL = address;
@@ -79,15 +98,15 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
     return Error::WrapText(utils::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = utils::GenerateEncryptionKey(); !generated)
-    *io.out << "Encryption key already exists or could not be created: " << generated.error().Text() << "\n";
+    *io.out << "Encryption key already exists or could not be created: " << EscapeControl(generated.error().Text()) << "\n";
   auto key = utils::GetEncryptionKey();
   if (!key) {
-    *io.out << "Error getting encryption key: " << key.error().Text() << "\n";
+    *io.out << "Error getting encryption key: " << EscapeControl(key.error().Text()) << "\n";
     return Error::Wrap("failed to get encryption key", key.error());
   }
   auto encrypted = utils::Encrypt(*key, password);
   if (!encrypted) {
-    *io.out << "Error encrypting password: " << encrypted.error().Text() << "\n";
+    *io.out << "Error encrypting password: " << EscapeControl(encrypted.error().Text()) << "\n";
     return Error::Wrap("failed to encrypt password", encrypted.error());
   }
   auto data = utils::GetCurrentSkeldaData();

@@ -2,6 +2,7 @@
 // side and reported together; without names, one project chosen from a list.
 #include "cmd/skelda/root/project/project.hpp"
 
+#include "core/escape.hpp"
 #include "api/project.hpp"
 #include "cmd/skelda/root/complete/names.hpp"
 #include "prompt/project.hpp"
@@ -49,7 +50,8 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
   *ctx.io.out << "Failed to delete projects:\n";
   for (size_t i = 0; i < targets.size(); ++i)
     if (!results[i])
-      *ctx.io.out << "  - " << targets[i] << ": " << utils::ParseSkeldaErrorMsg(results[i].error()) << "\n";
+      *ctx.io.out << "  - " << EscapeControl(targets[i]) << ": "
+                  << EscapeControl(utils::ParseSkeldaErrorMsg(results[i].error())) << "\n";
   return Error("failed to delete " + std::to_string(failed) + " project(s)");
 }
 

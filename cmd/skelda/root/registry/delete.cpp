@@ -2,6 +2,7 @@
 // is the command's error and every later one is shown as an "Error: " line.
 #include "cmd/skelda/root/registry/registry.hpp"
 
+#include "core/escape.hpp"
 #include "api/registry.hpp"
 #include "cmd/skelda/root/complete/names.hpp"
 #include "prompt/registry.hpp"
@@ -43,7 +44,7 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   for (auto& st : results) {
     if (st) continue;
     if (!first) first = st.error();
-    else *ctx.io.err << "Error: " << st.error().Text() << "\n";
+    else *ctx.io.err << "Error: " << EscapeControl(st.error().Text()) << "\n";
   }
   if (first) return DeleteFailure(*first);
   return Ok();

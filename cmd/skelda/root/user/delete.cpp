@@ -4,6 +4,7 @@
 
 #include "api/user.hpp"
 #include "cmd/skelda/root/complete/names.hpp"
+#include "core/escape.hpp"
 #include "cmd/skelda/root/user/user.hpp"
 #include "prompt/user.hpp"
 #include "utils/fanout.hpp"
@@ -66,7 +67,7 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
     if (!first)
       first = std::move(failure);
     else
-      *ctx.io.err << "Error: " << failure.Text() << "\n";
+      *ctx.io.err << "Error: " << EscapeControl(failure.Text()) << "\n";
   }
   if (first) return *first;
   return Ok();

@@ -145,6 +145,24 @@ TEST(Request, PathQueryAndHeaders) {
   EXPECT_EQ(missing.error().Text(), R"(listArtifacts: path parameter "repository_name" is not set)");
 }
 
+TEST(Request, DotSegmentsNeverLeaveTheirEndpoint) {
+  TestServer server(Reply(200, "[]"));
+  auto api = NewApi(server.Url() + "/a/../api/v2.0");
+  for (const char* value : {".", ".."}) {
+    auto r = Call<ListResponse<Thing>>(*api, kListArtifacts,
+                                       Params().Path("project_name", "victim").Path("repository_name", value));
+    ASSERT_FALSE(r) << value;
+    EXPECT_EQ(r.error().Text(), "invalid repository_name \"" + std::string(value) + "\"" +
+                                    R"(: a path segment of "." or ".." would name another endpoint)");
+  }
+  EXPECT_TRUE(server.Requests().empty());
+  // Other values with dots, and the base path of the address, go out exactly as built.
+  auto r = Call<ListResponse<Thing>>(*api, kListArtifacts,
+                                     Params().Path("project_name", "...").Path("repository_name", ".x"));
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(server.Last().target, "/a/../api/v2.0/projects/.../repositories/.x/artifacts");
+}
+
 TEST(Request, Base64) {
   EXPECT_EQ(Base64Encode(""), "");
   EXPECT_EQ(Base64Encode("a"), "YQ==");

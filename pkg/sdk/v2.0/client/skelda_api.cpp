@@ -65,7 +65,7 @@ SkeldaAPI::SkeldaAPI(std::string scheme, std::string host, std::string base_path
       transport_(std::move(transport)) {}
 
 Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& params) const {
-  // Join first, then fill in: a value such as ".." must not be taken apart by the path clean-up.
+  // Join first, then fill in; the path goes out as built, never cleaned.
   std::string pattern = JoinPath(base_path_, op.path);
   std::string path;
   for (size_t i = 0; i < pattern.size();) {
@@ -76,6 +76,10 @@ Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& par
         auto it = params.PathValues().find(name);
         if (it == params.PathValues().end())
           return Error(std::string(op.id) + ": path parameter " + Quote(name) + " is not set");
+        // Escaping leaves dots alone, and a "." or ".." segment would name another endpoint.
+        if (it->second == "." || it->second == "..")
+          return Error("invalid " + name + " " + Quote(it->second) +
+                       ": a path segment of \".\" or \"..\" would name another endpoint");
         path += PathEscape(it->second);
         i = close + 1;
         continue;

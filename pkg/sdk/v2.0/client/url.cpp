@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <vector>
 
 namespace skelda::sdk::client {
 namespace {
@@ -104,41 +103,12 @@ std::string QueryEscape(std::string_view value) {
   return out;
 }
 
-std::string CleanPath(std::string_view path) {
-  if (path.empty()) return ".";
-  bool rooted = path[0] == '/';
-  std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view seg = path.substr(i, j - i);
-    if (seg.empty() || seg == ".") {
-    } else if (seg == "..") {
-      if (!parts.empty() && parts.back() != "..")
-        parts.pop_back();
-      else if (!rooted)
-        parts.push_back(seg);
-    } else {
-      parts.push_back(seg);
-    }
-    i = j + 1;
-  }
-  std::string out = rooted ? "/" : "";
-  for (size_t k = 0; k < parts.size(); ++k) {
-    if (k) out += '/';
-    out += parts[k];
-  }
-  return out.empty() ? "." : out;
-}
-
 std::string JoinPath(std::string_view base, std::string_view pattern) {
-  std::string joined;
-  if (base.empty()) joined = std::string(pattern);
-  else if (pattern.empty()) joined = std::string(base);
-  else joined = std::string(base) + "/" + std::string(pattern);
-  std::string out = CleanPath(joined);
-  if (!pattern.empty() && pattern.back() == '/' && out.back() != '/') out += '/';
+  std::string joined = std::string(base) + "/" + std::string(pattern);
+  std::string out;
+  for (char c : joined)
+    if (c != '/' || out.empty() || out.back() != '/') out += c;
+  if (out.size() > 1 && out.back() == '/' && (pattern.empty() || pattern.back() != '/')) out.pop_back();
   return out;
 }
 

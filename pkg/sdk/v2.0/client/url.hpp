@@ -22,9 +22,8 @@ Result<Url> ParseUrl(std::string_view text);
 std::string PathEscape(std::string_view value);
 // Form encoding of a query key or value: a blank → "+".
 std::string QueryEscape(std::string_view value);
-// Lexical clean of a slash path: duplicate slashes, "." and ".." removed; "" → ".".
-std::string CleanPath(std::string_view path);
-// Joins the base path and an operation's path pattern, keeping a trailing slash of the pattern.
+// Joins the base path and an operation's path pattern, repeated slashes made one and a trailing
+// slash kept only when the pattern has it. Dot segments stay as written: the path is never cleaned.
 std::string JoinPath(std::string_view base, std::string_view pattern);
 // A text in double quotes with escapes, as %q prints it.
 using ::skelda::Quote;

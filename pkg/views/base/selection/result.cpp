@@ -1,6 +1,8 @@
 // The chosen and returned results of select views.
 #include "views/base/selection/result.hpp"
 
+#include "views/base/term/width.hpp"
+
 namespace skelda::views::base::selection {
 
 namespace {
@@ -18,7 +20,7 @@ Result<std::optional<std::string>> ChooseLabel(IOStreams& io, const std::vector<
                                                const std::string& construct) {
   auto final_model = Run(io, ModelFor(labels, construct));
   if (!final_model.ok()) {
-    *io.out << kErrorRunningProgram << " " << final_model.error().Text() << "\n";
+    *io.out << kErrorRunningProgram << " " << term::EscapeControl(final_model.error().Text()) << "\n";
     io.out->flush();
     return Error::WrapText(final_model.error().Text(), Error(kErrorRunningProgram, ErrorKind::kReported));
   }

@@ -60,7 +60,7 @@ Status Run(IOStreams& io, const Model& model) {
 
 Status Reported(IOStreams& io, std::string_view prefix, const Error& cause) {
   io.out->clear();
-  *io.out << prefix << ' ' << cause.Text() << '\n' << std::flush;
+  *io.out << prefix << ' ' << term::EscapeControl(cause.Text()) << '\n' << std::flush;
   return Error::WrapText(cause.Text(), Error(std::string(prefix), ErrorKind::kReported));
 }
 

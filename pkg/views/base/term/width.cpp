@@ -5,6 +5,8 @@
 
 #include <utf8proc.h>
 
+#include "core/escape.hpp"
+
 namespace skelda::views::base::term {
 namespace {
 
@@ -22,11 +24,6 @@ Step Next(std::string_view text, size_t pos) {
                             static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
   if (n <= 0) return {-1, 1};
   return {cp, static_cast<size_t>(n)};
-}
-
-bool NeedsEscape(int32_t cp) {
-  return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f) || (cp >= 0x202a && cp <= 0x202e) ||
-         (cp >= 0x2066 && cp <= 0x2069) || cp == 0x2028 || cp == 0x2029;
 }
 
 }  // namespace
@@ -80,32 +77,6 @@ std::string Fit(std::string_view text, int width) {
   return PadRight(Truncate(text, width), width);
 }
 
-std::string EscapeControl(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    Step s = Next(text, pos);
-    if (s.cp >= 0 && !NeedsEscape(s.cp)) {
-      out.append(text.substr(pos, s.len));
-    } else if (s.cp == '\n') {
-      out += "\\n";
-    } else if (s.cp == '\t') {
-      out += "\\t";
-    } else if (s.cp == '\r') {
-      out += "\\r";
-    } else {
-      char buf[12];
-      if (s.cp < 0)
-        std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(text[pos]));
-      else if (s.cp < 0x80)
-        std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(s.cp));
-      else
-        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(s.cp));
-      out += buf;
-    }
-    pos += s.len;
-  }
-  return out;
-}
+std::string EscapeControl(std::string_view text) { return ::skelda::EscapeControl(text); }
 
 }  // namespace skelda::views::base::term
