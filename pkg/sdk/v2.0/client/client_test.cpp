@@ -145,6 +145,16 @@ TEST(Request, PathQueryAndHeaders) {
   EXPECT_EQ(missing.error().Text(), R"(listArtifacts: path parameter "repository_name" is not set)");
 }
 
+TEST(Request, AnEmptyPathValueIsRefused) {
+  TestServer server(Reply(200, "[]"));
+  auto api = NewApi(server.Url());
+  auto r = Call<ListResponse<Thing>>(*api, kListArtifacts,
+                                     Params().Path("project_name", "").Path("repository_name", "app"));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), R"(invalid project_name "": an empty path segment would name another endpoint)");
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST(Request, DotSegmentsNeverLeaveTheirEndpoint) {
   TestServer server(Reply(200, "[]"));
   auto api = NewApi(server.Url() + "/a/../api/v2.0");

@@ -77,6 +77,9 @@ Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& par
         if (it == params.PathValues().end())
           return Error(std::string(op.id) + ": path parameter " + Quote(name) + " is not set");
         // Escaping leaves dots alone, and a "." or ".." segment would name another endpoint.
+        // An empty value would vanish between its slashes, which are then made one.
+        if (it->second.empty())
+          return Error("invalid " + name + " \"\": an empty path segment would name another endpoint");
         if (it->second == "." || it->second == "..")
           return Error("invalid " + name + " " + Quote(it->second) +
                        ": a path segment of \".\" or \"..\" would name another endpoint");
