@@ -14,6 +14,18 @@ BUILD_DIR = os.environ.get("SKELDA_BUILD_DIR") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build")
 
 
+def _sanitized(binary):
+    """Whether the binary is built with AddressSanitizer (its memory figures and limits differ)."""
+    try:
+        out = subprocess.run(["ldd", binary], capture_output=True, text=True, timeout=10).stdout
+    except (OSError, subprocess.SubprocessError):
+        return False
+    return "libasan" in out
+
+
+SANITIZED = _sanitized(BIN)
+
+
 class Run:
     """The outcome of one run of the binary."""
 

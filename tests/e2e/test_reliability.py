@@ -9,7 +9,7 @@ import subprocess
 
 import pytest
 
-from conftest import BIN, sent, srv  # noqa: F401  (srv is a fixture)
+from conftest import BIN, SANITIZED, sent, srv  # noqa: F401  (srv is a fixture)
 
 
 # Path values "." and ".." would be taken as dot segments and reach another endpoint.
@@ -51,6 +51,7 @@ def delete_report(out):
     return got
 
 
+@pytest.mark.skipif(SANITIZED, reason="AddressSanitizer cannot reserve its shadow memory under ulimit -v")
 @pytest.mark.parametrize("kib", [250000, 1000000])
 def test_project_delete_of_many_names_under_a_memory_limit_reports_every_name(env, srv, kib):
     names = [f"gone{i}" for i in range(300)]

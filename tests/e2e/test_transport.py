@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from conftest import BIN, srv  # noqa: F401  (srv is a fixture)
+from conftest import BIN, SANITIZED, srv  # noqa: F401  (srv is a fixture)
 
 CAP = 64 << 20
 
@@ -25,7 +25,8 @@ def test_answer_beyond_the_cap_is_refused_before_it_is_read(srv, env, tmp_path):
     assert code == 1, err
     assert err.startswith(f'Error: failed to get projects list: Get "{srv.url}/api/v2.0/projects?'), err
     assert f"response body larger than {CAP} bytes: refused, no answer of the API is that large" in err, err
-    assert kib < 30 * 1024, kib  # the padded body was never held
+    if not SANITIZED:  # AddressSanitizer's shadow memory counts in the peak
+        assert kib < 30 * 1024, kib  # the padded body was never held
     # Just under the cap, the same answer is read and decoded.
     srv.clear_faults()
     srv.fault("/api/v2.0/projects", method="GET", pad_bytes=CAP - 200_000)
