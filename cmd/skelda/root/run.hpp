@@ -5,8 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "cli/command.hpp"
 #include "core/result.hpp"
@@ -32,6 +34,22 @@ cli::RunFn RunWith(std::shared_ptr<Opts> opts, Status (*run)(Context&, const Opt
     if constexpr (requires { opts->args = inv.args; }) opts->args = inv.args;
     Context ctx = InvocationContext(inv);
     return run(ctx, *opts);
+  };
+}
+
+// RunWith for update commands driven by a flag table (rows with a `name`): `opts->changed` gets
+// the names of the table's flags given on the command line, so only those are applied.
+template <typename Opts, typename FlagTable>
+cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, const Opts&), const FlagTable& table) {
+  std::vector<std::string> names;
+  for (const auto& f : table) names.emplace_back(f.name);
+  return [opts = std::move(opts), run, names = std::move(names)](cli::Invocation& inv) {
+    Opts given = *opts;
+    given.args = inv.args;
+    for (const auto& name : names)
+      if (inv.Changed(name)) given.changed.emplace(name);
+    Context ctx = InvocationContext(inv);
+    return run(ctx, given);
   };
 }
 

@@ -74,14 +74,7 @@ std::unique_ptr<cli::Command> UpdateLabelCmd() {
   cmd->Short("update label").Example("skelda label update [labelname]").Args(cli::ArgRule::MaximumN(1));
   for (const UpdateFlag& f : kUpdateFlags)
     cmd->StringFlag(&(opts->values.*f.member), f.name, f.shorthand, f.def, f.help);
-  cmd->Run([opts](cli::Invocation& inv) {
-    UpdateOptions run = *opts;
-    run.args = inv.args;
-    for (const UpdateFlag& f : kUpdateFlags)
-      if (inv.Changed(f.name)) run.changed.emplace(f.name);
-    Context ctx = InvocationContext(inv);
-    return RunUpdateLabel(ctx, run);
-  });
+  cmd->Run(RunWithChanged(opts, RunUpdateLabel, kUpdateFlags));
   return cmd;
 }
 

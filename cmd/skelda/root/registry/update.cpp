@@ -90,14 +90,7 @@ std::unique_ptr<cli::Command> UpdateRegistryCommand() {
     else cmd->BoolFlag(f.boolean(opts->values), f.name, f.shorthand, false, f.help);
   }
   cmd->ArgCompletions(complete::Registries());
-  cmd->Run([opts](cli::Invocation& inv) {
-    UpdateOptions run = *opts;
-    run.args = inv.args;
-    for (const UpdateFlag& f : kUpdateFlags)
-      if (inv.Changed(f.name)) run.changed.emplace(f.name);
-    Context ctx = InvocationContext(inv);
-    return RunUpdateRegistry(ctx, run);
-  });
+  cmd->Run(RunWithChanged(opts, RunUpdateRegistry, kUpdateFlags));
   return cmd;
 }
 

@@ -92,14 +92,7 @@ std::unique_ptr<cli::Command> UpdateScannerCommand() {
       .Args(cli::ArgRule::MaximumN(1));
   AddScannerFlags(*cmd, opts->values);
   cmd->ArgCompletions(complete::Scanners());
-  cmd->Run([opts](cli::Invocation& inv) {
-    UpdateOptions run = *opts;
-    run.args = inv.args;
-    for (const UpdateFlag& f : kUpdateFlags)
-      if (inv.Changed(f.name)) run.changed.emplace(f.name);
-    Context ctx = InvocationContext(inv);
-    return RunUpdateScanner(ctx, run);
-  });
+  cmd->Run(RunWithChanged(opts, RunUpdateScanner, kUpdateFlags));
   return cmd;
 }
 

@@ -51,14 +51,8 @@ std::unique_ptr<cli::Command> CreateWebhookCmd() {
           "\\\n    --payload-format Default \\\n    --auth-header \"Bearer my-token\"\n\n  # Create a webhook "
           "through the interactive form\n  skelda-cli webhook create my-webhook")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name")
-      .StringFlag(&v.Description, "description", 0, "", "Webhook Description")
-      .StringFlag(&v.NotifyType, "notify-type", 0, "", "Notify Type (http, slack)")
-      .StringSliceFlag(&v.EventType, "event-type", 0, {}, "Event Types (comma separated)")
-      .StringFlag(&v.EndpointURL, "endpoint-url", 0, "", "Webhook Endpoint URL")
-      .StringFlag(&v.PayloadFormat, "payload-format", 0, "", "Payload Format (Default, CloudEvents)")
-      .StringFlag(&v.AuthHeader, "auth-header", 0, "", "Authentication Header")
-      .BoolFlag(&v.VerifyRemoteCertificate, "verify-remote-certificate", 0, true, "Verify Remote Certificate");
+  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name");
+  AddPolicyFlags(*cmd, v);
   cmd->Run(RunWith(opts, RunCreateWebhook));
   return cmd;
 }

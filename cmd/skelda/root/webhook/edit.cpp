@@ -99,14 +99,8 @@ std::unique_ptr<cli::Command> EditWebhookCmd() {
       .Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name")
       .Int64Flag(&v.WebhookId, "webhook-id", 0, -1, "Webhook ID")
-      .StringFlag(&v.Description, "description", 0, "", "Webhook Description")
-      .StringFlag(&v.NotifyType, "notify-type", 0, "", "Notify Type (http, slack)")
-      .StringSliceFlag(&v.EventType, "event-type", 0, {}, "Event Types (comma separated)")
-      .StringFlag(&v.EndpointURL, "endpoint-url", 0, "", "Webhook Endpoint URL")
-      .StringFlag(&v.PayloadFormat, "payload-format", 0, "", "Payload Format (Default, CloudEvents)")
-      .StringFlag(&v.AuthHeader, "auth-header", 0, "", "Authentication Header")
-      .BoolFlag(&v.VerifyRemoteCertificate, "verify-remote-certificate", 0, true, "Verify Remote Certificate")
       .BoolFlag(&v.Enabled, "enabled", 0, true, "Webhook Enabled");
+  AddPolicyFlags(*cmd, v);
   cmd->Run(RunWith(opts, RunEditWebhook));
   return cmd;
 }

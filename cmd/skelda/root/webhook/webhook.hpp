@@ -45,6 +45,18 @@ struct EditOptions {
 Status RunEditWebhook(Context& ctx, const EditOptions& opts);
 
 // The policy create and edit send: their values and exactly one target.
+// The flags create and edit share, bound to the members of the same names of either view.
+template <typename View>
+cli::Command& AddPolicyFlags(cli::Command& cmd, View& v) {
+  return cmd.StringFlag(&v.Description, "description", 0, "", "Webhook Description")
+      .StringFlag(&v.NotifyType, "notify-type", 0, "", "Notify Type (http, slack)")
+      .StringSliceFlag(&v.EventType, "event-type", 0, {}, "Event Types (comma separated)")
+      .StringFlag(&v.EndpointURL, "endpoint-url", 0, "", "Webhook Endpoint URL")
+      .StringFlag(&v.PayloadFormat, "payload-format", 0, "", "Payload Format (Default, CloudEvents)")
+      .StringFlag(&v.AuthHeader, "auth-header", 0, "", "Authentication Header")
+      .BoolFlag(&v.VerifyRemoteCertificate, "verify-remote-certificate", 0, true, "Verify Remote Certificate");
+}
+
 sdk::models::WebhookPolicy PolicyOf(const std::string& name, const std::string& description, bool enabled,
                                     const std::vector<std::string>& event_types,
                                     const sdk::models::WebhookTargetObject& target);
