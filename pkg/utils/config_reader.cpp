@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 
 #include <utf8proc.h>
 
@@ -28,16 +30,43 @@ bool IsDigits(std::string_view s, bool (*ok)(char)) {
   return true;
 }
 // yaml-cpp reads bytes that are not UTF-8 without a word, and the rewrite would then hold other
-// texts (and keys in another order) than the file did.
-bool IsUtf8(std::string_view s) {
+// texts (and keys in another order) than the file did. Control characters other than tab and
+// the line breaks, which YAML does not allow in a stream, it reads in ways that do not survive
+// a rewrite either: a NUL can join the bytes around it into other characters. Such a file is
+// refused with where the character is.
+std::optional<std::string> CheckStreamText(std::string_view s) {
+  size_t line = 1, column = 1;
   for (size_t pos = 0; pos < s.size();) {
     utf8proc_int32_t cp = -1;
     auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
                               static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
-    if (n <= 0) return false;
+    if (n <= 0) return "yaml: the file is not valid UTF-8";
+    if (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      return "yaml: line " + std::to_string(line) + ", column " + std::to_string(column) +
+             ": the control character " + code + " is not allowed in the file";
+    }
+    if (cp == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
     pos += static_cast<size_t>(n);
   }
-  return true;
+  return std::nullopt;
+}
+
+// A text yaml-cpp would write plain but that does not read back the same: line breaks and
+// other control characters (a trailing CR is dropped on reading, a CR after ':' makes a key)
+// and blanks at either end. Written in double quotes, they come back as escapes.
+bool NeedsEscapes(std::string_view s) {
+  if (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.back() == ' ' || s.back() == '\t'))
+    return true;
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
 }
 
 bool Dec(char c) { return c >= '0' && c <= '9'; }
@@ -185,16 +214,20 @@ void Emit(YAML::Emitter& out, const YAML::Node& node) {
       const std::string& tag = node.Tag();
       const std::string& value = node.Scalar();
       if (tag == "!") {
-        if (NeedsQuotes(value)) out << YAML::DoubleQuoted;
+        if (NeedsQuotes(value) || NeedsEscapes(value)) out << YAML::DoubleQuoted;
         out << value;
       } else if (tag.empty() || tag == "?") {
-        if (value.empty()) out << YAML::DoubleQuoted;
+        if (value.empty() || NeedsEscapes(value)) out << YAML::DoubleQuoted;
         out << value;
       } else if (constexpr std::string_view kCore = "tag:yaml.org,2002:";
                  tag.starts_with(kCore) && tag.size() > kCore.size()) {  // "!!" alone would not read back
-        out << YAML::SecondaryTag(tag.substr(kCore.size())) << value;
+        out << YAML::SecondaryTag(tag.substr(kCore.size()));
+        if (NeedsEscapes(value)) out << YAML::DoubleQuoted;
+        out << value;
       } else {
-        out << YAML::VerbatimTag(tag) << value;
+        out << YAML::VerbatimTag(tag);
+        if (NeedsEscapes(value)) out << YAML::DoubleQuoted;
+        out << value;
       }
       return;
     }
@@ -240,7 +273,7 @@ Status ConfigReader::ReadInConfig() {
 }
 
 Status ConfigReader::ReadFromString(std::string_view text) {
-  if (!IsUtf8(text)) return Error("yaml: the file is not valid UTF-8");
+  if (auto bad = CheckStreamText(text)) return Error(*bad);
   YAML::Node root;
   try {
     root = YAML::Load(std::string(text));

@@ -63,7 +63,9 @@ TEST(ConfigReaderTest, TextsThatWouldReadAsOtherTypesRoundTripAsTexts) {
   const char* texts[] = {"",    "true", "False", "yes", "off", "~",          "null", "123",  "-1.5e3",
                          "0x1F", ".inf", "1_000", "12:30", "2001-12-14", " lead", "a: b", "#x", "héllo",
                          "abc==", "p@ss:word", "@x", "`x", "%x", "!x", "&x", "*x", "|x", ">x", "'x", "\"x",
-                         "[x", "{x", "- x", "? x", ": x", "x #y", "x\ny", "tab\tx", "x:"};
+                         "[x", "{x", "- x", "? x", ": x", "x #y", "x\ny", "tab\tx", "x:",
+                         // control characters and blanks at the ends (found by fuzzing)
+                         "admin\r\r", "ya:\r", "a\x0b", "x\x7f", "\ttab", "tab\t", "a\x01\x01"};
   ConfigReader w;
   for (size_t i = 0; i < std::size(texts); ++i) w.SetString("k" + std::to_string(i), texts[i]);
   ConfigReader r;
@@ -127,6 +129,24 @@ TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
   EXPECT_EQ(r.GetString("keep"), "me");
   ASSERT_TRUE(r.ReadFromString("name: \"caf\xc3\xa9\"\n").ok());
   EXPECT_EQ(r.GetString("name"), "caf\xc3\xa9");
+
+  // Control characters written raw are refused with their place: yaml-cpp reads a NUL
+  // together with the bytes after it as another character (found by fuzzing).
+  for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
+           {std::string("a: x\nb: 0_\0_Ty\n", 16), "yaml: line 2, column 6: the control character U+0000 is not allowed in the file"},
+           {"a: \"x\x0by\"\n", "yaml: line 1, column 6: the control character U+000B is not allowed in the file"},
+           {"a: x\x1b[2J\n", "yaml: line 1, column 5: the control character U+001B is not allowed in the file"}}) {
+    st = r.ReadFromString(text);
+    ASSERT_FALSE(st.ok()) << text;
+    EXPECT_EQ(st.error().Text(), error);
+  }
+  EXPECT_EQ(r.GetString("name"), "caf\xc3\xa9");
+  {
+    ConfigReader crlf;
+    ASSERT_TRUE(crlf.ReadFromString("a: \"tab\there\"\r\nb: c\x7f\r\n").ok()) << "tabs, DEL and CRLF line ends are fine";
+    EXPECT_EQ(crlf.GetString("a"), "tab\there");
+    EXPECT_EQ(crlf.GetString("b"), "c\x7f");
+  }
 
   // A tag without a name is written so that it reads again (found by fuzzing).
   ASSERT_TRUE(r.ReadFromString("a: [1]\nc: !").ok());
