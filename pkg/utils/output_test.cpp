@@ -223,6 +223,11 @@ TEST(PrintFormat, YamlLoadsBackToTheSameData) {
   doc["list"] = list;
   doc["numbers"] = Json::array({0, -7, 9223372036854775807LL, 1.25, 1e21, true, false, nullptr});
   doc["deep"] = Json::array({Json{{"a", Json::array({Json{{"b", Json::array({"c"})}}})}}});
+  // Keys past the 1024 characters a reader takes before ':' (found by fuzzing).
+  const std::string long_key(1100, 'k');
+  doc[long_key] = 1;
+  doc["\n" + long_key] = Json::array({1, 2});
+  doc["long"] = Json::array({Json{{long_key, Json{{"x", 1}}}, {"y", 2}}});
 
   std::string yaml = EmitYaml(doc);
   YAML::Node loaded;

@@ -124,6 +124,8 @@ void AppendScalar(std::string& out, const Json& v) {
 
 bool IsBlock(const Json& v) { return (v.is_object() || v.is_array()) && !v.empty(); }
 
+constexpr size_t kMaxImplicitKey = 1000;
+
 void Pad(std::string& out, int indent) { out.append(static_cast<size_t>(indent), ' '); }
 
 void EmitNode(std::string& out, const Json& v, int indent, bool inline_first);
@@ -139,7 +141,15 @@ void EmitMap(std::string& out, const Json& v, int indent, bool inline_first) {
   for (const auto& [key, item_ptr] : entries) {
     if (!(first && inline_first)) Pad(out, indent);
     first = false;
+    // A YAML reader takes a key written plain before ':' only up to 1024 characters; a longer
+    // one is written as an explicit key ("? key" and ':' on the next line).
+    const size_t key_start = out.size();
     AppendString(out, *key);
+    if (out.size() - key_start > kMaxImplicitKey) {
+      out.insert(key_start, "? ");
+      out += '\n';
+      Pad(out, indent);
+    }
     out += ':';
     const Json& item = *item_ptr;
     if (item.is_object() && !item.empty()) {
