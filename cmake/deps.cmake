@@ -15,11 +15,10 @@ skelda_static_lib(yaml yaml-cpp/yaml.h libyaml-cpp.a)
 skelda_static_lib(re2 re2/re2.h libre2.a)
 set_property(TARGET dep::re2 PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
 skelda_static_lib(utf8proc utf8proc.h libutf8proc.a)
-# OpenSSL as the system's shared libraries, so its security updates reach the binary; the
-# transport (libssl) and the encryption code share the one libcrypto.
+# AES-GCM of the stored passwords: nettle, the bare cipher, from its static archive.
+skelda_static_lib(nettle nettle/gcm.h libnettle.a)
+# OpenSSL as the system's shared libraries, so its security updates reach the binary.
 find_package(OpenSSL REQUIRED)
-add_library(dep::crypto INTERFACE IMPORTED GLOBAL)
-set_property(TARGET dep::crypto PROPERTY INTERFACE_LINK_LIBRARIES OpenSSL::Crypto)
 add_library(dep::ssl INTERFACE IMPORTED GLOBAL)
 set_property(TARGET dep::ssl PROPERTY INTERFACE_LINK_LIBRARIES OpenSSL::SSL OpenSSL::Crypto)
 

@@ -1,16 +1,16 @@
-// Encryption key handling, AES-GCM with OpenSSL EVP, and Base64.
+// Encryption key handling, AES-GCM, and Base64.
 #include "utils/encryption.hpp"
 
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
+#include <nettle/gcm.h>
+#include <nettle/memops.h>
 
 namespace skelda::utils {
 namespace {
@@ -43,36 +43,57 @@ Status RandomBytes(unsigned char* out, size_t n) {
   return Ok();
 }
 
-std::string OpenSslError() {
-  unsigned long code = ERR_get_error();
-  if (code == 0) return "unknown OpenSSL error";
-  char buf[256];
-  ERR_error_string_n(code, buf, sizeof buf);
-  ERR_clear_error();
-  return buf;
-}
-
-struct CtxFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
-
-// The AES-GCM cipher for the key's size, and a context for it.
-Result<CipherCtx> NewGcm(std::string_view key) {
-  const EVP_CIPHER* cipher = nullptr;
-  switch (key.size()) {
-    case 16: cipher = EVP_aes_128_gcm(); break;
-    case 24: cipher = EVP_aes_192_gcm(); break;
-    case 32: cipher = EVP_aes_256_gcm(); break;
-    default:
+// AES-GCM with nettle: the cipher alone, with no provider machinery to set up first (OpenSSL 3
+// spends milliseconds fetching the cipher on each process start, more than the rest of a command).
+// One context type for the three key sizes.
+class Gcm {
+ public:
+  static Result<Gcm> ForKey(std::string_view key) {
+    if (key.size() != 16 && key.size() != 24 && key.size() != 32)
       return Error::Wrap("failed to create cipher", Error("invalid key size " + std::to_string(key.size())));
+    Gcm g;
+    g.size_ = key.size();
+    const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+    switch (g.size_) {
+      case 16: gcm_aes128_set_key(&g.ctx_.a128, k); break;
+      case 24: gcm_aes192_set_key(&g.ctx_.a192, k); break;
+      default: gcm_aes256_set_key(&g.ctx_.a256, k); break;
+    }
+    return g;
   }
-  CipherCtx ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, nullptr, nullptr, -1) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1)
-    return Error::Wrap("failed to create GCM", Error(OpenSslError()));
-  return ctx;
-}
+  Gcm(Gcm&& other) noexcept : size_(other.size_), ctx_(other.ctx_) { other.Wipe(); }
+  Gcm(const Gcm&) = delete;
+  Gcm& operator=(const Gcm&) = delete;
+  ~Gcm() { Wipe(); }
+
+  void SetNonce(const uint8_t* nonce) { Call(gcm_aes128_set_iv, gcm_aes192_set_iv, gcm_aes256_set_iv, kNonceSize, nonce); }
+  void Encrypt(uint8_t* dst, const uint8_t* src, size_t n) {
+    Call(gcm_aes128_encrypt, gcm_aes192_encrypt, gcm_aes256_encrypt, n, dst, src);
+  }
+  void Decrypt(uint8_t* dst, const uint8_t* src, size_t n) {
+    Call(gcm_aes128_decrypt, gcm_aes192_decrypt, gcm_aes256_decrypt, n, dst, src);
+  }
+  void Tag(uint8_t* out) { Call(gcm_aes128_digest, gcm_aes192_digest, gcm_aes256_digest, kTagSize, out); }
+
+ private:
+  Gcm() = default;
+  template <typename F128, typename F192, typename F256, typename... Args>
+  void Call(F128 f128, F192 f192, F256 f256, Args... args) {
+    switch (size_) {
+      case 16: f128(&ctx_.a128, args...); break;
+      case 24: f192(&ctx_.a192, args...); break;
+      default: f256(&ctx_.a256, args...); break;
+    }
+  }
+  void Wipe() { explicit_bzero(&ctx_, sizeof ctx_); }
+
+  size_t size_ = 0;
+  union {
+    gcm_aes128_ctx a128;
+    gcm_aes192_ctx a192;
+    gcm_aes256_ctx a256;
+  } ctx_{};
+};
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
@@ -140,25 +161,22 @@ Result<std::string> Base64Decode(std::string_view text) {
 }
 
 Result<std::string> Encrypt(std::string_view key, std::string_view plaintext) {
-  auto ctx = NewGcm(key);
-  if (!ctx.ok()) return ctx.error();
+  auto gcm = Gcm::ForKey(key);
+  if (!gcm.ok()) return gcm.error();
   std::string out(kNonceSize + plaintext.size() + kTagSize, '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(out.data());
   if (auto random = RandomBytes(nonce, kNonceSize); !random.ok())
     return Error::Wrap("failed to generate nonce", random.error());
-  int len = 0;
   unsigned char* body = nonce + kNonceSize;
-  if (EVP_EncryptInit_ex(ctx->get(), nullptr, nullptr, Bytes(key), nonce) != 1 ||
-      EVP_EncryptUpdate(ctx->get(), body, &len, Bytes(plaintext), static_cast<int>(plaintext.size())) != 1 ||
-      EVP_EncryptFinal_ex(ctx->get(), body + len, &len) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx->get(), EVP_CTRL_GCM_GET_TAG, kTagSize, body + plaintext.size()) != 1)
-    return Error("failed to encrypt: " + OpenSslError());
+  gcm->SetNonce(nonce);
+  gcm->Encrypt(body, Bytes(plaintext), plaintext.size());
+  gcm->Tag(body + plaintext.size());
   return Base64Encode(out);
 }
 
 Result<std::string> Decrypt(std::string_view key, std::string_view encrypted) {
-  auto ctx = NewGcm(key);
-  if (!ctx.ok()) return ctx.error();
+  auto gcm = Gcm::ForKey(key);
+  if (!gcm.ok()) return gcm.error();
   auto data = Base64Decode(encrypted);
   if (!data.ok()) return Error::Wrap("failed to decode ciphertext", data.error());
   if (data->size() < kNonceSize) return Error("ciphertext too short");
@@ -168,22 +186,17 @@ Result<std::string> Decrypt(std::string_view key, std::string_view encrypted) {
   const unsigned char* nonce = Bytes(*data);
   const unsigned char* body = nonce + kNonceSize;
   const size_t body_size = data->size() - kNonceSize - kTagSize;
-  std::string plain(body_size + kTagSize, '\0');  // room for what Final may flush
-  auto* out = reinterpret_cast<unsigned char*>(plain.data());
-  int len = 0, tail = 0;
-  // The tag is only read, though the OpenSSL prototype takes a mutable buffer.
+  std::string plain(body_size, '\0');
+  gcm->SetNonce(nonce);
+  gcm->Decrypt(reinterpret_cast<unsigned char*>(plain.data()), body, body_size);
   unsigned char tag[kTagSize];
-  std::memcpy(tag, body + body_size, kTagSize);
-  bool ok = EVP_DecryptInit_ex(ctx->get(), nullptr, nullptr, Bytes(key), nonce) == 1 &&
-            EVP_DecryptUpdate(ctx->get(), out, &len, body, static_cast<int>(body_size)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx->get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
-            EVP_DecryptFinal_ex(ctx->get(), out + len, &tail) == 1;
+  gcm->Tag(tag);
+  const bool ok = memeql_sec(tag, body + body_size, kTagSize) != 0;
+  explicit_bzero(tag, sizeof tag);
   if (!ok) {
-    ERR_clear_error();
-    OPENSSL_cleanse(plain.data(), plain.size());
+    explicit_bzero(plain.data(), plain.size());
     return Error::Wrap("failed to decrypt ciphertext", auth_failed);
   }
-  plain.resize(static_cast<size_t>(len + tail));
   return plain;
 }
 
@@ -194,9 +207,9 @@ Status GenerateEncryptionKey(KeyringProvider& keyring) {
   if (auto random = RandomBytes(raw, sizeof raw); !random.ok())
     return Error::Wrap("failed to generate encryption key", random.error());
   std::string encoded = Base64Encode({reinterpret_cast<const char*>(raw), sizeof raw});
-  OPENSSL_cleanse(raw, sizeof raw);
+  explicit_bzero(raw, sizeof raw);
   auto stored = keyring.SetIfAbsent(kEncryptionKeyService, kEncryptionKeyUser, encoded);
-  OPENSSL_cleanse(encoded.data(), encoded.size());
+  explicit_bzero(encoded.data(), encoded.size());
   if (!stored.ok()) return stored.error();
   return Ok();
 }
@@ -212,11 +225,11 @@ Result<std::string> GetEncryptionKey(KeyringProvider& keyring) {
     if (!stored.ok()) return Error::Wrap("failed to retrieve encryption key after generation", stored.error());
   }
   auto key = Base64Decode(*stored);
-  OPENSSL_cleanse(stored->data(), stored->size());
+  explicit_bzero(stored->data(), stored->size());
   if (!key.ok()) return Error::Wrap("failed to decode encryption key", key.error());
   if (key->size() != 16 && key->size() != 24 && key->size() != 32) {
     size_t size = key->size();
-    OPENSSL_cleanse(key->data(), key->size());
+    explicit_bzero(key->data(), key->size());
     return Error("invalid encryption key size: " + std::to_string(size) +
                  " bytes. Must be 16, 24, or 32 bytes (after base64 decoding)");
   }
@@ -234,7 +247,7 @@ Result<std::string> GetEncryptionKey() {
 void ResetEncryptionKeyCache() {
   std::lock_guard lock(g_key_mutex);
   if (g_key) {
-    OPENSSL_cleanse(g_key->data(), g_key->size());
+    explicit_bzero(g_key->data(), g_key->size());
     delete g_key;
     g_key = nullptr;
   }
