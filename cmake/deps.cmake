@@ -17,10 +17,12 @@ set_property(TARGET dep::re2 PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
 skelda_static_lib(utf8proc utf8proc.h libutf8proc.a)
 # AES-GCM of the stored passwords: nettle, the bare cipher, from its static archive.
 skelda_static_lib(nettle nettle/gcm.h libnettle.a)
-# OpenSSL as the system's shared libraries, so its security updates reach the binary.
+# OpenSSL as the system's shared libraries, so its security updates reach the binary. The
+# transport loads libssl with dlopen for its first https request: only the headers at build time.
 find_package(OpenSSL REQUIRED)
-add_library(dep::ssl INTERFACE IMPORTED GLOBAL)
-set_property(TARGET dep::ssl PROPERTY INTERFACE_LINK_LIBRARIES OpenSSL::SSL OpenSSL::Crypto)
+add_library(dep::ssl_headers INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::ssl_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${OPENSSL_INCLUDE_DIR})
+set_property(TARGET dep::ssl_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
 
 # Header-only: JSON, spdlog.
 add_library(dep::json INTERFACE IMPORTED GLOBAL)

@@ -14,7 +14,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The linked libraries (OpenSSL among them) are found by dpkg-shlibdeps; the desktop keyring
-# (libsecret-1.so.0, loaded with dlopen) is optional: without it the key is kept in a file.
+# The linked libraries are found by dpkg-shlibdeps. OpenSSL (libssl.so.3, loaded with dlopen for
+# https) is required; the desktop keyring (libsecret-1.so.0, loaded with dlopen) is optional:
+# without it the key is kept in a file.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, bash-completion")
 include(CPack)

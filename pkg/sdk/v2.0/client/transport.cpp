@@ -1,7 +1,7 @@
 // HTTP/1.1 client written here on POSIX sockets, with OpenSSL for https. Written by hand because
 // no packaged HTTP library comes without a tree of shared libraries to load on every command
-// (Debian's libcurl brings 32, cpp-httplib 13); this one loads only libssl, and initialises it
-// for the first https request alone.
+// (Debian's libcurl brings 32, cpp-httplib 13); this one loads libssl, with dlopen, for the
+// first https request alone.
 //
 // One request: pick a proxy, take an idle connection for the same origin and proxy from the
 // pool (or connect: resolve, TCP, CONNECT through a proxy for https, TLS), write the request,
@@ -9,14 +9,13 @@
 // when it can carry another request, then follow redirects by the rules in Transport::Do.
 #include "sdk/v2.0/client/transport.hpp"
 
+#include "sdk/v2.0/client/tls_library.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -300,26 +299,26 @@ bool Bypass(std::string_view no_proxy, const Target& t) {
 // A socket BIO that writes with MSG_NOSIGNAL: a peer that closed never raises SIGPIPE.
 BIO_METHOD* SocketMethod() {
   static BIO_METHOD* method = [] {
-    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "skelda socket");
-    BIO_meth_set_create(m, [](BIO* b) {
-      BIO_set_init(b, 1);
+    BIO_METHOD* m = Tls().BIO_meth_new(Tls().BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "skelda socket");
+    Tls().BIO_meth_set_create(m, [](BIO* b) {
+      Tls().BIO_set_init(b, 1);
       return 1;
     });
-    BIO_meth_set_write(m, [](BIO* b, const char* data, int n) {
-      BIO_clear_retry_flags(b);
-      ssize_t r = ::send(static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(b))), data, static_cast<size_t>(n),
+    Tls().BIO_meth_set_write(m, [](BIO* b, const char* data, int n) {
+      Tls().BIO_clear_flags(b, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
+      ssize_t r = ::send(static_cast<int>(reinterpret_cast<intptr_t>(Tls().BIO_get_data(b))), data, static_cast<size_t>(n),
                          MSG_NOSIGNAL);
-      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_write(b);
+      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) Tls().BIO_set_flags(b, BIO_FLAGS_WRITE | BIO_FLAGS_SHOULD_RETRY);
       return static_cast<int>(r);
     });
-    BIO_meth_set_read(m, [](BIO* b, char* data, int n) {
-      BIO_clear_retry_flags(b);
+    Tls().BIO_meth_set_read(m, [](BIO* b, char* data, int n) {
+      Tls().BIO_clear_flags(b, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
       ssize_t r =
-          ::recv(static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(b))), data, static_cast<size_t>(n), 0);
-      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_read(b);
+          ::recv(static_cast<int>(reinterpret_cast<intptr_t>(Tls().BIO_get_data(b))), data, static_cast<size_t>(n), 0);
+      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) Tls().BIO_set_flags(b, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
       return static_cast<int>(r);
     });
-    BIO_meth_set_ctrl(m, [](BIO*, int cmd, long, void*) -> long { return cmd == BIO_CTRL_FLUSH ? 1 : 0; });
+    Tls().BIO_meth_set_ctrl(m, [](BIO*, int cmd, long, void*) -> long { return cmd == BIO_CTRL_FLUSH ? 1 : 0; });
     return m;
   }();
   return method;
@@ -337,7 +336,7 @@ struct Conn {
   Conn(const Conn&) = delete;
   Conn& operator=(const Conn&) = delete;
   ~Conn() {
-    if (ssl) SSL_free(ssl);
+    if (ssl) Tls().SSL_free(ssl);
     if (fd >= 0) ::close(fd);
   }
   std::string_view Pending() const { return std::string_view(in).substr(pos); }
@@ -376,12 +375,12 @@ Status WaitIo(int fd, short events, const Limits& l) {
 }
 
 std::string TlsError(SSL* ssl, int ret, const char* what) {
-  int err = SSL_get_error(ssl, ret);
-  unsigned long e = ERR_get_error();
+  int err = Tls().SSL_get_error(ssl, ret);
+  unsigned long e = Tls().ERR_get_error();
   if (e != 0) {
     char buf[256];
-    ERR_error_string_n(e, buf, sizeof buf);
-    const char* reason = ERR_reason_error_string(e);
+    Tls().ERR_error_string_n(e, buf, sizeof buf);
+    const char* reason = Tls().ERR_reason_error_string(e);
     return std::string("tls: ") + what + ": " + (reason ? reason : buf);
   }
   if (err == SSL_ERROR_SYSCALL && errno != 0) return std::string("tls: ") + what + ": " + std::strerror(errno);
@@ -393,20 +392,20 @@ Result<bool> ReadMore(Conn& c, const Limits& l) {
   char buf[16384];
   for (;;) {
     if (c.ssl) {
-      ERR_clear_error();
+      Tls().ERR_clear_error();
       size_t n = 0;
-      int r = SSL_read_ex(c.ssl, buf, sizeof buf, &n);
+      int r = Tls().SSL_read_ex(c.ssl, buf, sizeof buf, &n);
       if (r == 1) {
         c.in.append(buf, n);
         return true;
       }
-      int err = SSL_get_error(c.ssl, r);
+      int err = Tls().SSL_get_error(c.ssl, r);
       if (err == SSL_ERROR_ZERO_RETURN) return false;
       if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
         SKELDA_TRY(WaitIo(c.fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, l));
         continue;
       }
-      if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0 && errno == 0) return false;
+      if (err == SSL_ERROR_SYSCALL && Tls().ERR_peek_error() == 0 && errno == 0) return false;
       return Error(TlsError(c.ssl, r, "read"));
     }
     ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
@@ -427,14 +426,14 @@ Result<bool> ReadMore(Conn& c, const Limits& l) {
 Status WriteAll(Conn& c, std::string_view data, const Limits& l) {
   while (!data.empty()) {
     if (c.ssl) {
-      ERR_clear_error();
+      Tls().ERR_clear_error();
       size_t n = 0;
-      int r = SSL_write_ex(c.ssl, data.data(), data.size(), &n);
+      int r = Tls().SSL_write_ex(c.ssl, data.data(), data.size(), &n);
       if (r == 1) {
         data.remove_prefix(n);
         continue;
       }
-      int err = SSL_get_error(c.ssl, r);
+      int err = Tls().SSL_get_error(c.ssl, r);
       if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
         SKELDA_TRY(WaitIo(c.fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, l));
         continue;
@@ -741,26 +740,30 @@ struct Transport::Impl {
 
   ~Impl() {
     idle.clear();
-    if (tls) SSL_CTX_free(tls);
+    if (tls) Tls().SSL_CTX_free(tls);
   }
 
   // OpenSSL is set up on the first https request; plain http never touches it.
   Result<SSL_CTX*> TlsContext() {
     std::call_once(tls_once, [this] {
-      SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+      if (auto lib = LoadTlsLibrary(); !lib) {
+        tls_error = lib.error().Text();
+        return;
+      }
+      SSL_CTX* ctx = Tls().SSL_CTX_new(Tls().TLS_client_method());
       if (!ctx) {
         tls_error = "tls: failed to create the TLS context";
         return;
       }
-      SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-      SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
-      SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
-      SSL_CTX_set_mode(ctx, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+      Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+      Tls().SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+      Tls().SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+      Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
       static const unsigned char kAlpn[] = {8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
-      SSL_CTX_set_alpn_protos(ctx, kAlpn, sizeof kAlpn);
-      if (!options.ca_file.empty() && SSL_CTX_load_verify_file(ctx, options.ca_file.c_str()) != 1) {
+      Tls().SSL_CTX_set_alpn_protos(ctx, kAlpn, sizeof kAlpn);
+      if (!options.ca_file.empty() && Tls().SSL_CTX_load_verify_file(ctx, options.ca_file.c_str()) != 1) {
         tls_error = "tls: cannot read the CA certificates of " + Quote(options.ca_file);
-        SSL_CTX_free(ctx);
+        Tls().SSL_CTX_free(ctx);
         return;
       }
       // A hashed directory: OpenSSL reads only the certificates a chain needs, when it needs them.
@@ -768,10 +771,10 @@ struct Transport::Impl {
       while (!dirs.empty()) {
         size_t colon = dirs.find(':');
         std::string dir(dirs.substr(0, colon));
-        if (!dir.empty()) SSL_CTX_load_verify_dir(ctx, dir.c_str());
+        if (!dir.empty()) Tls().SSL_CTX_load_verify_dir(ctx, dir.c_str());
         dirs = colon == std::string_view::npos ? "" : dirs.substr(colon + 1);
       }
-      ERR_clear_error();
+      Tls().ERR_clear_error();
       tls = ctx;
     });
     if (!tls) return Error(tls_error);
@@ -876,16 +879,16 @@ struct Transport::Impl {
 
     auto ctx = TlsContext();
     if (!ctx) return std::move(ctx).error();
-    c->ssl = SSL_new(*ctx);
+    c->ssl = Tls().SSL_new(*ctx);
     if (!c->ssl) return Error("tls: failed to create a TLS session");
-    BIO* bio = BIO_new(SocketMethod());
-    BIO_set_data(bio, reinterpret_cast<void*>(static_cast<intptr_t>(c->fd)));
-    SSL_set_bio(c->ssl, bio, bio);
+    BIO* bio = Tls().BIO_new(SocketMethod());
+    Tls().BIO_set_data(bio, reinterpret_cast<void*>(static_cast<intptr_t>(c->fd)));
+    Tls().SSL_set_bio(c->ssl, bio, bio);
     if (!AddressBytes(t.host).empty()) {
-      X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(c->ssl), t.host.c_str());
+      Tls().X509_VERIFY_PARAM_set1_ip_asc(Tls().SSL_get0_param(c->ssl), t.host.c_str());
     } else {
-      SSL_set_tlsext_host_name(c->ssl, t.host.c_str());
-      SSL_set1_host(c->ssl, t.host.c_str());
+      Tls().SSL_ctrl(c->ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(t.host.c_str()));
+      Tls().SSL_set1_host(c->ssl, t.host.c_str());
     }
     auto end = Clock::now() + options.tls_handshake_timeout;
     std::string timeout_text = "TLS handshake timeout";
@@ -894,16 +897,16 @@ struct Transport::Impl {
       timeout_text = l.deadline_text;
     }
     for (;;) {
-      ERR_clear_error();
-      int r = SSL_connect(c->ssl);
+      Tls().ERR_clear_error();
+      int r = Tls().SSL_connect(c->ssl);
       if (r == 1) break;
-      int err = SSL_get_error(c->ssl, r);
+      int err = Tls().SSL_get_error(c->ssl, r);
       if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
         SKELDA_TRY(WaitFor(c->fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, end, timeout_text));
         continue;
       }
-      if (long v = SSL_get_verify_result(c->ssl); v != X509_V_OK)
-        return Error(std::string("tls: failed to verify certificate: ") + X509_verify_cert_error_string(v));
+      if (long v = Tls().SSL_get_verify_result(c->ssl); v != X509_V_OK)
+        return Error(std::string("tls: failed to verify certificate: ") + Tls().X509_verify_cert_error_string(v));
       return Error(TlsError(c->ssl, r, "handshake"));
     }
     return c;

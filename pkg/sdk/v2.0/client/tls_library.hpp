@@ -1,0 +1,37 @@
+// OpenSSL's libssl (with its libcrypto), loaded with dlopen on the first https request: linked
+// into the binary, the two libraries cost every command, http or none, milliseconds in the
+// dynamic loader. Calls go through a table of the functions the transport uses, typed from
+// OpenSSL's own prototypes.
+#pragma once
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include "core/result.hpp"
+
+namespace skelda::sdk::client {
+
+#define SKELDA_TLS_FUNCTIONS(X)                                                                                   \
+  X(BIO_clear_flags) X(BIO_get_data) X(BIO_get_new_index) X(BIO_meth_new) X(BIO_meth_set_create)                  \
+  X(BIO_meth_set_ctrl) X(BIO_meth_set_read) X(BIO_meth_set_write) X(BIO_new) X(BIO_set_data) X(BIO_set_flags)     \
+  X(BIO_set_init) X(ERR_clear_error) X(ERR_error_string_n) X(ERR_get_error) X(ERR_peek_error)                     \
+  X(ERR_reason_error_string) X(SSL_CTX_ctrl) X(SSL_CTX_free) X(SSL_CTX_load_verify_dir)                          \
+  X(SSL_CTX_load_verify_file) X(SSL_CTX_new) X(SSL_CTX_set_alpn_protos) X(SSL_CTX_set_options)                   \
+  X(SSL_CTX_set_verify) X(SSL_connect) X(SSL_ctrl) X(SSL_free) X(SSL_get0_param) X(SSL_get_error)                 \
+  X(SSL_get_verify_result) X(SSL_new) X(SSL_read_ex) X(SSL_set1_host) X(SSL_set_bio) X(SSL_write_ex)             \
+  X(TLS_client_method) X(X509_VERIFY_PARAM_set1_ip_asc) X(X509_verify_cert_error_string)
+
+struct TlsLibrary {
+#define SKELDA_TLS_MEMBER(name) decltype(&::name) name = nullptr;
+  SKELDA_TLS_FUNCTIONS(SKELDA_TLS_MEMBER)
+#undef SKELDA_TLS_MEMBER
+};
+
+// Loads the library once per process; later calls give the same table or the same error.
+Result<const TlsLibrary*> LoadTlsLibrary();
+
+// The loaded table: only for code that runs after LoadTlsLibrary succeeded.
+const TlsLibrary& Tls();
+
+}  // namespace skelda::sdk::client
