@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -122,6 +123,31 @@ bool NeedsQuotes(std::string_view s) {
   return false;
 }
 
+// yaml-cpp reads the escapes "\N" (U+0085) and "\_" (U+00A0) as the single bytes 0x85 and 0xA0,
+// which are not UTF-8; the file itself is, so a lone such byte in a read text comes from one of
+// them and is written as the character it stands for.
+std::string Utf8Escapes(const std::string& s) {
+  if (std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return s;
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (size_t pos = 0; pos < s.size();) {
+    utf8proc_int32_t cp = -1;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
+                              static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
+    const auto byte = static_cast<unsigned char>(s[pos]);
+    if (n <= 0 && (byte == 0x85 || byte == 0xa0)) {
+      out += '\xc2';
+      out += s[pos];
+      ++pos;
+      continue;
+    }
+    const size_t len = n <= 0 ? 1 : static_cast<size_t>(n);
+    out.append(s, pos, len);
+    pos += len;
+  }
+  return out;
+}
+
 // Aliases may refer to their own ancestors or multiply one another; walking such a document
 // would never end, so a first walk checks the expanded size and depth.
 // A configuration larger than this is refused unread; no real one comes near it.
@@ -161,7 +187,7 @@ YAML::Node Normalize(const YAML::Node& node) {
     case YAML::NodeType::Map: {
       std::map<std::string, YAML::Node> sorted;
       for (const auto& kv : node) {
-        std::string key = kv.first.IsScalar() ? kv.first.Scalar() : YAML::Dump(kv.first);
+        std::string key = kv.first.IsScalar() ? Utf8Escapes(kv.first.Scalar()) : YAML::Dump(kv.first);
         sorted.insert_or_assign(Lower(key), Normalize(kv.second));
       }
       YAML::Node out(YAML::NodeType::Map);
@@ -176,7 +202,7 @@ YAML::Node Normalize(const YAML::Node& node) {
     case YAML::NodeType::Scalar: {
       // A fresh scalar: handing back the parsed one would tie every copy to the memory of the
       // whole parsed document, and yaml-cpp merges that memory on each insertion (quadratic).
-      YAML::Node out(node.Scalar());
+      YAML::Node out(Utf8Escapes(node.Scalar()));
       out.SetTag(node.Tag());
       return out;
     }

@@ -142,6 +142,16 @@ TEST(ConfigReaderTest, BadFilesGiveAnErrorAndKeepWhatWasReadBefore) {
   }
   EXPECT_EQ(r.GetString("name"), "caf\xc3\xa9");
   {
+    // The escapes of NEL and NBSP read as those characters, in UTF-8 (found by fuzzing).
+    ConfigReader esc;
+    ASSERT_TRUE(esc.ReadFromString("a: \"x\\Ny\\_z\"\n\"k\\N\": 1\n").ok());
+    EXPECT_EQ(esc.GetString("a"), "x\xc2\x85y\xc2\xa0z");
+    ConfigReader again;
+    ASSERT_TRUE(again.ReadFromString(esc.Encode()).ok()) << esc.Encode();
+    EXPECT_EQ(again.GetString("a"), "x\xc2\x85y\xc2\xa0z");
+    EXPECT_EQ(again.GetString("k\xc2\x85"), "1");
+  }
+  {
     ConfigReader crlf;
     ASSERT_TRUE(crlf.ReadFromString("a: \"tab\there\"\r\nb: c\x7f\r\n").ok()) << "tabs, DEL and CRLF line ends are fine";
     EXPECT_EQ(crlf.GetString("a"), "tab\there");
