@@ -48,13 +48,11 @@ void* Worker(void* arg) {
   return nullptr;
 }
 
-}  // namespace
-
-std::vector<Status> RunBounded(size_t n, const std::function<Status(size_t)>& task, size_t limit) {
+std::vector<Status> Run(size_t n, const std::function<Status(size_t)>& task, size_t limit, bool first_alone) {
   std::vector<Status> results(n);
   Shared shared{n, &task, &results};
   if (n == 0) return results;
-  shared.Work(1);
+  if (first_alone) shared.Work(1);
   const size_t workers = std::min(n, std::max<size_t>(limit, 1));
   std::vector<pthread_t> threads;
   threads.reserve(workers);
@@ -70,6 +68,16 @@ std::vector<Status> RunBounded(size_t n, const std::function<Status(size_t)>& ta
   shared.Work();
   for (pthread_t t : threads) pthread_join(t, nullptr);
   return results;
+}
+
+}  // namespace
+
+std::vector<Status> RunBounded(size_t n, const std::function<Status(size_t)>& task, size_t limit) {
+  return Run(n, task, limit, true);
+}
+
+std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task) {
+  return Run(n, task, kFanOutLimit, false);
 }
 
 }  // namespace skelda::utils

@@ -50,6 +50,23 @@ TEST(RunBounded, NoTasksAndALimitOfZero) {
   EXPECT_EQ(one.size(), 3u);
 }
 
+// Side by side, no task waits for the first: four tasks that each wait for all four to have
+// started all finish (with the first task alone they would time out).
+TEST(RunSideBySide, AllTasksRunAtOnce) {
+  std::atomic<int> started{0};
+  auto results = RunSideBySide(4, [&](size_t i) -> Status {
+    ++started;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (started < 4)
+      if (std::chrono::steady_clock::now() > give_up) return Error("task " + std::to_string(i) + " ran alone");
+    return i == 2 ? Error("two") : Ok();
+  });
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_TRUE(results[0].ok() && results[1].ok() && results[3].ok());
+  ASSERT_FALSE(results[2].ok());
+  EXPECT_EQ(results[2].error().Text(), "two");
+}
+
 // Runs 300 tasks with the address space nearly used up (room for two or three thread stacks)
 // and one task throwing; exits 0 when every task ran once and reported.
 [[noreturn]] void RunUnderAddressLimit() {

@@ -1,10 +1,12 @@
 // The `info` command.
 #include "cmd/skelda/root/info.hpp"
 
+#include <optional>
 #include <string>
 
 #include "api/system.hpp"
 #include "cmd/skelda/internal/version/version.hpp"
+#include "utils/fanout.hpp"
 #include "views/info/list/list.hpp"
 
 namespace skelda::root {
@@ -12,24 +14,39 @@ namespace skelda::root {
 namespace list = views::info::list;
 
 Status RunInfo(Context& ctx) {
-  auto general = api::GetSystemInfo(ctx.client);
-  if (!general) return general.error();
-  auto stats = api::GetStats(ctx.client);
-  if (!stats) return stats.error();
-  auto volumes = api::GetSystemVolumes(ctx.client);
-  if (!volumes) return volumes.error();
-  auto cli_info = api::GetCLIInfo(ctx.client);
-  if (!cli_info) {
-    return Error::Wrap("Failed to get CLI info", cli_info.error());
+  // Four independent GETs: side by side, each failure reported in this order as if one after another.
+  std::optional<decltype(api::GetSystemInfo(ctx.client))> general;
+  std::optional<decltype(api::GetStats(ctx.client))> stats;
+  std::optional<decltype(api::GetSystemVolumes(ctx.client))> volumes;
+  std::optional<decltype(api::GetCLIInfo(ctx.client))> cli_info;
+  auto done = utils::RunSideBySide(4, [&](size_t i) -> Status {
+    switch (i) {
+      case 0: general = api::GetSystemInfo(ctx.client); break;
+      case 1: stats = api::GetStats(ctx.client); break;
+      case 2: volumes = api::GetSystemVolumes(ctx.client); break;
+      default: cli_info = api::GetCLIInfo(ctx.client); break;
+    }
+    return Ok();
+  });
+  if (!done[0]) return done[0];
+  if (!*general) return general->error();
+  if (!done[1]) return done[1];
+  if (!*stats) return stats->error();
+  if (!done[2]) return done[2];
+  if (!*volumes) return volumes->error();
+  if (!done[3]) return done[3];
+  if (!*cli_info) {
+    return Error::Wrap("Failed to get CLI info", cli_info->error());
   }
+  const auto& login = **cli_info;
 
-  list::CLIInfoView cli{.Username = cli_info->Username,
-                        .RegistryAddress = cli_info->RegistryAddress,
-                        .IsSysAdmin = cli_info->IsSysAdmin,
-                        .PreviouslyLoggedIn = cli_info->PreviouslyLoggedIn,
+  list::CLIInfoView cli{.Username = login.Username,
+                        .RegistryAddress = login.RegistryAddress,
+                        .IsSysAdmin = login.IsSysAdmin,
+                        .PreviouslyLoggedIn = login.PreviouslyLoggedIn,
                         .CLIVersion = std::string(version::Version()),
                         .OSInfo = std::string(version::System())};
-  auto info = list::CreateSystemInfo(general->Payload, stats->Payload, volumes->Payload, std::move(cli));
+  auto info = list::CreateSystemInfo((*general)->Payload, (*stats)->Payload, (*volumes)->Payload, std::move(cli));
 
   return PrintResult(ctx, info, [&] { return list::ListInfo(ctx.io, info); });
 }
