@@ -28,11 +28,10 @@ set_property(TARGET dep::ssl_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_D
 add_library(dep::json INTERFACE IMPORTED GLOBAL)
 add_library(dep::log INTERFACE IMPORTED GLOBAL)
 add_library(dep::fmt INTERFACE IMPORTED GLOBAL)
-# fmt as its shared library: compiling it into every translation unit (FMT_HEADER_ONLY) costs
-# seconds per file; spdlog is header-only but included by the logger's bridge alone.
-find_library(FMT_LIB NAMES libfmt.so REQUIRED)
+# fmt: its compiled part is built once into the core module (core/fmt_impl.cpp); compiling it
+# into every translation unit (FMT_HEADER_ONLY) costs seconds per file, and the shared library
+# would bring the shared C++ runtime. spdlog is header-only, included by the logger's bridge alone.
 set_property(TARGET dep::log PROPERTY INTERFACE_COMPILE_DEFINITIONS SPDLOG_HEADER_ONLY)
-set_property(TARGET dep::fmt PROPERTY INTERFACE_LINK_LIBRARIES ${FMT_LIB})
 set_property(TARGET dep::log PROPERTY INTERFACE_LINK_LIBRARIES dep::fmt)
 
 # libsecret is loaded with dlopen when first needed: only its headers at build time.

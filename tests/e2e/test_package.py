@@ -35,10 +35,13 @@ def field(deb, name):
 def test_control_declares_linked_and_loaded_libraries(deb):
     assert field(deb, "Package") == "skelda"
     depends = [d.split()[0] for d in field(deb, "Depends").split(", ")]
-    # Linked, found by dpkg-shlibdeps; libssl, loaded with dlopen, is named by the package
-    # (libsecret, loaded the same way, is only recommended).
-    for lib in ("libc6", "libstdc++6", "libgcc-s1", "libfmt9", "libssl3"):
+    # Linked (the C library alone: the C++ runtime is linked in), found by dpkg-shlibdeps;
+    # libssl, loaded with dlopen, is named by the package (libsecret, loaded the same way, is
+    # only recommended).
+    for lib in ("libc6", "libssl3"):
         assert lib in depends, depends
+    for lib in ("libstdc++6", "libgcc-s1", "libfmt9"):
+        assert lib not in depends, depends
     assert "libsecret-1-0" in field(deb, "Recommends")
     assert "libsecret-1-0" not in depends
 
