@@ -5,6 +5,7 @@ namespace skelda::devserver {
 
 Json FaultRule::ToJson() const {
   Json j{{"prefix", prefix}};
+  if (exact) j["exact"] = true;
   if (!method.empty()) j["method"] = method;
   if (!query.empty()) j["query"] = query;
   if (status) j["status"] = status;
@@ -30,6 +31,7 @@ Result<FaultRule> FaultRule::FromJson(const Json& j) {
   try {
     for (const auto& [key, v] : j.items()) {
       if (key == "prefix") r.prefix = v.get<std::string>();
+      else if (key == "exact") r.exact = v.get<bool>();
       else if (key == "method") r.method = v.get<std::string>();
       else if (key == "query") r.query = v.get<std::string>();
       else if (key == "status") r.status = v.get<int>();
@@ -56,6 +58,7 @@ Result<FaultRule> FaultRule::FromJson(const Json& j) {
 bool FaultRule::Matches(const std::string& m, const std::string& raw_path, const std::string& raw_query) const {
   if (!method.empty() && method != m) return false;
   if (!query.empty() && raw_query.find(query) == std::string::npos) return false;
+  if (exact) return raw_path == prefix || raw_path == "/api/v2.0" + prefix;
   return raw_path.starts_with(prefix) || raw_path.starts_with("/api/v2.0" + prefix);
 }
 

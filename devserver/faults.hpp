@@ -16,6 +16,7 @@ namespace skelda::devserver {
 // One fault for requests whose raw path starts with `prefix` (or with "/api/v2.0" + `prefix`).
 struct FaultRule {
   std::string prefix;
+  bool exact = false;   // the path must be `prefix` itself, not a longer one
   std::string method;   // empty: any method
   std::string query;    // not empty: the raw query must contain it ("page=5&")
   int status = 0;       // forced status; with no `body`, answered with the error payload

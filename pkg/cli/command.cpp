@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace skelda::cli {
 
@@ -179,6 +180,37 @@ Command& Command::Add(std::unique_ptr<Command> child, std::string group_id) {
   return Add(std::move(child));
 }
 
+Command& Command::AddLazy(std::string name, std::vector<std::string> aliases,
+                          std::function<std::unique_ptr<Command>()> build, std::string group_id) {
+  auto stand_in = NewCommand(std::move(name));
+  stand_in->aliases_ = std::move(aliases);
+  stand_in->build_ = std::move(build);
+  ++lazy_children_;
+  return Add(std::move(stand_in), std::move(group_id));
+}
+
+Command* Command::Built(size_t index) const {
+  auto& slot = children_[index];
+  if (!slot->build_) return slot.get();
+  auto built = slot->build_();
+  if (built->name_ != slot->name_ || built->aliases_ != slot->aliases_) {
+    // A stand-in that does not match what it stands for would find commands by the wrong words.
+    std::fprintf(stderr, "internal error: the command \"%s\" was registered as \"%s\" or with other aliases\n",
+                 built->name_.c_str(), slot->name_.c_str());
+    std::abort();
+  }
+  built->parent_ = const_cast<Command*>(this);
+  built->group_ = std::move(slot->group_);
+  slot = std::move(built);
+  --lazy_children_;
+  return slot.get();
+}
+
+const std::vector<std::unique_ptr<Command>>& Command::Children() const {
+  for (size_t i = 0; lazy_children_ > 0 && i < children_.size(); ++i) Built(i);
+  return children_;
+}
+
 Command& Command::AddFlag(void* v, FlagType type, std::string name, char shorthand, std::string def_text,
                           std::string usage, bool persistent) {
   Flag f;
@@ -284,10 +316,11 @@ std::string Command::UseLine() const {
 }
 
 Command* Command::FindChild(std::string_view word) const {
-  for (auto& c : children_) {
-    if (c->name_ == word) return c.get();
+  for (size_t i = 0; i < children_.size(); ++i) {
+    const auto& c = children_[i];
+    if (c->name_ == word) return Built(i);
     for (auto& a : c->aliases_)
-      if (a == word) return c.get();
+      if (a == word) return Built(i);
   }
   return nullptr;
 }

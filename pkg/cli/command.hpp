@@ -96,6 +96,12 @@ class Command {
   Command& AddGroup(std::string id, std::string title);
   Command& Add(std::unique_ptr<Command> child);
   Command& Add(std::unique_ptr<Command> child, std::string group_id);
+  // A child built only when it is needed: the command line naming it builds it alone, while
+  // anything that lists the children (help, completion, suggestions) builds them all. Every
+  // command costs its start-up time to build, so a run builds only the branch it uses. `name`
+  // and `aliases` must be those of the command `build` makes (checked when it is built).
+  Command& AddLazy(std::string name, std::vector<std::string> aliases, std::function<std::unique_ptr<Command>()> build,
+                   std::string group_id);
 
   // Local flags: valid on this command only. Each sets *v to the default at once.
   Command& StringFlag(std::string* v, std::string name, char shorthand, std::string def, std::string usage);
@@ -137,7 +143,8 @@ class Command {
   const RunFn& PreRunFunction() const { return pre_run_; }
   const ArgCompleteFn& ArgCompleter() const { return arg_complete_; }
   Command* Parent() const { return parent_; }
-  const std::vector<std::unique_ptr<Command>>& Children() const { return children_; }
+  // Every child, built ones and lazy ones (which this builds).
+  const std::vector<std::unique_ptr<Command>>& Children() const;
   const std::vector<std::pair<std::string, std::string>>& Groups() const { return groups_; }
   const std::vector<Flag>& Flags() const { return flags_; }
   std::string CommandPath() const;  // "skelda project list"
@@ -163,7 +170,13 @@ class Command {
   ArgCompleteFn arg_complete_;
   bool hidden_ = false;
   Command* parent_ = nullptr;
-  std::vector<std::unique_ptr<Command>> children_;
+  // A lazy child is a stand-in holding its name and how to build it; it is replaced by the built
+  // command when first reached (const accessors build too, hence mutable).
+  std::function<std::unique_ptr<Command>()> build_;
+  mutable std::vector<std::unique_ptr<Command>> children_;
+  mutable size_t lazy_children_ = 0;
+
+  Command* Built(size_t index) const;
   std::vector<std::pair<std::string, std::string>> groups_;
   std::vector<Flag> flags_;
 };

@@ -345,3 +345,75 @@ TEST(CompletionTest, ArgumentCompleterGetsThePositionalsBeforeTheCursor) {
 
 }  // namespace
 }  // namespace skelda::cli
+
+namespace skelda::cli {
+namespace {
+
+// Lazy children: a run builds only the branch its command line names; help, suggestions and
+// aliases build them all; a built child keeps its place, group and parent.
+TEST(LazyChildTest, BuiltOnlyWhenReached) {
+  struct Tree {
+    int alpha_builds = 0, beta_builds = 0;
+    std::string ran;
+    std::unique_ptr<Command> root = NewCommand("app");
+    std::ostringstream out, err;
+    std::istringstream in;
+    IOStreams io{&in, &out, &err};
+    Tree() {
+      root->AddGroup("core", "Core:");
+      root->AddLazy("alpha", {"al"}, [this] {
+        ++alpha_builds;
+        auto a = NewCommand("alpha");
+        a->Short("First group").Aliases({"al"});
+        auto run = NewCommand("run");
+        run->Short("Run it").Run([this](Invocation& inv) -> Status {
+          ran = inv.cmd.CommandPath();
+          return Ok();
+        });
+        a->Add(std::move(run));
+        return a;
+      }, "core");
+      root->AddLazy("beta", {}, [this] {
+        ++beta_builds;
+        auto b = NewCommand("beta");
+        b->Short("Second group").Run([this](Invocation&) -> Status {
+          ran = "beta";
+          return Ok();
+        });
+        return b;
+      }, "core");
+    }
+    int Exec(std::vector<std::string> args) { return Execute(*root, args, io); }
+  };
+  {
+    Tree t;
+    EXPECT_EQ(t.Exec({"alpha", "run"}), 0) << t.err.str();
+    EXPECT_EQ(t.ran, "app alpha run");
+    EXPECT_EQ(t.alpha_builds, 1);
+    EXPECT_EQ(t.beta_builds, 0);
+    EXPECT_EQ(t.Exec({"beta"}), 0);
+    EXPECT_EQ(t.alpha_builds, 1) << "built once";
+    EXPECT_EQ(t.beta_builds, 1);
+  }
+  {
+    Tree t;
+    EXPECT_EQ(t.Exec({"al", "run"}), 0) << t.err.str();
+    EXPECT_EQ(t.ran, "app alpha run");
+    EXPECT_EQ(t.beta_builds, 0);
+  }
+  {
+    Tree t;
+    EXPECT_EQ(t.Exec({"--help"}), 0);
+    EXPECT_NE(t.out.str().find("Core:\n  alpha       First group\n  beta        Second group\n"), std::string::npos)
+        << t.out.str();
+    EXPECT_EQ(t.alpha_builds + t.beta_builds, 2);
+  }
+  {
+    Tree t;
+    EXPECT_EQ(t.Exec({"bet"}), 1);
+    EXPECT_NE(t.err.str().find("Did you mean this?\n\tbeta\n"), std::string::npos) << t.err.str();
+  }
+}
+
+}  // namespace
+}  // namespace skelda::cli

@@ -88,7 +88,7 @@ def test_info_unknown_format_is_an_error(run, admin):
 
 
 def test_info_banner_and_authproxy_settings(run, admin):
-    admin.fault("/systeminfo", method="GET", times=1, body=json.dumps({
+    admin.fault("/systeminfo", exact=True, method="GET", times=1, body=json.dumps({
         "auth_mode": "http_auth",
         "authproxy_settings": {"endpoint": "https://auth.example.com", "skip_search": True},
         "banner_message": json.dumps({"message": "Maintenance at noon", "type": "warning"}),
@@ -103,7 +103,7 @@ def test_info_banner_and_authproxy_settings(run, admin):
     assert cells(r.out, "BannerMessage") == ["Maintenance at noon"]
     assert cells(r.out, "SkipSearch") == ["true"]
 
-    admin.fault("/systeminfo", method="GET", times=1, body=json.dumps({"banner_message": "plain text"}))
+    admin.fault("/systeminfo", exact=True, method="GET", times=1, body=json.dumps({"banner_message": "plain text"}))
     assert cells(run("info").out, "BannerMessage") == ["plain text"]
 
 

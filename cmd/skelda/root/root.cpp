@@ -78,25 +78,34 @@ std::unique_ptr<cli::Command> RootCmd() {
       .AddGroup("utils", "Utility:");
 
   // Top-level commands, in this order: each group's builder comes from its own folder and only
-  // gets its help group here.
-  root->Add(InfoCmd(), "core");
-  root->Add(project::Project(), "core");
-  root->Add(repository::Repository(), "core");
-  root->Add(artifact::Artifact(), "core");
-  root->Add(tag::Tag(), "core");
-  root->Add(labels::Label(), "core");
-  root->Add(quota::Quota(), "core");
-  root->Add(cve::CveAllowlist(), "core");
-  root->Add(webhook::Webhook(), "core");
-  root->Add(LoginCommand(), "access");
-  root->Add(user::User(), "access");
-  root->Add(context::Context(), "system");
-  root->Add(HealthCmd(), "system");
-  root->Add(instance::Instance(), "system");
-  root->Add(registry::Registry(), "system");
-  root->Add(scanner::Scanner(), "system");
-  root->Add(schedule::Schedule(), "system");
-  root->Add(VersionCmd(), "utils");
+  // gets its help group here. A group is built when the command line reaches it, so a run
+  // builds only its own branch of the tree.
+  struct TopLevel {
+    const char* name;
+    std::unique_ptr<cli::Command> (*build)();
+    const char* group;
+  };
+  static constexpr TopLevel kCommands[] = {
+      {"info", InfoCmd, "core"},
+      {"project", project::Project, "core"},
+      {"repo", repository::Repository, "core"},
+      {"artifact", artifact::Artifact, "core"},
+      {"tag", tag::Tag, "core"},
+      {"label", labels::Label, "core"},
+      {"quota", quota::Quota, "core"},
+      {"cve-allowlist", cve::CveAllowlist, "core"},
+      {"webhook", webhook::Webhook, "core"},
+      {"login", LoginCommand, "access"},
+      {"user", user::User, "access"},
+      {"context", context::Context, "system"},
+      {"health", HealthCmd, "system"},
+      {"instance", instance::Instance, "system"},
+      {"registry", registry::Registry, "system"},
+      {"scanner", scanner::Scanner, "system"},
+      {"schedule", schedule::Schedule, "system"},
+      {"version", VersionCmd, "utils"},
+  };
+  for (const auto& c : kCommands) root->AddLazy(c.name, {}, c.build, c.group);
   return root;
 }
 
