@@ -2,6 +2,7 @@
 // the PrintFormat dispatch.
 #include "utils/output.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,10 +10,17 @@
 #include <nlohmann/json.hpp>
 #include <utf8proc.h>
 
+#include "utils/fanout.hpp"
 #include "utils/yaml_emit.hpp"
 
 namespace skelda::utils {
 namespace {
+
+// Sequence output: elements per block, blocks encoded side by side per window, and the length
+// from which that pays for its threads.
+constexpr size_t kBlockElements = 256;
+constexpr size_t kWindowBlocks = 8;
+constexpr size_t kSideBySideElements = 1024;
 
 // Printable ASCII that JSON output writes as it is.
 bool PlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&'; }
@@ -168,21 +176,42 @@ void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io) {
 Status PrintSequence(std::string_view format, IOStreams& io, const void* sequence, size_t count, bool absent,
                      EncodeElementFn encode_element, EncodeFn encode_whole) {
   if (format != "json" || absent || count == 0) return PrintEncoded(format, io, encode_whole, sequence);
-  // The text Append gives for the whole array, written one element at a time.
-  std::string text = "[\n";
-  for (size_t i = 0; i < count; ++i) {
-    if (i) text += ",\n";
-    Indent(text, 1);
-    Json element;
-    encode_element(element, sequence, i);
-    Append(text, element, 1);
-    if (text.size() >= (size_t{1} << 16)) {
-      io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  // The text Append gives for the whole array, written one element at a time. Elements are
+  // encoded in blocks, the blocks of a window side by side (each element's text depends on it
+  // alone), and written in order: a long listing's output costs a fraction of the time, and no
+  // more than one window of text is held at once.
+  auto encode_range = [&](std::string& text, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      if (i) text += ",\n";
+      Indent(text, 1);
+      Json element;
+      encode_element(element, sequence, i);
+      Append(text, element, 1);
+    }
+  };
+  auto write = [&](const std::string& text) { io.out->write(text.data(), static_cast<std::streamsize>(text.size())); };
+  write("[\n");
+  if (count < kSideBySideElements) {
+    std::string text;
+    for (size_t begin = 0; begin < count; begin += kBlockElements) {
       text.clear();
+      encode_range(text, begin, std::min(count, begin + kBlockElements));
+      write(text);
+    }
+  } else {
+    std::vector<std::string> blocks(kWindowBlocks);
+    for (size_t window = 0; window < count; window += kWindowBlocks * kBlockElements) {
+      const size_t n = std::min(kWindowBlocks, (count - window + kBlockElements - 1) / kBlockElements);
+      RunSideBySide(n, [&](size_t b) -> Status {
+        const size_t begin = window + b * kBlockElements;
+        blocks[b].clear();
+        encode_range(blocks[b], begin, std::min(count, begin + kBlockElements));
+        return Ok();
+      });
+      for (size_t b = 0; b < n; ++b) write(blocks[b]);
     }
   }
-  text += "\n]\n";
-  io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  write("\n]\n");
   return Flushed(io);
 }
 

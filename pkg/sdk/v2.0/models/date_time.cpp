@@ -116,20 +116,41 @@ std::string FormatRfc3339Millis(const Rfc3339Fields& t) {
   int64_t y;
   unsigned m, d;
   CivilFromDays(days, y, m, d);
+  // Digits written directly: every time of a long listing's output goes through here, and
+  // snprintf costs several times as much.
   char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03d",
-                        static_cast<long long>(y), m, d, static_cast<long long>(sod / 3600),
-                        static_cast<long long>(sod / 60 % 60), static_cast<long long>(sod % 60),
-                        static_cast<int>(t.nanos / 1000000));
-  std::string out(buf, static_cast<size_t>(n));
+  char* p = buf;
+  auto put = [&p](int64_t v, int width) {
+    for (int i = width - 1; i >= 0; --i, v /= 10) p[i] = static_cast<char>('0' + v % 10);
+    p += width;
+  };
+  if (y >= 0 && y <= 9999) {
+    put(y, 4);
+  } else {
+    p += std::snprintf(p, 24, "%04lld", static_cast<long long>(y));
+  }
+  *p++ = '-';
+  put(m, 2);
+  *p++ = '-';
+  put(d, 2);
+  *p++ = 'T';
+  put(sod / 3600, 2);
+  *p++ = ':';
+  put(sod / 60 % 60, 2);
+  *p++ = ':';
+  put(sod % 60, 2);
+  *p++ = '.';
+  put(t.nanos / 1000000, 3);
   if (t.offset_seconds == 0) {
-    out += 'Z';
+    *p++ = 'Z';
   } else {
     int off = t.offset_seconds < 0 ? -t.offset_seconds : t.offset_seconds;
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", t.offset_seconds < 0 ? '-' : '+', off / 3600, off / 60 % 60);
-    out += buf;
+    *p++ = t.offset_seconds < 0 ? '-' : '+';
+    put(off / 3600, 2);
+    *p++ = ':';
+    put(off / 60 % 60, 2);
   }
-  return out;
+  return std::string(buf, static_cast<size_t>(p - buf));
 }
 
 DateTime::DateTime(TimePoint utc, int offset_minutes)
