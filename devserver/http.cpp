@@ -164,8 +164,17 @@ std::optional<Json> Ctx::BodyJson() {
   }
 }
 
-void Router::Add(std::string method, std::string_view pattern, Access access, Handler handler) {
-  routes_.push_back(Route{std::move(method), SplitPath(pattern), access, std::move(handler)});
+void Router::Add(std::string method, std::string_view pattern, Access access, Handler handler, bool read_only) {
+  routes_.push_back(Route{std::move(method), SplitPath(pattern), access, std::move(handler), read_only});
+}
+
+bool Router::ReadOnly(const std::string& method, std::string_view path) const {
+  auto segments = SplitPath(path);
+  for (const auto& route : routes_) {
+    std::map<std::string, std::string> p;
+    if (route.method == method && Match(route, segments, p)) return route.read_only;
+  }
+  return false;
 }
 
 bool Router::Match(const Route& route, const std::vector<std::string>& segments,

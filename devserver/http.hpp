@@ -65,7 +65,10 @@ using Handler = std::function<void(Ctx&)>;
 class Router {
  public:
   // `pattern` is a path below the base path; "{name}" segments capture one decoded segment.
-  void Add(std::string method, std::string_view pattern, Access access, Handler handler);
+  // A `read_only` handler changes nothing in the store: requests to it may run side by side.
+  void Add(std::string method, std::string_view pattern, Access access, Handler handler, bool read_only = false);
+  // Whether the request would go to a read-only route.
+  bool ReadOnly(const std::string& method, std::string_view path) const;
   // Routes the request (path below the base path): 404 for an unknown path, 405 for a known
   // path with another method, 401/403 when the caller lacks the route's access.
   void Dispatch(Ctx& ctx, const std::string& method, std::string_view path) const;
@@ -76,6 +79,7 @@ class Router {
     std::vector<std::string> segments;
     Access access;
     Handler handler;
+    bool read_only = false;
   };
   static bool Match(const Route& route, const std::vector<std::string>& segments,
                     std::map<std::string, std::string>& params);

@@ -72,3 +72,22 @@ TEST(SortRecords, SortsByKeysAscendingOrDescending) {
 
 }  // namespace
 }  // namespace skelda::devserver
+
+namespace skelda::devserver {
+namespace {
+
+// Only a route registered read-only lets its requests share the store.
+TEST(Router, ReadOnlyRoutes) {
+  Router r;
+  r.Add("GET", "/projects", Access::kUser, [](Ctx&) {}, /*read_only=*/true);
+  r.Add("POST", "/projects", Access::kUser, [](Ctx&) {});
+  r.Add("GET", "/projects/{name}", Access::kUser, [](Ctx&) {});
+  EXPECT_TRUE(r.ReadOnly("GET", "/projects"));
+  EXPECT_FALSE(r.ReadOnly("POST", "/projects"));
+  EXPECT_FALSE(r.ReadOnly("HEAD", "/projects"));
+  EXPECT_FALSE(r.ReadOnly("GET", "/projects/library"));
+  EXPECT_FALSE(r.ReadOnly("GET", "/nothing"));
+}
+
+}  // namespace
+}  // namespace skelda::devserver

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <shared_mutex>
 
 #include "devserver/resources/resources.hpp"
 
@@ -251,7 +253,13 @@ void DevServer::Handle(const httplib::Request& req, httplib::Response& res) {
 
 void DevServer::Serve(const httplib::Request& req, httplib::Response& res,
                       const std::string& raw_path, const std::string& raw_query) {
-  std::lock_guard lock(store_.mu);
+  // Listings that only read run side by side, as on a real server; everything else one at a time.
+  std::shared_lock read(store_.mu, std::defer_lock);
+  std::unique_lock write(store_.mu, std::defer_lock);
+  if (raw_path.starts_with(kBasePath) && router_.ReadOnly(req.method, std::string_view(raw_path).substr(kBasePath.size())))
+    read.lock();
+  else
+    write.lock();
   Ctx ctx{req, res, store_, url(), raw_path, raw_query, nullptr, {}};
   bool rejected = false;
   if (req.has_header("Authorization")) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -211,10 +212,11 @@ struct Artifact {
   std::optional<Scan> scan;
 };
 
-// Every handler holds `mu` for the whole of its work; the maps are keyed and ordered by ID.
+// Every handler holds `mu` for the whole of its work (shared by the read-only listings,
+// exclusive for the rest); the maps are keyed and ordered by ID.
 class Store {
  public:
-  std::mutex mu;
+  std::shared_mutex mu;
 
   std::map<int64_t, User> users;
   std::map<int64_t, Registry> registries;

@@ -261,7 +261,7 @@ void ProjectSummary(Ctx& ctx) {
 }  // namespace
 
 void RegisterProjects(Router& router) {
-  router.Add("GET", "/projects", Access::kUser, ListProjects);
+  router.Add("GET", "/projects", Access::kUser, ListProjects, /*read_only=*/true);
   router.Add("POST", "/projects", Access::kUser, CreateProject);
   router.Add("HEAD", "/projects", Access::kUser, [](Ctx& ctx) {
     auto name = ctx.Query("project_name").value_or("");
