@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "sdk/v2.0/models/codec.hpp"
 #include "sdk/v2.0/models/model.hpp"
 #include "sdk/v2.0/models/response.hpp"
 
@@ -25,7 +28,21 @@ using StringMap = std::map<std::string, std::string>;
 template <typename T>
 void RoundTrip(const char* name, std::string_view text) {
   T value{};
-  if (!DecodeJson(text, value)) return;
+  auto decoded = DecodeJson(text, value);
+  // Decoding straight from the text gives what decoding through nlohmann's tree gives.
+  Json tree = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (!tree.is_discarded() && !detail::NestsDeeper(text, kMaxJsonDepth)) {
+    T through_tree{};
+    auto st = Decode(tree, through_tree);
+    if (st.ok() != decoded.ok() || (st.ok() && EncodeText(through_tree) != EncodeText(value)) ||
+        (!st.ok() && st.error().Text() != decoded.error().Text())) {
+      std::fprintf(stderr, "models: %s: the text and the tree decode differently\n  text: %s\n  tree: %s\n", name,
+                   decoded.ok() ? EncodeText(value).c_str() : decoded.error().Text().c_str(),
+                   st.ok() ? EncodeText(through_tree).c_str() : st.error().Text().c_str());
+      std::abort();
+    }
+  }
+  if (!decoded) return;
   std::string first = EncodeText(value);
   T again{};
   auto st = DecodeJson(first, again);

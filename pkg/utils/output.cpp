@@ -16,11 +16,12 @@
 namespace skelda::utils {
 namespace {
 
-// Sequence output: elements per block, blocks encoded side by side per window, and the length
-// from which that pays for its threads.
+// Sequence output: the most elements per block, blocks encoded side by side per window, and the
+// length from which that pays for its threads (a page of 100 records with their nested lists
+// takes milliseconds to encode).
 constexpr size_t kBlockElements = 256;
 constexpr size_t kWindowBlocks = 8;
-constexpr size_t kSideBySideElements = 1024;
+constexpr size_t kSideBySideElements = 32;
 
 // Printable ASCII that JSON output writes as it is.
 bool PlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&'; }
@@ -193,19 +194,18 @@ Status PrintSequence(std::string_view format, IOStreams& io, const void* sequenc
   write("[\n");
   if (count < kSideBySideElements) {
     std::string text;
-    for (size_t begin = 0; begin < count; begin += kBlockElements) {
-      text.clear();
-      encode_range(text, begin, std::min(count, begin + kBlockElements));
-      write(text);
-    }
+    encode_range(text, 0, count);
+    write(text);
   } else {
+    // Blocks of at most kBlockElements, at least kWindowBlocks of them when there are few elements.
+    const size_t block = std::min(kBlockElements, (count + kWindowBlocks - 1) / kWindowBlocks);
     std::vector<std::string> blocks(kWindowBlocks);
-    for (size_t window = 0; window < count; window += kWindowBlocks * kBlockElements) {
-      const size_t n = std::min(kWindowBlocks, (count - window + kBlockElements - 1) / kBlockElements);
+    for (size_t window = 0; window < count; window += kWindowBlocks * block) {
+      const size_t n = std::min(kWindowBlocks, (count - window + block - 1) / block);
       RunSideBySide(n, [&](size_t b) -> Status {
-        const size_t begin = window + b * kBlockElements;
+        const size_t begin = window + b * block;
         blocks[b].clear();
-        encode_range(blocks[b], begin, std::min(count, begin + kBlockElements));
+        encode_range(blocks[b], begin, std::min(count, begin + block));
         return Ok();
       });
       for (size_t b = 0; b < n; ++b) write(blocks[b]);

@@ -2,6 +2,8 @@
 // text entry points. Every model's codec runs through these.
 #include "sdk/v2.0/models/codec.hpp"
 
+#include "sdk/v2.0/models/json_events.hpp"
+
 #include <functional>
 #include <limits>
 
@@ -185,29 +187,40 @@ class DirectReader {
   using string_t = Json::string_t;
   DirectReader(void* root, const ValueOps& ops) : pending_(Target{root, &ops}) {}
 
-  bool null() { return Scalar([](const DirectOps&, void*) { return true; }, /*is_null=*/true); }
+  bool null() {
+    if (capture_) return CaptureValue(Json(nullptr));
+    return Scalar([](const DirectOps&, void*) { return true; }, [] { return Json(nullptr); }, /*is_null=*/true);
+  }
   bool boolean(bool b) {
-    return Scalar([b](const DirectOps& d, void* v) { return d.set_bool && d.set_bool(v, b); });
+    if (capture_) return CaptureValue(Json(b));
+    return Scalar([b](const DirectOps& d, void* v) { return d.set_bool && d.set_bool(v, b); }, [b] { return Json(b); });
   }
   bool number_integer(Json::number_integer_t n) {
-    return Scalar([n](const DirectOps& d, void* v) { return d.set_int && d.set_int(v, n); });
+    if (capture_) return CaptureValue(Json(n));
+    return Scalar([n](const DirectOps& d, void* v) { return d.set_int && d.set_int(v, n); }, [n] { return Json(n); });
   }
   bool number_unsigned(Json::number_unsigned_t n) {
-    return Scalar([n](const DirectOps& d, void* v) { return d.set_uint && d.set_uint(v, n); });
+    if (capture_) return CaptureValue(Json(n));
+    return Scalar([n](const DirectOps& d, void* v) { return d.set_uint && d.set_uint(v, n); }, [n] { return Json(n); });
   }
   bool number_float(Json::number_float_t x, const string_t&) {
-    return Scalar([x](const DirectOps& d, void* v) { return d.set_float && d.set_float(v, x); });
+    if (capture_) return CaptureValue(Json(x));
+    return Scalar([x](const DirectOps& d, void* v) { return d.set_float && d.set_float(v, x); }, [x] { return Json(x); });
   }
   bool string(string_t& s) {
-    return Scalar([&s](const DirectOps& d, void* v) { return d.set_string && d.set_string(v, std::move(s)); });
+    if (capture_) return CaptureValue(Json(std::move(s)));
+    return Scalar([&s](const DirectOps& d, void* v) { return d.set_string && d.set_string(v, std::move(s)); },
+                  [&s] { return Json(std::move(s)); });
   }
   bool binary(Json::binary_t&) { return false; }
 
   bool start_object(size_t) {
     if (++depth_ > kMaxJsonDepth) return false;
+    if (capture_) return CaptureOpen(Json::object());
     if (Skipping(+1)) return true;
     auto t = Next();
-    if (!t || !t->ops->direct) return false;
+    if (!t) return false;
+    if (!t->ops->direct) return StartCapture(*t, Json::object());
     const DirectOps& d = *t->ops->direct;
     if (d.kind == DirectOps::Kind::kModel) {
       stack_.push_back({*t, false});
@@ -221,6 +234,10 @@ class DirectReader {
     return false;
   }
   bool key(string_t& k) {
+    if (capture_) {
+      capture_->key = std::move(k);
+      return true;
+    }
     if (skip_depth_ > 0) return true;
     if (stack_.empty()) return false;
     const Target& top = stack_.back().target;
@@ -237,6 +254,7 @@ class DirectReader {
   }
   bool end_object() {
     --depth_;
+    if (capture_) return CaptureClose();
     if (Skipping(-1)) return true;
     if (stack_.empty()) return false;
     stack_.pop_back();
@@ -244,15 +262,19 @@ class DirectReader {
   }
   bool start_array(size_t) {
     if (++depth_ > kMaxJsonDepth) return false;
+    if (capture_) return CaptureOpen(Json::array());
     if (Skipping(+1)) return true;
     auto t = Next();
-    if (!t || !t->ops->direct || t->ops->direct->kind != DirectOps::Kind::kSequence) return false;
+    if (!t) return false;
+    if (!t->ops->direct) return StartCapture(*t, Json::array());
+    if (t->ops->direct->kind != DirectOps::Kind::kSequence) return false;
     t->ops->direct->clear(t->value);
     stack_.push_back({*t, true});
     return true;
   }
   bool end_array() {
     --depth_;
+    if (capture_) return CaptureClose();
     if (Skipping(-1)) return true;
     if (stack_.empty() || !stack_.back().is_array) return false;
     const Target& top = stack_.back().target;
@@ -306,8 +328,8 @@ class DirectReader {
     return t;
   }
 
-  template <typename Set>
-  bool Scalar(Set&& set, bool is_null = false) {
+  template <typename Set, typename AsJson>
+  bool Scalar(Set&& set, AsJson&& as_json, bool is_null = false) {
     if (skip_depth_ > 0) return true;
     if (skip_next_) {
       skip_next_ = false;
@@ -316,12 +338,64 @@ class DirectReader {
     auto t = Next(is_null);
     if (!t) return false;
     if (is_null) return true;  // null leaves the value as it is
-    if (!t->ops->direct || t->ops->direct->kind != DirectOps::Kind::kLeaf) return false;
+    if (!t->ops->direct) return StartCapture(*t, as_json());
+    if (t->ops->direct->kind != DirectOps::Kind::kLeaf) return false;
     return set(*t->ops->direct, t->value);
+  }
+
+  // A value whose type decodes through the tree alone (a member kept as JSON): its tree is built
+  // from the events, then handed to the type's decoder, as the tree path would.
+  struct Capture {
+    Target target;
+    Json root;
+    std::vector<Json*> open;  // the containers being filled, innermost last
+    std::string key;          // the key of the next value in the innermost object
+  };
+
+  bool StartCapture(const Target& t, Json first) {
+    const bool container = first.is_object() || first.is_array();
+    capture_.emplace(Capture{t, std::move(first), {}, {}});
+    if (!container) return FinishCapture();
+    capture_->open.push_back(&capture_->root);
+    return true;
+  }
+  // Where a value read inside the capture goes: the innermost array's end, or the key's slot.
+  Json* CapturePlace(Json&& v) {
+    Json& parent = *capture_->open.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    Json& slot = parent[capture_->key];  // a repeated key keeps its place and takes the new value
+    slot = std::move(v);
+    return &slot;
+  }
+  bool CaptureValue(Json&& v) {
+    CapturePlace(std::move(v));
+    return true;
+  }
+  bool CaptureOpen(Json&& container) {
+    capture_->open.push_back(CapturePlace(std::move(container)));
+    return true;
+  }
+  bool CaptureClose() {
+    capture_->open.pop_back();
+    return capture_->open.empty() ? FinishCapture() : true;
+  }
+  bool FinishCapture() {
+    Capture done = std::move(*capture_);
+    capture_.reset();
+    try {
+      done.target.ops->decode(done.root, done.target.value);
+    } catch (...) {
+      return false;  // the tree path words the error
+    }
+    return true;
   }
 
   std::optional<Target> pending_;
   std::vector<Frame> stack_;
+  std::optional<Capture> capture_;
   bool skip_next_ = false;
   int skip_depth_ = 0;
   size_t depth_ = 0;  // nesting is capped as on the tree path, which then says so
@@ -385,7 +459,7 @@ Status DecodeValue(const Json& j, const ValueOps& ops, void* value, const char* 
 Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name) {
   if (ops.direct) {
     DirectReader reader(value, ops);
-    if (Json::sax_parse(text.begin(), text.end(), &reader)) return Ok();
+    if (ReadJsonEvents(text, reader)) return Ok();
   }
   if (NestsDeeper(text, kMaxJsonDepth))
     return Error("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");

@@ -26,6 +26,7 @@ struct Sample {
   DateTime When;
   DateTime Created;
   std::map<std::string, int64_t> Counts;
+  Json Raw;  // kept as JSON
   SKELDA_MODEL(Sample,
                SKELDA_FIELD(Name, "name", kOmitEmpty),
                SKELDA_FIELD(Count, "count"),
@@ -37,7 +38,8 @@ struct Sample {
                SKELDA_FIELD(Maybe, "maybe", kOmitEmpty),
                SKELDA_FIELD(When, "when"),
                SKELDA_FIELD(Created, "created", kOmitEmpty),
-               SKELDA_FIELD(Counts, "counts", kOmitEmpty))
+               SKELDA_FIELD(Counts, "counts", kOmitEmpty),
+               SKELDA_FIELD(Raw, "raw", kOmitEmpty))
 };
 
 namespace {
@@ -149,6 +151,12 @@ TEST(DecodeJson, StraightFromTheTextAsThroughTheTree) {
       R"({"unknown":{"deep":[1,{"x":[2,3]}]},"also":[{"a":null}],"more":"s","name":"kept","n":1.5})",
       R"({"name":"first","name":"second"})",
       R"({"items":[{"flag":true,"extra":{"z":[]}}]})",
+      // A member kept as JSON, built from the events.
+      R"({"raw":{"a":[1,{"b":null},-2,3.5,"s"],"c":{},"a":true},"name":"after"})",
+      R"({"raw":[[],[[1]],{"k":[{}]}]})",
+      R"({"raw":"text","raw":7})",
+      R"({"raw":null})",
+      R"({"raw":18446744073709551615})",
       R"(null)",
       R"({})",
       // Errors: each is worded by the tree decoder.
