@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "utils/secret_bus.hpp"
+
 // Types and prototypes only: nothing of libsecret is linked.
 #include <libsecret/secret.h>
 
@@ -266,6 +268,13 @@ Status SecretServiceStore(std::string_view service, std::string_view user, std::
 
 Result<std::string> SecretServiceLookup(std::string_view service, std::string_view user) {
   std::lock_guard lock(g_mutex);
+  // Until libsecret is loaded, a stored and unlocked secret is read on the bus directly; every
+  // other case (and every error) goes through libsecret.
+  if (!g_lib) {
+    std::optional<std::string> bus = FindSessionBus();
+    if (!bus) return Error("system keyring not available: no D-Bus session bus");
+    if (auto secret = BusLookupSecret(*bus, service, user)) return std::move(*secret);
+  }
   auto ready = Ready();
   if (!ready.ok()) return ready.error();
   SecretLib& lib = **ready;

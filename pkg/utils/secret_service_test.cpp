@@ -3,6 +3,7 @@
 
 #include "utils/encryption.hpp"
 #include "utils/keyring.hpp"
+#include "utils/secret_bus.hpp"
 #include "utils/testing/dbus_session.hpp"
 #include "utils/testing/log_capture.hpp"
 #include "utils/testing/scoped_env.hpp"
@@ -66,6 +67,8 @@ TEST_F(SystemKeyringTest, SetGetDeleteInTheLoginCollection) {
   auto got = keyring.Get("skelda-test", "alice");
   ASSERT_TRUE(got.ok()) << got.error().Text();
   EXPECT_EQ(*got, secret);
+  // Read on the bus directly, as a process does before it has loaded libsecret.
+  EXPECT_EQ(BusLookupSecret(service_->Address(), "skelda-test", "alice"), std::optional<std::string>(secret));
 
   // One item in the login collection with the two attributes and the label.
   auto only_item = [&] {
@@ -90,10 +93,12 @@ TEST_F(SystemKeyringTest, SetGetDeleteInTheLoginCollection) {
   // Setting again replaces the entry.
   ASSERT_TRUE(keyring.Set("skelda-test", "alice", "newer").ok());
   EXPECT_EQ(*keyring.Get("skelda-test", "alice"), "newer");
+  EXPECT_EQ(BusLookupSecret(service_->Address(), "skelda-test", "alice"), std::optional<std::string>("newer"));
   EXPECT_EQ(only_item().rfind("/org/", 0), 0u);
 
   ASSERT_TRUE(keyring.Delete("skelda-test", "alice").ok());
   EXPECT_EQ(SearchItems("skelda-test", "alice").find("/collection/"), std::string::npos);
+  EXPECT_EQ(BusLookupSecret(service_->Address(), "skelda-test", "alice"), std::nullopt);
 }
 
 TEST_F(SystemKeyringTest, MissingEntryIsReportedForGetAndDelete) {
@@ -107,6 +112,9 @@ TEST_F(SystemKeyringTest, MissingEntryIsReportedForGetAndDelete) {
 
   // Entries differ by both attributes.
   ASSERT_TRUE(keyring.Set("skelda-test", "bob", "b").ok());
+  EXPECT_EQ(BusLookupSecret(service_->Address(), "skelda-test", "bob"), std::optional<std::string>("b"));
+  EXPECT_EQ(BusLookupSecret(service_->Address(), "skelda-test", "bobby"), std::nullopt);
+  EXPECT_EQ(BusLookupSecret("unix:path=/nonexistent/bus", "skelda-test", "bob"), std::nullopt);
   EXPECT_FALSE(keyring.Get("skelda-test", "bobby").ok());
   EXPECT_FALSE(keyring.Get("skelda-other", "bob").ok());
   ASSERT_TRUE(keyring.Delete("skelda-test", "bob").ok());
