@@ -174,20 +174,20 @@ void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io) {
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-Status PrintSequence(std::string_view format, IOStreams& io, const void* sequence, size_t count, bool absent,
-                     EncodeElementFn encode_element, EncodeFn encode_whole) {
-  if (format != "json" || absent || count == 0) return PrintEncoded(format, io, encode_whole, sequence);
-  // The text Append gives for the whole array, written one element at a time. Elements are
-  // encoded in blocks, the blocks of a window side by side (each element's text depends on it
-  // alone), and written in order: a long listing's output costs a fraction of the time, and no
-  // more than one window of text is held at once.
+namespace {
+
+// A non-empty sequence as Append writes an array at `level`, from its opening bracket to its
+// closing one. Elements are encoded in blocks, the blocks of a window side by side (each
+// element's text depends on it alone), and written in order: a long listing's output costs a
+// fraction of the time, and no more than one window of text is held at once.
+void WriteSequence(IOStreams& io, int level, const void* sequence, size_t count, EncodeElementFn encode_element) {
   auto encode_range = [&](std::string& text, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       if (i) text += ",\n";
-      Indent(text, 1);
+      Indent(text, level + 1);
       Json element;
       encode_element(element, sequence, i);
-      Append(text, element, 1);
+      Append(text, element, level + 1);
     }
   };
   auto write = [&](const std::string& text) { io.out->write(text.data(), static_cast<std::streamsize>(text.size())); };
@@ -211,7 +211,43 @@ Status PrintSequence(std::string_view format, IOStreams& io, const void* sequenc
       for (size_t b = 0; b < n; ++b) write(blocks[b]);
     }
   }
-  write("\n]\n");
+  std::string close = "\n";
+  Indent(close, level);
+  close += ']';
+  write(close);
+}
+
+}  // namespace
+
+Status PrintSequence(std::string_view format, IOStreams& io, const void* sequence, size_t count, bool absent,
+                     EncodeElementFn encode_element, EncodeFn encode_whole) {
+  if (format != "json" || absent || count == 0) return PrintEncoded(format, io, encode_whole, sequence);
+  WriteSequence(io, 0, sequence, count, encode_element);
+  io.out->write("\n", 1);
+  return Flushed(io);
+}
+
+Status PrintRecordWithSequence(std::string_view format, IOStreams& io, EncodeFn encode_head, const std::string& key,
+                               const void* sequence, size_t count, bool absent, EncodeElementFn encode_element,
+                               EncodeFn encode_whole, const void* whole) {
+  if (format != "json" || absent || count == 0) return PrintEncoded(format, io, encode_whole, whole);
+  Json head;
+  encode_head(head, whole);
+  head.erase(key);
+  std::string text = "{\n";
+  for (const auto& [k, v] : head.items()) {
+    Indent(text, 1);
+    AppendString(text, k);
+    text += ": ";
+    Append(text, v, 1);
+    text += ",\n";
+  }
+  Indent(text, 1);
+  AppendString(text, key);
+  text += ": ";
+  io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  WriteSequence(io, 1, sequence, count, encode_element);
+  io.out->write("\n}\n", 3);
   return Flushed(io);
 }
 

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/models/model.hpp"
+#include "sdk/v2.0/models/response.hpp"
 
 namespace skelda::utils {
 
@@ -39,10 +41,35 @@ using EncodeElementFn = void (*)(Json& out, const void* sequence, size_t index);
 Status PrintSequence(std::string_view format, IOStreams& io, const void* sequence, size_t count, bool absent,
                      EncodeElementFn encode_element, EncodeFn encode_whole);
 
+// A record whose last member, `key`, is a sequence: as PrintEncoded gives the whole, with the
+// sequence written as PrintSequence writes one. `encode_head` encodes `whole` without the
+// sequence's elements (the key is then dropped from it).
+Status PrintRecordWithSequence(std::string_view format, IOStreams& io, EncodeFn encode_head, const std::string& key,
+                               const void* sequence, size_t count, bool absent, EncodeElementFn encode_element,
+                               EncodeFn encode_whole, const void* whole);
+
+template <typename T> struct IsListResponse : std::false_type {};
+template <typename T> struct IsListResponse<sdk::models::ListResponse<T>> : std::true_type {};
+
 // Any payload with a model codec (models, lists of them, result records).
 template <typename T>
 Status PrintFormat(const T& payload, std::string_view format, IOStreams& io) {
-  if constexpr (sdk::models::detail::IsList<T>::value || sdk::models::detail::IsVector<T>::value) {
+  if constexpr (IsListResponse<T>::value) {
+    // The head (every member but the payload) through the codec, the payload element by element.
+    using Seq = decltype(payload.Payload);
+    return PrintRecordWithSequence(
+        format, io,
+        [](Json& out, const void* v) {
+          const T& whole = *static_cast<const T*>(v);
+          T shell;
+          shell.Link = whole.Link;
+          shell.XTotalCount = whole.XTotalCount;
+          sdk::models::EncodeTo(out, shell);
+        },
+        "Payload", &payload.Payload, payload.Payload.size(), payload.Payload.IsNull(),
+        [](Json& out, const void* v, size_t i) { sdk::models::EncodeTo(out, (*static_cast<const Seq*>(v))[i]); },
+        [](Json& out, const void* v) { sdk::models::EncodeTo(out, *static_cast<const T*>(v)); }, &payload);
+  } else if constexpr (sdk::models::detail::IsList<T>::value || sdk::models::detail::IsVector<T>::value) {
     bool absent = false;
     if constexpr (sdk::models::detail::IsList<T>::value) absent = payload.IsNull();
     return PrintSequence(

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "sdk/v2.0/models/health.hpp"
+#include "sdk/v2.0/models/response.hpp"
 #include "utils/yaml_emit.hpp"
 
 namespace skelda::utils {
@@ -111,6 +112,33 @@ TEST(PrintFormat, ApiModelsThroughTheirCodec) {
   ASSERT_TRUE(PrintFormat(health, "json", c.io).ok());
   ASSERT_TRUE(PrintFormat(health, "yaml", c.io).ok());
   EXPECT_EQ(c.out.str(), "{\n  \"components\": null\n}\ncomponents: null\n\n");
+}
+
+// Lists and list records are written element by element (in blocks, side by side when long):
+// the text is the one the whole document gives, for every length, null and empty included.
+TEST(PrintFormat, SequencesAndListRecordsAsTheirWholeDocument) {
+  using sdk::models::ComponentHealthStatus;
+  for (int n : {-1, 0, 1, 31, 32, 33, 100, 2049}) {
+    sdk::models::ListResponse<ComponentHealthStatus> record;
+    record.Link = "</x?page=2>; rel=\"next\"";
+    record.XTotalCount = n;
+    if (n == 0) record.Payload = sdk::models::List<ComponentHealthStatus>::Empty();
+    if (n > 0) record.Payload = sdk::models::List<ComponentHealthStatus>(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      record.Payload[i].Name = "component-" + std::to_string(i);
+      record.Payload[i].Status = i % 2 ? "healthy" : "unhealthy <&>";
+    }
+    Json whole;
+    sdk::models::EncodeTo(whole, record);
+    Capture by_element, as_whole;
+    ASSERT_TRUE(PrintFormat(record, "json", by_element.io).ok());
+    ASSERT_TRUE(PrintFormat(whole, "json", as_whole.io).ok());
+    EXPECT_EQ(by_element.out.str(), as_whole.out.str()) << n;
+    Capture list, list_whole;
+    ASSERT_TRUE(PrintFormat(record.Payload, "json", list.io).ok());
+    ASSERT_TRUE(PrintFormat(whole["Payload"], "json", list_whole.io).ok());
+    EXPECT_EQ(list.out.str(), list_whole.out.str()) << n;
+  }
 }
 
 TEST(PrintFormat, UnknownFormatIsAnErrorAndPrintsNothing) {
