@@ -188,13 +188,8 @@ class Connection {
 
   // Connects to the first unix entry of the address we can dial (path or abstract).
   bool Dial(const std::string& address) {
-    size_t start = 0;
-    while (start <= address.size()) {
-      size_t end = address.find(';', start);
-      if (end == std::string::npos) end = address.size();
-      if (DialEntry(std::string_view(address).substr(start, end - start))) return true;
-      start = end + 1;
-    }
+    for (std::string_view entry : SplitBusList(address, ';'))
+      if (DialEntry(entry)) return true;
     return false;
   }
 
@@ -248,15 +243,11 @@ class Connection {
     if (!entry.starts_with("unix:")) return false;
     std::string path;
     bool abstract = false;
-    std::string_view params = entry.substr(5);
-    while (!params.empty()) {
-      size_t comma = params.find(',');
-      std::string_view kv = params.substr(0, comma);
-      params = comma == std::string_view::npos ? std::string_view() : params.substr(comma + 1);
+    for (std::string_view kv : SplitBusList(entry.substr(5), ',')) {
       size_t eq = kv.find('=');
       if (eq == std::string_view::npos) continue;
       std::string_view key = kv.substr(0, eq);
-      std::string value = Unescape(kv.substr(eq + 1));
+      std::string value = UnescapeBusValue(kv.substr(eq + 1));
       if (key == "path") path = value;
       if (key == "abstract") {
         path = value;
@@ -280,25 +271,6 @@ class Connection {
     ::close(fd_);
     fd_ = -1;
     return false;
-  }
-
-  static std::string Unescape(std::string_view v) {
-    auto hex = [](char c) {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      return -1;
-    };
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i) {
-      if (v[i] == '%' && i + 2 < v.size() && hex(v[i + 1]) >= 0 && hex(v[i + 2]) >= 0) {
-        out += static_cast<char>(hex(v[i + 1]) * 16 + hex(v[i + 2]));
-        i += 2;
-      } else {
-        out += v[i];
-      }
-    }
-    return out;
   }
 
   bool Wait(short events) {
@@ -378,7 +350,39 @@ class Connection {
   std::string in_;
 };
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
+
+std::vector<std::string_view> SplitBusList(std::string_view s, char sep) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find(sep, start);
+    if (end == std::string_view::npos) end = s.size();
+    parts.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string UnescapeBusValue(std::string_view v) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '%' && i + 2 < v.size() && HexValue(v[i + 1]) >= 0 && HexValue(v[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(v[i + 1]) * 16 + HexValue(v[i + 2]));
+      i += 2;
+    } else {
+      out += v[i];
+    }
+  }
+  return out;
+}
 
 std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::string_view service,
                                            std::string_view user) {

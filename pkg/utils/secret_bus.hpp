@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skelda::utils {
 
@@ -16,5 +17,10 @@ namespace skelda::utils {
 // `bus_address` (as FindSessionBus gives it) answers with an unlocked one; otherwise nothing.
 std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::string_view service,
                                            std::string_view user);
+
+// D-Bus address pieces, shared with the libsecret side: the parts of a list split at `sep`
+// (entries at ';', parameters at ','), and a parameter value with its %XX escapes decoded.
+std::vector<std::string_view> SplitBusList(std::string_view s, char sep);
+std::string UnescapeBusValue(std::string_view v);
 
 }  // namespace skelda::utils

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "utils/secret_bus.hpp"
@@ -35,27 +36,6 @@ std::string RuntimeDirBus() {
   return IsSocket(path) ? path : std::string();
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// D-Bus address values escape bytes as %XX.
-std::string UnescapeValue(std::string_view v) {
-  std::string out;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '%' && i + 2 < v.size() && HexValue(v[i + 1]) >= 0 && HexValue(v[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(v[i + 1]) * 16 + HexValue(v[i + 2]));
-      i += 2;
-    } else {
-      out += v[i];
-    }
-  }
-  return out;
-}
-
 std::string EscapeValue(std::string_view v) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -71,18 +51,6 @@ std::string EscapeValue(std::string_view v) {
   return out;
 }
 
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find(sep, start);
-    if (end == std::string_view::npos) end = s.size();
-    parts.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 // Whether one entry of a bus address can be reached without starting anything.
 bool EntryReachable(std::string_view entry) {
   size_t colon = entry.find(':');
@@ -90,11 +58,11 @@ bool EntryReachable(std::string_view entry) {
   std::string_view transport = entry.substr(0, colon);
   if (transport == "tcp" || transport == "nonce-tcp") return true;
   if (transport != "unix") return false;  // autolaunch, unixexec, launchd, ...: never
-  for (std::string_view param : Split(entry.substr(colon + 1), ',')) {
+  for (std::string_view param : SplitBusList(entry.substr(colon + 1), ',')) {
     size_t eq = param.find('=');
     if (eq == std::string_view::npos) continue;
     std::string_view key = param.substr(0, eq);
-    std::string value = UnescapeValue(param.substr(eq + 1));
+    std::string value = UnescapeBusValue(param.substr(eq + 1));
     if (key == "path" && IsSocket(value)) return true;
     if (key == "abstract" && !value.empty()) return true;
     if (key == "runtime" && value == "yes" && !RuntimeDirBus().empty()) return true;
@@ -127,8 +95,15 @@ struct SecretLib {
   std::string collection;  // where new entries go, chosen on first store
 };
 
-std::mutex g_mutex;  // one libsecret call at a time; guards g_lib
+std::mutex g_mutex;  // one libsecret call at a time; guards g_lib and g_bus_read
 SecretLib* g_lib = nullptr;
+
+// The last secret read on the bus directly: start-up's check that the keyring holds the key and
+// the command's own read of it then make one lookup. Storing or removing anything forgets it.
+struct BusRead {
+  std::string service, user, secret;
+};
+std::optional<BusRead> g_bus_read;
 
 template <typename Fn>
 bool Resolve(void* handle, const char* name, Fn& fn, std::string& error) {
@@ -232,7 +207,7 @@ std::optional<std::string> FindSessionBus() {
   if (env && *env) {
     // Only the entries that can be reached, so GIO never falls through to one that starts a bus.
     std::string usable;
-    for (std::string_view entry : Split(env, ';')) {
+    for (std::string_view entry : SplitBusList(env, ';')) {
       if (!EntryReachable(entry)) continue;
       if (!usable.empty()) usable += ';';
       usable += entry;
@@ -247,6 +222,7 @@ std::optional<std::string> FindSessionBus() {
 
 Status SecretServiceStore(std::string_view service, std::string_view user, std::string_view secret) {
   std::lock_guard lock(g_mutex);
+  g_bus_read.reset();
   auto ready = Ready();
   if (!ready.ok()) return ready.error();
   SecretLib& lib = **ready;
@@ -271,9 +247,13 @@ Result<std::string> SecretServiceLookup(std::string_view service, std::string_vi
   // Until libsecret is loaded, a stored and unlocked secret is read on the bus directly; every
   // other case (and every error) goes through libsecret.
   if (!g_lib) {
+    if (g_bus_read && g_bus_read->service == service && g_bus_read->user == user) return g_bus_read->secret;
     std::optional<std::string> bus = FindSessionBus();
     if (!bus) return Error("system keyring not available: no D-Bus session bus");
-    if (auto secret = BusLookupSecret(*bus, service, user)) return std::move(*secret);
+    if (auto secret = BusLookupSecret(*bus, service, user)) {
+      g_bus_read = BusRead{std::string(service), std::string(user), *secret};
+      return std::move(*secret);
+    }
   }
   auto ready = Ready();
   if (!ready.ok()) return ready.error();
@@ -296,6 +276,7 @@ Result<std::string> SecretServiceLookup(std::string_view service, std::string_vi
 
 Status SecretServiceClear(std::string_view service, std::string_view user) {
   std::lock_guard lock(g_mutex);
+  g_bus_read.reset();
   auto ready = Ready();
   if (!ready.ok()) return ready.error();
   SecretLib& lib = **ready;

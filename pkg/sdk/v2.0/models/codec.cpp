@@ -188,27 +188,21 @@ class DirectReader {
   DirectReader(void* root, const ValueOps& ops) : pending_(Target{root, &ops}) {}
 
   bool null() {
-    if (capture_) return CaptureValue(Json(nullptr));
     return Scalar([](const DirectOps&, void*) { return true; }, [] { return Json(nullptr); }, /*is_null=*/true);
   }
   bool boolean(bool b) {
-    if (capture_) return CaptureValue(Json(b));
     return Scalar([b](const DirectOps& d, void* v) { return d.set_bool && d.set_bool(v, b); }, [b] { return Json(b); });
   }
   bool number_integer(Json::number_integer_t n) {
-    if (capture_) return CaptureValue(Json(n));
     return Scalar([n](const DirectOps& d, void* v) { return d.set_int && d.set_int(v, n); }, [n] { return Json(n); });
   }
   bool number_unsigned(Json::number_unsigned_t n) {
-    if (capture_) return CaptureValue(Json(n));
     return Scalar([n](const DirectOps& d, void* v) { return d.set_uint && d.set_uint(v, n); }, [n] { return Json(n); });
   }
   bool number_float(Json::number_float_t x, const string_t&) {
-    if (capture_) return CaptureValue(Json(x));
     return Scalar([x](const DirectOps& d, void* v) { return d.set_float && d.set_float(v, x); }, [x] { return Json(x); });
   }
   bool string(string_t& s) {
-    if (capture_) return CaptureValue(Json(std::move(s)));
     return Scalar([&s](const DirectOps& d, void* v) { return d.set_string && d.set_string(v, std::move(s)); },
                   [&s] { return Json(std::move(s)); });
   }
@@ -330,6 +324,7 @@ class DirectReader {
 
   template <typename Set, typename AsJson>
   bool Scalar(Set&& set, AsJson&& as_json, bool is_null = false) {
+    if (capture_) return CaptureValue(as_json());
     if (skip_depth_ > 0) return true;
     if (skip_next_) {
       skip_next_ = false;
