@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "utils/config_reader.hpp"
+#include "store/config_reader.hpp"
 
 namespace {
 

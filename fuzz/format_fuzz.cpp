@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "sdk/v2.0/models/date_time.hpp"
-#include "utils/format.hpp"
+#include "cmd/skelda/run/format.hpp"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "views/base/term/keys.hpp"
+#include "tui/keys.hpp"
 
 namespace {
 
-using skelda::views::base::term::Key;
-using skelda::views::base::term::KeyType;
-using skelda::views::base::term::ParseKeys;
+using skelda::tui::term::Key;
+using skelda::tui::term::KeyType;
+using skelda::tui::term::ParseKeys;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "keys: %s\n", what);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "utils/parse.hpp"
+#include "cmd/skelda/run/parse.hpp"
 
 namespace {
 

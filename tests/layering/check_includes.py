@@ -5,15 +5,12 @@ The modules and what each may include (besides its own headers and the standard 
 libraries):
   core                       nothing of ours
   cli                        core
+  tui                        core (the terminal toolkit knows no resource)
+  store                      core
   sdk/v2.0/models            core
   sdk/v2.0/client            models, core
-  utils                      sdk (client and models), core
-  api                        utils, sdk, core
-  views/styles.hpp           views/base, core (the shared styles)
-  views/base/*               other views/base folders, the shared styles, core
-  views                      views/base, utils, sdk/v2.0/models, core
-  prompt                     api, views, utils, sdk/v2.0/models, core
-  cmd                        prompt, views, api, cli, utils, sdk/v2.0/models, core (never the REST client)
+  sdk/v2.0/<resource>.*      client, models, core (and other resources' models)
+  cmd                        tui, cli, store, sdk, core
   devserver                  core
 """
 import os
@@ -34,28 +31,23 @@ def module_of(rel):
         return "models"
     if rel.startswith("sdk/v2.0/client/"):
         return "client"
-    if rel.startswith("views/base/"):
-        return "views/base"
-    if rel == "views/styles.hpp":
-        return "styles"
+    if rel.startswith("sdk/v2.0/"):
+        return "sdk"
     return parts[0]
 
 ALLOWED = {
     "core": set(),
     "cli": {"core"},
+    "tui": {"core"},
+    "store": {"core"},
     "models": {"core"},
     "client": {"models", "core"},
-    "utils": {"client", "models", "core"},
-    "api": {"utils", "client", "models", "core"},
-    "styles": {"views/base", "core"},
-    "views/base": {"styles", "core"},
-    "views": {"views/base", "styles", "utils", "models", "core"},
-    "prompt": {"api", "views", "views/base", "styles", "utils", "models", "core"},
-    "cmd": {"prompt", "views", "views/base", "styles", "api", "cli", "utils", "models", "core"},
+    "sdk": {"client", "models", "core"},
+    "cmd": {"tui", "cli", "store", "sdk", "client", "models", "core"},
     "devserver": {"core"},
 }
 # Test helpers may reach what they test from the outside (in-process servers, fixtures).
-TEST_EXTRA = {"client", "devserver"}
+TEST_EXTRA = {"client", "sdk", "devserver"}
 
 def sources():
     for top in ("pkg", "cmd", "devserver"):

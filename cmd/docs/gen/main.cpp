@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "cmd/docs/docs.hpp"
-#include "cmd/skelda/root/root.hpp"
+#include "cmd/skelda/root.hpp"
 
 namespace fs = std::filesystem;
 using skelda::cli::Command;
@@ -47,7 +47,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
-  auto root = skelda::root::RootCmd();
+  auto root = skelda::cmd::RootCmd();
   skelda::cli::AddDefaultCommands(*root);
   const std::string& what = args[0];
   if (what == "man" && args.size() == 3) {

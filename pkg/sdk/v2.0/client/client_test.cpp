@@ -9,13 +9,13 @@
 #include <fstream>
 
 #include "sdk/v2.0/client/client_set.hpp"
-#include "sdk/v2.0/client/health.hpp"
-#include "sdk/v2.0/client/ping.hpp"
-#include "sdk/v2.0/client/statistic.hpp"
-#include "sdk/v2.0/client/systeminfo.hpp"
+#include "sdk/v2.0/health.hpp"
+#include "sdk/v2.0/ping.hpp"
+#include "sdk/v2.0/statistic.hpp"
+#include "sdk/v2.0/systeminfo.hpp"
 #include "sdk/v2.0/client/test_server.hpp"
 #include "sdk/v2.0/client/url.hpp"
-#include "sdk/v2.0/client/user.hpp"
+#include "sdk/v2.0/user.hpp"
 #include "sdk/v2.0/models/codec.hpp"
 
 namespace skelda::sdk::client {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/v2.0/models/health.hpp"
-#include "sdk/v2.0/models/systeminfo.hpp"
+#include "sdk/v2.0/health.hpp"
+#include "sdk/v2.0/systeminfo.hpp"
 
 namespace skelda::sdk::models {
 

@@ -1,0 +1,42 @@
+// The `artifact` group command and the artifact address its subcommands share.
+#include "cmd/skelda/artifact/artifact.hpp"
+
+#include "cmd/skelda/artifact/artifact_picker.hpp"
+#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/repository/repository_picker.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/parse.hpp"
+
+namespace skelda::cmd::artifact {
+
+std::unique_ptr<cli::Command> Artifact() {
+  auto cmd = cli::NewCommand("artifact");
+  cmd->Short("Manage artifacts").Long("Manage artifacts in Skelda Repository").Example("  skelda artifact list");
+  cmd->Add(ListArtifactCommand());
+  cmd->Add(ViewArtifactCommand());
+  cmd->Add(DeleteArtifactCommand());
+  cmd->Add(ScanArtifactCommand());
+  cmd->Add(TagsCmd());
+  cmd->Add(LabelCmd());
+  return cmd;
+}
+
+Result<api::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    auto parsed = utils::ParseProjectRepoReference(args[0]);
+    if (!parsed) return Error::Wrap("failed to parse project/repo/reference", parsed.error());
+    if (parsed->reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
+    return parsed;
+  }
+  auto project = prompt::GetProjectNameFromUser(ctx);
+  if (!project) return utils::WrapServerMsg("failed to get project name", project.error());
+  auto repo = prompt::GetRepoNameFromUser(ctx, *project);
+  if (!repo) return repo.error();
+  auto reference = prompt::GetReferenceFromUser(ctx, *repo, *project);
+  if (!reference) return reference.error();
+  return api::ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
+}
+
+std::string AddressText(const api::ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
+
+}  // namespace skelda::cmd::artifact

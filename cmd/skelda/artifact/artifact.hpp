@@ -1,0 +1,55 @@
+// The `artifact` command group: list, view, delete and scan the artifacts of a repository; its
+// `tags` and `label` subgroups.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmd/skelda/artifact/artifact_calls.hpp"
+#include "cmd/skelda/run/api_list_flags.hpp"
+#include "cli/command.hpp"
+#include "cmd/skelda/run/run.hpp"
+#include "core/result.hpp"
+
+namespace skelda::cmd::artifact {
+
+std::unique_ptr<cli::Command> Artifact();
+std::unique_ptr<cli::Command> ListArtifactCommand();
+std::unique_ptr<cli::Command> ViewArtifactCommand();
+std::unique_ptr<cli::Command> DeleteArtifactCommand();
+std::unique_ptr<cli::Command> ScanArtifactCommand();
+std::unique_ptr<cli::Command> TagsCmd();
+std::unique_ptr<cli::Command> LabelCmd();
+
+struct ListOptions {
+  std::vector<std::string> args;  // none (chosen from lists) or PROJECT/REPOSITORY
+  api::ListFlags flags;           // page, page size, query and sort
+};
+Status RunListArtifact(Context& ctx, const ListOptions& opts);
+
+// Commands on one artifact: the address first (PROJECT/REPOSITORY:TAG or PROJECT/REPOSITORY@DIGEST,
+// else chosen from lists), then what the command takes (a tag name, a label name).
+struct ArtifactOptions {
+  std::vector<std::string> args;
+};
+Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts);
+Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts);
+Status RunStartScan(Context& ctx, const ArtifactOptions& opts);
+Status RunStopScan(Context& ctx, const ArtifactOptions& opts);
+Status RunListTags(Context& ctx, const ArtifactOptions& opts);
+Status RunCreateTag(Context& ctx, const ArtifactOptions& opts);
+Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts);
+Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts);
+Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts);
+Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts);
+
+// The artifact address: split from the first argument ("failed to parse
+// project/repo/reference: ..."; an empty reference is "Invalid artifact reference format: ARG"),
+// else chosen: project, repository, then artifact (its digest).
+Result<api::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args);
+
+// "p/r@ref", as the success and no-label messages name an artifact.
+std::string AddressText(const api::ArtifactAddress& a);
+
+}  // namespace skelda::cmd::artifact

@@ -1,0 +1,23 @@
+// `artifact delete`: one artifact; prints nothing.
+#include "cmd/skelda/artifact/artifact.hpp"
+
+#include "cmd/skelda/run/errors.hpp"
+
+namespace skelda::cmd::artifact {
+
+Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
+  auto address = AddressFromArgs(ctx, opts.args);
+  if (!address) return address.error();
+  if (Status deleted = api::DeleteArtifact(ctx.client, *address); !deleted)
+    return utils::WrapServerMsg("failed to delete an artifact", deleted.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> DeleteArtifactCommand() {
+  auto cmd = cli::NewCommand("delete");
+  cmd->Short("delete an artifact").Args(cli::ArgRule::MaximumN(1));
+  cmd->Run(RunWith(std::make_shared<ArtifactOptions>(), RunDeleteArtifact));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::artifact

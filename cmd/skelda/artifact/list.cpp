@@ -1,0 +1,45 @@
+// `artifact list`: the artifacts of a repository as a table, or the whole result with -o.
+#include "cmd/skelda/artifact/artifact.hpp"
+
+#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
+#include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/artifact/list_view.hpp"
+
+namespace skelda::cmd::artifact {
+
+Status RunListArtifact(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
+  auto target = repository::ProjectRepoFromArgs(ctx, opts.args);
+  if (!target) return target.error();
+  auto listed = api::ListArtifact(ctx.client, target->project, target->repo, opts.flags);
+  if (!listed) return Error::Wrap("failed to list artifacts", listed.error());
+  return PrintResult(ctx, *listed, [&] { return views::artifact::ListArtifacts(ctx.io, listed->Payload); });
+}
+
+std::unique_ptr<cli::Command> ListArtifactCommand() {
+  auto opts = std::make_shared<ListOptions>();
+  auto cmd = cli::NewCommand("list");
+  cmd->Short("List container artifacts (images, charts, etc.) in a Skelda repository with metadata")
+      .Long(
+          "List all artifacts (e.g., container images, charts) within a given Skelda repository. \n"
+          "Supports optional project/repository input in the form <project>/<repository>. \n"
+          "Displays key artifact metadata including tags, digest, type, size, vulnerability count, and push "
+          "time.\n\n"
+          "Examples:\n"
+          "  skelda-cli artifact list                # Interactive prompt for project and repository\n"
+          "  skelda-cli artifact list library/nginx # Directly list artifacts in the nginx repo under 'library' "
+          "project\n\n"
+          "Supports pagination, search queries, and sorting using flags.")
+      .Args(cli::ArgRule::MaximumN(1));
+  auto& f = opts->flags;
+  cmd->Int64Flag(&f.Page, "page", 'p', 1, "Page number")
+      .Int64Flag(&f.PageSize, "page-size", 'n', 10, "Size of per page")
+      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
+  cmd->ArgCompletions(complete::ProjectRepos());
+  cmd->Run(RunWith(opts, RunListArtifact));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::artifact

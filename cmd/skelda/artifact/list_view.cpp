@@ -1,0 +1,48 @@
+// The artifact table.
+#include "cmd/skelda/artifact/list_view.hpp"
+
+#include "cmd/skelda/run/format.hpp"
+
+namespace skelda::views::artifact {
+
+namespace tablelist = tui::tablelist;
+
+std::vector<tablelist::Column> ListArtifactColumns() {
+  return {{"ID", 8},        {"Tags", 16}, {"Artifact Digest", 20}, {"Type", 8}, {"Size", 12}, {"Vulnerabilities", 16},
+          {"Push Time", 16}};
+}
+
+std::string TagsCell(const sdk::models::Artifact& a) {
+  if (a.Tags.empty()) return "-";
+  std::string out;
+  for (const auto& t : a.Tags) {
+    if (!out.empty()) out += ", ";
+    out += t.Name;
+  }
+  return out;
+}
+
+std::string VulnerabilitiesCell(const sdk::models::Artifact& a) {
+  int64_t total = 0;
+  for (const auto& [kind, report] : a.ScanOverview)
+    if (report.Summary) total += report.Summary->Total;
+  return std::to_string(total);
+}
+
+std::vector<tablelist::Row> ListArtifactRows(const std::vector<sdk::models::Artifact>& artifacts,
+                                             std::chrono::system_clock::time_point now) {
+  std::vector<tablelist::Row> rows;
+  rows.reserve(artifacts.size());
+  for (const auto& a : artifacts) {
+    auto pushed = utils::FormatCreatedTime(a.PushTime.String(), now);
+    rows.push_back({std::to_string(a.ID), TagsCell(a), a.Digest.substr(0, 16), a.Type, utils::FormatSize(a.Size),
+                    VulnerabilitiesCell(a), pushed ? *pushed : ""});
+  }
+  return rows;
+}
+
+Status ListArtifacts(IOStreams& io, const std::vector<sdk::models::Artifact>& artifacts) {
+  return tablelist::ListTable(io, ListArtifactColumns(), ListArtifactRows(artifacts));
+}
+
+}  // namespace skelda::views::artifact

@@ -1,0 +1,28 @@
+// The tag table.
+#include "cmd/skelda/artifact/tags_list_view.hpp"
+
+#include "cmd/skelda/run/format.hpp"
+
+namespace skelda::views::artifact::tags {
+
+namespace tablelist = tui::tablelist;
+
+std::vector<tablelist::Column> ListTagColumns() { return {{"Name", 16}, {"Pull Time", 16}, {"Push Time", 16}}; }
+
+std::vector<tablelist::Row> ListTagRows(const std::vector<sdk::models::Tag>& tags,
+                                        std::chrono::system_clock::time_point now) {
+  std::vector<tablelist::Row> rows;
+  rows.reserve(tags.size());
+  for (const auto& t : tags) {
+    auto pulled = utils::FormatCreatedTime(t.PullTime.String(), now);
+    auto pushed = utils::FormatCreatedTime(t.PushTime.String(), now);
+    rows.push_back({t.Name, pulled ? *pulled : "", pushed ? *pushed : ""});
+  }
+  return rows;
+}
+
+Status ListTags(IOStreams& io, const std::vector<sdk::models::Tag>& tags) {
+  return tablelist::ListTable(io, ListTagColumns(), ListTagRows(tags));
+}
+
+}  // namespace skelda::views::artifact::tags

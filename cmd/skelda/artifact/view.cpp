@@ -1,0 +1,27 @@
+// `artifact view`: one artifact as a one-row table, or its whole result with -o.
+#include "cmd/skelda/artifact/artifact.hpp"
+
+#include "cmd/skelda/artifact/details_view.hpp"
+
+namespace skelda::cmd::artifact {
+
+Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
+  auto address = AddressFromArgs(ctx, opts.args);
+  if (!address) return address.error();
+  auto got = api::ViewArtifact(ctx.client, *address, false);
+  if (!got) return Error::Wrap("failed to get info of an artifact", got.error());
+  return PrintResult(ctx, *got, [&] { return views::artifact::ViewArtifact(ctx.io, got->Payload); });
+}
+
+std::unique_ptr<cli::Command> ViewArtifactCommand() {
+  auto cmd = cli::NewCommand("view");
+  cmd->Short("Get information of an artifact")
+      .Long("Get information of an artifact")
+      .Example(
+          "skelda artifact view <project>/<repository>:<tag> OR skelda artifact view "
+          "<project>/<repository>@<digest>");
+  cmd->Run(RunWith(std::make_shared<ArtifactOptions>(), RunViewArtifact));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::artifact

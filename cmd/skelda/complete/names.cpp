@@ -1,0 +1,270 @@
+// Server-name completion: the read-only login, the cache files and the completers.
+#include "cmd/skelda/complete/names.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "cmd/skelda/project/project_calls.hpp"
+#include "cmd/skelda/registry/registry_calls.hpp"
+#include "cmd/skelda/repository/repository_calls.hpp"
+#include "cmd/skelda/scanner/scanner_calls.hpp"
+#include "cmd/skelda/user/user_calls.hpp"
+#include "store/atomic_file.hpp"
+#include "cmd/skelda/run/client.hpp"
+#include "store/encryption.hpp"
+#include "store/keyring.hpp"
+#include "store/paths.hpp"
+
+namespace skelda::cmd::complete {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+Result<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// File-name-safe and unambiguous: bytes other than letters, digits, '.', '-' and '_' as %XX.
+std::string Encode(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// A secret store that only reads: the encryption key is never generated here.
+class ReadOnly : public utils::KeyringProvider {
+ public:
+  explicit ReadOnly(std::unique_ptr<utils::KeyringProvider> inner) : inner_(std::move(inner)) {}
+  Status Delete(std::string_view, std::string_view) override { return Error("read-only"); }
+  Result<std::string> Get(std::string_view service, std::string_view user) override {
+    return inner_->Get(service, user);
+  }
+  Status Set(std::string_view, std::string_view, std::string_view) override { return Error("read-only"); }
+
+ private:
+  std::unique_ptr<utils::KeyringProvider> inner_;
+};
+
+// The stored password in clear, trying the stores a normal run could have put the key in.
+Result<std::string> Password(const utils::Credential& login) {
+  std::vector<std::unique_ptr<utils::KeyringProvider>> stores;
+  if (!Env(utils::kEncryptionKeyEnvVar).empty()) {
+    stores.push_back(std::make_unique<utils::EnvironmentKeyring>(utils::kEncryptionKeyEnvVar));
+  } else {
+    stores.push_back(std::make_unique<utils::FileKeyring>());
+    stores.push_back(std::make_unique<utils::SystemKeyring>());
+  }
+  Error last("no encryption key");
+  for (auto& store : stores) {
+    ReadOnly ro(std::move(store));
+    auto key = utils::GetEncryptionKey(ro);
+    if (!key) {
+      last = key.error();
+      continue;
+    }
+    auto password = utils::Decrypt(*key, login.password);
+    if (password) return password;
+    last = password.error();
+  }
+  return last;
+}
+
+Result<utils::Credential> CurrentLogin() {
+  auto config = ReadConfigOnly();
+  if (!config) return config.error();
+  for (const auto& c : config->credentials)
+    if (c.name == config->current_credential_name && !c.name.empty()) return c;
+  return Error("no current login");
+}
+
+std::optional<std::vector<std::string>> ReadFresh(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const auto now = std::chrono::system_clock::now();
+  const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
+  if (written > now + std::chrono::seconds(1) || now - written >= kCacheTtl) return std::nullopt;
+  auto text = ReadWhole(path);
+  if (!text) return std::nullopt;
+  std::vector<std::string> names;
+  std::istringstream lines(*text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) names.push_back(line);
+  return names;
+}
+
+void Store(const std::string& dir, const std::string& path, const std::vector<std::string>& names) {
+  if (!utils::MakeDirs(dir).ok()) return;
+  chmod(dir.c_str(), 0700);
+  std::string text;
+  for (const auto& n : names)
+    if (n.find('\n') == std::string::npos) text += n + "\n";
+  (void)utils::WriteFileAtomic(path, text, 0600);
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+cli::ArgCompleteFn FirstOnly(cli::ArgCompleteFn fn) {
+  return [fn = std::move(fn)](const std::vector<std::string>& args, std::string_view prefix) {
+    return args.empty() ? fn(args, prefix) : std::vector<std::string>{};
+  };
+}
+
+std::vector<std::string> ProjectNames() {
+  return ServerNames("projects", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+    auto all = api::FetchAllProjects(client, {}, std::nullopt);
+    if (!all) return all.error();
+    std::vector<std::string> names;
+    for (const auto& p : *all) names.push_back(p.Name);
+    return names;
+  });
+}
+
+std::vector<std::string> RegistryNames() {
+  return ServerNames("registries", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+    auto all = api::ListRegistries(client, {.Page = 1, .PageSize = 100});
+    if (!all) return all.error();
+    std::vector<std::string> names;
+    for (const auto& r : all->Payload) names.push_back(r.Name);
+    return names;
+  });
+}
+
+}  // namespace
+
+Result<utils::SkeldaConfig> ReadConfigOnly() {
+  auto path = utils::DetermineConfigPath("", false);
+  if (!path) return path.error();
+  auto text = ReadWhole(*path);
+  if (!text) return text.error();
+  return utils::internal::DecodeConfigText(*text);
+}
+
+Result<std::string> CacheDir(const utils::Credential& login) {
+  std::string base = Env("XDG_CACHE_HOME");
+  if (base.empty() || base[0] != '/') {
+    auto home = utils::HomeDir();
+    if (!home) return home.error();
+    base = utils::JoinPath(*home, ".cache");
+  }
+  return utils::JoinPath(base, "skelda-cli/completion/" + Encode(login.username + "@" + login.server_address));
+}
+
+std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch) {
+  auto login = CurrentLogin();
+  if (!login) return {};
+  auto dir = CacheDir(*login);
+  if (!dir) return {};
+  const std::string path = utils::JoinPath(*dir, Encode(key));
+  if (auto cached = ReadFresh(path)) return *cached;
+
+  const utils::Credential credential = *login;
+  utils::LazyClient client([credential]() -> Result<utils::ClientPtr> {
+    auto password = Password(credential);
+    if (!password) return password.error();
+    auto set =
+        utils::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt});
+    if (!set) return std::move(set).error();
+    return set->V2;
+  });
+  auto names = fetch(client);
+  if (!names) return {};
+  Store(*dir, path, *names);
+  return *names;
+}
+
+cli::ArgCompleteFn Projects() {
+  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return ProjectNames(); });
+}
+
+cli::ArgCompleteFn EveryProject() {
+  return [](const std::vector<std::string>&, std::string_view) { return ProjectNames(); };
+}
+
+cli::ArgCompleteFn ProjectRepos() {
+  return FirstOnly([](const std::vector<std::string>&, std::string_view prefix) {
+    const size_t slash = prefix.find('/');
+    if (slash == std::string_view::npos) {
+      std::vector<std::string> out;
+      for (auto& p : ProjectNames())
+        if (StartsWith(p, prefix)) out.push_back(p + "/");
+      return out;
+    }
+    const std::string project(prefix.substr(0, slash));
+    if (project.empty()) return std::vector<std::string>{};
+    return ServerNames("repositories/" + project,
+                       [&project](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+                         auto all = api::FetchAllRepositories(client, project, false);
+                         if (!all) return all.error();
+                         std::vector<std::string> names;
+                         for (const auto& r : *all) names.push_back(r.Name);
+                         return names;
+                       });
+  });
+}
+
+cli::ArgCompleteFn Registries() {
+  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return RegistryNames(); });
+}
+
+cli::ArgCompleteFn EveryRegistry() {
+  return [](const std::vector<std::string>&, std::string_view) { return RegistryNames(); };
+}
+
+cli::ArgCompleteFn EveryUser() {
+  return [](const std::vector<std::string>&, std::string_view) {
+    return ServerNames("users", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+      auto all = api::ListAllUsers(client);
+      if (!all) return all.error();
+      std::vector<std::string> names;
+      for (const auto& u : *all) names.push_back(u.Username);
+      return names;
+    });
+  };
+}
+
+cli::ArgCompleteFn Scanners() {
+  return FirstOnly([](const std::vector<std::string>&, std::string_view) {
+    return ServerNames("scanners", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+      auto all = api::ListAllScanners(client);
+      if (!all) return all.error();
+      std::vector<std::string> names;
+      for (const auto& s : *all) names.push_back(s.Name);
+      return names;
+    });
+  });
+}
+
+cli::ArgCompleteFn Contexts(std::vector<std::string> extra) {
+  return FirstOnly([extra = std::move(extra)](const std::vector<std::string>&, std::string_view) {
+    std::vector<std::string> out = extra;
+    if (auto config = ReadConfigOnly())
+      for (const auto& c : config->credentials) out.push_back(c.name);
+    return out;
+  });
+}
+
+}  // namespace skelda::cmd::complete

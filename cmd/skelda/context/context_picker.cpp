@@ -1,0 +1,21 @@
+// The context picker.
+#include "cmd/skelda/context/context_picker.hpp"
+
+#include <vector>
+
+#include "store/config.hpp"
+#include "cmd/skelda/context/switch_view.hpp"
+
+namespace skelda::prompt {
+
+Result<std::string> GetActiveContextFromUser(IOStreams& io) {
+  SKELDA_TRY(io.NeedTerminal("the context", "pass the context name as an argument"));
+  auto config = utils::GetCurrentSkeldaConfig();
+  if (!config.ok()) return config.error();
+  std::vector<views::context::ContextListView> rows;
+  rows.reserve(config->credentials.size());
+  for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
+  return views::context::ContextList(io, rows, config->current_credential_name);
+}
+
+}  // namespace skelda::prompt

@@ -1,0 +1,44 @@
+// `context list`: the stored credentials as a table, or the whole record as JSON or YAML.
+#include <nlohmann/json.hpp>
+
+#include "cmd/skelda/context/list_view.hpp"
+#include "cmd/skelda/context/context.hpp"
+#include "store/config.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/output.hpp"
+
+namespace skelda::cmd::context {
+
+namespace {
+
+// The record with its field names as keys; a file without a credentials list gives null.
+utils::Json ConfigJson(const utils::SkeldaConfig& config) {
+  utils::Json credentials = config.credentials_absent ? utils::Json(nullptr) : utils::Json::array();
+  for (const auto& c : config.credentials) {
+    credentials.push_back(utils::Json{
+        {"Name", c.name}, {"Username", c.username}, {"Password", c.password}, {"ServerAddress", c.server_address}});
+  }
+  utils::Json out = utils::Json::object();
+  out["CurrentCredentialName"] = config.current_credential_name;
+  out["Credentials"] = std::move(credentials);
+  return out;
+}
+
+}  // namespace
+
+Status RunListContexts(const std::string& format, IOStreams& io) {
+  auto config = utils::GetCurrentSkeldaConfig();
+  if (!config.ok())
+    return Error::WrapText("failed to get config:  " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
+  if (format.empty()) {
+    std::vector<views::context::ContextListView> rows;
+    rows.reserve(config->credentials.size());
+    for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
+    return views::context::ListContexts(io, rows, config->current_credential_name);
+  }
+  if (auto printed = utils::PrintFormat(ConfigJson(*config), format, io); !printed.ok())
+    return Error::WrapText("Failed to print config:  " + printed.error().Text(), printed.error());
+  return Ok();
+}
+
+}  // namespace skelda::cmd::context

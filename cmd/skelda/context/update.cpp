@@ -1,0 +1,107 @@
+// `context update` and `context delete`: set or clear one configuration item, or remove the
+// current credential. Each change is applied to the file's latest record under its lock, so a
+// credential another process added meanwhile is kept.
+#include "cmd/skelda/context/context.hpp"
+#include "cmd/skelda/context/items.hpp"
+#include "core/log.hpp"
+
+namespace skelda::cmd::context {
+
+namespace {
+
+// Applies `change` to the latest record and writes it: a failure of `change` is wrapped with
+// `change_prefix`, a failed write with "failed to save updated config".
+template <typename Change>
+Status Apply(const Change& change, const std::string& change_prefix) {
+  bool change_failed = false;
+  auto written = utils::UpdateConfigFileWith([&](utils::SkeldaConfig& fresh) -> Status {
+    Status st = change(fresh);
+    change_failed = !st.ok();
+    return st;
+  });
+  if (written.ok()) return Ok();
+  if (change_failed) return Error::Wrap(change_prefix, written.error());
+  return Error::Wrap("failed to save updated config", written.error());
+}
+
+Result<utils::SkeldaConfig> LoadConfig() {
+  auto config = utils::GetCurrentSkeldaConfig();
+  if (!config.ok()) return Error::Wrap("failed to load Skelda config", config.error());
+  return config;
+}
+
+constexpr const char* kMaskedPassword = "********";
+
+}  // namespace
+
+Status RunUpdateItem(const std::string& item, const std::string& value, const ItemOptions& opts) {
+  auto config = LoadConfig();
+  if (!config.ok()) return config.error();
+  const std::vector<std::string> segments = SplitItemPath(item);
+  // Resolve on the loaded record first: errors and the canonical path come from it.
+  std::vector<std::string> canonical;
+  if (auto st = SetValueInConfig(*config, segments, opts.name, value, &canonical); !st.ok())
+    return Error::Wrap("failed to set value in config", st.error());
+  const bool is_password = IsCredentialsPassword(canonical);
+  std::string stored = value;
+  if (is_password) {
+    auto encrypted = EncryptPassword(value);
+    if (!encrypted.ok()) return Error::Wrap("failed to set value in config", encrypted.error());
+    stored = std::move(encrypted).value();
+  }
+  SKELDA_TRY(Apply(
+      [&](utils::SkeldaConfig& fresh) {
+        std::vector<std::string> ignored;
+        return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
+      },
+      "failed to set value in config"));
+  log::Info("Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
+  return Ok();
+}
+
+Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& opts) {
+  auto config = LoadConfig();
+  if (!config.ok()) return config.error();
+  if (opts.current) {
+    if (!args.empty()) return Error("cannot specify both <item> and --current");
+    std::string former;
+    bool removed = false;
+    SKELDA_TRY(Apply(
+        [&](utils::SkeldaConfig& fresh) -> Status {
+          former = fresh.current_credential_name;
+          removed = false;
+          if (!former.empty()) {
+            for (auto it = fresh.credentials.begin(); it != fresh.credentials.end(); ++it) {
+              if (EqualFold(it->name, former)) {
+                fresh.credentials.erase(it);
+                removed = true;
+                break;
+              }
+            }
+          }
+          fresh.current_credential_name.clear();
+          return Ok();
+        },
+        "failed to delete value in config"));
+    if (removed)
+      log::Info("Removed credential '{}' and cleared CurrentCredentialName", former);
+    else
+      log::Info("No credential named '{}' found; cleared CurrentCredentialName anyway", former);
+    return Ok();
+  }
+  if (args.empty()) return Error("please specify an <item> or use --current");
+  const std::vector<std::string> segments = SplitItemPath(args[0]);
+  std::vector<std::string> canonical;
+  if (auto st = DeleteValueInConfig(*config, segments, opts.name, &canonical); !st.ok())
+    return Error::Wrap("failed to delete value in config", st.error());
+  SKELDA_TRY(Apply(
+      [&](utils::SkeldaConfig& fresh) {
+        std::vector<std::string> ignored;
+        return DeleteValueInConfig(fresh, segments, opts.name, &ignored);
+      },
+      "failed to delete value in config"));
+  log::Info("Successfully cleared {}", JoinItemPath(canonical));
+  return Ok();
+}
+
+}  // namespace skelda::cmd::context

@@ -1,0 +1,60 @@
+// The preheat instance create form.
+#include "cmd/skelda/instance/create_view.hpp"
+
+#include "cmd/skelda/run/validate.hpp"
+#include "tui/form.hpp"
+
+namespace skelda::views::instance {
+
+namespace form = tui::form;
+
+Status ValidateInstanceName(const std::string& text) {
+  if (text.empty()) return Error("name cannot be empty");
+  return Ok();
+}
+
+Status ValidateInstanceUsername(const std::string& text) {
+  if (utils::TrimSpace(text).empty()) return Error("username cannot be empty or only spaces");
+  if (!utils::ValidateUserName(text)) return Error("please enter correct username format");
+  return Ok();
+}
+
+Status ValidateInstancePassword(const std::string& text) {
+  if (utils::TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
+  return utils::ValidatePassword(text);
+}
+
+Status ValidateInstanceToken(const std::string& text) {
+  if (text.empty()) return Error("token cannot be empty");
+  return Ok();
+}
+
+Status CreateInstanceView(IOStreams& io, CreateView& view) {
+  std::string username, password, token;
+  bool verify_cert = !view.Insecure;
+  auto url = [](const std::string& text) { return utils::ValidateURL(text); };
+  SKELDA_TRY(
+      form::Form(form::Group(form::Select<std::string>("Provider")
+                                 .Options({{"Dragonfly", "dragonfly"}, {"Kraken", "kraken"}})
+                                 .Value(&view.Vendor),
+                             form::Input("Name").Value(&view.Name).Validate(ValidateInstanceName),
+                             form::Input("Description").Value(&view.Description)),
+                 form::Group(form::Input("Endpoint").Value(&view.Endpoint).Validate(url),
+                             form::Confirm("Enable").Affirmative("yes").Negative("no").Value(&view.Enabled),
+                             form::Confirm("Verify Cert").Affirmative("yes").Negative("no").Value(&verify_cert)),
+                 form::Group(form::Select<std::string>("Auth Mode")
+                                 .Options({{"None", "NONE"}, {"Basic", "BASIC"}, {"OAuth", "OAUTH"}})
+                                 .Value(&view.AuthMode)),
+                 form::Group(form::Input("Username").Value(&username).Validate(ValidateInstanceUsername),
+                             form::Input("Password").Masked().Value(&password).Validate(ValidateInstancePassword))
+                     .WithHideFunc([&view] { return view.AuthMode != "BASIC"; }),
+                 form::Group(form::Input("Token").Masked().Value(&token).Validate(ValidateInstanceToken))
+                     .WithHideFunc([&view] { return view.AuthMode != "OAUTH"; }))
+          .NoTerminal("the new instance's values", "pass --name, --provider and --url")
+          .Run(io));
+  view.Insecure = !verify_cert;
+  view.AuthInfo = std::map<std::string, std::string>{{"username", username}, {"password", password}, {"token", token}};
+  return Ok();
+}
+
+}  // namespace skelda::views::instance

@@ -1,0 +1,128 @@
+// The `instance` group command and its subcommands.
+#include "cmd/skelda/instance/instance.hpp"
+
+#include "cmd/skelda/instance/instance_calls.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
+#include "cmd/skelda/instance/instance_picker.hpp"
+#include "cmd/skelda/instance/list_view.hpp"
+
+namespace skelda::cmd::instance {
+
+std::unique_ptr<cli::Command> Instance() {
+  auto cmd = cli::NewCommand("instance");
+  cmd->Short("Manage preheat provider instances in Skelda")
+      .Long(
+          "Manage preheat provider instances used by Skelda for pre-distributing container images.\nThese instances "
+          "represent external services such as Dragonfly or Kraken that help preheat images across nodes.");
+  cmd->Add(CreateInstanceCommand());
+  cmd->Add(DeleteInstanceCommand());
+  cmd->Add(ListInstanceCommand());
+  return cmd;
+}
+
+Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
+  views::instance::CreateView v = opts.values;
+  if (v.Name.empty() || v.Vendor.empty() || v.Endpoint.empty())
+    SKELDA_TRY(views::instance::CreateInstanceView(ctx.io, v));
+  sdk::models::Instance instance;
+  instance.Vendor = v.Vendor;
+  instance.Name = v.Name;
+  instance.Description = v.Description;
+  instance.Endpoint = v.Endpoint;
+  instance.AuthMode = v.AuthMode;
+  instance.AuthInfo = v.AuthInfo;
+  instance.Enabled = v.Enabled;
+  instance.Insecure = v.Insecure;
+  if (auto created = api::CreateInstance(ctx.client, instance); !created)
+    return Error::Wrap("failed to create instance", created.error());
+  return Ok();
+}
+
+Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
+  std::string name;
+  if (opts.id != -1) {
+    auto found = api::GetInstanceNameByID(ctx.client, opts.id);
+    if (!found) return found.error();
+    name = *found;
+  } else if (!opts.args.empty()) {
+    name = opts.args[0];
+    if (name.empty()) return Error("instance name cannot be empty");
+  } else {
+    auto picked = prompt::GetInstanceFromUser(ctx);
+    if (!picked) return picked.error();
+    name = *picked;
+  }
+  if (auto deleted = api::DeleteInstance(ctx.client, name); !deleted)
+    return Error::Wrap("failed to delete instance", deleted.error());
+  return Ok();
+}
+
+Status RunListInstance(Context& ctx, const ListOptions& opts) {
+  auto listed = api::ListInstance(ctx.client, opts.flags);
+  if (!listed) return Error::Wrap("failed to get instance list", listed.error());
+  if (!ctx.format.empty()) {
+    if (auto printed = utils::PrintFormat(*listed, ctx.format, ctx.io); !printed)
+      return Error::Wrap("Failed to print config", printed.error());
+    return Ok();
+  }
+  return views::instance::ListInstances(ctx.io, listed->Payload);
+}
+
+std::unique_ptr<cli::Command> CreateInstanceCommand() {
+  auto opts = std::make_shared<CreateOptions>();
+  auto& v = opts->values;
+  auto cmd = cli::NewCommand("create");
+  cmd->Short("Create a new preheat provider instance in Skelda")
+      .Long(
+          "Create a new preheat provider instance within Skelda for distributing container images. \nThe instance "
+          "can be an external service such as Dragonfly, Kraken, or any custom provider.\nYou will need to provide "
+          "the instance's name, vendor, endpoint, and optionally other details such as authentication and security "
+          "options.")
+      .Example(
+          "  skelda-cli instance create --name my-dragonfly --provider Dragonfly --url http://dragonfly.local:8080 "
+          "--description \"Local Dragonfly\" --enable=true")
+      .Args(cli::ArgRule::None());
+  cmd->StringFlag(&v.Name, "name", 'n', "", "Name of the instance")
+      .StringFlag(&v.Vendor, "provider", 'p', "", "Provider for the instance")
+      .StringFlag(&v.Endpoint, "url", 'u', "", "URL for the instance")
+      .StringFlag(&v.Description, "description", 0, "", "Description of the instance")
+      .BoolFlag(&v.Insecure, "insecure", 'i', false,
+                "Whether or not the certificate will be verified when Skelda tries to access the server")
+      .BoolFlag(&v.Enabled, "enable", 0, true, "Whether it is enabled or not")
+      .StringFlag(&v.AuthMode, "authmode", 'a', "NONE", "Choosing different types of authentication method");
+  cmd->Run(RunWith(opts, RunCreateInstance));
+  return cmd;
+}
+
+std::unique_ptr<cli::Command> DeleteInstanceCommand() {
+  auto opts = std::make_shared<DeleteOptions>();
+  auto cmd = cli::NewCommand("delete");
+  cmd->Short("Delete a preheat provider instance by its name or ID")
+      .Long(
+          "Delete a preheat provider instance from Skelda. You can specify the instance name or ID directly as an "
+          "argument.\nIf no argument is provided, you will be prompted to select an instance from a list of available "
+          "instances.")
+      .Example("  skelda-cli instance delete my-instance\n  skelda-cli instance delete 12345")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->Int64Flag(&opts->id, "id", 'i', -1, "ID of the instance to delete");
+  cmd->Run(RunWith(opts, RunDeleteInstance));
+  return cmd;
+}
+
+std::unique_ptr<cli::Command> ListInstanceCommand() {
+  auto opts = std::make_shared<ListOptions>();
+  auto cmd = cli::NewCommand("list");
+  cmd->Short("List all preheat provider instances in Skelda")
+      .Long(
+          "List all preheat provider instances registered in Skelda. You can paginate the results, \nfilter them "
+          "using a query string, and sort them in ascending or descending order. \nThis command provides an easy way "
+          "to view all instances along with their details.")
+      .Example(
+          "  skelda-cli instance list --page 1 --page-size 10\n  skelda-cli instance list --query \"name=my-instance\" "
+          "--sort \"asc\"");
+  AddListFlags(*cmd, opts->flags);
+  cmd->Run(RunWith(opts, RunListInstance));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::instance

@@ -1,0 +1,38 @@
+// `label list`: one page of labels (global, or of one project with --scope p) as a table, or
+// the whole result with -o.
+#include "cmd/skelda/label/labels.hpp"
+
+#include "cmd/skelda/label/label_calls.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
+#include "core/log.hpp"
+#include "cmd/skelda/label/list_view.hpp"
+
+namespace skelda::cmd::label {
+
+Status RunListLabel(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
+  auto listed = api::ListLabel(ctx.client, opts.flags);
+  if (!listed) return Error::Wrap("failed to get label list", listed.error());
+  if (listed->Payload.empty()) {
+    log::Info("No labels found");
+    return Ok();
+  }
+  return PrintResult(ctx, *listed, [&] { return views::label::ListLabels(ctx.io, listed->Payload); });
+}
+
+std::unique_ptr<cli::Command> ListLabelCmd() {
+  auto opts = std::make_shared<ListOptions>();
+  auto& f = opts->flags;
+  auto cmd = cli::NewCommand("list");
+  cmd->Short("list labels").Args(cli::ArgRule::Exactly(0));
+  cmd->Int64Flag(&f.Page, "page", 0, 1, "Page number")
+      .Int64Flag(&f.PageSize, "page-size", 0, 20, "Size of per page")
+      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.Scope, "scope", 's', "g", "default(global).'p' for project labels.Query scope of the label")
+      .Int64Flag(&f.ProjectID, "projectid", 'i', 1, "project ID when query project labels")
+      .StringFlag(&f.Sort, "sort", 0, "", "Sort the label list in ascending or descending order");
+  cmd->Run(RunWith(opts, RunListLabel));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::label

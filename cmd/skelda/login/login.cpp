@@ -1,0 +1,190 @@
+// The `login` command.
+#include "cmd/skelda/login/login.hpp"
+
+#include <istream>
+#include <vector>
+
+#include "core/escape.hpp"
+#include "core/log.hpp"
+#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/system/system_calls.hpp"
+#include "store/encryption.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/validate.hpp"
+#include "tui/password.hpp"
+
+namespace skelda::cmd {
+
+namespace {
+
+// No real password comes near this; a longer one is refused before the HTTP layer sees it.
+constexpr size_t kMaxPasswordBytes = 4096;
+
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+// Without a terminal the form cannot ask: name what is missing and how to give it.
+Status NeedValues(IOStreams& io, const views::login::LoginView& view) {
+  std::vector<std::string> what, pass;
+  if (view.Server.empty()) {
+    what.push_back("the server address");
+    pass.push_back("the server address as an argument");
+  }
+  if (view.Username.empty()) {
+    what.push_back("the user name");
+    pass.push_back("--username");
+  }
+  if (view.Password.empty()) {
+    what.push_back("the password");
+    pass.push_back("--password-stdin");
+  }
+  return io.NeedTerminal(Joined(what), "pass " + Joined(pass));
+}
+
+}  // namespace
+
+Result<std::string> ReadPasswordFromStdin(IOStreams& io) {
+  if (io.in_terminal) {
+    *io.out << "Password: " << std::flush;
+    auto password = tui::term::ReadPassword(io);
+    *io.out << "\n" << std::flush;
+    if (!password) return Error::Wrap("failed to read password from stdin", password.error());
+    return password;
+  }
+  std::string line;
+  if (!std::getline(*io.in, line)) {
+    return Error(io.in->bad() ? "failed to read password from stdin: read error"
+                              : "failed to read password from stdin: no input");
+  }
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  return line;
+}
+
+// Whether the host part of the address ("scheme://user:password@host/...") names a user: such an
+// address would be stored and shown with the password in it.
+bool HasUserInfo(std::string_view address) {
+  size_t start = address.find("://");
+  start = start == std::string_view::npos ? 0 : start + 3;
+  std::string_view authority = address.substr(start, address.find_first_of("/?#", start) - start);
+  return authority.find('@') != std::string_view::npos;
+}
+
+Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
+                const std::string& password, const std::string& name) {
+  const std::string address = utils::FormatUrl(server);
+  if (HasUserInfo(address))
+    return Error(
+        "invalid server URL: the address must not hold a user name or password; give them with --username and "
+        "--password-stdin");
+  if (auto valid = utils::ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
+  if (password.size() > kMaxPasswordBytes)
+    return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
+
+  sdk::client::ClientSetConfig client_config;
+  client_config.URL = address;
+  client_config.Username = username;
+  client_config.Password = password;
+  auto clients = utils::NewClientSet(client_config);
+  if (!clients) return clients.error();
+  if (auto me = api::GetCurrentUserInfo(utils::LazyClient::Of(clients->V2)); !me)
+    return Error::WrapText(utils::ParseSkeldaErrorMsg(me.error()), me.error());
+
+  if (auto generated = utils::GenerateEncryptionKey(); !generated)
+    *io.out << "Encryption key already exists or could not be created: " << EscapeControl(generated.error().Text()) << "\n";
+  auto key = utils::GetEncryptionKey();
+  if (!key) {
+    *io.out << "Error getting encryption key: " << EscapeControl(key.error().Text()) << "\n";
+    return Error::Wrap("failed to get encryption key", key.error());
+  }
+  auto encrypted = utils::Encrypt(*key, password);
+  if (!encrypted) {
+    *io.out << "Error encrypting password: " << EscapeControl(encrypted.error().Text()) << "\n";
+    return Error::Wrap("failed to encrypt password", encrypted.error());
+  }
+  auto data = utils::GetCurrentSkeldaData();
+  if (!data) return Error::Wrap("failed to get current skelda data", data.error());
+
+  const utils::Credential credential{
+      .name = name, .username = username, .password = *encrypted, .server_address = address};
+  log::Debug("Checking if credentials already exist in the config file...");
+  auto existing = utils::GetCredentials(name);
+  if (!existing) {
+    SKELDA_TRY(utils::AddCredentialsToConfigFile(credential, data->config_path));
+    log::Debug("Credentials successfully added to the config file.");
+  } else if (existing->username != username || existing->server_address != address) {
+    log::Warn(
+        "Credentials already exist in the config file but more than one field was different. Updating the "
+        "credentials.");
+    SKELDA_TRY(utils::UpdateCredentialsInConfigFile(credential, data->config_path));
+  } else if (auto stored = utils::Decrypt(*key, existing->password); stored && *stored == password) {
+    log::Warn("Credentials already exist in the config file. They were not added again.");
+  } else {
+    log::Warn("Credentials already exist in the config file but the password is different. Updating the password.");
+    SKELDA_TRY(utils::UpdateCredentialsInConfigFile(credential, data->config_path));
+  }
+  *io.out << "Login successful for " << username << " at " << address << "\n" << std::flush;
+  return Ok();
+}
+
+Status CreateLoginView(IOStreams& io, views::login::LoginView& view) {
+  SKELDA_TRY(views::login::CreateView(io, view));
+  return RunLogin(io, view.Server, view.Username, view.Password, view.Name);
+}
+
+Status ProcessLogin(IOStreams& io, const utils::SkeldaConfig&, views::login::LoginView view) {
+  const std::string name = view.Username + "@" + utils::SanitizeServerAddress(view.Server);
+  if (!view.Server.empty() && !view.Username.empty() && !view.Password.empty())
+    return RunLogin(io, view.Server, view.Username, view.Password, name);
+  SKELDA_TRY(NeedValues(io, view));
+  view.Name.clear();
+  return CreateLoginView(io, view);
+}
+
+Status RunLoginCommand(LoginOptions options, IOStreams& io) {
+  if (options.password_given)
+    *io.err << "Warning: a password given with --password can be seen in the shell history and the "
+               "process list; use --password-stdin instead.\n"
+            << std::flush;
+  if (options.passwordStdin) {
+    auto password = ReadPasswordFromStdin(io);
+    if (!password) return password.error();
+    options.Password = std::move(*password);
+  }
+  auto config = utils::GetCurrentSkeldaConfig();
+  if (!config) return Error::Wrap("failed to get current skelda config", config.error());
+  views::login::LoginView view;
+  view.Server = options.serverAddress;
+  view.Username = options.Username;
+  view.Password = options.Password;
+  if (auto st = ProcessLogin(io, *config, std::move(view)); !st) return Error::Wrap("login failed", st.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> LoginCommand() {
+  // One process runs one command, so the flag variables can live as long as the process.
+  static LoginOptions options;
+  auto cmd = cli::NewCommand("login [server]");
+  cmd->Short("Log in to Skelda registry")
+      .Long("Authenticate with Skelda Registry.")
+      .Args(cli::ArgRule::MaximumN(1))
+      .StringFlag(&options.Username, "username", 'u', "", "Username")
+      .StringFlag(&options.Password, "password", 'p', "", "Password")
+      .BoolFlag(&options.passwordStdin, "password-stdin", 0, false, "Take the password from stdin")
+      .Run([](cli::Invocation& inv) -> Status {
+        LoginOptions o = options;
+        if (!inv.args.empty()) o.serverAddress = inv.args[0];
+        o.password_given = inv.Changed("password");
+        return RunLoginCommand(std::move(o), inv.io);
+      });
+  return cmd;
+}
+
+}  // namespace skelda::cmd

@@ -1,0 +1,58 @@
+// `project config list`: a project's metadata as a key/value table, or the mapping with -o.
+#include "cmd/skelda/project/config.hpp"
+
+#include "cmd/skelda/project/project_config_calls.hpp"
+#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/project/config_list_view.hpp"
+
+namespace skelda::cmd::project::config {
+
+namespace {
+constexpr const char* kListLong =
+    "Display the configuration metadata of a Skelda project specified by its name or ID.\n"
+    "\n"
+    "If no project name or ID is provided as an argument, you will be prompted to select a project interactively.\n"
+    "\n"
+    "You can use the global flag '--output-format' to specify the output format, e.g. 'json' or 'yaml', for "
+    "machine-readable output.\n"
+    "\n"
+    "Examples:\n"
+    "\n"
+    "  # List configuration of project 'myproject' by name\n"
+    "  skelda-cli project config list myproject\n"
+    "\n"
+    "  # List configuration of project with ID '123'\n"
+    "  skelda-cli project config list 123\n"
+    "\n"
+    "  # Run interactively (prompt to select project)\n"
+    "  skelda-cli project config list\n"
+    "\n"
+    "  # List config in JSON format\n"
+    "  skelda-cli project config list myproject --output-format json\n";
+}  // namespace
+
+Status RunListConfig(Context& ctx, const ListOptions& opts) {
+  auto ref = ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name");
+  if (!ref) return ref.error();
+  const std::string& project = ref->name_or_id;
+  const bool use_id = ref->use_id;
+  auto listed = api::ListConfig(ctx.client, use_id, project);
+  if (!listed)
+    return utils::WrapServerMsg("failed to list metadata", listed.error());
+  return PrintResult(ctx, listed->Payload, [&] { return views::project::config::ListConfig(ctx.io, listed->Payload); });
+}
+
+std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {
+  auto cmd = cli::NewCommand("list  [project_name]");
+  cmd->Short("List configuration of a Skelda project by name or ID").Long(kListLong).Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Projects());
+  cmd->Run([use_id](cli::Invocation& inv) {
+    Context ctx = InvocationContext(inv);
+    return RunListConfig(ctx, {.args = inv.args, .use_id = *use_id});
+  });
+  return cmd;
+}
+
+}  // namespace skelda::cmd::project::config

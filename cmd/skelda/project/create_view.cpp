@@ -1,0 +1,54 @@
+// The project create form.
+#include "cmd/skelda/project/create_view.hpp"
+
+#include <map>
+
+#include "cmd/skelda/run/validate.hpp"
+
+namespace skelda::views::project {
+
+namespace form = tui::form;
+
+std::vector<form::Option<std::string>> RegistryOptions(const std::vector<sdk::models::Registry>& registries) {
+  std::map<int64_t, std::string> by_id;
+  for (const auto& r : registries) by_id[r.ID] = r.Name + " (" + r.URL + ")";
+  std::vector<form::Option<std::string>> options;
+  options.reserve(by_id.size());
+  for (const auto& [id, text] : by_id) options.emplace_back(text, std::to_string(id));
+  return options;
+}
+
+Status ValidateProjectNameField(const std::string& name) {
+  if (utils::TrimSpace(name).empty()) return Error("project name cannot be empty or only spaces");
+  if (!utils::ValidateProjectName(name)) return Error("please enter correct project name format");
+  return Ok();
+}
+
+Status ValidateStorageLimitField(const std::string& limit) {
+  if (utils::TrimSpace(limit).empty()) return Error("storage limit cannot be empty or only spaces");
+  return utils::ValidateStorageLimit(limit);
+}
+
+Status ValidateRegistryIDField(const CreateView& view, const std::string& id) {
+  if (view.ProxyCache && id.empty()) return Error("registry ID cannot be empty");
+  return Ok();
+}
+
+Status CreateProjectView(IOStreams& io, CreateView& view, const std::vector<sdk::models::Registry>& registries) {
+  const bool has_registries = !registries.empty();
+  return form::Form(
+             form::Group(form::Input("Project Name").Value(&view.ProjectName).Validate(ValidateProjectNameField),
+                         form::Confirm("Public").Affirmative("yes").Negative("no").Value(&view.Public),
+                         form::Input("Storage Limit").Value(&view.StorageLimit).Validate(ValidateStorageLimitField),
+                         form::Confirm("Proxy Cache").Affirmative("yes").Negative("no").Value(&view.ProxyCache)),
+             form::Group(form::Select<std::string>("Registry ID")
+                             .Description("Select a registry to reference when creating the proxy cache project")
+                             .Options(RegistryOptions(registries))
+                             .Value(&view.RegistryID)
+                             .Validate([&view](const std::string& id) { return ValidateRegistryIDField(view, id); }))
+                 .WithHideFunc([&view, has_registries] { return !(view.ProxyCache && has_registries); }))
+      .NoTerminal("the new project's values", "pass the project name as an argument and --storage-limit")
+      .Run(io);
+}
+
+}  // namespace skelda::views::project

@@ -1,0 +1,96 @@
+// `project delete`: one deletion task per named project (or the one --project-id), run side by
+// side and reported together; without names, one project chosen from a list.
+#include "cmd/skelda/project/project.hpp"
+
+#include "core/escape.hpp"
+#include "cmd/skelda/project/project_calls.hpp"
+#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "core/fanout.hpp"
+#include "cmd/skelda/run/parse.hpp"
+#include "tui/progress.hpp"
+
+namespace skelda::cmd::project {
+
+namespace {
+
+Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_id) {
+  // An empty name would address the project collection itself: refused without a request.
+  if (target.empty()) return Error("project name cannot be empty");
+  utils::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
+  return api::DeleteProject(ctx.client, target, force, use_id, [&](size_t done, size_t total) {
+    progress.Update(static_cast<int64_t>(done), static_cast<int64_t>(total));
+  });
+}
+
+// The forced deletion of one project counts its repositories; several count the projects.
+Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
+  std::vector<Status> results;
+  if (targets.size() == 1) {
+    results.push_back(DeleteOne(ctx, targets[0], force, use_id));
+  } else {
+    utils::ProgressLine progress(ctx.io, "Deleting projects", "projects");
+    progress.SetTotal(static_cast<int64_t>(targets.size()));
+    results = utils::RunBounded(targets.size(), [&](size_t i) -> Status {
+      Status st = targets[i].empty() ? Status(Error("project name cannot be empty"))
+                                     : api::DeleteProject(ctx.client, targets[i], force, use_id);
+      progress.Step();
+      return st;
+    });
+  }
+  size_t failed = 0;
+  for (const Status& st : results) failed += st ? 0 : 1;
+  if (failed < targets.size()) {
+    *ctx.io.out << "Successfully deleted projects:\n";
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (results[i]) *ctx.io.out << "  - " << targets[i] << "\n";
+  }
+  if (failed == 0) return Ok();
+  *ctx.io.out << "Failed to delete projects:\n";
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (!results[i])
+      *ctx.io.out << "  - " << EscapeControl(targets[i]) << ": "
+                  << EscapeControl(utils::ParseSkeldaErrorMsg(results[i].error())) << "\n";
+  return Error("failed to delete " + std::to_string(failed) + " project(s)");
+}
+
+}  // namespace
+
+Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
+  if (!opts.project_id.empty()) {
+    if (!opts.args.empty()) return Error("--project-id cannot be used with additional arguments");
+    if (!utils::IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");
+    return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
+  }
+  if (opts.args.empty()) {
+    auto name = prompt::GetProjectNameFromUser(ctx);
+    if (!name) return utils::WrapServerMsg("failed to get project name", name.error());
+    if (auto deleted = DeleteOne(ctx, *name, opts.force, /*use_id=*/false); !deleted)
+      return utils::WrapServerMsg("failed to delete project", deleted.error());
+    *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
+    return Ok();
+  }
+  return DeleteAll(ctx, opts.args, opts.force, /*use_id=*/false);
+}
+
+std::unique_ptr<cli::Command> DeleteProjectCommand() {
+  auto opts = std::make_shared<DeleteOptions>();
+  auto cmd = cli::NewCommand("delete");
+  cmd->Short("Delete project by name or ID")
+      .Long("Delete project by name or ID. Multiple projects can be deleted by providing their names as arguments. "
+            "If no arguments are provided, it will prompt for the project name. Use --project-id to specify the "
+            "project ID for single project directly. The --force flag will delete all repositories and artifacts "
+            "within the project.")
+      .Example("skelda project delete [projectname1] [projectname2] or skelda project delete --project-id [projectid]")
+      .Args(cli::ArgRule::Any());
+  cmd->BoolFlag(&opts->force, "force", 0, false,
+                "Forcefully delete all repositories, artifacts, and policies in the project. Use with extreme "
+                "caution—this action is irreversible.")
+      .StringFlag(&opts->project_id, "project-id", 0, "", "Specify project ID instead of project name");
+  cmd->ArgCompletions(complete::EveryProject());
+  cmd->Run(RunWith(opts, RunDeleteProject));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::project

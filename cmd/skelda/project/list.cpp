@@ -1,0 +1,56 @@
+// `project list`: one page of projects, or every project (pages of 100) when the page size is 0.
+#include "cmd/skelda/project/project.hpp"
+
+#include "cmd/skelda/project/project_calls.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
+#include "core/log.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "tui/progress.hpp"
+#include "cmd/skelda/project/list_view.hpp"
+
+namespace skelda::cmd::project {
+
+namespace {
+
+Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptions& opts) {
+  std::optional<bool> is_public;
+  if (opts.private_only || opts.public_only) is_public = opts.public_only;
+  if (opts.flags.PageSize == 0) {
+    utils::ProgressLine progress(ctx.io, "Listing projects", "pages");
+    return api::FetchAllProjects(ctx.client, opts.flags, is_public,
+                                 [&](int64_t done, int64_t total) { progress.Update(done, total); });
+  }
+  api::ListFlags flags = opts.flags;
+  flags.Public = is_public.value_or(false);
+  auto page = is_public ? api::ListProject(ctx.client, flags) : api::ListAllProjects(ctx.client, flags);
+  if (!page) return page.error();
+  return std::move(page->Payload);
+}
+
+}  // namespace
+
+Status RunListProject(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
+  if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
+  auto projects = Projects(ctx, opts);
+  if (!projects) return utils::WrapServerMsg("failed to get projects list", projects.error());
+  if (projects->empty()) {
+    log::Info("No projects found");
+    return Ok();
+  }
+  return PrintResult(ctx, *projects, [&] { return views::project::ListProjects(ctx.io, *projects); });
+}
+
+std::unique_ptr<cli::Command> ListProjectCommand() {
+  auto opts = std::make_shared<ListOptions>();
+  auto cmd = cli::NewCommand("list");
+  cmd->Short("List projects").Args(cli::ArgRule::Exactly(0));
+  AddListFlags(*cmd, opts->flags, 0, "Size of per page (0 to fetch all)")
+      .StringFlag(&opts->flags.Name, "name", 0, "", "Name of the project")
+      .BoolFlag(&opts->private_only, "private", 0, false, "Show only private projects")
+      .BoolFlag(&opts->public_only, "public", 0, false, "Show only public projects");
+  cmd->Run(RunWith(opts, RunListProject));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::project

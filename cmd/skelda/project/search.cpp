@@ -1,0 +1,26 @@
+// `project search`: the projects whose names match a query.
+#include "cmd/skelda/project/project.hpp"
+
+#include "cmd/skelda/project/project_calls.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/project/list_view.hpp"
+
+namespace skelda::cmd::project {
+
+Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
+  const std::string& query = opts.args.at(0);
+  auto found = api::SearchProject(ctx.client, query);
+  if (!found) return utils::WrapServerMsg("failed to get projects", found.error());
+  if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
+  return PrintResult(ctx, *found, [&] { return views::project::ListProjects(ctx.io, found->Payload.Projects); });
+}
+
+std::unique_ptr<cli::Command> SearchProjectCommand() {
+  auto opts = std::make_shared<SearchOptions>();
+  auto cmd = cli::NewCommand("search");
+  cmd->Short("search project based on their names").Args(cli::ArgRule::Exactly(1));
+  cmd->Run(RunWith(opts, RunSearchProject));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::project

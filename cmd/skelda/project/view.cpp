@@ -1,0 +1,38 @@
+// `project view`: one project, by name (checked to exist first) or with --id by its ID.
+#include "cmd/skelda/project/project.hpp"
+
+#include "cmd/skelda/project/project_calls.hpp"
+#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/parse.hpp"
+#include "cmd/skelda/project/details_view.hpp"
+
+namespace skelda::cmd::project {
+
+Status RunViewProject(Context& ctx, const ViewOptions& opts) {
+  std::string name_or_id;
+  if (opts.by_id) {
+    if (opts.args.empty()) return Error("--id needs the project ID as the argument");
+    if (!utils::IsDecimal(opts.args[0])) return Error("project ID must be a numeric value");
+    name_or_id = opts.args[0];
+  } else {
+    auto name = ExistingProjectName(ctx, opts.args);
+    if (!name) return name.error();
+    name_or_id = *name;
+  }
+  auto got = api::GetProject(ctx.client, name_or_id, opts.by_id);
+  if (!got) return utils::WrapServerMsg("failed to get project", got.error());
+  return PrintResult(ctx, *got, [&] { return views::project::ViewProjects(ctx.io, got->Payload); });
+}
+
+std::unique_ptr<cli::Command> ViewCommand() {
+  auto opts = std::make_shared<ViewOptions>();
+  auto cmd = cli::NewCommand("view [NAME|ID]");
+  cmd->Short("get project by name or id").Args(cli::ArgRule::MaximumN(1));
+  cmd->BoolFlag(&opts->by_id, "id", 0, false, "Get project by id");
+  cmd->ArgCompletions(complete::Projects());
+  cmd->Run(RunWith(opts, RunViewProject));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::project

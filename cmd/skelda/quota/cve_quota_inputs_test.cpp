@@ -1,0 +1,88 @@
+// Tests of the values the quota and allowlist wrappers read before any request: storage amounts,
+// expiry dates and CVE ID lists.
+#include <gtest/gtest.h>
+
+#include "cmd/skelda/cve/cve_allowlist_calls.hpp"
+#include "cmd/skelda/quota/quota_calls.hpp"
+
+namespace skelda::api {
+namespace {
+
+TEST(QuotaStorageBytes, MinusOneOrASizeWithItsUnit) {
+  constexpr int64_t kGiB = int64_t{1} << 30;
+  const std::pair<const char*, int64_t> accepted[] = {
+      {"-1", -1},  {"50GiB", 50 * kGiB},          {"20MiB", 20LL << 20},
+      {"0MiB", 0}, {"1024TiB", int64_t{1} << 50}, {"1048576GiB", int64_t{1} << 50},
+  };
+  for (const auto& [text, want] : accepted) {
+    auto got = QuotaStorageBytes(text);
+    ASSERT_TRUE(got.ok()) << text << ": " << got.error().Text();
+    EXPECT_EQ(*got, want) << text;
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"50GB", "invalid storage format"},      {"-1GiB", "invalid storage format"},
+      {"-2", "invalid storage format"},        {"5", "invalid storage format"},
+      {"1.5GiB", "invalid storage format"},    {"1025TiB", "value exceeds 1024 TB"},
+      {"1048577GiB", "value exceeds 1024 TB"},
+  };
+  for (const auto& [text, message] : refused) {
+    auto got = QuotaStorageBytes(text);
+    ASSERT_FALSE(got.ok()) << text;
+    EXPECT_EQ(got.error().Text(), message) << text;
+  }
+}
+
+TEST(ParseExpireDate, BothSeparatorsGiveMidnightUtc) {
+  const std::pair<const char*, int64_t> cases[] = {
+      {"2025/12/31", 1767139200}, {"2025-12-31", 1767139200}, {"1970/01/01", 0},          {"1969/12/31", -86400},
+      {"2024/02/29", 1709164800}, {"2000-02-29", 951782400},  {"2030/12/31", 1924905600},
+  };
+  for (const auto& [text, want] : cases) {
+    auto got = ParseExpireDate(text);
+    ASSERT_TRUE(got.ok()) << text << ": " << got.error().Text();
+    EXPECT_EQ(*got, want) << text;
+  }
+}
+
+TEST(ParseExpireDate, RefusesOtherShapesAndDatesThatDoNotExist) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "use YYYY/MM/DD"},
+      {"2025/1/02", "use YYYY/MM/DD"},
+      {"25/12/31", "use YYYY/MM/DD"},
+      {"2025/12-31", "use YYYY/MM/DD"},
+      {"2025.12.31", "use YYYY/MM/DD"},
+      {" 2025/12/31", "use YYYY/MM/DD"},
+      {"2025/12/31 ", "use YYYY/MM/DD"},
+      {"12/31/2025", "use YYYY/MM/DD"},
+      {"2025/00/10", "month out of range"},
+      {"2025/13/01", "month out of range"},
+      {"2023/02/29", "day out of range"},
+      {"1900/02/29", "day out of range"},
+      {"2025/04/31", "day out of range"},
+      {"2025/01/00", "day out of range"},
+  };
+  for (const auto& [text, part] : cases) {
+    auto got = ParseExpireDate(text);
+    ASSERT_FALSE(got.ok()) << text;
+    EXPECT_NE(got.error().Text().find(part), std::string::npos) << text << ": " << got.error().Text();
+    EXPECT_NE(got.error().Text().find(std::string("\"") + text + "\""), std::string::npos) << got.error().Text();
+  }
+}
+
+TEST(CveItems, OneTrimmedItemPerPieceEmptyOnesKept) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"CVE-1", {"CVE-1"}},
+      {"CVE-1, CVE-2", {"CVE-1", "CVE-2"}},
+      {" CVE-1 ,\tCVE-2 ,", {"CVE-1", "CVE-2", ""}},
+      {",", {"", ""}},
+      {"", {""}},
+  };
+  for (const auto& [text, want] : cases) {
+    std::vector<std::string> got;
+    for (const auto& item : CveItems(text)) got.push_back(item.CveID);
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+}  // namespace
+}  // namespace skelda::api

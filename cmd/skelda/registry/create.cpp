@@ -1,0 +1,48 @@
+// `registry create`: from flags when name, type and URL are given, else through the create form.
+#include "cmd/skelda/registry/registry.hpp"
+
+#include "cmd/skelda/registry/registry_calls.hpp"
+
+namespace skelda::cmd::registry {
+
+Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
+  views::registry::CreateView values = opts.values;
+  if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
+    SKELDA_TRY(ctx.io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));
+    // Without providers the select stays empty and the form can only be left.
+    auto providers = api::GetRegistryProviders(ctx.client);
+    SKELDA_TRY(views::registry::CreateRegistryView(ctx.io, values,
+                                                   providers ? *providers : std::vector<std::string>{}));
+  }
+  sdk::models::Registry registry;
+  registry.Name = values.Name;
+  registry.Type = values.Type;
+  registry.Description = values.Description;
+  registry.URL = values.URL;
+  registry.Insecure = values.Insecure;
+  registry.Credential = values.Credential;
+  if (auto created = api::CreateRegistry(ctx.client, registry); !created)
+    return Error::Wrap("failed to create registry", created.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> CreateRegistryCommand() {
+  auto opts = std::make_shared<CreateOptions>();
+  auto& v = opts->values;
+  auto cmd = cli::NewCommand("create");
+  cmd->Short("create registry").Example("skelda registry create").Args(cli::ArgRule::Exactly(0));
+  cmd->StringFlag(&v.Name, "name", 0, "", "Name of the registry")
+      .StringFlag(&v.Type, "type", 0, "", "Type of the registry")
+      .StringFlag(&v.URL, "url", 0, "", "Registry endpoint URL")
+      .StringFlag(&v.Description, "description", 0, "", "Description of the registry")
+      .BoolFlag(&v.Insecure, "insecure", 0, false, "Skip verification of the endpoint's TLS certificate")
+      .StringFlag(&v.Credential.AccessKey, "credential-access-key", 0, "",
+                  "Access key, e.g. user name when credential type is 'basic'")
+      .StringFlag(&v.Credential.AccessSecret, "credential-access-secret", 0, "",
+                  "Access secret, e.g. password when credential type is 'basic'")
+      .StringFlag(&v.Credential.Type, "credential-type", 0, "basic", "Credential type, such as 'basic', 'oauth'");
+  cmd->Run(RunWith(opts, RunCreateRegistry));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::registry

@@ -1,0 +1,60 @@
+// The create form of a registry endpoint.
+#include "cmd/skelda/registry/create_view.hpp"
+
+#include "store/config.hpp"
+#include "cmd/skelda/run/validate.hpp"
+#include "tui/form.hpp"
+
+namespace skelda::views::registry {
+
+namespace form = tui::form;
+
+std::vector<RegistryOption> ProviderOptions(const std::vector<std::string>& providers) {
+  std::vector<RegistryOption> options;
+  options.reserve(providers.size());
+  for (size_t i = 0; i < providers.size(); ++i) options.push_back({std::to_string(i), providers[i]});
+  return options;
+}
+
+Status ValidateProvider(const std::string& type) {
+  if (type.empty()) return Error("registry provider cannot be empty");
+  return Ok();
+}
+
+Status ValidateCreateName(const std::string& name) {
+  if (utils::TrimSpace(name).empty()) return Error("name cannot be empty or only spaces");
+  if (!utils::ValidateRegistryName(name)) return Error("please enter the correct name format");
+  return Ok();
+}
+
+Status ValidateCreateURL(const std::string& url) {
+  if (utils::TrimSpace(url).empty()) return Error("url cannot be empty or only spaces");
+  // FormatUrl puts a scheme in front, so what remains to fail is the rest of the address.
+  if (!utils::HasUrlScheme(utils::FormatUrl(url))) return Error("please enter the correct url format");
+  return Ok();
+}
+
+Status CreateRegistryView(IOStreams& io, CreateView& view, const std::vector<std::string>& providers) {
+  std::vector<form::Option<std::string>> options;
+  for (const auto& option : ProviderOptions(providers)) options.emplace_back(option.Name, option.Name);
+  bool verify_cert = !view.Insecure;
+  Status status = form::Form(form::Group(form::Select<std::string>("Select a Registry Provider")
+                                             .Options(std::move(options))
+                                             .Value(&view.Type)
+                                             .Validate(ValidateProvider),
+                                         form::Input("Name").Value(&view.Name).Validate(ValidateCreateName),
+                                         form::Input("Description").Value(&view.Description),
+                                         form::Input("URL").Value(&view.URL).Validate(ValidateCreateURL),
+                                         form::Input("Access Key").Value(&view.Credential.AccessKey),
+                                         form::Input("Access Secret").Masked().Value(&view.Credential.AccessSecret),
+                                         form::Confirm("Verify Cert")
+                                             .Affirmative("yes")
+                                             .Negative("no")
+                                             .Value(&verify_cert)))
+                      .NoTerminal("the new registry's values", "pass --name, --type and --url")
+                      .Run(io);
+  view.Insecure = !verify_cert;
+  return status;
+}
+
+}  // namespace skelda::views::registry

@@ -1,0 +1,64 @@
+// `registry delete`: one deletion task per named registry, run side by side; the first failure
+// is the command's error and every later one is shown as an "Error: " line.
+#include "cmd/skelda/registry/registry.hpp"
+
+#include "core/escape.hpp"
+#include "cmd/skelda/registry/registry_calls.hpp"
+#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/registry/registry_picker.hpp"
+#include "core/fanout.hpp"
+#include "tui/progress.hpp"
+
+namespace skelda::cmd::registry {
+
+namespace {
+Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
+}  // namespace
+
+Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
+  if (opts.args.empty()) {
+    auto id = prompt::GetRegistryIdFromUser(ctx);
+    if (!id) return id.error();
+    if (auto deleted = api::DeleteRegistry(ctx.client, *id); !deleted) return DeleteFailure(deleted.error());
+    return Ok();
+  }
+  // Every name is resolved before the first deletion, so an unknown name deletes nothing.
+  std::vector<int64_t> ids;
+  ids.reserve(opts.args.size());
+  for (const auto& name : opts.args) {
+    auto id = ResolveRegistryId(ctx, name, "failed to get registry id");
+    if (!id) return id.error();
+    ids.push_back(*id);
+  }
+  std::vector<Status> results;
+  {
+    utils::ProgressLine progress(ctx.io, "Deleting registries", "registries");
+    progress.SetTotal(static_cast<int64_t>(ids.size()));
+    results = utils::RunBounded(ids.size(), [&](size_t i) {
+      Status st = api::DeleteRegistry(ctx.client, ids[i]);
+      progress.Step();
+      return st;
+    });
+  }
+  std::optional<Error> first;
+  for (auto& st : results) {
+    if (st) continue;
+    if (!first) first = st.error();
+    else *ctx.io.err << "Error: " << EscapeControl(st.error().Text()) << "\n";
+  }
+  if (first) return DeleteFailure(*first);
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> DeleteRegistryCommand() {
+  auto opts = std::make_shared<DeleteOptions>();
+  auto cmd = cli::NewCommand("delete");
+  cmd->Short("delete registry by name or id")
+      .Example("skelda registry delete [registryname]")
+      .Args(cli::ArgRule::MinimumN(0));
+  cmd->ArgCompletions(complete::EveryRegistry());
+  cmd->Run(RunWith(opts, RunDeleteRegistry));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::registry

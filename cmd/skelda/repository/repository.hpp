@@ -1,0 +1,43 @@
+// The `repo` command group: list, view, delete and search the repositories of a project.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmd/skelda/run/api_list_flags.hpp"
+#include "cli/command.hpp"
+#include "cmd/skelda/run/run.hpp"
+#include "core/result.hpp"
+#include "cmd/skelda/run/parse.hpp"
+
+namespace skelda::cmd::repository {
+
+std::unique_ptr<cli::Command> Repository();
+std::unique_ptr<cli::Command> ListRepositoryCommand();
+std::unique_ptr<cli::Command> ViewRepositoryCommand();
+std::unique_ptr<cli::Command> DeleteRepositoryCommand();
+std::unique_ptr<cli::Command> SearchRepositoryCommand();
+
+struct ListOptions {
+  std::vector<std::string> args;  // none (chosen from a list) or the project name
+  api::ListFlags flags;           // page, page size, query and sort, all sent
+};
+Status RunListRepository(Context& ctx, const ListOptions& opts);
+
+struct RepoOptions {
+  std::vector<std::string> args;  // none (chosen from lists) or PROJECT/REPOSITORY; only the first counts
+};
+Status RunViewRepository(Context& ctx, const RepoOptions& opts);
+Status RunDeleteRepository(Context& ctx, const RepoOptions& opts);
+
+struct SearchOptions {
+  std::vector<std::string> args;  // the query
+};
+Status RunSearchRepository(Context& ctx, const SearchOptions& opts);
+
+// The project and the repository inside it: split from the first argument, or chosen from the
+// project list and then the repository list.
+Result<utils::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args);
+
+}  // namespace skelda::cmd::repository

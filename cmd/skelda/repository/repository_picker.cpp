@@ -1,0 +1,20 @@
+// The repository picker.
+#include "cmd/skelda/repository/repository_picker.hpp"
+
+#include "cmd/skelda/repository/repository_calls.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/repository/picker_view.hpp"
+
+namespace skelda::prompt {
+
+Result<std::string> GetRepoNameFromUser(const utils::CommandContext& ctx, const std::string& project_name) {
+  SKELDA_TRY(ctx.io.NeedTerminal("the repository", "pass it as an argument: <project_name>/<repo_name>"));
+  auto listed = api::ListRepository(ctx.client, project_name);
+  if (!listed) return utils::WrapServerMsg("failed to list repositories", listed.error());
+  auto name = views::repository::RepositoryList(ctx.io, listed->Payload);
+  if (!name) return name.error();
+  if (!*name || (*name)->empty()) return Error(kNoRepositorySelected);
+  return **name;
+}
+
+}  // namespace skelda::prompt

@@ -1,0 +1,51 @@
+// Building the process-wide API client from the configuration and the encryption key.
+#include "cmd/skelda/run/client.hpp"
+
+#include "cmd/skelda/run/context.hpp"
+
+#include "core/log.hpp"
+#include "store/config.hpp"
+#include "store/encryption.hpp"
+
+namespace skelda::utils {
+namespace {
+
+Result<ClientPtr> BuildClient() {
+  auto config = GetCurrentSkeldaConfig();
+  if (!config) return Error("failed to get current credential name: " + config.error().Text());
+  if (config->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
+  auto client = GetClientByCredentialName(config->current_credential_name);
+  if (!client) log::Error("failed to initialize client: {}", client.error().Text());
+  return client;
+}
+
+}  // namespace
+
+Result<ClientPtr> GetClient() {
+  static OnceResult<ClientPtr> once;
+  return once.Get(BuildClient);
+}
+
+const LazyClient& ProcessClient() {
+  static const LazyClient client(GetClient);
+  return client;
+}
+
+Result<ClientPtr> GetClientByCredentialName(const std::string& name) {
+  auto credential = GetCredentials(name);
+  if (!credential)
+    return Error::Wrap("failed to get credential " + name, credential.error());
+  auto key = GetEncryptionKey();
+  if (!key) return Error::Wrap("failed to get encryption key", key.error());
+  auto password = Decrypt(*key, credential->password);
+  if (!password) return Error::Wrap("failed to decrypt password", password.error());
+  auto set = NewClientSet({credential->server_address, credential->username, std::move(*password), std::nullopt});
+  if (!set) return std::move(set).error();
+  return set->V2;
+}
+
+Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config) {
+  return sdk::client::NewClientSet(config);
+}
+
+}  // namespace skelda::utils

@@ -1,0 +1,55 @@
+// The context of one command invocation: its streams, the chosen output format and the API
+// client, built on first use. Command bodies, pickers and api wrappers take what they need from
+// it instead of reaching for process-wide state, so a test can run them in-process against a
+// test server.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "core/iostreams.hpp"
+#include "core/result.hpp"
+#include "cmd/skelda/run/client.hpp"
+
+namespace skelda::utils {
+
+// An API client built once, on the first Get, from its source; concurrent first calls wait for
+// one build and share its result, a failure included.
+class LazyClient {
+ public:
+  using Source = std::function<Result<ClientPtr>()>;
+  explicit LazyClient(Source source) : source_(std::move(source)) {}
+  LazyClient(const LazyClient&) = delete;
+  LazyClient& operator=(const LazyClient&) = delete;
+
+  const Result<ClientPtr>& Get() const {
+    return once_.Get([this] { return source_(); });
+  }
+  // The client with a background request context, as every operation wrapper uses it.
+  Result<ClientContext> Use() const {
+    const auto& client = Get();
+    if (!client) return client.error();
+    return ClientContext{{}, *client};
+  }
+
+  // A client that is already built (in-process tests).
+  static LazyClient Of(ClientPtr client) {
+    return LazyClient([client] { return Result<ClientPtr>(client); });
+  }
+
+ private:
+  Source source_;
+  mutable OnceResult<ClientPtr> once_;
+};
+
+struct CommandContext {
+  IOStreams& io;
+  std::string format;  // "" (table), "json" or "yaml"; anything else fails when printing
+  const LazyClient& client;
+};
+
+// The process's own client: built once from the current credential (GetClient).
+const LazyClient& ProcessClient();
+
+}  // namespace skelda::utils

@@ -1,0 +1,63 @@
+// The shape every command shares: the builder binds an options struct and a run function
+// `Status Run...(Context&, const Options&)`; RunWith hands the run function the invocation's
+// context (streams, output format, client); PrintResult is the one ending of a command that
+// shows a result.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "core/result.hpp"
+#include "store/config.hpp"
+#include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/run/output.hpp"
+
+namespace skelda::cmd {
+
+using Context = utils::CommandContext;
+
+// The context of a command run by the parser: its streams, the output format the pre-run step
+// has read, and the process's client (built on first use from the current credential).
+inline Context InvocationContext(cli::Invocation& inv) {
+  return Context{inv.io, utils::OutputFormat(), utils::ProcessClient()};
+}
+
+// The body of a command: the positional arguments go into `opts->args` when the options have
+// such a member, then `run` gets the invocation's context and the options.
+template <typename Opts>
+cli::RunFn RunWith(std::shared_ptr<Opts> opts, Status (*run)(Context&, const Opts&)) {
+  return [opts = std::move(opts), run](cli::Invocation& inv) {
+    if constexpr (requires { opts->args = inv.args; }) opts->args = inv.args;
+    Context ctx = InvocationContext(inv);
+    return run(ctx, *opts);
+  };
+}
+
+// RunWith for update commands driven by a flag table (rows with a `name`): `opts->changed` gets
+// the names of the table's flags given on the command line, so only those are applied.
+template <typename Opts, typename FlagTable>
+cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, const Opts&), const FlagTable& table) {
+  std::vector<std::string> names;
+  for (const auto& f : table) names.emplace_back(f.name);
+  return [opts = std::move(opts), run, names = std::move(names)](cli::Invocation& inv) {
+    Opts given = *opts;
+    given.args = inv.args;
+    for (const auto& name : names)
+      if (inv.Changed(name)) given.changed.emplace(name);
+    Context ctx = InvocationContext(inv);
+    return run(ctx, given);
+  };
+}
+
+// With -o json|yaml the payload in that format, else the table `draw` shows (a Status).
+template <typename T, typename Draw>
+Status PrintResult(Context& ctx, const T& payload, Draw&& draw) {
+  if (!ctx.format.empty()) return utils::PrintFormat(payload, ctx.format, ctx.io);
+  return std::forward<Draw>(draw)();
+}
+
+}  // namespace skelda::cmd

@@ -1,0 +1,261 @@
+// Validation rules: fixed patterns checked with RE2, and a request-URI parser for URLs.
+#include "cmd/skelda/run/validate.hpp"
+
+#include "sdk/v2.0/client/url.hpp"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <string>
+
+#include <re2/re2.h>
+
+#include "core/quote.hpp"
+
+namespace skelda::utils {
+namespace {
+
+// Byte length of a white-space code point starting at s[pos], else 0.
+size_t SpaceAt(std::string_view s, size_t pos) {
+  unsigned char c = static_cast<unsigned char>(s[pos]);
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  auto at = [&](size_t i) { return pos + i < s.size() ? static_cast<unsigned char>(s[pos + i]) : 0u; };
+  if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
+  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
+  if (c == 0xE2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
+    return 3;
+  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
+  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
+  return 0;
+}
+
+// Byte length of a white-space code point ending at s[end - 1], else 0.
+size_t SpaceBefore(std::string_view s, size_t end) {
+  for (size_t len = 1; len <= 3 && len <= end; ++len)
+    if (SpaceAt(s, end - len) == len) return len;
+  return 0;
+}
+
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+int Unhex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+bool ValidOptionalPort(std::string_view port) {
+  if (port.empty()) return true;
+  if (port[0] != ':') return false;
+  for (char c : port.substr(1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool AllowedInHost(char c) {
+  if (IsAlnum(c)) return true;
+  static constexpr std::string_view kAllowed = "-_.~!$&'()*+,;=:[]<>\"";
+  return kAllowed.find(c) != std::string_view::npos;
+}
+
+// Percent-decoding; in a host, escapes of ASCII other than %25 and unsafe characters are refused.
+Result<std::string> Unescape(std::string_view s, bool host) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '%') {
+      if (i + 2 >= s.size() || !IsHex(s[i + 1]) || !IsHex(s[i + 2]))
+        return Error("invalid URL escape " + Quote(s.substr(i, 3)));
+      if (host && Unhex(s[i + 1]) < 8 && s.substr(i, 3) != "%25")
+        return Error("invalid URL escape " + Quote(s.substr(i, 3)));
+      out += static_cast<char>(Unhex(s[i + 1]) * 16 + Unhex(s[i + 2]));
+      i += 2;
+    } else {
+      if (host && static_cast<unsigned char>(c) < 0x80 && !AllowedInHost(c))
+        return Error("invalid character " + Quote(s.substr(i, 1)) + " in host name");
+      out += c;
+    }
+  }
+  return out;
+}
+
+Result<std::string> ParseHost(std::string_view host) {
+  if (!host.empty() && host[0] == '[') {
+    auto close = host.rfind(']');
+    if (close == std::string_view::npos) return Error("missing ']' in host");
+    auto port = host.substr(close + 1);
+    if (!ValidOptionalPort(port)) return Error("invalid port " + Quote(port) + " after host");
+  } else if (auto colon = host.rfind(':'); colon != std::string_view::npos) {
+    auto port = host.substr(colon);
+    if (!ValidOptionalPort(port)) return Error("invalid port " + Quote(port) + " after host");
+  }
+  return Unescape(host, true);
+}
+
+bool ValidUserinfo(std::string_view s) {
+  static constexpr std::string_view kAllowed = "-._:~!$&'()*+,;=%@";
+  for (char c : s)
+    if (!IsAlnum(c) && kAllowed.find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+// The host part (with its port) of a request URI: an absolute URI or an absolute path.
+Result<std::string> ParseRequestUriHost(std::string_view raw) {
+  for (char c : raw)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return Error("invalid control character in URL");
+  if (raw.empty()) return Error("empty url");
+  if (raw == "*") return std::string();
+
+  std::string_view scheme, rest = raw;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (letter) continue;
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
+      if (i == 0) break;
+      continue;
+    }
+    if (c == ':') {
+      if (i == 0) return Error("missing protocol scheme");
+      scheme = raw.substr(0, i);
+      rest = raw.substr(i + 1);
+    }
+    break;
+  }
+  if (auto q = rest.find('?'); q != std::string_view::npos) rest = rest.substr(0, q);
+  if (rest.empty() || rest[0] != '/') {
+    if (!scheme.empty()) return std::string();  // opaque form such as mailto:x, without a host
+    return Error("invalid URI for request");
+  }
+  std::string host;
+  if (!scheme.empty() && rest.substr(0, 2) == "//") {
+    std::string_view authority = rest.substr(2);
+    auto slash = authority.find('/');
+    rest = slash == std::string_view::npos ? std::string_view() : authority.substr(slash);
+    authority = authority.substr(0, slash);
+    auto at = authority.rfind('@');
+    auto parsed = ParseHost(at == std::string_view::npos ? authority : authority.substr(at + 1));
+    if (!parsed) return parsed.error();
+    if (at != std::string_view::npos) {
+      auto userinfo = authority.substr(0, at);
+      if (!ValidUserinfo(userinfo)) return Error("invalid userinfo");
+      auto u = Unescape(userinfo, false);
+      if (!u) return u.error();
+    }
+    host = std::move(*parsed);
+  }
+  auto path = Unescape(rest, false);
+  if (!path) return path.error();
+  return host;
+}
+
+// The host without its port and without the brackets of an IPv6 literal.
+std::string_view Hostname(std::string_view host) {
+  auto colon = host.rfind(':');
+  if (colon != std::string_view::npos && ValidOptionalPort(host.substr(colon))) host = host.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return host;
+}
+
+bool IsIpAddress(std::string_view host) {
+  std::string h(host);
+  unsigned char buf[16];
+  return inet_pton(AF_INET, h.c_str(), buf) == 1 || inet_pton(AF_INET6, h.c_str(), buf) == 1;
+}
+
+bool Matches(std::string_view text, const RE2& re) { return RE2::PartialMatch(text, re); }
+
+}  // namespace
+
+std::string_view TrimSpace(std::string_view text) {
+  size_t start = 0, end = text.size();
+  while (start < end) {
+    size_t n = SpaceAt(text, start);
+    if (n == 0) break;
+    start += n;
+  }
+  while (end > start) {
+    size_t n = SpaceBefore(text.substr(0, end), end);
+    if (n == 0) break;
+    end -= n;
+  }
+  return text.substr(start, end - start);
+}
+
+bool ValidateUserName(std::string_view text) {
+  auto name = TrimSpace(text);
+  return !name.empty() && name.size() <= 255 && name.find_first_of(",\"~#%$") == std::string_view::npos;
+}
+
+bool ValidateEmail(std::string_view text) {
+  static const RE2 re(R"(^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}$)");
+  return Matches(text, re);
+}
+
+bool ValidateFL(std::string_view text) {
+  static const RE2 re(R"(^[A-Za-z]{1,20}\s[A-Za-z]{1,20}$)");
+  return Matches(text, re);
+}
+
+Status ValidatePassword(std::string_view text) {
+  static const RE2 lower("([a-z])+"), upper("([A-Z])+"), digit("([0-9])+");
+  auto pw = TrimSpace(text);
+  if (pw.empty()) return Error("password cannot be empty or only spaces");
+  if (pw.size() < 8 || pw.size() > 256)
+    return Error("worong! the password length must be at least 8 characters and at most 256 characters");
+  if (!Matches(pw, lower)) return Error("worong! the password doesn't have a lowercase letter");
+  if (!Matches(pw, upper)) return Error("worong! the password doesn't have an upppercase letter");
+  if (!Matches(pw, digit)) return Error("worong! the password doesn't have a digit number");
+  return Ok();
+}
+
+bool ValidateTagName(std::string_view text) {
+  static const RE2 re(R"(^[\w][\w.-]{0,127}$)");
+  return Matches(text, re);
+}
+
+bool ValidateProjectName(std::string_view text) {
+  static const RE2 re(R"(^[a-z0-9][a-z0-9._-]{0,254}$)");
+  return Matches(text, re);
+}
+
+Status ValidateStorageLimit(std::string_view text) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+    negative = digits[0] == '-';
+    digits.remove_prefix(1);
+  }
+  bool ok = !digits.empty();
+  // Any value outside -1..1024 fails the range check, so digits past 19 only matter for overflow.
+  unsigned long long value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') { ok = false; break; }
+    if (value > (9223372036854775808ULL - (c - '0')) / 10) { ok = false; break; }
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (ok && !negative && value > 9223372036854775807ULL) ok = false;
+  if (!ok) return Error("the storage limit only takes integer values");
+  bool in_range = negative ? value <= 1 : value <= 1024;
+  if (!in_range) return Error("the maximum value for the storage cannot exceed 1024 terabytes and -1 for no limit");
+  return Ok();
+}
+
+bool ValidateRegistryName(std::string_view text) {
+  static const RE2 re(R"(^[\w][\w.-]{0,63}$)");
+  return Matches(text, re);
+}
+
+Status ValidateURL(std::string_view text) {
+  auto host = ParseRequestUriHost(text);
+  if (!host) return Error("invalid URL format: parse " + Quote(text) + ": " + host.error().Text());
+  auto name = Hostname(*host);
+  if (name.empty()) return Error("URL must contain a valid host");
+  static const RE2 domain(R"(^(?:[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
+  if (IsIpAddress(name) || Matches(name, domain)) return Ok();
+  return Error("invalid host: must be a valid IP address or domain name");
+}
+
+bool HasUrlScheme(std::string_view text) {
+  auto parsed = sdk::client::ParseUrl(text);
+  return parsed && !parsed->scheme.empty();
+}
+
+}  // namespace skelda::utils

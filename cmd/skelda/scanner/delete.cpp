@@ -1,0 +1,32 @@
+// `scanner delete`: removes a registration, named or picked.
+#include "cmd/skelda/scanner/scanner_calls.hpp"
+#include "cmd/skelda/scanner/scanner.hpp"
+
+#include "cmd/skelda/complete/names.hpp"
+namespace skelda::cmd::scanner {
+
+Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
+  auto uuid = ScannerIdFromArgs(ctx, opts.args);
+  if (!uuid) return uuid.error();
+  if (auto deleted = api::DeleteScanner(ctx.client, *uuid); !deleted)
+    return Error::Wrap("failed to delete scanner", deleted.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> DeleteScannerCommand() {
+  auto opts = std::make_shared<NameOptions>();
+  auto cmd = cli::NewCommand("delete [scanner-name]");
+  cmd->Short("Delete a scanner registration")
+      .Long(
+          "Delete a scanner registration from Skelda.\n\nYou can:\n  - Provide the scanner name as an argument to "
+          "delete it directly, or\n  - Omit the argument to select a scanner interactively.\n\nNote: Deleting a "
+          "scanner will permanently remove its registration and associated metadata from the system.\n\nExamples:\n "
+          " # Delete a scanner by name\n  skelda scanner delete trivy-scanner\n\n  # Interactively choose a scanner "
+          "to delete\n  skelda scanner delete")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Scanners());
+  cmd->Run(RunWith(opts, RunDeleteScanner));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::scanner

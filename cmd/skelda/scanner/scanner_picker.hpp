@@ -1,0 +1,17 @@
+// The scanner picker: lists the registrations and lets the user choose one by name.
+#pragma once
+
+#include <string>
+
+#include "core/result.hpp"
+#include "cmd/skelda/run/context.hpp"
+
+namespace skelda::prompt {
+
+inline constexpr char kNoScannerSelected[] = "no scanner selected";
+
+// The chosen registration's UUID. Without a terminal it fails before any request, naming the
+// argument to pass; a failed listing and leaving without a choice are errors.
+Result<std::string> GetScannerIdFromUser(const utils::CommandContext& ctx);
+
+}  // namespace skelda::prompt

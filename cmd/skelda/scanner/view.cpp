@@ -1,0 +1,50 @@
+// `scanner view`: one registration, named or picked, as a table or with -o in that format.
+#include "cmd/skelda/scanner/details_view.hpp"
+#include "cmd/skelda/scanner/scanner_calls.hpp"
+#include "cmd/skelda/scanner/scanner.hpp"
+#include "core/quote.hpp"
+#include "cmd/skelda/scanner/scanner_picker.hpp"
+#include "cmd/skelda/run/output.hpp"
+
+#include "cmd/skelda/complete/names.hpp"
+namespace skelda::cmd::scanner {
+
+Status RunViewScanner(Context& ctx, const NameOptions& opts) {
+  sdk::models::ScannerRegistration scanner;
+  if (!opts.args.empty()) {
+    auto found = api::GetScannerByName(ctx.client, opts.args[0]);
+    if (!found) return Error::Wrap("failed to get scanner by name " + Quote(opts.args[0]), found.error());
+    scanner = std::move(*found);
+  } else {
+    auto uuid = prompt::GetScannerIdFromUser(ctx);
+    if (!uuid) return uuid.error();
+    auto got = api::GetScanner(ctx.client, *uuid);
+    if (!got) return Error::Wrap("failed to get scanner by ID " + Quote(*uuid), got.error());
+    scanner = std::move(*got);
+  }
+  if (!ctx.format.empty()) {
+    if (auto printed = utils::PrintFormat(scanner, ctx.format, ctx.io); !printed)
+      return Error::Wrap("failed to format output", printed.error());
+    return Ok();
+  }
+  return views::scanner::ViewScanner(ctx.io, scanner);
+}
+
+std::unique_ptr<cli::Command> ViewScannerCommand() {
+  auto opts = std::make_shared<NameOptions>();
+  auto cmd = cli::NewCommand("view [scanner-name]");
+  cmd->Short("Display detailed information about a scanner registration")
+      .Long(
+          "Display full details of a scanner registration in Skelda.\n\nYou can:\n  - Provide a scanner name to view "
+          "its details directly.\n  - Omit the argument to select a scanner interactively by ID.\n\nSupports custom "
+          "output formats using the --output-format flag (e.g., json, yaml, table).\n\nExamples:\n  # View a "
+          "specific scanner by name\n  skelda scanner view trivy-scanner\n\n  # Interactively choose a scanner to "
+          "view\n  skelda scanner view\n\n  # View scanner in JSON format\n  skelda scanner view trivy-scanner "
+          "--output-format=json")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->ArgCompletions(complete::Scanners());
+  cmd->Run(RunWith(opts, RunViewScanner));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::scanner

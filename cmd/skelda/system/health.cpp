@@ -1,0 +1,27 @@
+// The `health` command.
+#include "cmd/skelda/system/health.hpp"
+
+#include "cmd/skelda/system/system_calls.hpp"
+#include "cmd/skelda/system/health_view.hpp"
+
+namespace skelda::cmd {
+
+Status RunHealth(Context& ctx) {
+  SKELDA_TRY(api::Ping(ctx.client));
+  auto health = api::GetHealth(ctx.client);
+  if (!health) return health.error();
+  return PrintResult(ctx, *health, [&] { return views::health::PrintHealthStatus(ctx.io, health->Payload); });
+}
+
+std::unique_ptr<cli::Command> HealthCmd() {
+  auto cmd = cli::NewCommand("health");
+  cmd->Short("Get the health status of Skelda components")
+      .Example("  # Get the health status of Skelda components")
+      .Run([](cli::Invocation& inv) {
+        Context ctx = InvocationContext(inv);
+        return RunHealth(ctx);
+      });
+  return cmd;
+}
+
+}  // namespace skelda::cmd

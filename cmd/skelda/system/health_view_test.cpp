@@ -1,0 +1,46 @@
+// The health view: colours of the overall line and of each component's status cell.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tui/width.hpp"
+#include "cmd/skelda/system/health_view.hpp"
+
+namespace skelda::views::health {
+namespace {
+
+TEST(PrintHealthStatus, ColoursStatusesInsideTheFrame) {
+  sdk::models::OverallHealthStatus status;
+  status.Status = "unhealthy";
+  status.Components = {{.Error = "down", .Name = "database", .Status = "unhealthy"},
+                       {.Error = "", .Name = "core", .Status = "healthy"},
+                       {.Error = "", .Name = "x\x1b]0;t", .Status = ""}};
+  std::ostringstream out;
+  IOStreams io;
+  io.out = &out;
+  PrintHealthStatus(io, status);
+  const std::string s = out.str();
+  EXPECT_EQ(s.substr(0, s.find('\n') + 1), "Skelda Health Status: \x1b[31munhealthy\x1b[0m\n");
+  EXPECT_NE(s.find("database          \x1b[31munhealthy\x1b[0m"), std::string::npos) << s;
+  EXPECT_NE(s.find("core              \x1b[32mhealthy\x1b[0m"), std::string::npos) << s;
+  EXPECT_NE(s.find("x\\x1b]0;t         \x1b[31m\x1b[0m"), std::string::npos) << s;  // server text escaped
+  EXPECT_EQ(s.find("down"), std::string::npos);  // error texts are not shown
+  // Every table line ends with the frame after the same number of visible columns.
+  std::istringstream lines(s);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::string plain;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        i = line.find('m', i);
+        continue;
+      }
+      plain += line[i];
+    }
+    EXPECT_EQ(tui::term::DisplayWidth(plain), 48) << line;
+  }
+}
+
+}  // namespace
+}  // namespace skelda::views::health

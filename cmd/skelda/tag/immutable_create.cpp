@@ -1,0 +1,46 @@
+// `tag immutable create`: the form, preset from the flags (without a terminal, the flags alone).
+#include "cmd/skelda/tag/immutable.hpp"
+
+#include "cmd/skelda/tag/immutable_calls.hpp"
+
+namespace skelda::cmd::tag::immutable {
+
+Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
+  auto project = RuleProjectName(ctx, opts.args);
+  if (!project) return project.error();
+  views::immutable::CreateView view = opts.values;
+  if (ctx.io.Interactive()) {
+    SKELDA_TRY(views::immutable::CreateImmutableView(ctx.io, view));
+  } else {
+    const bool all_given = !view.ScopeSelectors.Decoration.empty() && !view.ScopeSelectors.Pattern.empty() &&
+                           !view.TagSelectors.Decoration.empty() && !view.TagSelectors.Pattern.empty();
+    if (!all_given) return ctx.io.NeedTerminal("the immutable rule's values", views::immutable::kCreateFlags);
+    SKELDA_TRY(views::immutable::ValidateCreate(view));
+  }
+  if (auto created = api::CreateImmutable(ctx.client, view.ScopeSelectors.Decoration, view.ScopeSelectors.Pattern,
+                                          view.TagSelectors.Decoration, view.TagSelectors.Pattern, *project);
+      !created)
+    return Error::Wrap("failed to create immutable tag rule", created.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> CreateImmutableCommand() {
+  auto opts = std::make_shared<CreateOptions>();
+  auto cmd = cli::NewCommand("create");
+  cmd->Short("create immutable tag rule")
+      .Long("create immutable tag rule to the project in skelda")
+      .Example("skelda tag immutable create")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->StringFlag(&opts->values.ScopeSelectors.Decoration, "repo-decoration", 0, "",
+                  "repository which either apply or exclude from the rule")
+      .StringFlag(&opts->values.ScopeSelectors.Pattern, "repo-list", 0, "",
+                  "list of repository to which to either apply or exclude from the rule")
+      .StringFlag(&opts->values.TagSelectors.Decoration, "tag-decoration", 0, "",
+                  "tags which either apply or exclude from the rule")
+      .StringFlag(&opts->values.TagSelectors.Pattern, "tag-list", 0, "",
+                  "list of tags to which to either apply or exclude from the rule");
+  cmd->Run(RunWith(opts, RunCreateImmutable));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::tag::immutable

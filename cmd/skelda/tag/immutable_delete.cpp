@@ -1,0 +1,27 @@
+// `tag immutable delete`: one rule of a project, chosen from its rules.
+#include "cmd/skelda/tag/immutable.hpp"
+
+#include "cmd/skelda/tag/immutable_calls.hpp"
+#include "cmd/skelda/tag/immutable_picker.hpp"
+
+namespace skelda::cmd::tag::immutable {
+
+Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
+  auto project = RuleProjectName(ctx, opts.args);
+  if (!project) return project.error();
+  auto id = prompt::GetImmutableTagRule(ctx, *project);
+  if (!id) return id.error();
+  if (auto deleted = api::DeleteImmutable(ctx.client, *project, *id); !deleted)
+    return Error::Wrap("failed to delete immutable tag rules", deleted.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> DeleteImmutableCommand() {
+  auto opts = std::make_shared<DeleteOptions>();
+  auto cmd = cli::NewCommand("delete");
+  cmd->Short("delete immutable rule").Args(cli::ArgRule::MaximumN(1));
+  cmd->Run(RunWith(opts, RunDeleteImmutable));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::tag::immutable

@@ -1,0 +1,33 @@
+// `user create`: straight from the flags when they hold every required value, else through the
+// create form.
+#include "cmd/skelda/user/user_calls.hpp"
+#include "cmd/skelda/user/user.hpp"
+
+namespace skelda::cmd::user {
+
+Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
+  views::user::CreateView v = opts.values;
+  const bool required = !v.Username.empty() && !v.Email.empty() && !v.Realname.empty() && !v.Password.empty();
+  // Without a terminal the comment is optional; on one, a missing comment opens the form.
+  const bool direct = required && (!v.Comment.empty() || !ctx.io.Interactive());
+  if (!direct) SKELDA_TRY(views::user::CreateUserView(ctx.io, v));
+  if (auto created = api::CreateUser(ctx.client, v.Username, v.Email, v.Realname, v.Comment, v.Password); !created)
+    return UserFailure("failed to create user", created.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> UserCreateCmd() {
+  auto opts = std::make_shared<CreateOptions>();
+  auto& v = opts->values;
+  auto cmd = cli::NewCommand("create");
+  cmd->Short("create user").Args(cli::ArgRule::Exactly(0));
+  cmd->StringFlag(&v.Email, "email", 0, "", "Email")
+      .StringFlag(&v.Realname, "realname", 0, "", "Realname")
+      .StringFlag(&v.Comment, "comment", 0, "", "Comment")
+      .StringFlag(&v.Password, "password", 0, "", "Password")
+      .StringFlag(&v.Username, "username", 0, "", "Username");
+  cmd->Run(RunWith(opts, RunCreateUser));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::user

@@ -1,0 +1,45 @@
+// The user create form.
+#include "cmd/skelda/user/create_view.hpp"
+
+#include "cmd/skelda/run/validate.hpp"
+#include "tui/form.hpp"
+
+namespace skelda::views::user {
+
+namespace form = tui::form;
+
+Status ValidateCreateUsername(const std::string& text) {
+  if (utils::TrimSpace(text).empty()) return Error("user name cannot be empty");
+  if (!utils::ValidateUserName(text)) return Error("username cannot contain special characters");
+  return Ok();
+}
+
+Status ValidateCreateEmail(const std::string& text) {
+  if (utils::TrimSpace(text).empty()) return Error("email cannot be empty or only spaces");
+  if (!utils::ValidateEmail(text)) return Error("please enter correct email format");
+  return Ok();
+}
+
+Status ValidateCreateRealname(const std::string& text) {
+  if (utils::TrimSpace(text).empty()) return Error("real name cannot be empty");
+  if (!utils::ValidateFL(text)) return Error("please enter correct first and last name format, like `Orla Venn`");
+  return Ok();
+}
+
+Status ValidateCreatePassword(const std::string& text) {
+  if (utils::TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
+  return utils::ValidatePassword(text);
+}
+
+Status CreateUserView(IOStreams& io, CreateView& view) {
+  return form::Form(
+             form::Group(form::Input("User Name").Value(&view.Username).Validate(ValidateCreateUsername),
+                         form::Input("Email").Value(&view.Email).Validate(ValidateCreateEmail),
+                         form::Input("First and Last Name").Value(&view.Realname).Validate(ValidateCreateRealname),
+                         form::Input("Password").Masked().Value(&view.Password).Validate(ValidateCreatePassword),
+                         form::Input("Comment").Value(&view.Comment)))
+      .NoTerminal("the new user's values", "pass --username, --email, --realname and --password")
+      .Run(io);
+}
+
+}  // namespace skelda::views::user

@@ -1,0 +1,85 @@
+// `user delete`: the named users (found in one complete listing) deleted side by side; the first
+// failure is the command's error and every later one is shown as an "Error: " line.
+#include <map>
+
+#include "cmd/skelda/user/user_calls.hpp"
+#include "cmd/skelda/complete/names.hpp"
+#include "core/escape.hpp"
+#include "cmd/skelda/user/user.hpp"
+#include "cmd/skelda/user/user_picker.hpp"
+#include "core/fanout.hpp"
+#include "tui/progress.hpp"
+
+namespace skelda::cmd::user {
+
+namespace {
+
+std::string QuotedNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "'" : ", '") + n + "'";
+  return out;
+}
+
+// The ids of the named users, in argument order. Every name must match a user.
+Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std::string>& names) {
+  auto users = api::ListAllUsers(ctx.client);
+  if (!users) return UserFailure("failed to get user id for " + QuotedNames(names), users.error());
+  std::map<std::string, int64_t> ids;
+  // The first user of a name wins.
+  for (const auto& u : *users) ids.emplace(u.Username, u.UserID);
+  std::vector<int64_t> out;
+  out.reserve(names.size());
+  for (const auto& name : names) {
+    auto it = ids.find(name);
+    if (it == ids.end() || it->second == 0)
+      return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
+    out.push_back(it->second);
+  }
+  return out;
+}
+
+}  // namespace
+
+Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
+  if (opts.args.empty()) {
+    auto id = prompt::GetUserIdFromUser(ctx);
+    if (!id) return id.error();
+    if (auto deleted = api::DeleteUser(ctx.client, *id); !deleted)
+      return UserFailure("failed to delete user", deleted.error());
+    return Ok();
+  }
+  auto ids = ResolveUserIds(ctx, opts.args);
+  if (!ids) return ids.error();
+  std::vector<Status> results;
+  {
+    utils::ProgressLine progress(ctx.io, "Deleting users", "users");
+    progress.SetTotal(static_cast<int64_t>(ids->size()));
+    results = utils::RunBounded(ids->size(), [&](size_t i) {
+      Status st = api::DeleteUser(ctx.client, (*ids)[i]);
+      progress.Step();
+      return st;
+    });
+  }
+  std::optional<Error> first;
+  for (auto& st : results) {
+    if (st) continue;
+    Error failure = UserFailure("failed to delete user", st.error());
+    if (!first)
+      first = std::move(failure);
+    else
+      *ctx.io.err << "Error: " << EscapeControl(failure.Text()) << "\n";
+  }
+  if (first) return *first;
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> UserDeleteCmd() {
+  auto opts = std::make_shared<DeleteOptions>();
+  auto cmd = cli::NewCommand("delete");
+  cmd->Short("delete user by name or id").Args(cli::ArgRule::MinimumN(0));
+  cmd->ArgCompletions(complete::EveryUser());
+  cmd->Run(RunWith(opts, RunDeleteUser));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::user

@@ -1,0 +1,45 @@
+// `user list`: one page of users, or every page with page size 0; a table, or the users with -o.
+#include "cmd/skelda/user/list_view.hpp"
+#include "cmd/skelda/user/user_calls.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
+#include "cmd/skelda/user/user.hpp"
+#include "core/log.hpp"
+#include "tui/progress.hpp"
+
+namespace skelda::cmd::user {
+
+Status RunListUser(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
+  std::vector<sdk::models::UserResp> users;
+  if (opts.flags.PageSize == 0) {
+    utils::ProgressLine progress(ctx.io, "Listing users", "pages");
+    auto all = api::ListAllUsers(ctx.client, [&](int64_t done, int64_t total) { progress.Update(done, total); });
+    progress.Done();
+    if (!all) return UserFailure("failed to list users", all.error());
+    users = std::move(*all);
+  } else {
+    auto page = api::ListUsers(ctx.client, opts.flags);
+    if (!page) return UserFailure("failed to list users", page.error());
+    users = std::move(page->Payload);
+  }
+  if (users.empty()) {
+    log::Info("No users found");
+    return Ok();
+  }
+  return PrintResult(ctx, users, [&] { return views::user::ListUsers(ctx.io, users); });
+}
+
+std::unique_ptr<cli::Command> UserListCmd() {
+  auto opts = std::make_shared<ListOptions>();
+  auto& f = opts->flags;
+  auto cmd = cli::NewCommand("list");
+  cmd->Short("List users").Aliases({"ls"}).Args(cli::ArgRule::Exactly(0));
+  cmd->Int64Flag(&f.Page, "page", 'p', 1, "Page number")
+      .Int64Flag(&f.PageSize, "page-size", 'n', 0, "Size of per page (0 to fetch all)")
+      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
+  cmd->Run(RunWith(opts, RunListUser));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::user

@@ -1,0 +1,47 @@
+// The `user` command group: list, create, delete and elevate users.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmd/skelda/run/api_list_flags.hpp"
+#include "cli/command.hpp"
+#include "cmd/skelda/run/run.hpp"
+#include "core/result.hpp"
+#include "cmd/skelda/user/create_view.hpp"
+
+namespace skelda::cmd::user {
+
+inline constexpr char kPermissionDenied[] = "Permission denied: Admin privileges are required to execute this command.";
+
+std::unique_ptr<cli::Command> User();
+std::unique_ptr<cli::Command> UserListCmd();
+std::unique_ptr<cli::Command> UserCreateCmd();
+std::unique_ptr<cli::Command> UserDeleteCmd();
+std::unique_ptr<cli::Command> UserElevateCmd();
+
+struct ListOptions {
+  api::ListFlags flags;  // page size 0: every page
+};
+Status RunListUser(Context& ctx, const ListOptions& opts);
+
+struct CreateOptions {
+  views::user::CreateView values;  // the flags; the form asks for what is missing
+};
+Status RunCreateUser(Context& ctx, const CreateOptions& opts);
+
+struct DeleteOptions {
+  std::vector<std::string> args;  // user names; none: chosen from a list
+};
+Status RunDeleteUser(Context& ctx, const DeleteOptions& opts);
+
+struct ElevateOptions {
+  std::vector<std::string> args;  // none or one user name
+};
+Status RunElevateUser(Context& ctx, const ElevateOptions& opts);
+
+// The server's refusal (403) as the permission message, any other failure as "<prefix>: <cause>".
+Error UserFailure(std::string_view prefix, const Error& cause);
+
+}  // namespace skelda::cmd::user

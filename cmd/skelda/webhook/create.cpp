@@ -1,0 +1,60 @@
+// `webhook create [name]`: straight from the flags when they hold every required value, else the
+// project picker (when no project was given) and the create form.
+#include "cmd/skelda/webhook/webhook_calls.hpp"
+#include "cmd/skelda/webhook/webhook.hpp"
+#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/run/validate.hpp"
+
+namespace skelda::cmd::webhook {
+
+Status RunCreateWebhook(Context& ctx, const CreateOptions& opts) {
+  views::webhook::CreateView v = opts.values;
+  if (!opts.args.empty()) v.Name = opts.args[0];
+  if (!v.ProjectName.empty() && !v.Name.empty() && !v.NotifyType.empty() && !v.EventType.empty() &&
+      !v.EndpointURL.empty()) {
+    SKELDA_TRY(utils::ValidateURL(v.EndpointURL));
+  } else {
+    if (v.ProjectName.empty()) {
+      auto project = prompt::GetProjectNameFromUser(ctx);
+      if (!project) return project.error();
+      v.ProjectName = *project;
+    }
+    if (auto formed = views::webhook::WebhookCreateView(ctx.io, v); !formed)
+      return Error::Wrap("failed to create webhook", formed.error());
+  }
+  sdk::models::WebhookTargetObject target{.Address = std::string(utils::TrimSpace(v.EndpointURL)),
+                                          .AuthHeader = v.AuthHeader,
+                                          .PayloadFormat = v.PayloadFormat,
+                                          .SkipCertVerify = !v.VerifyRemoteCertificate,
+                                          .Type = v.NotifyType};
+  auto policy = PolicyOf(v.Name, v.Description, true, v.EventType, target);
+  if (auto created = api::CreateWebhook(ctx.client, v.ProjectName, policy); !created)
+    return Error::Wrap("failed to create webhook", created.error());
+  *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> CreateWebhookCmd() {
+  auto opts = std::make_shared<CreateOptions>();
+  auto& v = opts->values;
+  auto cmd = cli::NewCommand("create [name]");
+  cmd->Short("Create a new webhook for a Skelda project")
+      .Long(
+          "This command creates a new webhook policy for a specified Skelda project.\n\nYou can either provide all "
+          "required flags (project name, notify type, endpoint, etc.) directly to create the webhook "
+          "non-interactively,\nor leave them out and be guided through an interactive prompt to input each field. "
+          "The webhook name is required as an argument.")
+      .Example(
+          "  # Create a webhook with every value given\n  skelda-cli webhook create my-webhook \\\n    --project "
+          "my-project \\\n    --notify-type http \\\n    --event-type PUSH_ARTIFACT,DELETE_ARTIFACT \\\n    "
+          "--endpoint-url https://hooks.example.com/skelda \\\n    --description \"Notify on pushes and deletions\" "
+          "\\\n    --payload-format Default \\\n    --auth-header \"Bearer my-token\"\n\n  # Create a webhook "
+          "through the interactive form\n  skelda-cli webhook create my-webhook")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name");
+  AddPolicyFlags(*cmd, v);
+  cmd->Run(RunWith(opts, RunCreateWebhook));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::webhook

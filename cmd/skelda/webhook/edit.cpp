@@ -1,0 +1,108 @@
+// `webhook edit [WEBHOOK_NAME]`: straight from the flags when they hold every required value,
+// else the stored policy through the edit form.
+#include "cmd/skelda/webhook/webhook_calls.hpp"
+#include "cmd/skelda/webhook/webhook.hpp"
+#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/webhook/webhook_picker.hpp"
+
+namespace skelda::cmd::webhook {
+
+namespace {
+
+Status Update(Context& ctx, const views::webhook::EditView& v) {
+  sdk::models::WebhookTargetObject target{.Address = v.EndpointURL,
+                                          .AuthHeader = v.AuthHeader,
+                                          .PayloadFormat = v.PayloadFormat,
+                                          .SkipCertVerify = !v.VerifyRemoteCertificate,
+                                          .Type = v.NotifyType};
+  auto policy = PolicyOf(v.Name, v.Description, v.Enabled, v.EventType, target);
+  SKELDA_TRY(api::UpdateWebhook(ctx.client, v.ProjectName, v.WebhookId, policy));
+  *ctx.io.out << "Webhook Id:`" << v.WebhookId << "` Updated successfully\n";
+  return Ok();
+}
+
+Status Edit(Context& ctx, views::webhook::EditView v) {
+  if (!v.ProjectName.empty() && v.WebhookId != -1 && !v.NotifyType.empty() && !v.EventType.empty() &&
+      !v.EndpointURL.empty()) {
+    // The update replaces the policy: without a name argument the stored name is kept.
+    if (v.Name.empty()) {
+      auto stored = api::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
+      if (!stored) return stored.error();
+      v.Name = stored->Name;
+    }
+    return Update(ctx, v);
+  }
+  if (v.ProjectName.empty()) {
+    auto project = prompt::GetProjectNameFromUser(ctx);
+    if (!project) return project.error();
+    v.ProjectName = *project;
+  }
+  sdk::models::WebhookPolicy policy;
+  if (v.WebhookId == -1) {
+    auto chosen = prompt::GetWebhookFromUser(ctx, v.ProjectName);
+    if (!chosen) return chosen.error();
+    policy = std::move(*chosen);
+  } else {
+    auto got = api::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
+    if (!got) return got.error();
+    policy = std::move(*got);
+  }
+  v.WebhookId = policy.ID;
+  v.Description = policy.Description;
+  v.Enabled = policy.Enabled;
+  v.EventType = policy.EventTypes;
+  v.Name = policy.Name;
+  if (!policy.Targets.empty()) {
+    const auto& t = policy.Targets.front();
+    v.EndpointURL = t.Address;
+    v.AuthHeader = t.AuthHeader;
+    v.PayloadFormat = t.PayloadFormat;
+    v.VerifyRemoteCertificate = !t.SkipCertVerify;
+    v.NotifyType = t.Type;
+  }
+  SKELDA_TRY(views::webhook::WebhookEditView(ctx.io, v));
+  return Update(ctx, v);
+}
+
+}  // namespace
+
+Status RunEditWebhook(Context& ctx, const EditOptions& opts) {
+  views::webhook::EditView v = opts.values;
+  if (!opts.args.empty()) v.Name = opts.args[0];
+  if (v.WebhookId != -1 && !v.Name.empty()) return Error("webhook ID and name cannot be provided together");
+  if (v.ProjectName.empty() && (!v.Name.empty() || v.WebhookId != -1))
+    return Error("project name is required when webhook name is provided");
+  if (!v.ProjectName.empty() && !v.Name.empty()) {
+    auto id = api::GetWebhookID(ctx.client, v.ProjectName, v.Name);
+    if (!id) return Error::Wrap("failed to get webhook ID", id.error());
+    v.WebhookId = *id;
+  }
+  if (auto edited = Edit(ctx, std::move(v)); !edited) return Error::Wrap("failed to edit webhook", edited.error());
+  return Ok();
+}
+
+std::unique_ptr<cli::Command> EditWebhookCmd() {
+  auto opts = std::make_shared<EditOptions>();
+  auto& v = opts->values;
+  auto cmd = cli::NewCommand("edit [WEBHOOK_NAME]");
+  cmd->Short("Edit an existing webhook for a Skelda project")
+      .Long(
+          "This command allows you to update an existing webhook policy in a Skelda project.\n\nYou can either pass "
+          "all the necessary flags (webhook ID, project name, etc.) to perform a non-interactive update,\nor leave "
+          "them out and use the interactive prompt to select and update a webhook.")
+      .Example(
+          "  # Edit a webhook with every value given\n  skelda-cli webhook edit my-webhook \\\n    --project "
+          "my-project \\\n    --notify-type http \\\n    --event-type PUSH_ARTIFACT \\\n    --endpoint-url "
+          "https://hooks.example.com/new \\\n    --description \"Pushes only\" \\\n    --payload-format Default \\\n "
+          "   --auth-header \"Bearer my-token\" \\\n    --enabled=true\n\n  # Choose and edit a webhook "
+          "interactively\n  skelda-cli webhook edit")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name")
+      .Int64Flag(&v.WebhookId, "webhook-id", 0, -1, "Webhook ID")
+      .BoolFlag(&v.Enabled, "enabled", 0, true, "Webhook Enabled");
+  AddPolicyFlags(*cmd, v);
+  cmd->Run(RunWith(opts, RunEditWebhook));
+  return cmd;
+}
+
+}  // namespace skelda::cmd::webhook

@@ -1,0 +1,74 @@
+// The JSON codecs of the artifact models, compiled once here.
+// Artifact operations.
+#include "sdk/v2.0/artifact.hpp"
+
+#include "sdk/v2.0/models/codec.hpp"
+
+using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
+SKELDA_CODEC(Tag)
+SKELDA_CODEC(Artifact)
+
+namespace skelda::sdk::client {
+
+namespace {
+
+Params RepoParams(const std::string& project, const std::string& repository) {
+  return Params().Path("project_name", project).Path("repository_name", repository);
+}
+
+Params ArtifactParams(const ArtifactRef& ref) {
+  return RepoParams(ref.project, ref.repository).Path("reference", ref.reference);
+}
+
+}  // namespace
+
+Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const std::string& project,
+                                                     const std::string& repository, const PageQuery& params,
+                                                     const Context& ctx) {
+  return Call<ListResponse<models::Artifact>>(api, kListArtifacts, RepoParams(project, repository).Paging(params), ctx);
+}
+
+Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref, bool with_label,
+                                               const Context& ctx) {
+  return Call<Response<models::Artifact>>(api, kGetArtifact, ArtifactParams(ref).QueryBool("with_label", with_label),
+                                          ctx);
+}
+
+Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+  return Call<EmptyResponse>(api, kDeleteArtifact, ArtifactParams(ref), ctx);
+}
+
+Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+  return Call<EmptyResponse>(api, kScanArtifact, ArtifactParams(ref), ctx);
+}
+
+Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+  return Call<EmptyResponse>(api, kStopScanArtifact, ArtifactParams(ref), ctx);
+}
+
+Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+  return Call<ListResponse<models::Tag>>(api, kListTags, ArtifactParams(ref), ctx);
+}
+
+Result<CreatedResponse> CreateTag(const SkeldaAPI& api, const ArtifactRef& ref, const models::Tag& tag,
+                                  const Context& ctx) {
+  return Call<CreatedResponse>(api, kCreateTag, ArtifactParams(ref).Body(tag), ctx);
+}
+
+Result<EmptyResponse> DeleteTag(const SkeldaAPI& api, const ArtifactRef& ref, const std::string& tag_name,
+                                const Context& ctx) {
+  return Call<EmptyResponse>(api, kDeleteTag, ArtifactParams(ref).Path("tag_name", tag_name), ctx);
+}
+
+Result<EmptyResponse> AddLabel(const SkeldaAPI& api, const ArtifactRef& ref, const std::optional<models::Label>& label,
+                               const Context& ctx) {
+  Params params = ArtifactParams(ref);
+  if (label) params.Body(*label);
+  return Call<EmptyResponse>(api, kAddLabel, params, ctx);
+}
+
+Result<EmptyResponse> RemoveLabel(const SkeldaAPI& api, const ArtifactRef& ref, int64_t label_id, const Context& ctx) {
+  return Call<EmptyResponse>(api, kRemoveLabel, ArtifactParams(ref).Path("label_id", label_id), ctx);
+}
+
+}  // namespace skelda::sdk::client

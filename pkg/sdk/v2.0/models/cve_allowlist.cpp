@@ -1,8 +1,0 @@
-// The JSON codecs of the cve allowlist models, compiled once here.
-#include "sdk/v2.0/models/cve_allowlist.hpp"
-
-#include "sdk/v2.0/models/codec_ops.hpp"
-
-using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
-SKELDA_CODEC(CVEAllowlistItem)
-SKELDA_CODEC(CVEAllowlist)

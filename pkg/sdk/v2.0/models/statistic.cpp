@@ -1,7 +1,0 @@
-// The JSON codecs of the statistic models, compiled once here.
-#include "sdk/v2.0/models/statistic.hpp"
-
-#include "sdk/v2.0/models/codec_ops.hpp"
-
-using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
-SKELDA_CODEC(Statistic)

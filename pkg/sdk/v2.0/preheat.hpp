@@ -1,0 +1,66 @@
+// Preheat models: a preheat provider instance.
+// Preheat provider instance operations.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "sdk/v2.0/client/skelda_api.hpp"
+#include "sdk/v2.0/models/model.hpp"
+
+namespace skelda::sdk::models {
+
+struct Instance {
+  std::optional<std::map<std::string, std::string>> AuthInfo;  // the provider's credentials
+  std::string AuthMode;                                        // "NONE", "BASIC", "OAUTH"
+  bool Default = false;
+  std::string Description;
+  bool Enabled = false;
+  std::string Endpoint;
+  int64_t ID = 0;
+  bool Insecure = false;  // the server does not verify the provider's certificate
+  std::string Name;
+  int64_t SetupTimestamp = 0;  // seconds since the epoch
+  std::string Status;
+  std::string Vendor;  // "dragonfly", "kraken"
+  SKELDA_MODEL(Instance, SKELDA_FIELD(AuthInfo, "auth_info", kOmitEmpty),
+               SKELDA_FIELD(AuthMode, "auth_mode", kOmitEmpty), SKELDA_FIELD(Default, "default"),
+               SKELDA_FIELD(Description, "description", kOmitEmpty), SKELDA_FIELD(Enabled, "enabled"),
+               SKELDA_FIELD(Endpoint, "endpoint", kOmitEmpty), SKELDA_FIELD(ID, "id", kOmitEmpty),
+               SKELDA_FIELD(Insecure, "insecure"), SKELDA_FIELD(Name, "name", kOmitEmpty),
+               SKELDA_FIELD(SetupTimestamp, "setup_timestamp", kOmitEmpty), SKELDA_FIELD(Status, "status", kOmitEmpty),
+               SKELDA_FIELD(Vendor, "vendor", kOmitEmpty))
+};
+
+}  // namespace skelda::sdk::models
+
+namespace skelda::sdk::client {
+
+inline constexpr Operation kCreateInstance{.id = "CreateInstance",
+                                           .method = "POST",
+                                           .path = "/p2p/preheat/instances",
+                                           .success = 201,
+                                           .errors = {400, 401, 403, 404, 409, 500}};
+inline constexpr Operation kDeleteInstance{.id = "DeleteInstance",
+                                           .method = "DELETE",
+                                           .path = "/p2p/preheat/instances/{preheat_instance_name}",
+                                           .success = 200,
+                                           .errors = {401, 403, 404, 500}};
+inline constexpr Operation kListInstances{.id = "ListInstances",
+                                          .method = "GET",
+                                          .path = "/p2p/preheat/instances",
+                                          .success = 200,
+                                          .errors = {400, 401, 403, 404, 500}};
+
+Result<ListResponse<models::Instance>> ListInstances(const SkeldaAPI& api, const PageQuery& query = {},
+                                                     const Context& ctx = {});
+// Every instance: all pages of 100.
+Result<std::vector<models::Instance>> ListAllInstances(const SkeldaAPI& api, const Context& ctx = {});
+// The first instance with this id, walking every page.
+Result<std::optional<models::Instance>> FindInstanceById(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
+Result<CreatedResponse> CreateInstance(const SkeldaAPI& api, const models::Instance& instance, const Context& ctx = {});
+Result<EmptyResponse> DeleteInstance(const SkeldaAPI& api, const std::string& name, const Context& ctx = {});
+
+}  // namespace skelda::sdk::client

@@ -1,0 +1,99 @@
+// Webhook models: a project's webhook policy and its notify targets.
+// Webhook policy operations of a project.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/v2.0/client/skelda_api.hpp"
+#include "sdk/v2.0/models/model.hpp"
+
+namespace skelda::sdk::models {
+
+struct WebhookTargetObject {
+  std::string Address;        // the endpoint URL
+  std::string AuthHeader;     // sent as the Authorization header to the endpoint
+  std::string PayloadFormat;  // "Default", "CloudEvents"
+  bool SkipCertVerify = false;
+  std::string Type;  // the notify type: "http", "slack"
+  SKELDA_MODEL(WebhookTargetObject, SKELDA_FIELD(Address, "address", kOmitEmpty),
+               SKELDA_FIELD(AuthHeader, "auth_header", kOmitEmpty),
+               SKELDA_FIELD(PayloadFormat, "payload_format", kOmitEmpty),
+               SKELDA_FIELD(SkipCertVerify, "skip_cert_verify", kOmitEmpty), SKELDA_FIELD(Type, "type", kOmitEmpty))
+};
+
+// The date-times are always written (the zero time in requests).
+struct WebhookPolicy {
+  DateTime CreationTime;
+  std::string Creator;
+  std::string Description;
+  bool Enabled = false;
+  std::vector<std::string> EventTypes;
+  int64_t ID = 0;
+  std::string Name;
+  int64_t ProjectID = 0;
+  std::vector<WebhookTargetObject> Targets;
+  DateTime UpdateTime;
+  SKELDA_MODEL(WebhookPolicy, SKELDA_FIELD(CreationTime, "creation_time"), SKELDA_FIELD(Creator, "creator", kOmitEmpty),
+               SKELDA_FIELD(Description, "description", kOmitEmpty), SKELDA_FIELD(Enabled, "enabled"),
+               SKELDA_FIELD(EventTypes, "event_types"), SKELDA_FIELD(ID, "id", kOmitEmpty),
+               SKELDA_FIELD(Name, "name", kOmitEmpty), SKELDA_FIELD(ProjectID, "project_id", kOmitEmpty),
+               SKELDA_FIELD(Targets, "targets"), SKELDA_FIELD(UpdateTime, "update_time"))
+};
+
+}  // namespace skelda::sdk::models
+
+namespace skelda::sdk::client {
+
+// A server answers 409 for a policy name already taken in the project.
+inline constexpr Operation kListWebhookPoliciesOfProject{.id = "ListWebhookPoliciesOfProject",
+                                                         .method = "GET",
+                                                         .path = "/projects/{project_name_or_id}/webhook/policies",
+                                                         .success = 200,
+                                                         .errors = {400, 401, 403, 404, 500}};
+inline constexpr Operation kCreateWebhookPolicyOfProject{.id = "CreateWebhookPolicyOfProject",
+                                                         .method = "POST",
+                                                         .path = "/projects/{project_name_or_id}/webhook/policies",
+                                                         .success = 201,
+                                                         .errors = {400, 401, 403, 404, 409, 500}};
+inline constexpr Operation kGetWebhookPolicyOfProject{
+    .id = "GetWebhookPolicyOfProject",
+    .method = "GET",
+    .path = "/projects/{project_name_or_id}/webhook/policies/{webhook_policy_id}",
+    .success = 200,
+    .errors = {400, 401, 403, 404, 500}};
+inline constexpr Operation kUpdateWebhookPolicyOfProject{
+    .id = "UpdateWebhookPolicyOfProject",
+    .method = "PUT",
+    .path = "/projects/{project_name_or_id}/webhook/policies/{webhook_policy_id}",
+    .success = 200,
+    .errors = {400, 401, 403, 404, 409, 500}};
+inline constexpr Operation kDeleteWebhookPolicyOfProject{
+    .id = "DeleteWebhookPolicyOfProject",
+    .method = "DELETE",
+    .path = "/projects/{project_name_or_id}/webhook/policies/{webhook_policy_id}",
+    .success = 200,
+    .errors = {400, 401, 403, 404, 500}};
+
+// One listing request without paging parameters (the server's default page).
+Result<ListResponse<models::WebhookPolicy>> ListWebhookPolicies(const SkeldaAPI& api, const std::string& project,
+                                                                const Context& ctx = {});
+// Every policy of the project: all pages of 100.
+Result<std::vector<models::WebhookPolicy>> ListAllWebhookPolicies(const SkeldaAPI& api, const std::string& project,
+                                                                  const Context& ctx = {});
+// The first policy of the project named exactly `name`, walking every page.
+Result<std::optional<models::WebhookPolicy>> FindWebhookPolicyByName(const SkeldaAPI& api, const std::string& project,
+                                                                     const std::string& name, const Context& ctx = {});
+Result<CreatedResponse> CreateWebhookPolicy(const SkeldaAPI& api, const std::string& project,
+                                            const models::WebhookPolicy& policy, const Context& ctx = {});
+// The project is read as a name (X-Is-Resource-Name: true).
+Result<Response<models::WebhookPolicy>> GetWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
+                                                         const Context& ctx = {});
+Result<EmptyResponse> UpdateWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
+                                          const models::WebhookPolicy& policy, const Context& ctx = {});
+Result<EmptyResponse> DeleteWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
+                                          const Context& ctx = {});
+
+}  // namespace skelda::sdk::client

@@ -1,0 +1,38 @@
+// The encryption key of stored passwords and their AES-GCM encryption.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "store/keyring.hpp"
+
+namespace skelda::utils {
+
+inline constexpr const char* kEncryptionKeyService = "skelda-cli";
+inline constexpr const char* kEncryptionKeyUser = "skelda-cli-encryption-key";
+
+// Makes sure the store holds a key: when it has none (or an empty one) 32 random bytes are
+// stored as Base64. With a file keyring that another process fills at the same moment, the
+// other process's key is kept.
+Status GenerateEncryptionKey(KeyringProvider& keyring);
+Status GenerateEncryptionKey();  // the process-wide store
+
+// The decoded key (16, 24 or 32 bytes), generated first when the store has none.
+Result<std::string> GetEncryptionKey(KeyringProvider& keyring);
+// The same from the process-wide store, read once per process and then cached (thread-safe).
+Result<std::string> GetEncryptionKey();
+// Forgets the cached key (tests; SetKeyringProvider calls it).
+void ResetEncryptionKeyCache();
+
+// Base64 (standard alphabet, = fill) of nonce (12 random bytes) | ciphertext | tag (16 bytes).
+Result<std::string> Encrypt(std::string_view key, std::string_view plaintext);
+// The plaintext of a text made by Encrypt under the same key.
+Result<std::string> Decrypt(std::string_view key, std::string_view encrypted);
+
+// Standard Base64 with = fill. Decoding is strict about the alphabet and the fill; line
+// breaks are skipped.
+std::string Base64Encode(std::string_view data);
+Result<std::string> Base64Decode(std::string_view text);
+
+}  // namespace skelda::utils

@@ -1,0 +1,48 @@
+// The table view: a bordered table of text cells, drawn once to standard output.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/iostreams.hpp"
+#include "core/result.hpp"
+
+namespace skelda::tui::tablelist {
+
+struct Column {
+  std::string title;
+  int width = 0;  // terminal columns; a column of width 0 or less is left out
+};
+
+using Row = std::vector<std::string>;  // one cell per column, in column order
+
+struct Table {
+  std::vector<Column> columns;
+  std::vector<Row> rows;
+  int height = 0;  // callers pass the row count: every row is shown, nothing scrolls
+  int cursor = 0;
+  bool focused = true;
+};
+
+struct Model {
+  Table table;
+
+  // The framed table (header line, the line under it, one line per row) and a newline.
+  // Cells are cut to their column with "…" or padded; control characters are shown escaped.
+  std::string View() const;
+};
+
+Model NewModel(std::vector<Column> columns, std::vector<Row> rows, int height);
+
+// Draws the view once on standard output.
+Status Run(IOStreams& io, const Model& model);
+
+// The table pattern: draw the table; when that fails print "Error running program: <error>"
+// on standard output and return an already reported error (the command ends with status 1).
+Status ListTable(IOStreams& io, std::vector<Column> columns, std::vector<Row> rows);
+
+// Prints "<prefix> <cause>" on standard output and returns an already reported error.
+Status Reported(IOStreams& io, std::string_view prefix, const Error& cause);
+
+}  // namespace skelda::tui::tablelist
