@@ -11,7 +11,7 @@
 
 namespace {
 
-using skelda::utils::ConfigReader;
+using skelda::store::ConfigReader;
 
 constexpr std::string_view kBefore = "current-credential-name: admin@example\ncredentials:\n- name: admin@example\n";
 

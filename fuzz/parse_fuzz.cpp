@@ -33,14 +33,14 @@ bool StrtollDecimal(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  if (auto pr = skelda::utils::ParseProjectRepo(text)) {
+  if (auto pr = skelda::cmd::ParseProjectRepo(text)) {
     if (pr->project.find('/') != std::string::npos) Fail("the project holds a slash", text);
     if (pr->project + "/" + pr->repo != text) Fail("project and repository do not make the text", text);
   } else if (text.find('/') != std::string_view::npos) {
     Fail("a text with a slash is refused", text);
   }
 
-  if (auto ref = skelda::utils::ParseProjectRepoReference(text)) {
+  if (auto ref = skelda::cmd::ParseProjectRepoReference(text)) {
     if (ref->project.find('/') != std::string::npos) Fail("the project holds a slash", text);
     bool digest = text.find('@') != std::string_view::npos;
     std::string joined = ref->project + "/" + ref->repo + (digest ? "@" : ":") + ref->reference;
@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::string s(text);
-  if (skelda::utils::IsDecimal(text) != StrtollDecimal(s)) Fail("the decimal check disagrees", text);
+  if (skelda::cmd::IsDecimal(text) != StrtollDecimal(s)) Fail("the decimal check disagrees", text);
   return 0;
 }

@@ -24,9 +24,9 @@ class CommandsTest : public testing::Test {
     options.seed = "demo";
     server_ = std::make_unique<devserver::DevServer>(options);
     ASSERT_TRUE(server_->Start().ok());
-    auto set = utils::NewClientSet({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
+    auto set = cmd::NewClientSet({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
     ASSERT_TRUE(set.ok()) << set.error().Text();
-    client_ = std::make_unique<utils::LazyClient>([c = set->V2] { return Result<utils::ClientPtr>(c); });
+    client_ = std::make_unique<cmd::LazyClient>([c = set->V2] { return Result<cmd::ClientPtr>(c); });
     io_.in = &in_;
     io_.out = &out_;
     io_.err = &err_;
@@ -49,7 +49,7 @@ class CommandsTest : public testing::Test {
   }
 
   std::unique_ptr<devserver::DevServer> server_;
-  std::unique_ptr<utils::LazyClient> client_;
+  std::unique_ptr<cmd::LazyClient> client_;
   std::istringstream in_;
   std::ostringstream out_, err_;
   IOStreams io_;

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   // on the server, the stored login and the cache; it never logs.
   const bool completing = argc > 1 && std::strcmp(argv[1], "__complete") == 0;
   if (completing) skelda::log::Configure(false);
-  if (!completing) skelda::utils::GetKeyringProvider();
+  if (!completing) skelda::store::GetKeyringProvider();
   auto root = skelda::cmd::RootCmd();
   return skelda::cli::Execute(*root, argc, argv, skelda::IOStreams::System());
 }

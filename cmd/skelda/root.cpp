@@ -53,9 +53,9 @@ Status PreRun(cli::Invocation& inv) {
   Globals& g = G();
   const bool config_set = inv.Changed("config");
   // The configuration reader answers `output-format` and `config` for every other part.
-  utils::SetFlagValue("output-format", g.output, inv.Changed("output-format"));
-  utils::SetFlagValue("config", g.cfg_file, config_set);
-  utils::InitConfig(g.cfg_file, config_set);
+  store::SetFlagValue("output-format", g.output, inv.Changed("output-format"));
+  store::SetFlagValue("config", g.cfg_file, config_set);
+  store::InitConfig(g.cfg_file, config_set);
   ConfigureLogger(g.verbose);
   log::Debug("running {}", inv.cmd.CommandPath());
   return Ok();

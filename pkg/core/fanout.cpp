@@ -15,7 +15,7 @@
 #include <exception>
 #include <new>
 
-namespace skelda::utils {
+namespace skelda::core {
 namespace {
 
 // A task makes a request and decodes its answer (JSON nesting is capped well below what this
@@ -80,4 +80,4 @@ std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>&
   return Run(n, task, kFanOutLimit, false);
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::core

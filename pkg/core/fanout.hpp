@@ -7,7 +7,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::core {
 
 // At most this many tasks run at once (threads and connections).
 inline constexpr size_t kFanOutLimit = 32;
@@ -23,4 +23,4 @@ std::vector<Status> RunBounded(size_t n, const std::function<Status(size_t)>& ta
 // itself once): all of them start at once, the first one among the others.
 std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task);
 
-}  // namespace skelda::utils
+}  // namespace skelda::core

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace skelda::utils {
+namespace skelda::core {
 namespace {
 
 TEST(RunBounded, EveryTaskOnceInOrderAndNeverMoreThanTheLimit) {
@@ -94,4 +94,4 @@ TEST(RunBoundedDeathTest, ThreadsThatCannotStartAndTasksThatThrow) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::core

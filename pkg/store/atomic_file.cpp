@@ -19,7 +19,7 @@
 
 #include "store/paths.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 constexpr int kMaxLinks = 40;
@@ -310,4 +310,4 @@ FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // closing the descriptor releases the lock
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -9,7 +9,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 
 // The file a write to `path` really lands on: the end of its chain of symbolic links (relative
 // link targets are taken from the link's folder). The end need not exist yet.
@@ -54,4 +54,4 @@ namespace internal {
 Result<std::string> BeginTempFile(const std::string& target);
 }  // namespace internal
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

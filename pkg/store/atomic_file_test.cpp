@@ -12,7 +12,7 @@
 
 #include "core/testing/temp_dir.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 using testing::ModeOf;
@@ -199,4 +199,4 @@ TEST(FileLockTest, TakingTheLockRemovesTemporaryFilesOfDeadWriters) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::store

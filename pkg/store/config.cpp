@@ -14,7 +14,7 @@
 #include "store/config_reader.hpp"
 #include "store/paths.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 constexpr const char* kCurrentKey = "current-credential-name";
@@ -525,4 +525,4 @@ std::string GetString(std::string_view key) {
 
 std::string OutputFormat() { return GetString("output-format"); }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -9,7 +9,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 
 // One stored login.
 struct Credential {
@@ -104,4 +104,4 @@ Result<SkeldaConfig> DecodeConfigText(std::string_view yaml_text);
 void ResetForTesting();
 }  // namespace internal
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

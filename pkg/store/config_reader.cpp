@@ -14,7 +14,7 @@
 #include "store/atomic_file.hpp"
 #include "store/paths.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 std::string Lower(std::string_view s) {
@@ -366,4 +366,4 @@ std::string ConfigReader::Encode() const {
 
 Status ConfigReader::WriteConfig() const { return WriteFileAtomic(path_, Encode()); }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

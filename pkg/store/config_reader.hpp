@@ -12,7 +12,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 
 class ConfigReader {
  public:
@@ -64,4 +64,4 @@ ScalarKind KindOf(const YAML::Node& scalar);
 // A short description of a node's shape for error texts: "a list", "a mapping", "a number", ...
 std::string DescribeNode(const YAML::Node& node);
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -10,7 +10,7 @@
 
 #include "core/testing/temp_dir.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 TEST(ConfigReaderTest, FlagOnCommandLineWinsOverFileWhichWinsOverFlagDefault) {
@@ -214,4 +214,4 @@ TEST(ConfigReaderTest, LargeFileIsReadInLinearTime) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::store

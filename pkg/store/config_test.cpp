@@ -20,7 +20,7 @@
 #include "store/config_reader.hpp"
 #include "core/testing/temp_dir.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 using testing::ReadFile;
@@ -534,4 +534,4 @@ TEST_F(ConfigTest, ConcurrentProcessesKeepEveryCredential) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::store

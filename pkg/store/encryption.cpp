@@ -12,7 +12,7 @@
 #include <nettle/gcm.h>
 #include <nettle/memops.h>
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 constexpr size_t kNonceSize = 12;
@@ -253,4 +253,4 @@ void ResetEncryptionKeyCache() {
   }
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -7,7 +7,7 @@
 #include "core/result.hpp"
 #include "store/keyring.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 
 inline constexpr const char* kEncryptionKeyService = "skelda-cli";
 inline constexpr const char* kEncryptionKeyUser = "skelda-cli-encryption-key";
@@ -35,4 +35,4 @@ Result<std::string> Decrypt(std::string_view key, std::string_view encrypted);
 std::string Base64Encode(std::string_view data);
 Result<std::string> Base64Decode(std::string_view text);
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

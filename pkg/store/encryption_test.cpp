@@ -13,7 +13,7 @@
 #include "core/testing/scoped_env.hpp"
 #include "core/testing/temp_dir.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 using testing::ModeOf;
@@ -285,4 +285,4 @@ TEST(ProcessKeyTest, KeyIsReadOncePerProcessFromTheProcessWideStore) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -18,7 +18,7 @@
 #include "store/paths.hpp"
 #include "store/secret_service.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 Error ErrnoError(const char* op, const std::string& path, int err) {
@@ -241,4 +241,4 @@ void SetKeyringProvider(std::unique_ptr<KeyringProvider> provider) {
   ResetEncryptionKeyCache();
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -8,7 +8,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 
 // A store of secrets identified by (service, user).
 class KeyringProvider {
@@ -90,4 +90,4 @@ KeyringProvider& GetKeyringProvider();
 // other threads use the store.
 void SetKeyringProvider(std::unique_ptr<KeyringProvider> provider);
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

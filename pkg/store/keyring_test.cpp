@@ -18,7 +18,7 @@
 #include "core/testing/scoped_env.hpp"
 #include "core/testing/temp_dir.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 using testing::LogCapture;
@@ -315,9 +315,9 @@ TEST(KeyringProviderTest, ProcessWideStoreIsChosenOnceAndCanBeReplaced) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::store
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 // A desktop keyring stand-in that records every call.
@@ -362,4 +362,4 @@ TEST(ChooseKeyringProviderTest, AStoredKeySparesTheWriteAndDeleteProbe) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace skelda::utils {
+namespace skelda::store {
 
 Result<std::string> HomeDir() {
   const char* home = std::getenv("HOME");
@@ -166,4 +166,4 @@ Result<std::string> ReadRegularFile(const std::string& path, size_t max_bytes, s
   return data;
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

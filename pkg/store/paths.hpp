@@ -9,7 +9,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 
 // The user's home directory from $HOME; "$HOME is not defined" when it is unset or empty.
 Result<std::string> HomeDir();
@@ -43,4 +43,4 @@ Result<std::string> ReadRegularFile(const std::string& path, size_t max_bytes, s
 // Creates a directory and its missing parents with mode 0777 (less the umask).
 Status MakeDirs(const std::string& path);
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

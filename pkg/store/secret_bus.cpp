@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -447,4 +447,4 @@ std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::
   return std::nullopt;
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

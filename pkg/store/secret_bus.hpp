@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace skelda::utils {
+namespace skelda::store {
 
 // The secret stored with the attributes service=`service` and username=`user`, when the bus at
 // `bus_address` (as FindSessionBus gives it) answers with an unlocked one; otherwise nothing.
@@ -23,4 +23,4 @@ std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::
 std::vector<std::string_view> SplitBusList(std::string_view s, char sep);
 std::string UnescapeBusValue(std::string_view v);
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

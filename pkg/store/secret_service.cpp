@@ -17,7 +17,7 @@
 // Types and prototypes only: nothing of libsecret is linked.
 #include <libsecret/secret.h>
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 constexpr const char* kLibrary = "libsecret-1.so.0";
@@ -289,4 +289,4 @@ Status SecretServiceClear(std::string_view service, std::string_view user) {
   return Ok();
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -7,7 +7,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 
 // The session bus address this process would connect to, found without loading anything:
 // DBUS_SESSION_BUS_ADDRESS when set (a unix socket path that exists, an abstract socket, the
@@ -22,4 +22,4 @@ Status SecretServiceStore(std::string_view service, std::string_view user, std::
 Result<std::string> SecretServiceLookup(std::string_view service, std::string_view user);
 Status SecretServiceClear(std::string_view service, std::string_view user);
 
-}  // namespace skelda::utils
+}  // namespace skelda::store

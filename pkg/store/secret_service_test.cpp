@@ -9,7 +9,7 @@
 #include "core/testing/scoped_env.hpp"
 #include "core/testing/temp_dir.hpp"
 
-namespace skelda::utils {
+namespace skelda::store {
 namespace {
 
 using testing::LogCapture;
@@ -148,4 +148,4 @@ TEST_F(SystemKeyringTest, StartUpChoosesItAndRemovesTheProbeEntry) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::store

@@ -4,7 +4,7 @@
 
 #include "core/log.hpp"
 
-namespace skelda::utils {
+namespace skelda::tui {
 
 namespace {
 constexpr const char* kEraseLine = "\r\x1b[K";
@@ -56,4 +56,4 @@ void ProgressLine::Done() {
   io_.err->flush();
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::tui

@@ -11,7 +11,7 @@
 
 #include "core/iostreams.hpp"
 
-namespace skelda::utils {
+namespace skelda::tui {
 
 class ProgressLine {
  public:
@@ -52,4 +52,4 @@ class ProgressLine {
   bool enabled_;
 };
 
-}  // namespace skelda::utils
+}  // namespace skelda::tui

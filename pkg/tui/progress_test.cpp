@@ -9,7 +9,7 @@
 
 #include "core/log.hpp"
 
-namespace skelda::utils {
+namespace skelda::tui {
 namespace {
 
 struct Streams {
@@ -68,4 +68,4 @@ TEST(ProgressLine, StepsFromManyThreadsAreAllCounted) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::tui

@@ -23,13 +23,13 @@ std::unique_ptr<cli::Command> Artifact() {
 
 Result<api::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
-    auto parsed = utils::ParseProjectRepoReference(args[0]);
+    auto parsed = cmd::ParseProjectRepoReference(args[0]);
     if (!parsed) return Error::Wrap("failed to parse project/repo/reference", parsed.error());
     if (parsed->reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
     return parsed;
   }
   auto project = prompt::GetProjectNameFromUser(ctx);
-  if (!project) return utils::WrapServerMsg("failed to get project name", project.error());
+  if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
   auto repo = prompt::GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
   auto reference = prompt::GetReferenceFromUser(ctx, *repo, *project);

@@ -19,7 +19,7 @@ using ListArtifactsOK = sdk::client::ListResponse<sdk::models::Artifact>;
 using GetArtifactOK = sdk::client::Response<sdk::models::Artifact>;
 using ListTagsOK = sdk::client::ListResponse<sdk::models::Tag>;
 // Project, repository inside it, and the reference (tag or digest) as typed or chosen.
-using ArtifactAddress = utils::ProjectRepoReference;
+using ArtifactAddress = cmd::ProjectRepoReference;
 
 // One listing request; page and page size are always sent (0 without flags), q and sort when
 // not empty.

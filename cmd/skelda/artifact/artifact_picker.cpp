@@ -8,22 +8,22 @@
 
 namespace skelda::prompt {
 
-Result<std::string> GetReferenceFromUser(const utils::CommandContext& ctx, const std::string& repo_name,
+Result<std::string> GetReferenceFromUser(const cmd::CommandContext& ctx, const std::string& repo_name,
                                          const std::string& project_name) {
   SKELDA_TRY(ctx.io.NeedTerminal("the artifact", "pass it as an argument: <project>/<repository>:<tag>"));
   auto listed = api::ListArtifact(ctx.client, project_name, repo_name);
-  if (!listed) return utils::WrapServerMsg("failed to list artifacts", listed.error());
+  if (!listed) return cmd::WrapServerMsg("failed to list artifacts", listed.error());
   auto digest = views::artifact::ArtifactList(ctx.io, listed->Payload);
   if (!digest) return digest.error();
   if (!*digest || (*digest)->empty()) return Error(kNoArtifactSelected, ErrorKind::kAborted);
   return **digest;
 }
 
-Result<std::string> GetTagFromUser(const utils::CommandContext& ctx, const std::string& repo_name,
+Result<std::string> GetTagFromUser(const cmd::CommandContext& ctx, const std::string& repo_name,
                                    const std::string& project_name, const std::string& reference) {
   SKELDA_TRY(ctx.io.NeedTerminal("the tag", "pass it as the second argument"));
   auto listed = api::ListTags(ctx.client, {.project = project_name, .repo = repo_name, .reference = reference});
-  if (!listed) return utils::WrapServerMsg("failed to list tags", listed.error());
+  if (!listed) return cmd::WrapServerMsg("failed to list tags", listed.error());
   auto name = views::artifact::tags::TagList(ctx.io, listed->Payload);
   if (!name) return name.error();
   if (!*name || (*name)->empty()) return Error(kNoTagSelected, ErrorKind::kAborted);

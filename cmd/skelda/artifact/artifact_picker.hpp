@@ -16,12 +16,12 @@ inline constexpr char kNoTagSelected[] = "no tag selected";
 // server's first page). Without a terminal it fails before any request; a failed listing is
 // "failed to list artifacts: <server message>"; leaving without a choice is
 // "no artifact selected".
-Result<std::string> GetReferenceFromUser(const utils::CommandContext& ctx, const std::string& repo_name,
+Result<std::string> GetReferenceFromUser(const cmd::CommandContext& ctx, const std::string& repo_name,
                                          const std::string& project_name);
 
 // The chosen tag name of the artifact; a failed listing is "failed to list tags: <server
 // message>", leaving without a choice "no tag selected".
-Result<std::string> GetTagFromUser(const utils::CommandContext& ctx, const std::string& repo_name,
+Result<std::string> GetTagFromUser(const cmd::CommandContext& ctx, const std::string& repo_name,
                                    const std::string& project_name, const std::string& reference);
 
 }  // namespace skelda::prompt

@@ -9,7 +9,7 @@ Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   if (Status deleted = api::DeleteArtifact(ctx.client, *address); !deleted)
-    return utils::WrapServerMsg("failed to delete an artifact", deleted.error());
+    return cmd::WrapServerMsg("failed to delete an artifact", deleted.error());
   return Ok();
 }
 

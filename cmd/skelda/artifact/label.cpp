@@ -15,7 +15,7 @@ Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
     auto id = api::GetLabelIdByName(ctx.client, args[1]);
-    if (!id) return utils::WrapServerMsg("failed to get label id", id.error());
+    if (!id) return cmd::WrapServerMsg("failed to get label id", id.error());
     return id;
   }
   return prompt::GetLabelIdFromUser(ctx, choices);
@@ -30,14 +30,14 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
     auto listed = api::ListLabel(ctx.client);
-    if (!listed) return utils::WrapServerMsg("failed to list labels", listed.error());
+    if (!listed) return cmd::WrapServerMsg("failed to list labels", listed.error());
     choices = std::move(listed->Payload);
   }
   auto id = LabelIdOf(ctx, opts.args, choices);
   if (!id) return id.error();
   auto label = api::GetLabel(ctx.client, *id);
   if (Status added = api::AddLabelArtifact(ctx.client, *address, label); !added)
-    return utils::WrapServerMsg("failed to add label to artifact", added.error());
+    return cmd::WrapServerMsg("failed to add label to artifact", added.error());
   *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(*address) << "\n"
               << std::flush;
   return Ok();
@@ -49,7 +49,7 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
     auto got = api::ViewArtifact(ctx.client, *address, true);
-    if (!got) return utils::WrapServerMsg("failed to get artifact info", got.error());
+    if (!got) return cmd::WrapServerMsg("failed to get artifact info", got.error());
     if (got->Payload.Labels.empty()) {
       *ctx.io.out << "No labels found for artifact " << AddressText(*address) << "\n" << std::flush;
       return Ok();
@@ -59,7 +59,7 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   auto id = LabelIdOf(ctx, opts.args, attached);
   if (!id) return id.error();
   if (Status removed = api::RemoveLabelArtifact(ctx.client, *address, *id); !removed)
-    return utils::WrapServerMsg("failed to remove label from artifact", removed.error());
+    return cmd::WrapServerMsg("failed to remove label from artifact", removed.error());
   *ctx.io.out << "Label removed successfully\n" << std::flush;
   return Ok();
 }
@@ -68,7 +68,7 @@ Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   auto got = api::ViewArtifact(ctx.client, *address, true);
-  if (!got) return utils::WrapServerMsg("failed to get info of an artifact", got.error());
+  if (!got) return cmd::WrapServerMsg("failed to get info of an artifact", got.error());
   const auto& labels = got->Payload.Labels;
   if (labels.empty()) {
     *ctx.io.out << "No labels found for artifact " << AddressText(*address) << std::flush;

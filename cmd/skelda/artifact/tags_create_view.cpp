@@ -9,8 +9,8 @@ namespace skelda::views::artifact::tags {
 namespace form = tui::form;
 
 Status ValidateTagNameInput(const std::string& name) {
-  if (utils::TrimSpace(name).empty()) return Error("tag name cannot be empty or only spaces");
-  if (!utils::ValidateTagName(name)) return Error("please enter the correct tag name format");
+  if (cmd::TrimSpace(name).empty()) return Error("tag name cannot be empty or only spaces");
+  if (!cmd::ValidateTagName(name)) return Error("please enter the correct tag name format");
   return Ok();
 }
 

@@ -56,9 +56,9 @@ std::string Encode(std::string_view s) {
 }
 
 // A secret store that only reads: the encryption key is never generated here.
-class ReadOnly : public utils::KeyringProvider {
+class ReadOnly : public store::KeyringProvider {
  public:
-  explicit ReadOnly(std::unique_ptr<utils::KeyringProvider> inner) : inner_(std::move(inner)) {}
+  explicit ReadOnly(std::unique_ptr<store::KeyringProvider> inner) : inner_(std::move(inner)) {}
   Status Delete(std::string_view, std::string_view) override { return Error("read-only"); }
   Result<std::string> Get(std::string_view service, std::string_view user) override {
     return inner_->Get(service, user);
@@ -66,34 +66,34 @@ class ReadOnly : public utils::KeyringProvider {
   Status Set(std::string_view, std::string_view, std::string_view) override { return Error("read-only"); }
 
  private:
-  std::unique_ptr<utils::KeyringProvider> inner_;
+  std::unique_ptr<store::KeyringProvider> inner_;
 };
 
 // The stored password in clear, trying the stores a normal run could have put the key in.
-Result<std::string> Password(const utils::Credential& login) {
-  std::vector<std::unique_ptr<utils::KeyringProvider>> stores;
-  if (!Env(utils::kEncryptionKeyEnvVar).empty()) {
-    stores.push_back(std::make_unique<utils::EnvironmentKeyring>(utils::kEncryptionKeyEnvVar));
+Result<std::string> Password(const store::Credential& login) {
+  std::vector<std::unique_ptr<store::KeyringProvider>> stores;
+  if (!Env(store::kEncryptionKeyEnvVar).empty()) {
+    stores.push_back(std::make_unique<store::EnvironmentKeyring>(store::kEncryptionKeyEnvVar));
   } else {
-    stores.push_back(std::make_unique<utils::FileKeyring>());
-    stores.push_back(std::make_unique<utils::SystemKeyring>());
+    stores.push_back(std::make_unique<store::FileKeyring>());
+    stores.push_back(std::make_unique<store::SystemKeyring>());
   }
   Error last("no encryption key");
   for (auto& store : stores) {
     ReadOnly ro(std::move(store));
-    auto key = utils::GetEncryptionKey(ro);
+    auto key = store::GetEncryptionKey(ro);
     if (!key) {
       last = key.error();
       continue;
     }
-    auto password = utils::Decrypt(*key, login.password);
+    auto password = store::Decrypt(*key, login.password);
     if (password) return password;
     last = password.error();
   }
   return last;
 }
 
-Result<utils::Credential> CurrentLogin() {
+Result<store::Credential> CurrentLogin() {
   auto config = ReadConfigOnly();
   if (!config) return config.error();
   for (const auto& c : config->credentials)
@@ -117,12 +117,12 @@ std::optional<std::vector<std::string>> ReadFresh(const std::string& path) {
 }
 
 void Store(const std::string& dir, const std::string& path, const std::vector<std::string>& names) {
-  if (!utils::MakeDirs(dir).ok()) return;
+  if (!store::MakeDirs(dir).ok()) return;
   chmod(dir.c_str(), 0700);
   std::string text;
   for (const auto& n : names)
     if (n.find('\n') == std::string::npos) text += n + "\n";
-  (void)utils::WriteFileAtomic(path, text, 0600);
+  (void)store::WriteFileAtomic(path, text, 0600);
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -134,7 +134,7 @@ cli::ArgCompleteFn FirstOnly(cli::ArgCompleteFn fn) {
 }
 
 std::vector<std::string> ProjectNames() {
-  return ServerNames("projects", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+  return ServerNames("projects", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
     auto all = api::FetchAllProjects(client, {}, std::nullopt);
     if (!all) return all.error();
     std::vector<std::string> names;
@@ -144,7 +144,7 @@ std::vector<std::string> ProjectNames() {
 }
 
 std::vector<std::string> RegistryNames() {
-  return ServerNames("registries", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+  return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
     auto all = api::ListRegistries(client, {.Page = 1, .PageSize = 100});
     if (!all) return all.error();
     std::vector<std::string> names;
@@ -155,22 +155,22 @@ std::vector<std::string> RegistryNames() {
 
 }  // namespace
 
-Result<utils::SkeldaConfig> ReadConfigOnly() {
-  auto path = utils::DetermineConfigPath("", false);
+Result<store::SkeldaConfig> ReadConfigOnly() {
+  auto path = store::DetermineConfigPath("", false);
   if (!path) return path.error();
   auto text = ReadWhole(*path);
   if (!text) return text.error();
-  return utils::internal::DecodeConfigText(*text);
+  return store::internal::DecodeConfigText(*text);
 }
 
-Result<std::string> CacheDir(const utils::Credential& login) {
+Result<std::string> CacheDir(const store::Credential& login) {
   std::string base = Env("XDG_CACHE_HOME");
   if (base.empty() || base[0] != '/') {
-    auto home = utils::HomeDir();
+    auto home = store::HomeDir();
     if (!home) return home.error();
-    base = utils::JoinPath(*home, ".cache");
+    base = store::JoinPath(*home, ".cache");
   }
-  return utils::JoinPath(base, "skelda-cli/completion/" + Encode(login.username + "@" + login.server_address));
+  return store::JoinPath(base, "skelda-cli/completion/" + Encode(login.username + "@" + login.server_address));
 }
 
 std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch) {
@@ -178,15 +178,15 @@ std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch)
   if (!login) return {};
   auto dir = CacheDir(*login);
   if (!dir) return {};
-  const std::string path = utils::JoinPath(*dir, Encode(key));
+  const std::string path = store::JoinPath(*dir, Encode(key));
   if (auto cached = ReadFresh(path)) return *cached;
 
-  const utils::Credential credential = *login;
-  utils::LazyClient client([credential]() -> Result<utils::ClientPtr> {
+  const store::Credential credential = *login;
+  cmd::LazyClient client([credential]() -> Result<cmd::ClientPtr> {
     auto password = Password(credential);
     if (!password) return password.error();
     auto set =
-        utils::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt});
+        cmd::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt});
     if (!set) return std::move(set).error();
     return set->V2;
   });
@@ -216,7 +216,7 @@ cli::ArgCompleteFn ProjectRepos() {
     const std::string project(prefix.substr(0, slash));
     if (project.empty()) return std::vector<std::string>{};
     return ServerNames("repositories/" + project,
-                       [&project](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+                       [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
                          auto all = api::FetchAllRepositories(client, project, false);
                          if (!all) return all.error();
                          std::vector<std::string> names;
@@ -236,7 +236,7 @@ cli::ArgCompleteFn EveryRegistry() {
 
 cli::ArgCompleteFn EveryUser() {
   return [](const std::vector<std::string>&, std::string_view) {
-    return ServerNames("users", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+    return ServerNames("users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
       auto all = api::ListAllUsers(client);
       if (!all) return all.error();
       std::vector<std::string> names;
@@ -248,7 +248,7 @@ cli::ArgCompleteFn EveryUser() {
 
 cli::ArgCompleteFn Scanners() {
   return FirstOnly([](const std::vector<std::string>&, std::string_view) {
-    return ServerNames("scanners", [](const utils::LazyClient& client) -> Result<std::vector<std::string>> {
+    return ServerNames("scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
       auto all = api::ListAllScanners(client);
       if (!all) return all.error();
       std::vector<std::string> names;

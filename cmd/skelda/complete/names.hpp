@@ -20,14 +20,14 @@ namespace skelda::cmd::complete {
 inline constexpr std::chrono::seconds kCacheTtl{180};
 
 // The configuration file's contents, read without creating or changing any file.
-Result<utils::SkeldaConfig> ReadConfigOnly();
+Result<store::SkeldaConfig> ReadConfigOnly();
 
 // The cache folder of one login: <$XDG_CACHE_HOME or ~/.cache>/skelda-cli/completion/<user@server>.
-Result<std::string> CacheDir(const utils::Credential& login);
+Result<std::string> CacheDir(const store::Credential& login);
 
 // The names cached under `key` for the current login while fresh, else those `fetch` gets with
 // that login (then cached). Empty on any failure.
-using Fetch = std::function<Result<std::vector<std::string>>(const utils::LazyClient& client)>;
+using Fetch = std::function<Result<std::vector<std::string>>(const cmd::LazyClient& client)>;
 std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch);
 
 // Completers for the command groups. `Projects` and the others complete the first argument

@@ -10,7 +10,7 @@ namespace skelda::prompt {
 
 Result<std::string> GetActiveContextFromUser(IOStreams& io) {
   SKELDA_TRY(io.NeedTerminal("the context", "pass the context name as an argument"));
-  auto config = utils::GetCurrentSkeldaConfig();
+  auto config = store::GetCurrentSkeldaConfig();
   if (!config.ok()) return config.error();
   std::vector<views::context::ContextListView> rows;
   rows.reserve(config->credentials.size());

@@ -12,11 +12,11 @@ namespace skelda::cmd::context {
 
 namespace {
 
-using utils::Json;
+using cmd::Json;
 
 // A reached value as JSON; records use their field names, or their file keys with `file_keys`.
 Json ValueJson(const ItemValue& v, bool file_keys) {
-  auto credential = [&](const utils::Credential& c) {
+  auto credential = [&](const store::Credential& c) {
     return file_keys ? Json{{"name", c.name},
                             {"username", c.username},
                             {"password", c.password},
@@ -26,15 +26,15 @@ Json ValueJson(const ItemValue& v, bool file_keys) {
                             {"Password", c.password},
                             {"ServerAddress", c.server_address}};
   };
-  auto list = [&](const std::vector<utils::Credential>& cs) {
+  auto list = [&](const std::vector<store::Credential>& cs) {
     Json out = Json::array();
     for (const auto& c : cs) out.push_back(credential(c));
     return out;
   };
   if (auto* s = std::get_if<std::string*>(&v)) return **s;
-  if (auto* c = std::get_if<utils::Credential*>(&v)) return credential(**c);
-  if (auto* l = std::get_if<std::vector<utils::Credential>*>(&v)) return list(**l);
-  const utils::SkeldaConfig& config = *std::get<utils::SkeldaConfig*>(v);
+  if (auto* c = std::get_if<store::Credential*>(&v)) return credential(**c);
+  if (auto* l = std::get_if<std::vector<store::Credential>*>(&v)) return list(**l);
+  const store::SkeldaConfig& config = *std::get<store::SkeldaConfig*>(v);
   Json out = Json::object();
   out[file_keys ? "current-credential-name" : "CurrentCredentialName"] = config.current_credential_name;
   out[file_keys ? "credentials" : "Credentials"] = list(config.credentials);
@@ -43,7 +43,7 @@ Json ValueJson(const ItemValue& v, bool file_keys) {
 
 // One scalar in YAML form (quoted when it would read as something else).
 std::string YamlScalar(const std::string& text) {
-  std::string s = utils::EmitYaml(Json(text));
+  std::string s = cmd::EmitYaml(Json(text));
   if (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
@@ -51,21 +51,21 @@ std::string YamlScalar(const std::string& text) {
 // The one-entry mapping; a credential keeps its fields in declaration order.
 std::string ItemYaml(const std::string& key, const ItemValue& v) {
   if (auto* s = std::get_if<std::string*>(&v)) return YamlScalar(key) + ": " + YamlScalar(**s) + "\n";
-  if (auto* c = std::get_if<utils::Credential*>(&v)) {
-    const utils::Credential& cred = **c;
+  if (auto* c = std::get_if<store::Credential*>(&v)) {
+    const store::Credential& cred = **c;
     return YamlScalar(key) + ":\n" + "  name: " + YamlScalar(cred.name) + "\n" +
            "  username: " + YamlScalar(cred.username) + "\n" + "  password: " + YamlScalar(cred.password) + "\n" +
            "  serveraddress: " + YamlScalar(cred.server_address) + "\n";
   }
   Json doc = Json::object();
   doc[key] = ValueJson(v, true);
-  return utils::EmitYaml(doc);
+  return cmd::EmitYaml(doc);
 }
 
 }  // namespace
 
 Status RunGetItem(const std::string& item, const ItemOptions& opts, const std::string& format, IOStreams& io) {
-  auto config = utils::GetCurrentSkeldaConfig();
+  auto config = store::GetCurrentSkeldaConfig();
   if (!config.ok()) return Error::Wrap("failed to get config", config.error());
   std::vector<std::string> canonical;
   auto value = GetValueFromConfig(*config, SplitItemPath(item), opts.name, &canonical);
@@ -77,7 +77,7 @@ Status RunGetItem(const std::string& item, const ItemOptions& opts, const std::s
   } else if (format == "json") {
     Json doc = Json::object();
     doc[key] = ValueJson(*value, false);
-    text = utils::EncodeJson(doc);
+    text = cmd::EncodeJson(doc);
   } else {
     return Error("unsupported output format: " + format);
   }

@@ -9,8 +9,8 @@
 namespace skelda::cmd::context {
 namespace {
 
-using utils::Credential;
-using utils::SkeldaConfig;
+using store::Credential;
+using store::SkeldaConfig;
 
 struct Field {
   const char* name;  // the canonical field name
@@ -191,11 +191,11 @@ bool IsCredentialsPassword(const std::vector<std::string>& canonical) {
 }
 
 Result<std::string> EncryptPassword(std::string_view plain) {
-  if (auto generated = utils::GenerateEncryptionKey(); !generated.ok())
+  if (auto generated = store::GenerateEncryptionKey(); !generated.ok())
     log::Debug("Encryption key might already exist: {}", generated.error().Text());
-  auto key = utils::GetEncryptionKey();
+  auto key = store::GetEncryptionKey();
   if (!key.ok()) return Error::Wrap("failed to get encryption key", key.error());
-  auto encrypted = utils::Encrypt(*key, plain);
+  auto encrypted = store::Encrypt(*key, plain);
   if (!encrypted.ok()) return Error::Wrap("failed to encrypt password", encrypted.error());
   return std::move(encrypted).value();
 }

@@ -14,7 +14,7 @@ namespace skelda::cmd::context {
 
 // What a walk has reached: a record (the configuration, one credential), the credential list,
 // or one text field.
-using ItemValue = std::variant<utils::SkeldaConfig*, utils::Credential*, std::vector<utils::Credential>*, std::string*>;
+using ItemValue = std::variant<store::SkeldaConfig*, store::Credential*, std::vector<store::Credential>*, std::string*>;
 
 // The path split at every ".", empty segments kept.
 std::vector<std::string> SplitItemPath(std::string_view path);
@@ -26,11 +26,11 @@ bool EqualFold(std::string_view a, std::string_view b);
 // A path whose first segment is "credentials" (any case) addresses the credential named `name`
 // (or, when it is empty, the current one) and then its fields; any other path the configuration
 // record itself. `canonical` receives the field names matched so far, also on failure.
-Result<ItemValue> GetValueFromConfig(utils::SkeldaConfig& config, const std::vector<std::string>& segments,
+Result<ItemValue> GetValueFromConfig(store::SkeldaConfig& config, const std::vector<std::string>& segments,
                                      const std::string& name, std::vector<std::string>* canonical);
-Status SetValueInConfig(utils::SkeldaConfig& config, const std::vector<std::string>& segments, const std::string& name,
+Status SetValueInConfig(store::SkeldaConfig& config, const std::vector<std::string>& segments, const std::string& name,
                         const std::string& value, std::vector<std::string>* canonical);
-Status DeleteValueInConfig(utils::SkeldaConfig& config, const std::vector<std::string>& segments,
+Status DeleteValueInConfig(store::SkeldaConfig& config, const std::vector<std::string>& segments,
                            const std::string& name, std::vector<std::string>* canonical);
 
 // The walks below one value. No segments: the value itself (get) or no change (set, delete).

@@ -12,8 +12,8 @@
 namespace skelda::cmd::context {
 namespace {
 
-using utils::Credential;
-using utils::SkeldaConfig;
+using store::Credential;
+using store::SkeldaConfig;
 
 SkeldaConfig Fixture() {
   SkeldaConfig c;
@@ -159,18 +159,18 @@ TEST(ItemPathTest, PasswordDetectionAndCaseFolding) {
 // The context commands change the file's latest record: a credential that another process
 // added after this one loaded the configuration survives a switch, an update and a delete.
 TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
-  utils::testing::TempDir dir;
-  utils::testing::ScopedEnv env;
+  testing::TempDir dir;
+  testing::ScopedEnv env;
   env.Set("HOME", dir.path())
       .Set("XDG_CONFIG_HOME", std::nullopt)
       .Set("XDG_DATA_HOME", std::nullopt)
       .Set("SKELDA_CLI_CONFIG", dir / "config.yaml");
-  utils::testing::WriteFile(dir / "config.yaml",
+  testing::WriteFile(dir / "config.yaml",
                             "credentials:\n  - name: a\n    username: ua\n    password: pa\n    serveraddress: sa\n"
                             "current-credential-name: a\nextra: kept\n");
-  utils::internal::ResetForTesting();
-  utils::InitConfig("", false);
-  ASSERT_TRUE(utils::internal::AddCredential({"b", "ub", "pb", "sb"}, dir / "config.yaml").ok());
+  store::internal::ResetForTesting();
+  store::InitConfig("", false);
+  ASSERT_TRUE(store::internal::AddCredential({"b", "ub", "pb", "sb"}, dir / "config.yaml").ok());
 
   std::ostringstream out;
   IOStreams io;
@@ -178,22 +178,22 @@ TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
   ASSERT_TRUE(RunSwitchContext({"b"}, io).ok());
   ASSERT_TRUE(RunDeleteItem({"credentials.serveraddress"}, DeleteOptions{"A", false}).ok());
   ASSERT_TRUE(RunUpdateItem("credentials.username", "ub2", ItemOptions{}).ok());
-  auto config = utils::GetCurrentSkeldaConfig();
+  auto config = store::GetCurrentSkeldaConfig();
   ASSERT_TRUE(config.ok());
   EXPECT_EQ(config->current_credential_name, "b");
   ASSERT_EQ(config->credentials.size(), 2u);
   EXPECT_EQ(config->credentials[0].server_address, "");
   EXPECT_EQ(config->credentials[1].username, "ub2");
-  auto file = utils::internal::DecodeConfigText(utils::testing::ReadFile(dir / "config.yaml"));
+  auto file = store::internal::DecodeConfigText(testing::ReadFile(dir / "config.yaml"));
   ASSERT_TRUE(file.ok());
   EXPECT_EQ(file->credentials.size(), 2u);
-  EXPECT_NE(utils::testing::ReadFile(dir / "config.yaml").find("extra: kept"), std::string::npos);
+  EXPECT_NE(testing::ReadFile(dir / "config.yaml").find("extra: kept"), std::string::npos);
   // A switch refused by the latest record writes nothing.
   Status st = RunSwitchContext({"nobody"}, io);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Text(), "context doesn't exist");
   EXPECT_TRUE(out.str().empty());
-  utils::internal::ResetForTesting();
+  store::internal::ResetForTesting();
 }
 
 }  // namespace

@@ -12,13 +12,13 @@ namespace skelda::cmd::context {
 namespace {
 
 // The record with its field names as keys; a file without a credentials list gives null.
-utils::Json ConfigJson(const utils::SkeldaConfig& config) {
-  utils::Json credentials = config.credentials_absent ? utils::Json(nullptr) : utils::Json::array();
+cmd::Json ConfigJson(const store::SkeldaConfig& config) {
+  cmd::Json credentials = config.credentials_absent ? cmd::Json(nullptr) : cmd::Json::array();
   for (const auto& c : config.credentials) {
-    credentials.push_back(utils::Json{
+    credentials.push_back(cmd::Json{
         {"Name", c.name}, {"Username", c.username}, {"Password", c.password}, {"ServerAddress", c.server_address}});
   }
-  utils::Json out = utils::Json::object();
+  cmd::Json out = cmd::Json::object();
   out["CurrentCredentialName"] = config.current_credential_name;
   out["Credentials"] = std::move(credentials);
   return out;
@@ -27,16 +27,16 @@ utils::Json ConfigJson(const utils::SkeldaConfig& config) {
 }  // namespace
 
 Status RunListContexts(const std::string& format, IOStreams& io) {
-  auto config = utils::GetCurrentSkeldaConfig();
+  auto config = store::GetCurrentSkeldaConfig();
   if (!config.ok())
-    return Error::WrapText("failed to get config:  " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
+    return Error::WrapText("failed to get config:  " + cmd::ParseSkeldaErrorMsg(config.error()), config.error());
   if (format.empty()) {
     std::vector<views::context::ContextListView> rows;
     rows.reserve(config->credentials.size());
     for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
     return views::context::ListContexts(io, rows, config->current_credential_name);
   }
-  if (auto printed = utils::PrintFormat(ConfigJson(*config), format, io); !printed.ok())
+  if (auto printed = cmd::PrintFormat(ConfigJson(*config), format, io); !printed.ok())
     return Error::WrapText("Failed to print config:  " + printed.error().Text(), printed.error());
   return Ok();
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kNoSuchContext = "context doesn't exist";
 
-bool Has(const utils::SkeldaConfig& config, const std::string& name) {
+bool Has(const store::SkeldaConfig& config, const std::string& name) {
   for (const auto& c : config.credentials)
     if (c.name == name) return true;
   return false;
@@ -22,7 +22,7 @@ bool Has(const utils::SkeldaConfig& config, const std::string& name) {
 // process stays); `former` receives the name it replaced.
 Status SwitchTo(const std::string& name, std::string* former) {
   bool refused = false;
-  auto updated = utils::UpdateConfigFileWith([&](utils::SkeldaConfig& fresh) -> Status {
+  auto updated = store::UpdateConfigFileWith([&](store::SkeldaConfig& fresh) -> Status {
     if (!Has(fresh, name)) {
       refused = true;
       return Error(kNoSuchContext);
@@ -40,9 +40,9 @@ Status SwitchTo(const std::string& name, std::string* former) {
 Status RunSwitchContext(const std::vector<std::string>& args, IOStreams& io) {
   std::string former;
   if (!args.empty()) {
-    auto config = utils::GetCurrentSkeldaConfig();
+    auto config = store::GetCurrentSkeldaConfig();
     if (!config.ok())
-      return Error::WrapText("failed to get config:  " + utils::ParseSkeldaErrorMsg(config.error()), config.error());
+      return Error::WrapText("failed to get config:  " + cmd::ParseSkeldaErrorMsg(config.error()), config.error());
     // The name is looked up in the file's latest record, inside SwitchTo.
     return SwitchTo(args[0], &former);
   }

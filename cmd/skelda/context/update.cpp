@@ -14,7 +14,7 @@ namespace {
 template <typename Change>
 Status Apply(const Change& change, const std::string& change_prefix) {
   bool change_failed = false;
-  auto written = utils::UpdateConfigFileWith([&](utils::SkeldaConfig& fresh) -> Status {
+  auto written = store::UpdateConfigFileWith([&](store::SkeldaConfig& fresh) -> Status {
     Status st = change(fresh);
     change_failed = !st.ok();
     return st;
@@ -24,8 +24,8 @@ Status Apply(const Change& change, const std::string& change_prefix) {
   return Error::Wrap("failed to save updated config", written.error());
 }
 
-Result<utils::SkeldaConfig> LoadConfig() {
-  auto config = utils::GetCurrentSkeldaConfig();
+Result<store::SkeldaConfig> LoadConfig() {
+  auto config = store::GetCurrentSkeldaConfig();
   if (!config.ok()) return Error::Wrap("failed to load Skelda config", config.error());
   return config;
 }
@@ -50,7 +50,7 @@ Status RunUpdateItem(const std::string& item, const std::string& value, const It
     stored = std::move(encrypted).value();
   }
   SKELDA_TRY(Apply(
-      [&](utils::SkeldaConfig& fresh) {
+      [&](store::SkeldaConfig& fresh) {
         std::vector<std::string> ignored;
         return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
       },
@@ -67,7 +67,7 @@ Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& 
     std::string former;
     bool removed = false;
     SKELDA_TRY(Apply(
-        [&](utils::SkeldaConfig& fresh) -> Status {
+        [&](store::SkeldaConfig& fresh) -> Status {
           former = fresh.current_credential_name;
           removed = false;
           if (!former.empty()) {
@@ -95,7 +95,7 @@ Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& 
   if (auto st = DeleteValueInConfig(*config, segments, opts.name, &canonical); !st.ok())
     return Error::Wrap("failed to delete value in config", st.error());
   SKELDA_TRY(Apply(
-      [&](utils::SkeldaConfig& fresh) {
+      [&](store::SkeldaConfig& fresh) {
         std::vector<std::string> ignored;
         return DeleteValueInConfig(fresh, segments, opts.name, &ignored);
       },

@@ -20,7 +20,7 @@ Status RunListCve(Context& ctx, const ListOptions&) {
   auto listed = api::ListSystemCve(ctx.client);
   if (!listed) return Error::Wrap("failed to get system cve list", listed.error());
   if (ctx.format.empty()) return views::cveallowlist::ListSystemCve(ctx.io, listed->Payload);
-  if (auto printed = utils::PrintFormat(*listed, ctx.format, ctx.io); !printed)
+  if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
     return Error::Wrap("failed to print cve list", printed.error());
   return Ok();
 }

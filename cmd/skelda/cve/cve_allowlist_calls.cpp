@@ -61,7 +61,7 @@ models::List<models::CVEAllowlistItem> CveItems(std::string_view cve_ids) {
   while (true) {
     const size_t comma = cve_ids.find(',', start);
     const std::string_view piece = cve_ids.substr(start, comma == std::string_view::npos ? comma : comma - start);
-    items.push_back({.CveID = std::string(utils::TrimSpace(piece))});
+    items.push_back({.CveID = std::string(cmd::TrimSpace(piece))});
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }

@@ -25,7 +25,7 @@ std::vector<tablelist::Column> ListSystemCveColumns() {
 
 std::vector<tablelist::Row> ListSystemCveRows(const sdk::models::CVEAllowlist& allowlist,
                                               std::chrono::system_clock::time_point now) {
-  auto created = utils::FormatCreatedTime(allowlist.CreationTime.String(), now);
+  auto created = cmd::FormatCreatedTime(allowlist.CreationTime.String(), now);
   const std::string id = std::to_string(allowlist.ID), expires = ExpiresAtCell(allowlist.ExpiresAt);
   std::vector<tablelist::Row> rows;
   rows.reserve(allowlist.Items.size());

@@ -14,14 +14,14 @@ Status ValidateInstanceName(const std::string& text) {
 }
 
 Status ValidateInstanceUsername(const std::string& text) {
-  if (utils::TrimSpace(text).empty()) return Error("username cannot be empty or only spaces");
-  if (!utils::ValidateUserName(text)) return Error("please enter correct username format");
+  if (cmd::TrimSpace(text).empty()) return Error("username cannot be empty or only spaces");
+  if (!cmd::ValidateUserName(text)) return Error("please enter correct username format");
   return Ok();
 }
 
 Status ValidateInstancePassword(const std::string& text) {
-  if (utils::TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
-  return utils::ValidatePassword(text);
+  if (cmd::TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
+  return cmd::ValidatePassword(text);
 }
 
 Status ValidateInstanceToken(const std::string& text) {
@@ -32,7 +32,7 @@ Status ValidateInstanceToken(const std::string& text) {
 Status CreateInstanceView(IOStreams& io, CreateView& view) {
   std::string username, password, token;
   bool verify_cert = !view.Insecure;
-  auto url = [](const std::string& text) { return utils::ValidateURL(text); };
+  auto url = [](const std::string& text) { return cmd::ValidateURL(text); };
   SKELDA_TRY(
       form::Form(form::Group(form::Select<std::string>("Provider")
                                  .Options({{"Dragonfly", "dragonfly"}, {"Kraken", "kraken"}})

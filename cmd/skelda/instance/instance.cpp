@@ -61,7 +61,7 @@ Status RunListInstance(Context& ctx, const ListOptions& opts) {
   auto listed = api::ListInstance(ctx.client, opts.flags);
   if (!listed) return Error::Wrap("failed to get instance list", listed.error());
   if (!ctx.format.empty()) {
-    if (auto printed = utils::PrintFormat(*listed, ctx.format, ctx.io); !printed)
+    if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
       return Error::Wrap("Failed to print config", printed.error());
     return Ok();
   }

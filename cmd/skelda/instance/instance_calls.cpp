@@ -19,7 +19,7 @@ Status CreateInstance(const Client& client, const models::Instance& instance) {
                         .AuthMode = instance.AuthMode,
                         .Description = instance.Description,
                         .Enabled = instance.Enabled,
-                        .Endpoint = std::string(utils::TrimSpace(instance.Endpoint)),
+                        .Endpoint = std::string(cmd::TrimSpace(instance.Endpoint)),
                         .Insecure = instance.Insecure,
                         .Name = instance.Name,
                         .Vendor = instance.Vendor};

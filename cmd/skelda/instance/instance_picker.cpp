@@ -6,7 +6,7 @@
 
 namespace skelda::prompt {
 
-Result<std::string> GetInstanceFromUser(const utils::CommandContext& ctx) {
+Result<std::string> GetInstanceFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the instance", "pass the instance name as an argument or --id"));
   auto instances = api::ListAllInstances(ctx.client);
   if (!instances) return Error::Wrap("failed to list instances", instances.error());

@@ -12,6 +12,6 @@ inline constexpr char kNoInstanceSelected[] = "no instance selected";
 
 // The chosen instance's name. Without a terminal it fails before any request, naming the argument
 // to pass; a failed listing ends it with that error, and leaving without a choice is an error.
-Result<std::string> GetInstanceFromUser(const utils::CommandContext& ctx);
+Result<std::string> GetInstanceFromUser(const cmd::CommandContext& ctx);
 
 }  // namespace skelda::prompt

@@ -5,7 +5,7 @@
 
 namespace skelda::prompt {
 
-Result<int64_t> GetLabelIdFromUser(const utils::CommandContext& ctx, const std::vector<sdk::models::Label>& labels) {
+Result<int64_t> GetLabelIdFromUser(const cmd::CommandContext& ctx, const std::vector<sdk::models::Label>& labels) {
   SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
   auto id = views::label::LabelList(ctx.io, labels);
   if (!id) return id.error();

@@ -15,6 +15,6 @@ inline constexpr char kNoLabelSelected[] = "no label selected";
 // The id of the chosen label (for equal names, the later label's). Without a terminal it fails
 // naming the argument to pass; leaving without a choice is "no label selected", so no id 0
 // ever comes back.
-Result<int64_t> GetLabelIdFromUser(const utils::CommandContext& ctx, const std::vector<sdk::models::Label>& labels);
+Result<int64_t> GetLabelIdFromUser(const cmd::CommandContext& ctx, const std::vector<sdk::models::Label>& labels);
 
 }  // namespace skelda::prompt

@@ -16,7 +16,7 @@ std::vector<tablelist::Row> ListLabelRows(const std::vector<sdk::models::Label>&
   std::vector<tablelist::Row> rows;
   rows.reserve(labels.size());
   for (const auto& l : labels) {
-    auto created = utils::FormatCreatedTime(l.CreationTime.String(), now);
+    auto created = cmd::FormatCreatedTime(l.CreationTime.String(), now);
     rows.push_back({std::to_string(l.ID), l.Name, l.Color, l.Description, created ? *created : ""});
   }
   return rows;

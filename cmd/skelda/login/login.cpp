@@ -79,12 +79,12 @@ bool HasUserInfo(std::string_view address) {
 
 Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
                 const std::string& password, const std::string& name) {
-  const std::string address = utils::FormatUrl(server);
+  const std::string address = store::FormatUrl(server);
   if (HasUserInfo(address))
     return Error(
         "invalid server URL: the address must not hold a user name or password; give them with --username and "
         "--password-stdin");
-  if (auto valid = utils::ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
+  if (auto valid = cmd::ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
   if (password.size() > kMaxPasswordBytes)
     return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 
@@ -92,43 +92,43 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
-  auto clients = utils::NewClientSet(client_config);
+  auto clients = cmd::NewClientSet(client_config);
   if (!clients) return clients.error();
-  if (auto me = api::GetCurrentUserInfo(utils::LazyClient::Of(clients->V2)); !me)
-    return Error::WrapText(utils::ParseSkeldaErrorMsg(me.error()), me.error());
+  if (auto me = api::GetCurrentUserInfo(cmd::LazyClient::Of(clients->V2)); !me)
+    return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 
-  if (auto generated = utils::GenerateEncryptionKey(); !generated)
+  if (auto generated = store::GenerateEncryptionKey(); !generated)
     *io.out << "Encryption key already exists or could not be created: " << EscapeControl(generated.error().Text()) << "\n";
-  auto key = utils::GetEncryptionKey();
+  auto key = store::GetEncryptionKey();
   if (!key) {
     *io.out << "Error getting encryption key: " << EscapeControl(key.error().Text()) << "\n";
     return Error::Wrap("failed to get encryption key", key.error());
   }
-  auto encrypted = utils::Encrypt(*key, password);
+  auto encrypted = store::Encrypt(*key, password);
   if (!encrypted) {
     *io.out << "Error encrypting password: " << EscapeControl(encrypted.error().Text()) << "\n";
     return Error::Wrap("failed to encrypt password", encrypted.error());
   }
-  auto data = utils::GetCurrentSkeldaData();
+  auto data = store::GetCurrentSkeldaData();
   if (!data) return Error::Wrap("failed to get current skelda data", data.error());
 
-  const utils::Credential credential{
+  const store::Credential credential{
       .name = name, .username = username, .password = *encrypted, .server_address = address};
   log::Debug("Checking if credentials already exist in the config file...");
-  auto existing = utils::GetCredentials(name);
+  auto existing = store::GetCredentials(name);
   if (!existing) {
-    SKELDA_TRY(utils::AddCredentialsToConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::AddCredentialsToConfigFile(credential, data->config_path));
     log::Debug("Credentials successfully added to the config file.");
   } else if (existing->username != username || existing->server_address != address) {
     log::Warn(
         "Credentials already exist in the config file but more than one field was different. Updating the "
         "credentials.");
-    SKELDA_TRY(utils::UpdateCredentialsInConfigFile(credential, data->config_path));
-  } else if (auto stored = utils::Decrypt(*key, existing->password); stored && *stored == password) {
+    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data->config_path));
+  } else if (auto stored = store::Decrypt(*key, existing->password); stored && *stored == password) {
     log::Warn("Credentials already exist in the config file. They were not added again.");
   } else {
     log::Warn("Credentials already exist in the config file but the password is different. Updating the password.");
-    SKELDA_TRY(utils::UpdateCredentialsInConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data->config_path));
   }
   *io.out << "Login successful for " << username << " at " << address << "\n" << std::flush;
   return Ok();
@@ -139,8 +139,8 @@ Status CreateLoginView(IOStreams& io, views::login::LoginView& view) {
   return RunLogin(io, view.Server, view.Username, view.Password, view.Name);
 }
 
-Status ProcessLogin(IOStreams& io, const utils::SkeldaConfig&, views::login::LoginView view) {
-  const std::string name = view.Username + "@" + utils::SanitizeServerAddress(view.Server);
+Status ProcessLogin(IOStreams& io, const store::SkeldaConfig&, views::login::LoginView view) {
+  const std::string name = view.Username + "@" + store::SanitizeServerAddress(view.Server);
   if (!view.Server.empty() && !view.Username.empty() && !view.Password.empty())
     return RunLogin(io, view.Server, view.Username, view.Password, name);
   SKELDA_TRY(NeedValues(io, view));
@@ -158,7 +158,7 @@ Status RunLoginCommand(LoginOptions options, IOStreams& io) {
     if (!password) return password.error();
     options.Password = std::move(*password);
   }
-  auto config = utils::GetCurrentSkeldaConfig();
+  auto config = store::GetCurrentSkeldaConfig();
   if (!config) return Error::Wrap("failed to get current skelda config", config.error());
   views::login::LoginView view;
   view.Server = options.serverAddress;

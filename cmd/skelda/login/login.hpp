@@ -28,7 +28,7 @@ std::unique_ptr<cli::Command> LoginCommand();
 Status RunLoginCommand(LoginOptions options, IOStreams& io);
 
 // The direct path when server, user name and password are all given; the form otherwise.
-Status ProcessLogin(IOStreams& io, const utils::SkeldaConfig& config, views::login::LoginView view);
+Status ProcessLogin(IOStreams& io, const store::SkeldaConfig& config, views::login::LoginView view);
 
 // Runs the form over `view`, then RunLogin with its values.
 Status CreateLoginView(IOStreams& io, views::login::LoginView& view);

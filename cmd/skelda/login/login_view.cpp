@@ -10,16 +10,16 @@ namespace form = tui::form;
 
 namespace {
 
-bool Blank(const std::string& s) { return utils::TrimSpace(s).empty(); }
+bool Blank(const std::string& s) { return cmd::TrimSpace(s).empty(); }
 
 Status CheckServer(const std::string& s) {
   if (Blank(s)) return Error("server cannot be empty or only spaces");
-  return utils::ValidateURL(utils::FormatUrl(s));
+  return cmd::ValidateURL(store::FormatUrl(s));
 }
 
 Status CheckUsername(const std::string& s) {
   if (Blank(s)) return Error("username cannot be empty or only spaces");
-  if (!utils::ValidateUserName(s)) return Error("please enter correct username format");
+  if (!cmd::ValidateUserName(s)) return Error("please enter correct username format");
   return Ok();
 }
 
@@ -27,11 +27,11 @@ Status CheckUsername(const std::string& s) {
 
 std::string CredentialName(const LoginView& view) {
   if (!Blank(view.Name)) return view.Name;
-  return utils::DefaultCredentialName(view.Username, view.Server);
+  return store::DefaultCredentialName(view.Username, view.Server);
 }
 
 form::Form NewLoginForm(LoginView& view) {
-  auto default_name = [&view] { return utils::DefaultCredentialName(view.Username, view.Server); };
+  auto default_name = [&view] { return store::DefaultCredentialName(view.Username, view.Server); };
   return form::Form(form::Group(
                         form::Input("Server")
                             .Description("Server address, e.g. https://registry.example.com")
@@ -39,7 +39,7 @@ form::Form NewLoginForm(LoginView& view) {
                             .Validate(CheckServer),
                         form::Input("User Name").Value(&view.Username).Validate(CheckUsername),
                         form::Input("Password").Masked().Value(&view.Password).Validate([](const std::string& s) {
-                          return utils::ValidatePassword(s);
+                          return cmd::ValidatePassword(s);
                         }),
                         form::Input("Name of Credential")
                             .Description("Name of credential to be stored in the skelda config file.")

@@ -40,7 +40,7 @@ Status RunListConfig(Context& ctx, const ListOptions& opts) {
   const bool use_id = ref->use_id;
   auto listed = api::ListConfig(ctx.client, use_id, project);
   if (!listed)
-    return utils::WrapServerMsg("failed to list metadata", listed.error());
+    return cmd::WrapServerMsg("failed to list metadata", listed.error());
   return PrintResult(ctx, listed->Payload, [&] { return views::project::config::ListConfig(ctx.io, listed->Payload); });
 }
 

@@ -70,7 +70,7 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   const bool use_id = ref->use_id;
   auto got = api::GetProject(ctx.client, project, use_id);
   if (!got)
-    return utils::WrapServerMsg("Failed to list project config", got.error());
+    return cmd::WrapServerMsg("Failed to list project config", got.error());
   std::map<std::string, std::string> metadata =
       api::MetadataToMap(got->Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
@@ -90,7 +90,7 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   }
 
   if (Status updated = api::UpdateConfig(ctx.client, use_id, project, api::MetadataFromMap(metadata)); !updated)
-    return utils::WrapServerMsg("Failed to update project config", updated.error());
+    return cmd::WrapServerMsg("Failed to update project config", updated.error());
   *io.out << "Project " << project << " configuration updated successfully.\n" << std::flush;
   return Ok();
 }

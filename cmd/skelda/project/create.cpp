@@ -28,24 +28,24 @@ Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
   if (!view.StorageLimit.empty())
-    if (auto limit = api::StorageLimitBytes(view.StorageLimit); !limit) return utils::WrapServerMsg(kCreateFailed, limit.error());
+    if (auto limit = api::StorageLimitBytes(view.StorageLimit); !limit) return cmd::WrapServerMsg(kCreateFailed, limit.error());
   if (!view.RegistryID.empty())
-    if (auto id = api::ParseRegistryID(view.RegistryID); !id) return utils::WrapServerMsg(kCreateFailed, id.error());
+    if (auto id = api::ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
 
   if (view.ProjectName.empty() || view.StorageLimit.empty()) {
     if (auto tty = io.NeedTerminal("the new project's values",
                                    "pass the project name as an argument and --storage-limit");
         !tty)
-      return utils::WrapServerMsg(kCreateFailed, tty.error());
+      return cmd::WrapServerMsg(kCreateFailed, tty.error());
     auto registries = api::ListRegistriesForForm(ctx.client);
-    if (!registries) return utils::WrapServerMsg(kCreateFailed, registries.error());
+    if (!registries) return cmd::WrapServerMsg(kCreateFailed, registries.error());
     if (auto filled = views::project::CreateProjectView(io, view, *registries); !filled)
-      return utils::WrapServerMsg(kCreateFailed, filled.error());
+      return cmd::WrapServerMsg(kCreateFailed, filled.error());
   }
   if (auto created = api::CreateProject(ctx.client, view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,
                                         view.ProxyCache);
       !created)
-    return utils::WrapServerMsg(kCreateFailed, created.error());
+    return cmd::WrapServerMsg(kCreateFailed, created.error());
   *io.out << "Project '" << view.ProjectName << "' created successfully\n";
   return Ok();
 }

@@ -19,14 +19,14 @@ std::vector<form::Option<std::string>> RegistryOptions(const std::vector<sdk::mo
 }
 
 Status ValidateProjectNameField(const std::string& name) {
-  if (utils::TrimSpace(name).empty()) return Error("project name cannot be empty or only spaces");
-  if (!utils::ValidateProjectName(name)) return Error("please enter correct project name format");
+  if (cmd::TrimSpace(name).empty()) return Error("project name cannot be empty or only spaces");
+  if (!cmd::ValidateProjectName(name)) return Error("please enter correct project name format");
   return Ok();
 }
 
 Status ValidateStorageLimitField(const std::string& limit) {
-  if (utils::TrimSpace(limit).empty()) return Error("storage limit cannot be empty or only spaces");
-  return utils::ValidateStorageLimit(limit);
+  if (cmd::TrimSpace(limit).empty()) return Error("storage limit cannot be empty or only spaces");
+  return cmd::ValidateStorageLimit(limit);
 }
 
 Status ValidateRegistryIDField(const CreateView& view, const std::string& id) {

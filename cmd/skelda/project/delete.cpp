@@ -18,7 +18,7 @@ namespace {
 Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_id) {
   // An empty name would address the project collection itself: refused without a request.
   if (target.empty()) return Error("project name cannot be empty");
-  utils::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
+  tui::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
   return api::DeleteProject(ctx.client, target, force, use_id, [&](size_t done, size_t total) {
     progress.Update(static_cast<int64_t>(done), static_cast<int64_t>(total));
   });
@@ -30,9 +30,9 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
   if (targets.size() == 1) {
     results.push_back(DeleteOne(ctx, targets[0], force, use_id));
   } else {
-    utils::ProgressLine progress(ctx.io, "Deleting projects", "projects");
+    tui::ProgressLine progress(ctx.io, "Deleting projects", "projects");
     progress.SetTotal(static_cast<int64_t>(targets.size()));
-    results = utils::RunBounded(targets.size(), [&](size_t i) -> Status {
+    results = core::RunBounded(targets.size(), [&](size_t i) -> Status {
       Status st = targets[i].empty() ? Status(Error("project name cannot be empty"))
                                      : api::DeleteProject(ctx.client, targets[i], force, use_id);
       progress.Step();
@@ -51,7 +51,7 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
   for (size_t i = 0; i < targets.size(); ++i)
     if (!results[i])
       *ctx.io.out << "  - " << EscapeControl(targets[i]) << ": "
-                  << EscapeControl(utils::ParseSkeldaErrorMsg(results[i].error())) << "\n";
+                  << EscapeControl(cmd::ParseSkeldaErrorMsg(results[i].error())) << "\n";
   return Error("failed to delete " + std::to_string(failed) + " project(s)");
 }
 
@@ -60,14 +60,14 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
 Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
   if (!opts.project_id.empty()) {
     if (!opts.args.empty()) return Error("--project-id cannot be used with additional arguments");
-    if (!utils::IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");
+    if (!cmd::IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
     auto name = prompt::GetProjectNameFromUser(ctx);
-    if (!name) return utils::WrapServerMsg("failed to get project name", name.error());
+    if (!name) return cmd::WrapServerMsg("failed to get project name", name.error());
     if (auto deleted = DeleteOne(ctx, *name, opts.force, /*use_id=*/false); !deleted)
-      return utils::WrapServerMsg("failed to delete project", deleted.error());
+      return cmd::WrapServerMsg("failed to delete project", deleted.error());
     *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
     return Ok();
   }

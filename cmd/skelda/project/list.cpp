@@ -16,7 +16,7 @@ Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptio
   std::optional<bool> is_public;
   if (opts.private_only || opts.public_only) is_public = opts.public_only;
   if (opts.flags.PageSize == 0) {
-    utils::ProgressLine progress(ctx.io, "Listing projects", "pages");
+    tui::ProgressLine progress(ctx.io, "Listing projects", "pages");
     return api::FetchAllProjects(ctx.client, opts.flags, is_public,
                                  [&](int64_t done, int64_t total) { progress.Update(done, total); });
   }
@@ -33,7 +33,7 @@ Status RunListProject(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
   auto projects = Projects(ctx, opts);
-  if (!projects) return utils::WrapServerMsg("failed to get projects list", projects.error());
+  if (!projects) return cmd::WrapServerMsg("failed to get projects list", projects.error());
   if (projects->empty()) {
     log::Info("No projects found");
     return Ok();

@@ -12,7 +12,7 @@ Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
   auto name = ExistingProjectName(ctx, opts.args);
   if (!name) return name.error();
   auto logs = api::LogsProject(ctx.client, *name, opts.flags);
-  if (!logs) return utils::WrapServerMsg("failed to get project logs", logs.error());
+  if (!logs) return cmd::WrapServerMsg("failed to get project logs", logs.error());
   return PrintResult(ctx, *logs, [&] { return views::project::LogsProject(ctx.io, logs->Payload); });
 }
 

@@ -25,10 +25,10 @@ std::unique_ptr<cli::Command> Project() {
 
 Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args) {
   auto name = prompt::ProjectNameFromArgs(ctx, args);
-  if (!name) return args.empty() ? utils::WrapServerMsg("failed to get project name", name.error()) : name.error();
+  if (!name) return args.empty() ? cmd::WrapServerMsg("failed to get project name", name.error()) : name.error();
   auto exists = api::CheckProject(ctx.client, *name);
   if (!exists)
-    return Error::WrapText("failed to find project: " + utils::ParseSkeldaErrorMsg(exists.error()) + " ",
+    return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(exists.error()) + " ",
                            exists.error());
   if (!*exists) return Error("project " + *name + " does not exist", ErrorKind::kNotFound);
   return name;

@@ -66,7 +66,7 @@ Status EmptyProject(const Client& client, const std::string& name_or_id, bool us
   size_t done = 0;
   if (on_repo) on_repo(done, repos->size());
   for (const auto& repo : *repos) {
-    auto parts = utils::ParseProjectRepo(repo.Name);
+    auto parts = cmd::ParseProjectRepo(repo.Name);
     if (!parts) return Logged("failed to parse project/repo", parts.error());
     if (auto deleted = RepoDelete(client, name_or_id, parts->repo, use_id); !deleted)
       return Logged("failed to delete repository", deleted.error());
@@ -79,7 +79,7 @@ Status EmptyProject(const Client& client, const std::string& name_or_id, bool us
 
 Result<int64_t> StorageLimitBytes(std::string_view text) {
   const std::string quoted = "\"" + std::string(text) + "\"";
-  const Status as_tib = utils::ValidateStorageLimit(text);
+  const Status as_tib = cmd::ValidateStorageLimit(text);
   if (as_tib.ok()) {
     int64_t n = 0;
     std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
@@ -88,7 +88,7 @@ Result<int64_t> StorageLimitBytes(std::string_view text) {
   }
   if (as_tib.error().Text() != "the storage limit only takes integer values")
     return Error("invalid storage limit " + quoted + ": " + as_tib.error().Text());
-  auto bytes = utils::StorageStringToBytes(text);
+  auto bytes = cmd::StorageStringToBytes(text);
   if (bytes) return *bytes;
   return Error("invalid storage limit " + quoted +
                ": use -1 for no limit, a whole number of TiB from 0 to 1024, or a size such as 10GiB (" +

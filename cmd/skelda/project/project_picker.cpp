@@ -7,7 +7,7 @@
 
 namespace skelda::prompt {
 
-Result<std::string> GetProjectNameFromUser(const utils::CommandContext& ctx) {
+Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the project name", "pass the project name as an argument"));
   // No paging parameters beyond the zero page and page size: the server decides what it offers.
   auto listed = api::ListAllProjects(ctx.client);
@@ -19,7 +19,7 @@ Result<std::string> GetProjectNameFromUser(const utils::CommandContext& ctx) {
   return Error::Wrap("error during project selection", chosen.error());
 }
 
-Result<std::string> ProjectNameFromArgs(const utils::CommandContext& ctx, const std::vector<std::string>& args,
+Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const std::vector<std::string>& args,
                                         std::string_view empty_error) {
   if (args.empty()) return GetProjectNameFromUser(ctx);
   if (args[0].empty()) return Error(std::string(empty_error));

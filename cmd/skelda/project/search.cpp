@@ -10,7 +10,7 @@ namespace skelda::cmd::project {
 Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
   auto found = api::SearchProject(ctx.client, query);
-  if (!found) return utils::WrapServerMsg("failed to get projects", found.error());
+  if (!found) return cmd::WrapServerMsg("failed to get projects", found.error());
   if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
   return PrintResult(ctx, *found, [&] { return views::project::ListProjects(ctx.io, found->Payload.Projects); });
 }

@@ -13,7 +13,7 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
   std::string name_or_id;
   if (opts.by_id) {
     if (opts.args.empty()) return Error("--id needs the project ID as the argument");
-    if (!utils::IsDecimal(opts.args[0])) return Error("project ID must be a numeric value");
+    if (!cmd::IsDecimal(opts.args[0])) return Error("project ID must be a numeric value");
     name_or_id = opts.args[0];
   } else {
     auto name = ExistingProjectName(ctx, opts.args);
@@ -21,7 +21,7 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
     name_or_id = *name;
   }
   auto got = api::GetProject(ctx.client, name_or_id, opts.by_id);
-  if (!got) return utils::WrapServerMsg("failed to get project", got.error());
+  if (!got) return cmd::WrapServerMsg("failed to get project", got.error());
   return PrintResult(ctx, *got, [&] { return views::project::ViewProjects(ctx.io, got->Payload); });
 }
 

@@ -11,7 +11,7 @@ Status RunListQuota(Context& ctx, const ListOptions& opts) {
   auto listed = api::ListQuota(ctx.client, opts.flags);
   if (!listed) return Error::Wrap("failed to get quota list", listed.error());
   if (!ctx.format.empty()) {
-    if (auto printed = utils::PrintFormat(*listed, ctx.format, ctx.io); !printed)
+    if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
       return Error::Wrap("failed to get quota list", printed.error());
     return Ok();
   }

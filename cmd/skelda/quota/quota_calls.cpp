@@ -67,7 +67,7 @@ Status UpdateQuota(const Client& client, int64_t id, const models::QuotaUpdateRe
 
 Result<int64_t> QuotaStorageBytes(std::string_view text) {
   if (text == "-1") return int64_t{-1};
-  return utils::StorageStringToBytes(text);
+  return cmd::StorageStringToBytes(text);
 }
 
 }  // namespace skelda::api

@@ -6,7 +6,7 @@
 
 namespace skelda::prompt {
 
-Result<int64_t> GetQuotaIDFromUser(const utils::CommandContext& ctx) {
+Result<int64_t> GetQuotaIDFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the quota", "pass the quota ID as an argument, --project-name or --project-id"));
   // Page and page size 0 are sent as they are: the server decides what one page holds.
   auto listed = api::ListQuota(ctx.client);

@@ -13,6 +13,6 @@ inline constexpr char kNoQuotaSelected[] = "failed to get quotaID from user";
 // The chosen quota's id. Without a terminal it fails before any request, naming what to pass;
 // a failed listing is "failed to list quota: <error>", leaving without a choice
 // "failed to get quotaID from user".
-Result<int64_t> GetQuotaIDFromUser(const utils::CommandContext& ctx);
+Result<int64_t> GetQuotaIDFromUser(const cmd::CommandContext& ctx);
 
 }  // namespace skelda::prompt

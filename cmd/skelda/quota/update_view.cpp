@@ -29,7 +29,7 @@ std::optional<int64_t> ReadInt64(const std::string& text) {
 }  // namespace
 
 StoragePreset PresetStorage(int64_t hard_storage) {
-  StoragePreset preset{.current = utils::BytesToStorageString(hard_storage)};
+  StoragePreset preset{.current = cmd::BytesToStorageString(hard_storage)};
   const size_t blank = preset.current.find(' ');
   if (blank == std::string::npos) return preset;
   const std::string unit = preset.current.substr(blank + 1);

@@ -9,7 +9,7 @@ Status RunViewQuota(Context& ctx, const ViewOptions& opts) {
   auto quota = GetQuotaFromUser(ctx, opts.args, opts.flags);
   if (!quota) return Error::Wrap("error", quota.error());
   if (!ctx.format.empty()) {
-    if (auto printed = utils::PrintFormat(*quota, ctx.format, ctx.io); !printed)
+    if (auto printed = cmd::PrintFormat(*quota, ctx.format, ctx.io); !printed)
       return Error::Wrap("failed to get quota list", printed.error());
     return Ok();
   }

@@ -22,15 +22,15 @@ Status ValidateProvider(const std::string& type) {
 }
 
 Status ValidateCreateName(const std::string& name) {
-  if (utils::TrimSpace(name).empty()) return Error("name cannot be empty or only spaces");
-  if (!utils::ValidateRegistryName(name)) return Error("please enter the correct name format");
+  if (cmd::TrimSpace(name).empty()) return Error("name cannot be empty or only spaces");
+  if (!cmd::ValidateRegistryName(name)) return Error("please enter the correct name format");
   return Ok();
 }
 
 Status ValidateCreateURL(const std::string& url) {
-  if (utils::TrimSpace(url).empty()) return Error("url cannot be empty or only spaces");
+  if (cmd::TrimSpace(url).empty()) return Error("url cannot be empty or only spaces");
   // FormatUrl puts a scheme in front, so what remains to fail is the rest of the address.
-  if (!utils::HasUrlScheme(utils::FormatUrl(url))) return Error("please enter the correct url format");
+  if (!cmd::HasUrlScheme(store::FormatUrl(url))) return Error("please enter the correct url format");
   return Ok();
 }
 

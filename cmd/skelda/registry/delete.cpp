@@ -32,9 +32,9 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   }
   std::vector<Status> results;
   {
-    utils::ProgressLine progress(ctx.io, "Deleting registries", "registries");
+    tui::ProgressLine progress(ctx.io, "Deleting registries", "registries");
     progress.SetTotal(static_cast<int64_t>(ids.size()));
-    results = utils::RunBounded(ids.size(), [&](size_t i) {
+    results = core::RunBounded(ids.size(), [&](size_t i) {
       Status st = api::DeleteRegistry(ctx.client, ids[i]);
       progress.Step();
       return st;

@@ -6,7 +6,7 @@
 
 namespace skelda::prompt {
 
-Result<int64_t> GetRegistryIdFromUser(const utils::CommandContext& ctx) {
+Result<int64_t> GetRegistryIdFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the registry", "pass the registry name as an argument"));
   auto listed = api::ListRegistries(ctx.client);
   if (!listed) return Error::Wrap("failed to list registries", listed.error());

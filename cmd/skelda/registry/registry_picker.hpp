@@ -12,6 +12,6 @@ inline constexpr char kNoRegistrySelected[] = "no registry selected";
 
 // The chosen registry's id. Without a terminal it fails before any request, naming the argument
 // to pass; a failed listing or leaving without a choice is an error too.
-Result<int64_t> GetRegistryIdFromUser(const utils::CommandContext& ctx);
+Result<int64_t> GetRegistryIdFromUser(const cmd::CommandContext& ctx);
 
 }  // namespace skelda::prompt

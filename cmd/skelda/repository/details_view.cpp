@@ -15,10 +15,10 @@ std::vector<tablelist::Column> ViewRepositoryColumns() {
 tablelist::Row ViewRepositoryRow(const sdk::models::Repository& r, std::chrono::system_clock::time_point now) {
   std::string created;
   if (r.CreationTime) {
-    auto age = utils::FormatCreatedTime(r.CreationTime->String(), now);
+    auto age = cmd::FormatCreatedTime(r.CreationTime->String(), now);
     if (age) created = *age;
   }
-  auto updated = utils::FormatCreatedTime(r.UpdateTime.String(), now);
+  auto updated = cmd::FormatCreatedTime(r.UpdateTime.String(), now);
   return {r.Name,
           std::to_string(r.ID),
           std::to_string(r.ProjectID),

@@ -16,7 +16,7 @@ Status RunListRepository(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto project = prompt::ProjectNameFromArgs(ctx, opts.args);
   if (!project)
-    return opts.args.empty() ? utils::WrapServerMsg("failed to get project name", project.error()) : project.error();
+    return opts.args.empty() ? cmd::WrapServerMsg("failed to get project name", project.error()) : project.error();
   auto listed = api::ListRepository(ctx.client, *project, false, opts.flags);
   if (!listed) return Error::Wrap("failed to list repositories", listed.error());
   if (listed->Payload.empty()) {

@@ -17,9 +17,9 @@ std::unique_ptr<cli::Command> Repository() {
   return cmd;
 }
 
-Result<utils::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
-    auto parsed = utils::ParseProjectRepo(args[0]);
+    auto parsed = cmd::ParseProjectRepo(args[0]);
     if (!parsed) return Error::Wrap("failed to parse project/repo", parsed.error());
     // "p/" or "/r" would address the listing or no project at all.
     if (parsed->project.empty() || parsed->repo.empty())
@@ -28,10 +28,10 @@ Result<utils::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<s
   }
   auto project = prompt::GetProjectNameFromUser(ctx);
   if (!project)
-    return utils::WrapServerMsg("failed to get project name", project.error());
+    return cmd::WrapServerMsg("failed to get project name", project.error());
   auto repo = prompt::GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
-  return utils::ProjectRepo{.project = *project, .repo = *repo};
+  return cmd::ProjectRepo{.project = *project, .repo = *repo};
 }
 
 }  // namespace skelda::cmd::repository

@@ -38,6 +38,6 @@ Status RunSearchRepository(Context& ctx, const SearchOptions& opts);
 
 // The project and the repository inside it: split from the first argument, or chosen from the
 // project list and then the repository list.
-Result<utils::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args);
+Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace skelda::cmd::repository

@@ -7,10 +7,10 @@
 
 namespace skelda::prompt {
 
-Result<std::string> GetRepoNameFromUser(const utils::CommandContext& ctx, const std::string& project_name) {
+Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name) {
   SKELDA_TRY(ctx.io.NeedTerminal("the repository", "pass it as an argument: <project_name>/<repo_name>"));
   auto listed = api::ListRepository(ctx.client, project_name);
-  if (!listed) return utils::WrapServerMsg("failed to list repositories", listed.error());
+  if (!listed) return cmd::WrapServerMsg("failed to list repositories", listed.error());
   auto name = views::repository::RepositoryList(ctx.io, listed->Payload);
   if (!name) return name.error();
   if (!*name || (*name)->empty()) return Error(kNoRepositorySelected);

@@ -14,6 +14,6 @@ inline constexpr char kNoRepositorySelected[] = "no repository selected";
 // terminal it fails before any request, naming the argument to pass. A failed listing is
 // "failed to list repositories: <server message>"; leaving without a choice is
 // "no repository selected".
-Result<std::string> GetRepoNameFromUser(const utils::CommandContext& ctx, const std::string& project_name);
+Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name);
 
 }  // namespace skelda::prompt

@@ -9,7 +9,7 @@
 
 namespace skelda::api {
 
-using Client = utils::LazyClient;
+using Client = cmd::LazyClient;
 
 // Progress of a complete listing: pages fetched, and the number of pages (0 when not known).
 using OnPage = std::function<void(int64_t pages_done, int64_t pages_total)>;

@@ -7,11 +7,11 @@
 #include "store/config.hpp"
 #include "store/encryption.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 Result<ClientPtr> BuildClient() {
-  auto config = GetCurrentSkeldaConfig();
+  auto config = store::GetCurrentSkeldaConfig();
   if (!config) return Error("failed to get current credential name: " + config.error().Text());
   if (config->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
   auto client = GetClientByCredentialName(config->current_credential_name);
@@ -32,12 +32,12 @@ const LazyClient& ProcessClient() {
 }
 
 Result<ClientPtr> GetClientByCredentialName(const std::string& name) {
-  auto credential = GetCredentials(name);
+  auto credential = store::GetCredentials(name);
   if (!credential)
     return Error::Wrap("failed to get credential " + name, credential.error());
-  auto key = GetEncryptionKey();
+  auto key = store::GetEncryptionKey();
   if (!key) return Error::Wrap("failed to get encryption key", key.error());
-  auto password = Decrypt(*key, credential->password);
+  auto password = store::Decrypt(*key, credential->password);
   if (!password) return Error::Wrap("failed to decrypt password", password.error());
   auto set = NewClientSet({credential->server_address, credential->username, std::move(*password), std::nullopt});
   if (!set) return std::move(set).error();
@@ -48,4 +48,4 @@ Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& 
   return sdk::client::NewClientSet(config);
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

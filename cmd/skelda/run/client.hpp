@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/client_set.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 using ApiClient = sdk::client::SkeldaAPI;
 using ClientPtr = std::shared_ptr<const ApiClient>;
@@ -47,4 +47,4 @@ class OnceResult {
   std::optional<Result<T>> result_;
 };
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -15,7 +15,7 @@
 #include "store/encryption.hpp"
 #include "store/keyring.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 using sdk::client::testing::TestServer;
@@ -25,22 +25,22 @@ TEST(ClientAccess, BuildsOnceFromTheCurrentCredential) {
   std::filesystem::create_directories(dir);
   setenv("HOME", dir.c_str(), 1);
   for (const char* v : {"SKELDA_CLI_CONFIG", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "http_proxy", "HTTP_PROXY"}) unsetenv(v);
-  setenv(kEncryptionKeyEnvVar, Base64Encode(std::string(32, 'k')).c_str(), 1);
-  SetKeyringProvider(std::make_unique<EnvironmentKeyring>(kEncryptionKeyEnvVar));
-  InitConfig((dir / "config.yaml").string(), true);
+  setenv(store::kEncryptionKeyEnvVar, store::Base64Encode(std::string(32, 'k')).c_str(), 1);
+  store::SetKeyringProvider(std::make_unique<store::EnvironmentKeyring>(store::kEncryptionKeyEnvVar));
+  store::InitConfig((dir / "config.yaml").string(), true);
 
   TestServer server([](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"username":"admin"})", "application/json");
   });
-  auto key = GetEncryptionKey();
+  auto key = store::GetEncryptionKey();
   ASSERT_TRUE(key) << key.error().Text();
-  auto encrypted = Encrypt(*key, "s3cret pw");
+  auto encrypted = store::Encrypt(*key, "s3cret pw");
   ASSERT_TRUE(encrypted);
-  SkeldaConfig config;
+  store::SkeldaConfig config;
   config.current_credential_name = "admin@local";
   config.credentials = {{"admin@local", "admin", *encrypted, server.Url()},
                         {"broken", "admin", "bm90IGEgY2lwaGVydGV4dCBhdCBhbGwgcmVhbGx5", server.Url()}};
-  ASSERT_TRUE(UpdateConfigFile(config).ok());
+  ASSERT_TRUE(store::UpdateConfigFile(config).ok());
 
   auto unknown = GetClientByCredentialName("nobody");
   ASSERT_FALSE(unknown);
@@ -65,9 +65,9 @@ TEST(ClientAccess, BuildsOnceFromTheCurrentCredential) {
 
   auto user = sdk::client::GetCurrentUserInfo(**again);
   ASSERT_TRUE(user) << user.error().Text();
-  EXPECT_EQ(server.Last().Header("Authorization"), "Basic " + Base64Encode("admin:s3cret pw"));
+  EXPECT_EQ(server.Last().Header("Authorization"), "Basic " + store::Base64Encode("admin:s3cret pw"));
   std::filesystem::remove_all(dir);
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

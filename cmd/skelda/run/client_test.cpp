@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 TEST(OnceResult, ConcurrentFirstCallsShareOneBuild) {
@@ -53,4 +53,4 @@ TEST(GetClient, FailsTheSameWayEveryTime) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

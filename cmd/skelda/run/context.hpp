@@ -12,7 +12,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 // An API client built once, on the first Get, from its source; concurrent first calls wait for
 // one build and share its result, a failure included.
@@ -52,4 +52,4 @@ struct CommandContext {
 // The process's own client: built once from the current credential (GetClient).
 const LazyClient& ProcessClient();
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -6,7 +6,7 @@
 
 #include "sdk/v2.0/models/errors.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 // The API detail of this error itself, not of a wrapped cause: a wrap has its own text.
@@ -54,4 +54,4 @@ std::string ParseSkeldaErrorCode(const Error& err) {
 
 std::string ParseSkeldaErrorCode(const Status& status) { return status.ok() ? "" : ParseSkeldaErrorCode(status.error()); }
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

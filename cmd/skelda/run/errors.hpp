@@ -6,7 +6,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 // The first server message of a declared-status API error; otherwise the error's own text.
 std::string ParseSkeldaErrorMsg(const Error& err);
@@ -19,4 +19,4 @@ Error WrapServerMsg(std::string_view prefix, const Error& cause);
 std::string ParseSkeldaErrorCode(const Error& err);
 std::string ParseSkeldaErrorCode(const Status& status);
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -7,7 +7,7 @@
 #include "sdk/v2.0/client/test_server.hpp"
 #include "sdk/v2.0/user.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 using sdk::client::testing::TestServer;
@@ -73,4 +73,4 @@ TEST(ParseSkeldaError, OtherErrors) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 using std::chrono::system_clock;
@@ -163,4 +163,4 @@ TEST(StorageStringToBytes, Refused) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

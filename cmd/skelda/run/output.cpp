@@ -13,7 +13,7 @@
 #include "core/fanout.hpp"
 #include "cmd/skelda/run/yaml_emit.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 // Sequence output: the most elements per block, blocks encoded side by side per window, and the
@@ -202,7 +202,7 @@ void WriteSequence(IOStreams& io, int level, const void* sequence, size_t count,
     std::vector<std::string> blocks(kWindowBlocks);
     for (size_t window = 0; window < count; window += kWindowBlocks * block) {
       const size_t n = std::min(kWindowBlocks, (count - window + block - 1) / block);
-      RunSideBySide(n, [&](size_t b) -> Status {
+      core::RunSideBySide(n, [&](size_t b) -> Status {
         const size_t begin = window + b * block;
         blocks[b].clear();
         encode_range(blocks[b], begin, std::min(count, begin + block));
@@ -271,4 +271,4 @@ Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io) 
   return Error("unable to output in the specified '" + std::string(format) + "' format");
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

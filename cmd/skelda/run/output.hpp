@@ -13,7 +13,7 @@
 #include "sdk/v2.0/models/model.hpp"
 #include "sdk/v2.0/models/response.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 using Json = sdk::models::Json;
 
@@ -90,4 +90,4 @@ inline Status PrintFormat(std::nullptr_t, std::string_view format, IOStreams& io
   return PrintEncoded(format, io, nullptr, nullptr);
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -12,7 +12,7 @@
 #include "sdk/v2.0/models/response.hpp"
 #include "cmd/skelda/run/yaml_emit.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 struct Capture {
@@ -279,4 +279,4 @@ TEST(YamlNeedsQuotes, PlainWhenUnambiguous) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -6,7 +6,7 @@
 
 #include "core/log.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 Result<ProjectRepo> ParseProjectRepo(std::string_view text) {
   auto slash = text.find('/');
@@ -42,4 +42,4 @@ bool IsDecimal(std::string_view text) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -6,7 +6,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 struct ProjectRepo {
   std::string project;
@@ -30,4 +30,4 @@ bool IsDecimal(std::string_view text);
 // "p/r:tag" or "p/r@digest"; a digest is split at the first "@", a tag at the last ":".
 Result<ProjectRepoReference> ParseProjectRepoReference(std::string_view text);
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 TEST(ParseProjectRepo, Cases) {
@@ -60,4 +60,4 @@ TEST(ParseProjectRepoReference, Refused) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

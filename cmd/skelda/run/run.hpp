@@ -18,12 +18,12 @@
 
 namespace skelda::cmd {
 
-using Context = utils::CommandContext;
+using Context = cmd::CommandContext;
 
 // The context of a command run by the parser: its streams, the output format the pre-run step
 // has read, and the process's client (built on first use from the current credential).
 inline Context InvocationContext(cli::Invocation& inv) {
-  return Context{inv.io, utils::OutputFormat(), utils::ProcessClient()};
+  return Context{inv.io, store::OutputFormat(), cmd::ProcessClient()};
 }
 
 // The body of a command: the positional arguments go into `opts->args` when the options have
@@ -56,7 +56,7 @@ cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, co
 // With -o json|yaml the payload in that format, else the table `draw` shows (a Status).
 template <typename T, typename Draw>
 Status PrintResult(Context& ctx, const T& payload, Draw&& draw) {
-  if (!ctx.format.empty()) return utils::PrintFormat(payload, ctx.format, ctx.io);
+  if (!ctx.format.empty()) return cmd::PrintFormat(payload, ctx.format, ctx.io);
   return std::forward<Draw>(draw)();
 }
 

@@ -12,7 +12,7 @@
 
 #include "core/quote.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 // Byte length of a white-space code point starting at s[pos], else 0.
@@ -258,4 +258,4 @@ bool HasUrlScheme(std::string_view text) {
   return parsed && !parsed->scheme.empty();
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

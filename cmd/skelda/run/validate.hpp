@@ -5,7 +5,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 // Yes/no checks; the calling form supplies its own message.
 bool ValidateUserName(std::string_view text);
@@ -26,4 +26,4 @@ bool HasUrlScheme(std::string_view text);
 // Leading and trailing white space (ASCII and Unicode spaces) removed.
 std::string_view TrimSpace(std::string_view text);
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

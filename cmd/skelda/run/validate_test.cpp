@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 struct BoolCase {
@@ -202,4 +202,4 @@ TEST(Validate, URL) {
 }
 
 }  // namespace
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -12,7 +12,7 @@
 
 #include "cmd/skelda/run/output.hpp"
 
-namespace skelda::utils {
+namespace skelda::cmd {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -215,4 +215,4 @@ std::string EmitYaml(const Json& value) {
   return out;
 }
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

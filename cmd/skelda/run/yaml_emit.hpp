@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace skelda::utils {
+namespace skelda::cmd {
 
 // The YAML document for `value`, ending with one newline.
 std::string EmitYaml(const nlohmann::ordered_json& value);
@@ -15,4 +15,4 @@ std::string EmitYaml(const nlohmann::ordered_json& value);
 // True when a string must be quoted to load back as that same string.
 bool YamlNeedsQuotes(std::string_view text);
 
-}  // namespace skelda::utils
+}  // namespace skelda::cmd

@@ -20,11 +20,11 @@ std::vector<form::Option<std::string>> AuthOptions() {
 std::vector<form::Option<bool>> NoYes() { return {{"No", false}, {"Yes", true}}; }
 
 Status ValidateBasicUsername(const std::string& text) {
-  if (!utils::ValidateUserName(text)) return Error("please enter correct username format");
+  if (!cmd::ValidateUserName(text)) return Error("please enter correct username format");
   return Ok();
 }
 
-Status ValidateBasicPassword(const std::string& text) { return utils::ValidatePassword(text); }
+Status ValidateBasicPassword(const std::string& text) { return cmd::ValidatePassword(text); }
 
 bool IsToken(const std::string& auth) { return auth == "Bearer" || auth == "X-ScannerAdapter-API-Key"; }
 
@@ -42,7 +42,7 @@ form::Group TokenGroup(CreateView& view) {
 
 void Finish(CreateView& view, const std::string& username, const std::string& password) {
   view.AccessCredential = BuildCredential(view.Auth, username, password, view.AccessCredential);
-  view.URL = utils::FormatUrl(view.URL);
+  view.URL = store::FormatUrl(view.URL);
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ Status ValidateNotEmpty(const std::string& text) {
 }
 
 Status ValidateScannerURL(const std::string& text) {
-  if (utils::TrimSpace(text).empty()) return Error("server cannot be empty or only spaces");
-  return utils::ValidateURL(utils::FormatUrl(text));
+  if (cmd::TrimSpace(text).empty()) return Error("server cannot be empty or only spaces");
+  return cmd::ValidateURL(store::FormatUrl(text));
 }
 
 std::string BuildCredential(const std::string& auth, const std::string& username, const std::string& password,

@@ -16,11 +16,11 @@ std::vector<tablelist::Column> ViewScannerColumns() {
 
 tablelist::Row ViewScannerRow(const sdk::models::ScannerRegistration& s, std::chrono::system_clock::time_point now) {
   auto text = [](bool b) { return std::string(b ? "true" : "false"); };
-  auto created = utils::FormatCreatedTime(s.CreateTime.String(), now);
-  auto updated = utils::FormatCreatedTime(s.UpdateTime.String(), now);
+  auto created = cmd::FormatCreatedTime(s.CreateTime.String(), now);
+  auto updated = cmd::FormatCreatedTime(s.UpdateTime.String(), now);
   return {s.Name,
           s.UUID,
-          utils::FormatUrl(s.URL),
+          store::FormatUrl(s.URL),
           text(s.IsDefault),
           text(s.Disabled),
           text(s.SkipCertVerify),

@@ -6,7 +6,7 @@
 
 namespace skelda::prompt {
 
-Result<std::string> GetScannerIdFromUser(const utils::CommandContext& ctx) {
+Result<std::string> GetScannerIdFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the scanner", "pass the scanner name as an argument"));
   auto scanners = api::ListAllScanners(ctx.client);
   if (!scanners) return Error::Wrap("failed to list scanners", scanners.error());

@@ -12,6 +12,6 @@ inline constexpr char kNoScannerSelected[] = "no scanner selected";
 
 // The chosen registration's UUID. Without a terminal it fails before any request, naming the
 // argument to pass; a failed listing and leaving without a choice are errors.
-Result<std::string> GetScannerIdFromUser(const utils::CommandContext& ctx);
+Result<std::string> GetScannerIdFromUser(const cmd::CommandContext& ctx);
 
 }  // namespace skelda::prompt

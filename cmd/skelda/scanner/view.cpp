@@ -23,7 +23,7 @@ Status RunViewScanner(Context& ctx, const NameOptions& opts) {
     scanner = std::move(*got);
   }
   if (!ctx.format.empty()) {
-    if (auto printed = utils::PrintFormat(scanner, ctx.format, ctx.io); !printed)
+    if (auto printed = cmd::PrintFormat(scanner, ctx.format, ctx.io); !printed)
       return Error::Wrap("failed to format output", printed.error());
     return Ok();
   }

@@ -16,7 +16,7 @@ std::vector<tablelist::Row> ListScheduleRows(const std::vector<sdk::models::Sche
   std::vector<tablelist::Row> rows;
   rows.reserve(tasks.size());
   for (const auto& t : tasks) {
-    auto updated = utils::FormatCreatedTime(t.UpdateTime.String(), now);
+    auto updated = cmd::FormatCreatedTime(t.UpdateTime.String(), now);
     rows.push_back({std::to_string(t.ID), t.Cron, t.VendorType, updated ? *updated : ""});
   }
   return rows;

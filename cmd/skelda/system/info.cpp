@@ -19,7 +19,7 @@ Status RunInfo(Context& ctx) {
   std::optional<decltype(api::GetStats(ctx.client))> stats;
   std::optional<decltype(api::GetSystemVolumes(ctx.client))> volumes;
   std::optional<decltype(api::GetCLIInfo(ctx.client))> cli_info;
-  auto done = utils::RunSideBySide(4, [&](size_t i) -> Status {
+  auto done = core::RunSideBySide(4, [&](size_t i) -> Status {
     switch (i) {
       case 0: general = api::GetSystemInfo(ctx.client); break;
       case 1: stats = api::GetStats(ctx.client); break;

@@ -25,10 +25,10 @@ std::string BannerText(const std::string& text) {
   // A banner nested too deep to be a message record is shown as it is (the parser would
   // otherwise recurse without bound on server text).
   if (sdk::models::detail::NestsDeeper(text, sdk::models::kMaxJsonDepth)) return text;
-  utils::Json j;
+  cmd::Json j;
   try {
-    j = utils::Json::parse(text);
-  } catch (const utils::Json::exception&) {
+    j = cmd::Json::parse(text);
+  } catch (const cmd::Json::exception&) {
     return text;
   }
   if (j.is_null()) return "";
@@ -47,7 +47,7 @@ std::string BannerText(const std::string& text) {
   return it->get<std::string>();
 }
 
-std::string StorageSize(int64_t bytes) { return utils::FormatSize(bytes); }
+std::string StorageSize(int64_t bytes) { return cmd::FormatSize(bytes); }
 
 }  // namespace detail
 

@@ -64,7 +64,7 @@ Status Ping(const Client& client) {
 }
 
 namespace internal {
-void CollectLogins(const std::vector<utils::Credential>& credentials, const std::string& current,
+void CollectLogins(const std::vector<store::Credential>& credentials, const std::string& current,
                    CLIInfo& info) {
   std::set<std::string> seen;
   for (const auto& c : credentials) {
@@ -86,10 +86,10 @@ Result<CLIInfo> GetCLIInfo(const Client& client) {
   if (!cc) return Error::Wrap("cli info: failed to create Skelda client", cc.error());
   auto& [ctx, api] = *cc;
 
-  const std::string current = utils::GetString("current-credential-name");
+  const std::string current = store::GetString("current-credential-name");
   if (current.empty()) return Error("cli info: no active credentials found");
   // The configuration store has already checked the shape of every entry while loading.
-  auto config = utils::GetCurrentSkeldaConfig();
+  auto config = store::GetCurrentSkeldaConfig();
   if (!config || config->credentials_absent)
     return Error("cli info: invalid type for credentials, expected a list of credentials");
 

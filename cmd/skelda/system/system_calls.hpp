@@ -47,7 +47,7 @@ Result<CLIInfo> GetCLIInfo(const Client& client);
 namespace internal {
 // Walks the stored credentials in file order: the address of the one named `current`, and the
 // first credential name of each distinct address.
-void CollectLogins(const std::vector<utils::Credential>& credentials, const std::string& current,
+void CollectLogins(const std::vector<store::Credential>& credentials, const std::string& current,
                    CLIInfo& info);
 }  // namespace internal
 

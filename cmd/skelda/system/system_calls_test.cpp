@@ -6,13 +6,13 @@
 namespace skelda::api {
 namespace {
 
-utils::Credential C(std::string name, std::string address) {
+store::Credential C(std::string name, std::string address) {
   return {.name = std::move(name), .username = "u", .password = "", .server_address = std::move(address)};
 }
 
 TEST(CollectLogins, OneNamePerAddressAndCurrentAddress) {
   struct Case {
-    std::vector<utils::Credential> credentials;
+    std::vector<store::Credential> credentials;
     std::string current;
     std::string address;
     std::vector<std::string> names;

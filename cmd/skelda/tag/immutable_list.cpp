@@ -29,7 +29,7 @@ Status RunListImmutable(Context& ctx, const ListOptions& opts) {
   if (!project) return project.error();
   auto listed = api::ListImmutable(ctx.client, *project);
   if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
-  if (!ctx.format.empty()) return utils::PrintFormat(*listed, ctx.format, ctx.io);
+  if (!ctx.format.empty()) return cmd::PrintFormat(*listed, ctx.format, ctx.io);
   if (listed->Payload.empty()) {
     *ctx.io.out << "No immutable tag rules found.\n";
     return Ok();

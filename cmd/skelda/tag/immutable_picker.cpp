@@ -6,7 +6,7 @@
 
 namespace skelda::prompt {
 
-Result<int64_t> GetImmutableTagRule(const utils::CommandContext& ctx, const std::string& project_name) {
+Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
   SKELDA_TRY(ctx.io.NeedTerminal("the immutable rule", "the rule can only be chosen from a list"));
   auto listed = api::ListImmutable(ctx.client, project_name);
   if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());

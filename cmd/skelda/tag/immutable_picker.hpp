@@ -15,6 +15,6 @@ inline constexpr char kNoImmutableRuleSelected[] = "no immutable rule selected";
 // The chosen rule's id. Without a terminal it fails before any request. A failed listing is
 // "failed to list immutablility rule: <error>", a project without rules "no immutable tag rules
 // found", leaving without a choice "no immutable rule selected".
-Result<int64_t> GetImmutableTagRule(const utils::CommandContext& ctx, const std::string& project_name);
+Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name);
 
 }  // namespace skelda::prompt

@@ -9,26 +9,26 @@ namespace skelda::views::user {
 namespace form = tui::form;
 
 Status ValidateCreateUsername(const std::string& text) {
-  if (utils::TrimSpace(text).empty()) return Error("user name cannot be empty");
-  if (!utils::ValidateUserName(text)) return Error("username cannot contain special characters");
+  if (cmd::TrimSpace(text).empty()) return Error("user name cannot be empty");
+  if (!cmd::ValidateUserName(text)) return Error("username cannot contain special characters");
   return Ok();
 }
 
 Status ValidateCreateEmail(const std::string& text) {
-  if (utils::TrimSpace(text).empty()) return Error("email cannot be empty or only spaces");
-  if (!utils::ValidateEmail(text)) return Error("please enter correct email format");
+  if (cmd::TrimSpace(text).empty()) return Error("email cannot be empty or only spaces");
+  if (!cmd::ValidateEmail(text)) return Error("please enter correct email format");
   return Ok();
 }
 
 Status ValidateCreateRealname(const std::string& text) {
-  if (utils::TrimSpace(text).empty()) return Error("real name cannot be empty");
-  if (!utils::ValidateFL(text)) return Error("please enter correct first and last name format, like `Orla Venn`");
+  if (cmd::TrimSpace(text).empty()) return Error("real name cannot be empty");
+  if (!cmd::ValidateFL(text)) return Error("please enter correct first and last name format, like `Orla Venn`");
   return Ok();
 }
 
 Status ValidateCreatePassword(const std::string& text) {
-  if (utils::TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
-  return utils::ValidatePassword(text);
+  if (cmd::TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
+  return cmd::ValidatePassword(text);
 }
 
 Status CreateUserView(IOStreams& io, CreateView& view) {

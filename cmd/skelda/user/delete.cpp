@@ -52,9 +52,9 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (!ids) return ids.error();
   std::vector<Status> results;
   {
-    utils::ProgressLine progress(ctx.io, "Deleting users", "users");
+    tui::ProgressLine progress(ctx.io, "Deleting users", "users");
     progress.SetTotal(static_cast<int64_t>(ids->size()));
-    results = utils::RunBounded(ids->size(), [&](size_t i) {
+    results = core::RunBounded(ids->size(), [&](size_t i) {
       Status st = api::DeleteUser(ctx.client, (*ids)[i]);
       progress.Step();
       return st;

@@ -12,7 +12,7 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   std::vector<sdk::models::UserResp> users;
   if (opts.flags.PageSize == 0) {
-    utils::ProgressLine progress(ctx.io, "Listing users", "pages");
+    tui::ProgressLine progress(ctx.io, "Listing users", "pages");
     auto all = api::ListAllUsers(ctx.client, [&](int64_t done, int64_t total) { progress.Update(done, total); });
     progress.Done();
     if (!all) return UserFailure("failed to list users", all.error());

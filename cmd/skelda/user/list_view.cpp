@@ -16,7 +16,7 @@ std::vector<tablelist::Row> ListUserRows(const std::vector<sdk::models::UserResp
   std::vector<tablelist::Row> rows;
   rows.reserve(users.size());
   for (const auto& u : users) {
-    auto created = utils::FormatCreatedTime(u.CreationTime.String(), now);
+    auto created = cmd::FormatCreatedTime(u.CreationTime.String(), now);
     rows.push_back(
         {std::to_string(u.UserID), u.Username, u.SysadminFlag ? "Yes" : "No", u.Email, created ? *created : ""});
   }

@@ -6,7 +6,7 @@
 
 namespace skelda::prompt {
 
-Result<int64_t> GetUserIdFromUser(const utils::CommandContext& ctx) {
+Result<int64_t> GetUserIdFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the user", "pass the user name as an argument"));
   auto users = api::ListAllUsers(ctx.client);
   if (!users) return Error::Wrap("failed to list users", users.error());

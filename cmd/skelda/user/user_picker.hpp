@@ -12,6 +12,6 @@ inline constexpr char kNoUserSelected[] = "no user selected";
 
 // The chosen user's id. Without a terminal it fails before any request, naming the argument to
 // pass; a failed listing and leaving without a choice are errors.
-Result<int64_t> GetUserIdFromUser(const utils::CommandContext& ctx);
+Result<int64_t> GetUserIdFromUser(const cmd::CommandContext& ctx);
 
 }  // namespace skelda::prompt

@@ -12,7 +12,7 @@ Status RunCreateWebhook(Context& ctx, const CreateOptions& opts) {
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (!v.ProjectName.empty() && !v.Name.empty() && !v.NotifyType.empty() && !v.EventType.empty() &&
       !v.EndpointURL.empty()) {
-    SKELDA_TRY(utils::ValidateURL(v.EndpointURL));
+    SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
   } else {
     if (v.ProjectName.empty()) {
       auto project = prompt::GetProjectNameFromUser(ctx);
@@ -22,7 +22,7 @@ Status RunCreateWebhook(Context& ctx, const CreateOptions& opts) {
     if (auto formed = views::webhook::WebhookCreateView(ctx.io, v); !formed)
       return Error::Wrap("failed to create webhook", formed.error());
   }
-  sdk::models::WebhookTargetObject target{.Address = std::string(utils::TrimSpace(v.EndpointURL)),
+  sdk::models::WebhookTargetObject target{.Address = std::string(cmd::TrimSpace(v.EndpointURL)),
                                           .AuthHeader = v.AuthHeader,
                                           .PayloadFormat = v.PayloadFormat,
                                           .SkipCertVerify = !v.VerifyRemoteCertificate,

@@ -35,7 +35,7 @@ std::vector<form::Option<std::string>> EventOptions() {
 }  // namespace
 
 Status WebhookCreateView(IOStreams& io, CreateView& view) {
-  auto url = [](const std::string& text) { return utils::ValidateURL(text); };
+  auto url = [](const std::string& text) { return cmd::ValidateURL(text); };
   auto some_event = [](const std::vector<std::string>& chosen) -> Status {
     if (chosen.empty()) return Error("please select at least one event type");
     return Ok();

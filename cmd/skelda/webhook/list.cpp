@@ -18,7 +18,7 @@ Status RunListWebhook(Context& ctx, const ListOptions& opts) {
     return Ok();
   }
   if (!ctx.format.empty()) {
-    if (auto printed = utils::PrintFormat(*listed, ctx.format, ctx.io); !printed)
+    if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
       return Error::Wrap("failed to print in " + ctx.format + " format", printed.error());
     return Ok();
   }

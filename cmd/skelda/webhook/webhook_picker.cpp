@@ -6,7 +6,7 @@
 
 namespace skelda::prompt {
 
-Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const utils::CommandContext& ctx, const std::string& project) {
+Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const cmd::CommandContext& ctx, const std::string& project) {
   SKELDA_TRY(ctx.io.NeedTerminal("the webhook", "pass the webhook name as an argument or --webhook-id"));
   auto policies = api::ListAllWebhooks(ctx.client, project);
   if (!policies) return policies.error();

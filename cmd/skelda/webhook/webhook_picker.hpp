@@ -15,6 +15,6 @@ inline constexpr char kUserAbortedWebhookSelection[] = "user aborted webhook sel
 // The chosen policy. Without a terminal it fails before any request. A failed listing is returned
 // unchanged; no policies is "no webhooks found"; leaving the list is "user aborted webhook
 // selection"; other selection failures are "error during webhook selection: <cause>".
-Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const utils::CommandContext& ctx, const std::string& project);
+Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const cmd::CommandContext& ctx, const std::string& project);
 
 }  // namespace skelda::prompt

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace skelda::utils::testing {
+namespace skelda::testing {
 
 // The full path of an executable found on PATH, or "".
 inline std::string FindExecutable(const std::string& name) {
@@ -215,4 +215,4 @@ class PrivateSecretService {
   pid_t keyring_pid_ = -1;
 };
 
-}  // namespace skelda::utils::testing
+}  // namespace skelda::testing

@@ -8,7 +8,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
-namespace skelda::utils::testing {
+namespace skelda::testing {
 
 class LogCapture {
  public:
@@ -32,4 +32,4 @@ class LogCapture {
   std::shared_ptr<spdlog::logger> previous_;
 };
 
-}  // namespace skelda::utils::testing
+}  // namespace skelda::testing

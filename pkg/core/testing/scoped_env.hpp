@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace skelda::utils::testing {
+namespace skelda::testing {
 
 class ScopedEnv {
  public:
@@ -34,4 +34,4 @@ class ScopedEnv {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace skelda::utils::testing
+}  // namespace skelda::testing

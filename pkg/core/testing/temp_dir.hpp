@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace skelda::utils::testing {
+namespace skelda::testing {
 
 class TempDir {
  public:
@@ -51,4 +51,4 @@ inline mode_t ModeOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-}  // namespace skelda::utils::testing
+}  // namespace skelda::testing
