@@ -21,22 +21,22 @@ std::unique_ptr<cli::Command> Artifact() {
   return cmd;
 }
 
-Result<api::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<cmd::artifact::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
     auto parsed = cmd::ParseProjectRepoReference(args[0]);
     if (!parsed) return Error::Wrap("failed to parse project/repo/reference", parsed.error());
     if (parsed->reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
     return parsed;
   }
-  auto project = prompt::GetProjectNameFromUser(ctx);
+  auto project = cmd::project::GetProjectNameFromUser(ctx);
   if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
-  auto repo = prompt::GetRepoNameFromUser(ctx, *project);
+  auto repo = cmd::repository::GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
-  auto reference = prompt::GetReferenceFromUser(ctx, *repo, *project);
+  auto reference = cmd::artifact::GetReferenceFromUser(ctx, *repo, *project);
   if (!reference) return reference.error();
-  return api::ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
+  return cmd::artifact::ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
 }
 
-std::string AddressText(const api::ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
+std::string AddressText(const cmd::artifact::ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
 
 }  // namespace skelda::cmd::artifact

@@ -24,7 +24,7 @@ std::unique_ptr<cli::Command> LabelCmd();
 
 struct ListOptions {
   std::vector<std::string> args;  // none (chosen from lists) or PROJECT/REPOSITORY
-  api::ListFlags flags;           // page, page size, query and sort
+  cmd::ListFlags flags;           // page, page size, query and sort
 };
 Status RunListArtifact(Context& ctx, const ListOptions& opts);
 
@@ -47,9 +47,9 @@ Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts);
 // The artifact address: split from the first argument ("failed to parse
 // project/repo/reference: ..."; an empty reference is "Invalid artifact reference format: ARG"),
 // else chosen: project, repository, then artifact (its digest).
-Result<api::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args);
+Result<cmd::artifact::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args);
 
 // "p/r@ref", as the success and no-label messages name an artifact.
-std::string AddressText(const api::ArtifactAddress& a);
+std::string AddressText(const cmd::artifact::ArtifactAddress& a);
 
 }  // namespace skelda::cmd::artifact

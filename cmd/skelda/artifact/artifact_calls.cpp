@@ -5,7 +5,7 @@
 #include "sdk/v2.0/artifact.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::artifact {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -123,4 +123,4 @@ Status RemoveLabelArtifact(const Client& client, const ArtifactAddress& address,
   return Ok();
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::artifact

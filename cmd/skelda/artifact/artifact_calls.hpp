@@ -13,7 +13,7 @@
 #include "sdk/v2.0/artifact.hpp"
 #include "cmd/skelda/run/parse.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::artifact {
 
 using ListArtifactsOK = sdk::client::ListResponse<sdk::models::Artifact>;
 using GetArtifactOK = sdk::client::Response<sdk::models::Artifact>;
@@ -40,4 +40,4 @@ Status AddLabelArtifact(const Client& client, const ArtifactAddress& address,
                         const std::optional<sdk::models::Label>& label);
 Status RemoveLabelArtifact(const Client& client, const ArtifactAddress& address, int64_t label_id);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::artifact

@@ -7,7 +7,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::artifact {
 
 inline constexpr char kNoArtifactSelected[] = "no artifact selected";
 inline constexpr char kNoTagSelected[] = "no tag selected";
@@ -24,4 +24,4 @@ Result<std::string> GetReferenceFromUser(const cmd::CommandContext& ctx, const s
 Result<std::string> GetTagFromUser(const cmd::CommandContext& ctx, const std::string& repo_name,
                                    const std::string& project_name, const std::string& reference);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::artifact

@@ -9,7 +9,7 @@
 #include "cmd/skelda/label/create_view.hpp"
 #include "cmd/skelda/label/list_view.hpp"
 
-namespace skelda::views {
+namespace skelda::cmd {
 namespace {
 
 using namespace std::chrono;
@@ -69,7 +69,7 @@ TEST(ArtifactTable, Cells) {
 TEST(TagTable, ZeroPullTimeShowsSaturatedAge) {
   Tag t = Named("v1");
   t.PushTime = DateTime(sys_days{2024y / 5 / 8} + 12h);
-  EXPECT_EQ(artifact::tags::ListTagRows({t}, kNow)[0], (tui::tablelist::Row{"v1", "106751 day ago", "2 day ago"}));
+  EXPECT_EQ(artifact::ListTagRows({t}, kNow)[0], (tui::tablelist::Row{"v1", "106751 day ago", "2 day ago"}));
 }
 
 TEST(TagForm, Validation) {
@@ -82,7 +82,7 @@ TEST(TagForm, Validation) {
       {"v1.2-rc_3", nullptr},
   };
   for (const auto& [name, message] : cases) {
-    Status st = artifact::tags::ValidateTagNameInput(name);
+    Status st = artifact::ValidateTagNameInput(name);
     if (message) {
       ASSERT_FALSE(st.ok()) << name;
       EXPECT_EQ(st.error().Text(), message);
@@ -107,4 +107,4 @@ TEST(LabelViews, TableRowAndPalette) {
 }
 
 }  // namespace
-}  // namespace skelda::views
+}  // namespace skelda::cmd

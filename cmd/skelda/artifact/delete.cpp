@@ -8,7 +8,7 @@ namespace skelda::cmd::artifact {
 Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  if (Status deleted = api::DeleteArtifact(ctx.client, *address); !deleted)
+  if (Status deleted = cmd::artifact::DeleteArtifact(ctx.client, *address); !deleted)
     return cmd::WrapServerMsg("failed to delete an artifact", deleted.error());
   return Ok();
 }

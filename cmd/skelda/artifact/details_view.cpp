@@ -3,8 +3,8 @@
 
 #include "cmd/skelda/artifact/list_view.hpp"
 
-namespace skelda::views::artifact {
+namespace skelda::cmd::artifact {
 
 Status ViewArtifact(IOStreams& io, const sdk::models::Artifact& artifact) { return ListArtifacts(io, {artifact}); }
 
-}  // namespace skelda::views::artifact
+}  // namespace skelda::cmd::artifact

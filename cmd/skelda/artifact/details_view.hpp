@@ -5,8 +5,8 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/artifact.hpp"
 
-namespace skelda::views::artifact {
+namespace skelda::cmd::artifact {
 
 Status ViewArtifact(IOStreams& io, const sdk::models::Artifact& artifact);
 
-}  // namespace skelda::views::artifact
+}  // namespace skelda::cmd::artifact

@@ -14,11 +14,11 @@ namespace {
 Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
-    auto id = api::GetLabelIdByName(ctx.client, args[1]);
+    auto id = cmd::label::GetLabelIdByName(ctx.client, args[1]);
     if (!id) return cmd::WrapServerMsg("failed to get label id", id.error());
     return id;
   }
-  return prompt::GetLabelIdFromUser(ctx, choices);
+  return cmd::label::GetLabelIdFromUser(ctx, choices);
 }
 
 }  // namespace
@@ -29,14 +29,14 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   std::vector<sdk::models::Label> choices;
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
-    auto listed = api::ListLabel(ctx.client);
+    auto listed = cmd::label::ListLabel(ctx.client);
     if (!listed) return cmd::WrapServerMsg("failed to list labels", listed.error());
     choices = std::move(listed->Payload);
   }
   auto id = LabelIdOf(ctx, opts.args, choices);
   if (!id) return id.error();
-  auto label = api::GetLabel(ctx.client, *id);
-  if (Status added = api::AddLabelArtifact(ctx.client, *address, label); !added)
+  auto label = cmd::label::GetLabel(ctx.client, *id);
+  if (Status added = cmd::artifact::AddLabelArtifact(ctx.client, *address, label); !added)
     return cmd::WrapServerMsg("failed to add label to artifact", added.error());
   *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(*address) << "\n"
               << std::flush;
@@ -48,7 +48,7 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   if (!address) return address.error();
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
-    auto got = api::ViewArtifact(ctx.client, *address, true);
+    auto got = cmd::artifact::ViewArtifact(ctx.client, *address, true);
     if (!got) return cmd::WrapServerMsg("failed to get artifact info", got.error());
     if (got->Payload.Labels.empty()) {
       *ctx.io.out << "No labels found for artifact " << AddressText(*address) << "\n" << std::flush;
@@ -58,7 +58,7 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   }
   auto id = LabelIdOf(ctx, opts.args, attached);
   if (!id) return id.error();
-  if (Status removed = api::RemoveLabelArtifact(ctx.client, *address, *id); !removed)
+  if (Status removed = cmd::artifact::RemoveLabelArtifact(ctx.client, *address, *id); !removed)
     return cmd::WrapServerMsg("failed to remove label from artifact", removed.error());
   *ctx.io.out << "Label removed successfully\n" << std::flush;
   return Ok();
@@ -67,14 +67,14 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
 Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  auto got = api::ViewArtifact(ctx.client, *address, true);
+  auto got = cmd::artifact::ViewArtifact(ctx.client, *address, true);
   if (!got) return cmd::WrapServerMsg("failed to get info of an artifact", got.error());
   const auto& labels = got->Payload.Labels;
   if (labels.empty()) {
     *ctx.io.out << "No labels found for artifact " << AddressText(*address) << std::flush;
     return Ok();
   }
-  return PrintResult(ctx, labels, [&] { return views::label::ListLabels(ctx.io, labels); });
+  return PrintResult(ctx, labels, [&] { return cmd::label::ListLabels(ctx.io, labels); });
 }
 
 std::unique_ptr<cli::Command> LabelCmd() {

@@ -12,9 +12,9 @@ Status RunListArtifact(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto target = repository::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  auto listed = api::ListArtifact(ctx.client, target->project, target->repo, opts.flags);
+  auto listed = cmd::artifact::ListArtifact(ctx.client, target->project, target->repo, opts.flags);
   if (!listed) return Error::Wrap("failed to list artifacts", listed.error());
-  return PrintResult(ctx, *listed, [&] { return views::artifact::ListArtifacts(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return cmd::artifact::ListArtifacts(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListArtifactCommand() {

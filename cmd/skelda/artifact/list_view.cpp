@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::artifact {
+namespace skelda::cmd::artifact {
 
 namespace tablelist = tui::tablelist;
 
@@ -45,4 +45,4 @@ Status ListArtifacts(IOStreams& io, const std::vector<sdk::models::Artifact>& ar
   return tablelist::ListTable(io, ListArtifactColumns(), ListArtifactRows(artifacts));
 }
 
-}  // namespace skelda::views::artifact
+}  // namespace skelda::cmd::artifact

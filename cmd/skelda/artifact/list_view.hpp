@@ -10,7 +10,7 @@
 #include "sdk/v2.0/artifact.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::artifact {
+namespace skelda::cmd::artifact {
 
 std::vector<tui::tablelist::Column> ListArtifactColumns();
 
@@ -27,4 +27,4 @@ std::vector<tui::tablelist::Row> ListArtifactRows(
 // Draws the table once; a table that cannot be drawn ends the command (status 1).
 Status ListArtifacts(IOStreams& io, const std::vector<sdk::models::Artifact>& artifacts);
 
-}  // namespace skelda::views::artifact
+}  // namespace skelda::cmd::artifact

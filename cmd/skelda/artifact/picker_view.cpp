@@ -3,7 +3,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::artifact {
+namespace skelda::cmd::artifact {
 
 Result<std::optional<std::string>> ArtifactList(IOStreams& io, const std::vector<sdk::models::Artifact>& artifacts) {
   std::vector<std::string> labels;
@@ -12,4 +12,4 @@ Result<std::optional<std::string>> ArtifactList(IOStreams& io, const std::vector
   return tui::selection::ChooseLabel(io, labels, "Artifact");
 }
 
-}  // namespace skelda::views::artifact
+}  // namespace skelda::cmd::artifact

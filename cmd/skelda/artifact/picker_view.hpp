@@ -9,10 +9,10 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/artifact.hpp"
 
-namespace skelda::views::artifact {
+namespace skelda::cmd::artifact {
 
 // The chosen digest, nothing when none was chosen. A list that cannot run is an already
 // reported error.
 Result<std::optional<std::string>> ArtifactList(IOStreams& io, const std::vector<sdk::models::Artifact>& artifacts);
 
-}  // namespace skelda::views::artifact
+}  // namespace skelda::cmd::artifact

@@ -6,7 +6,7 @@ namespace skelda::cmd::artifact {
 Status RunStartScan(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  if (Status started = api::StartScanArtifact(ctx.client, *address); !started)
+  if (Status started = cmd::artifact::StartScanArtifact(ctx.client, *address); !started)
     return Error::Wrap("failed to start scan of artifact", started.error());
   return Ok();
 }
@@ -14,7 +14,7 @@ Status RunStartScan(Context& ctx, const ArtifactOptions& opts) {
 Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  if (Status stopped = api::StopScanArtifact(ctx.client, *address); !stopped)
+  if (Status stopped = cmd::artifact::StopScanArtifact(ctx.client, *address); !stopped)
     return Error::Wrap("failed to stop scan of artifact", stopped.error());
   return Ok();
 }

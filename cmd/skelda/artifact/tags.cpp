@@ -16,9 +16,9 @@ constexpr char kTagNameRequired[] = "tag name is required";
 Status RunListTags(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  auto listed = api::ListTags(ctx.client, *address);
+  auto listed = cmd::artifact::ListTags(ctx.client, *address);
   if (!listed) return Error::Wrap("failed to list tags", listed.error());
-  return PrintResult(ctx, *listed, [&] { return views::artifact::tags::ListTags(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return cmd::artifact::ListTags(ctx.io, listed->Payload); });
 }
 
 Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
@@ -29,12 +29,12 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   if (!opts.args.empty()) {
     tag = opts.args[1];
   } else {
-    auto chosen = prompt::GetTagFromUser(ctx, address->repo, address->project, address->reference);
+    auto chosen = cmd::artifact::GetTagFromUser(ctx, address->repo, address->project, address->reference);
     if (!chosen) return chosen.error();
     tag = *chosen;
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  if (Status deleted = api::DeleteTag(ctx.client, *address, tag); !deleted)
+  if (Status deleted = cmd::artifact::DeleteTag(ctx.client, *address, tag); !deleted)
     return Error::Wrap("failed to delete tag", deleted.error());
   return Ok();
 }
@@ -47,10 +47,10 @@ Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
   if (!opts.args.empty()) {
     tag = opts.args[1];  // sent as typed; the server judges it
   } else {
-    SKELDA_TRY(views::artifact::tags::CreateTagView(ctx.io, tag));
+    SKELDA_TRY(cmd::artifact::CreateTagView(ctx.io, tag));
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  if (Status created = api::CreateTag(ctx.client, *address, tag); !created)
+  if (Status created = cmd::artifact::CreateTag(ctx.client, *address, tag); !created)
     return Error::Wrap("failed to create tag", created.error());
   return Ok();
 }

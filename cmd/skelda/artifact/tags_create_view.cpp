@@ -4,7 +4,7 @@
 #include "cmd/skelda/run/validate.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::artifact::tags {
+namespace skelda::cmd::artifact {
 
 namespace form = tui::form;
 
@@ -20,4 +20,4 @@ Status CreateTagView(IOStreams& io, std::string& name) {
       .Run(io);
 }
 
-}  // namespace skelda::views::artifact::tags
+}  // namespace skelda::cmd::artifact

@@ -6,7 +6,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::artifact::tags {
+namespace skelda::cmd::artifact {
 
 // The field's check: not blank, then the tag-name format.
 Status ValidateTagNameInput(const std::string& name);
@@ -14,4 +14,4 @@ Status ValidateTagNameInput(const std::string& name);
 // Fills `name` with the text as typed; returns the form's abort or terminal error.
 Status CreateTagView(IOStreams& io, std::string& name);
 
-}  // namespace skelda::views::artifact::tags
+}  // namespace skelda::cmd::artifact

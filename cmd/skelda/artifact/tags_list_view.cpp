@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::artifact::tags {
+namespace skelda::cmd::artifact {
 
 namespace tablelist = tui::tablelist;
 
@@ -25,4 +25,4 @@ Status ListTags(IOStreams& io, const std::vector<sdk::models::Tag>& tags) {
   return tablelist::ListTable(io, ListTagColumns(), ListTagRows(tags));
 }
 
-}  // namespace skelda::views::artifact::tags
+}  // namespace skelda::cmd::artifact

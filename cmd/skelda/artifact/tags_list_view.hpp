@@ -9,7 +9,7 @@
 #include "sdk/v2.0/artifact.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::artifact::tags {
+namespace skelda::cmd::artifact {
 
 std::vector<tui::tablelist::Column> ListTagColumns();
 std::vector<tui::tablelist::Row> ListTagRows(
@@ -18,4 +18,4 @@ std::vector<tui::tablelist::Row> ListTagRows(
 
 Status ListTags(IOStreams& io, const std::vector<sdk::models::Tag>& tags);
 
-}  // namespace skelda::views::artifact::tags
+}  // namespace skelda::cmd::artifact

@@ -3,7 +3,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::artifact::tags {
+namespace skelda::cmd::artifact {
 
 Result<std::optional<std::string>> TagList(IOStreams& io, const std::vector<sdk::models::Tag>& tags) {
   std::vector<std::string> labels;
@@ -12,4 +12,4 @@ Result<std::optional<std::string>> TagList(IOStreams& io, const std::vector<sdk:
   return tui::selection::ChooseLabel(io, labels, "Tag");
 }
 
-}  // namespace skelda::views::artifact::tags
+}  // namespace skelda::cmd::artifact

@@ -9,9 +9,9 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/artifact.hpp"
 
-namespace skelda::views::artifact::tags {
+namespace skelda::cmd::artifact {
 
 // The chosen tag name, nothing when none was chosen.
 Result<std::optional<std::string>> TagList(IOStreams& io, const std::vector<sdk::models::Tag>& tags);
 
-}  // namespace skelda::views::artifact::tags
+}  // namespace skelda::cmd::artifact

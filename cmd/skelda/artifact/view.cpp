@@ -8,9 +8,9 @@ namespace skelda::cmd::artifact {
 Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  auto got = api::ViewArtifact(ctx.client, *address, false);
+  auto got = cmd::artifact::ViewArtifact(ctx.client, *address, false);
   if (!got) return Error::Wrap("failed to get info of an artifact", got.error());
-  return PrintResult(ctx, *got, [&] { return views::artifact::ViewArtifact(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return cmd::artifact::ViewArtifact(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewArtifactCommand() {

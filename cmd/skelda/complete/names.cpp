@@ -135,7 +135,7 @@ cli::ArgCompleteFn FirstOnly(cli::ArgCompleteFn fn) {
 
 std::vector<std::string> ProjectNames() {
   return ServerNames("projects", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-    auto all = api::FetchAllProjects(client, {}, std::nullopt);
+    auto all = cmd::project::FetchAllProjects(client, {}, std::nullopt);
     if (!all) return all.error();
     std::vector<std::string> names;
     for (const auto& p : *all) names.push_back(p.Name);
@@ -145,7 +145,7 @@ std::vector<std::string> ProjectNames() {
 
 std::vector<std::string> RegistryNames() {
   return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-    auto all = api::ListRegistries(client, {.Page = 1, .PageSize = 100});
+    auto all = cmd::registry::ListRegistries(client, {.Page = 1, .PageSize = 100});
     if (!all) return all.error();
     std::vector<std::string> names;
     for (const auto& r : all->Payload) names.push_back(r.Name);
@@ -217,7 +217,7 @@ cli::ArgCompleteFn ProjectRepos() {
     if (project.empty()) return std::vector<std::string>{};
     return ServerNames("repositories/" + project,
                        [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-                         auto all = api::FetchAllRepositories(client, project, false);
+                         auto all = cmd::repository::FetchAllRepositories(client, project, false);
                          if (!all) return all.error();
                          std::vector<std::string> names;
                          for (const auto& r : *all) names.push_back(r.Name);
@@ -237,7 +237,7 @@ cli::ArgCompleteFn EveryRegistry() {
 cli::ArgCompleteFn EveryUser() {
   return [](const std::vector<std::string>&, std::string_view) {
     return ServerNames("users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = api::ListAllUsers(client);
+      auto all = cmd::user::ListAllUsers(client);
       if (!all) return all.error();
       std::vector<std::string> names;
       for (const auto& u : *all) names.push_back(u.Username);
@@ -249,7 +249,7 @@ cli::ArgCompleteFn EveryUser() {
 cli::ArgCompleteFn Scanners() {
   return FirstOnly([](const std::vector<std::string>&, std::string_view) {
     return ServerNames("scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = api::ListAllScanners(client);
+      auto all = cmd::scanner::ListAllScanners(client);
       if (!all) return all.error();
       std::vector<std::string> names;
       for (const auto& s : *all) names.push_back(s.Name);

@@ -6,10 +6,10 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::context {
 
 // The chosen credential's name. Without a terminal it fails at once, naming the argument to pass;
 // a configuration that cannot be read, an aborted list and an empty choice are errors too.
 Result<std::string> GetActiveContextFromUser(IOStreams& io);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::context

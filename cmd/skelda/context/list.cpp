@@ -31,10 +31,10 @@ Status RunListContexts(const std::string& format, IOStreams& io) {
   if (!config.ok())
     return Error::WrapText("failed to get config:  " + cmd::ParseSkeldaErrorMsg(config.error()), config.error());
   if (format.empty()) {
-    std::vector<views::context::ContextListView> rows;
+    std::vector<cmd::context::ContextListView> rows;
     rows.reserve(config->credentials.size());
     for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
-    return views::context::ListContexts(io, rows, config->current_credential_name);
+    return cmd::context::ListContexts(io, rows, config->current_credential_name);
   }
   if (auto printed = cmd::PrintFormat(ConfigJson(*config), format, io); !printed.ok())
     return Error::WrapText("Failed to print config:  " + printed.error().Text(), printed.error());

@@ -1,7 +1,7 @@
 // The context list table.
 #include "cmd/skelda/context/list_view.hpp"
 
-namespace skelda::views::context {
+namespace skelda::cmd::context {
 
 namespace tablelist = tui::tablelist;
 
@@ -18,4 +18,4 @@ Status ListContexts(IOStreams& io, const std::vector<ContextListView>& contexts,
   return tablelist::ListTable(io, ListContextColumns(), ListContextRows(contexts, current));
 }
 
-}  // namespace skelda::views::context
+}  // namespace skelda::cmd::context

@@ -8,7 +8,7 @@
 #include "core/result.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::context {
+namespace skelda::cmd::context {
 
 // One stored credential as the context views show it.
 struct ContextListView {
@@ -24,4 +24,4 @@ std::vector<tui::tablelist::Row> ListContextRows(const std::vector<ContextListVi
 // Draws the table once (plain text when standard output is not a terminal; no input is read).
 Status ListContexts(IOStreams& io, const std::vector<ContextListView>& contexts, const std::string& current);
 
-}  // namespace skelda::views::context
+}  // namespace skelda::cmd::context

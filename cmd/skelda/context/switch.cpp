@@ -46,7 +46,7 @@ Status RunSwitchContext(const std::vector<std::string>& args, IOStreams& io) {
     // The name is looked up in the file's latest record, inside SwitchTo.
     return SwitchTo(args[0], &former);
   }
-  auto chosen = prompt::GetActiveContextFromUser(io);
+  auto chosen = cmd::context::GetActiveContextFromUser(io);
   if (!chosen.ok()) return Error::WrapText("failed to get active context:  " + chosen.error().Text(), chosen.error());
   if (chosen->empty()) return Ok();
   SKELDA_TRY(SwitchTo(*chosen, &former));

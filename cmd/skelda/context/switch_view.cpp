@@ -3,7 +3,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::context {
+namespace skelda::cmd::context {
 
 std::vector<std::string> ContextLabels(const std::vector<ContextListView>& contexts, const std::string& current) {
   std::vector<std::string> labels;
@@ -19,4 +19,4 @@ Result<std::string> ContextList(IOStreams& io, const std::vector<ContextListView
   return label->substr(2);  // the marker in front of the name
 }
 
-}  // namespace skelda::views::context
+}  // namespace skelda::cmd::context

@@ -8,7 +8,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/context/list_view.hpp"
 
-namespace skelda::views::context {
+namespace skelda::cmd::context {
 
 inline constexpr char kNoContextSelected[] = "no context selected";
 
@@ -20,4 +20,4 @@ std::vector<std::string> ContextLabels(const std::vector<ContextListView>& conte
 Result<std::string> ContextList(IOStreams& io, const std::vector<ContextListView>& contexts,
                                 const std::string& current);
 
-}  // namespace skelda::views::context
+}  // namespace skelda::cmd::context

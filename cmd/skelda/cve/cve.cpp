@@ -17,9 +17,9 @@ std::unique_ptr<cli::Command> CveAllowlist() {
 }
 
 Status RunListCve(Context& ctx, const ListOptions&) {
-  auto listed = api::ListSystemCve(ctx.client);
+  auto listed = cmd::cve::ListSystemCve(ctx.client);
   if (!listed) return Error::Wrap("failed to get system cve list", listed.error());
-  if (ctx.format.empty()) return views::cveallowlist::ListSystemCve(ctx.io, listed->Payload);
+  if (ctx.format.empty()) return cmd::cve::ListSystemCve(ctx.io, listed->Payload);
   if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
     return Error::Wrap("failed to print cve list", printed.error());
   return Ok();
@@ -34,13 +34,13 @@ std::unique_ptr<cli::Command> ListCveCommand() {
 }
 
 Status RunAddCve(Context& ctx, const AddOptions& opts) {
-  views::cveallowlist::UpdateView view = opts.values;
+  cmd::cve::UpdateView view = opts.values;
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(views::cveallowlist::UpdateCveView(ctx.io, view));
-  } else if (!views::cveallowlist::ValidateUpdate(view)) {
-    return ctx.io.NeedTerminal("the allowlist's values", views::cveallowlist::kUpdateFlags);
+    SKELDA_TRY(cmd::cve::UpdateCveView(ctx.io, view));
+  } else if (!cmd::cve::ValidateUpdate(view)) {
+    return ctx.io.NeedTerminal("the allowlist's values", cmd::cve::kUpdateFlags);
   }
-  if (auto updated = api::UpdateSystemCve(ctx.client, view.CveId, view.IsExpire, view.ExpireDate); !updated)
+  if (auto updated = cmd::cve::UpdateSystemCve(ctx.client, view.CveId, view.IsExpire, view.ExpireDate); !updated)
     return Error::Wrap("failed to add cveallowlist", updated.error());
   return Ok();
 }

@@ -18,7 +18,7 @@ struct ListOptions {};
 Status RunListCve(Context& ctx, const ListOptions& opts);
 
 struct AddOptions {
-  views::cveallowlist::UpdateView values;  // the flags; they preset the form
+  cmd::cve::UpdateView values;  // the flags; they preset the form
 };
 Status RunAddCve(Context& ctx, const AddOptions& opts);
 

@@ -6,7 +6,7 @@
 #include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/run/validate.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::cve {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -95,4 +95,4 @@ Status UpdateSystemCve(const Client& client, const std::string& cve_ids, bool is
   return Ok();
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::cve

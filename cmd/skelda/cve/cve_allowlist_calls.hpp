@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/cve_allowlist.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::cve {
 
 using GetSystemCveOK = sdk::client::Response<sdk::models::CVEAllowlist>;
 
@@ -30,4 +30,4 @@ Result<int64_t> ParseExpireDate(std::string_view text);
 // One item per comma-separated piece, trimmed; an empty piece gives an item without an ID.
 sdk::models::List<sdk::models::CVEAllowlistItem> CveItems(std::string_view cve_ids);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::cve

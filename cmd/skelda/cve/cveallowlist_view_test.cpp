@@ -7,7 +7,7 @@
 #include "cmd/skelda/cve/list_view.hpp"
 #include "cmd/skelda/cve/update_view.hpp"
 
-namespace skelda::views::cveallowlist {
+namespace skelda::cmd::cve {
 namespace {
 
 // Sets the local zone for one test and puts the previous one back.
@@ -69,4 +69,4 @@ TEST(CveAdd, FlagsStandInForTheFormWhenComplete) {
 }
 
 }  // namespace
-}  // namespace skelda::views::cveallowlist
+}  // namespace skelda::cmd::cve

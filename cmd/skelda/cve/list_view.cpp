@@ -5,7 +5,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::cveallowlist {
+namespace skelda::cmd::cve {
 
 namespace tablelist = tui::tablelist;
 
@@ -37,4 +37,4 @@ Status ListSystemCve(IOStreams& io, const sdk::models::CVEAllowlist& allowlist) 
   return tablelist::ListTable(io, ListSystemCveColumns(), ListSystemCveRows(allowlist));
 }
 
-}  // namespace skelda::views::cveallowlist
+}  // namespace skelda::cmd::cve

@@ -12,7 +12,7 @@
 #include "sdk/v2.0/cve_allowlist.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::cveallowlist {
+namespace skelda::cmd::cve {
 
 // "Never expires" for an absent or 0 expiry, else MM/DD/YYYY of that instant in the local zone.
 std::string ExpiresAtCell(std::optional<int64_t> expires_at);
@@ -25,4 +25,4 @@ std::vector<tui::tablelist::Row> ListSystemCveRows(
 
 Status ListSystemCve(IOStreams& io, const sdk::models::CVEAllowlist& allowlist);
 
-}  // namespace skelda::views::cveallowlist
+}  // namespace skelda::cmd::cve

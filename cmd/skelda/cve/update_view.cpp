@@ -3,7 +3,7 @@
 
 #include "tui/form.hpp"
 
-namespace skelda::views::cveallowlist {
+namespace skelda::cmd::cve {
 
 namespace form = tui::form;
 
@@ -39,4 +39,4 @@ Status UpdateCveView(IOStreams& io, UpdateView& view) {
       .Run(io);
 }
 
-}  // namespace skelda::views::cveallowlist
+}  // namespace skelda::cmd::cve

@@ -6,7 +6,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::cveallowlist {
+namespace skelda::cmd::cve {
 
 struct UpdateView {
   std::string CveId;  // comma-separated
@@ -23,4 +23,4 @@ Status ValidateUpdate(const UpdateView& view);
 // or terminal error.
 Status UpdateCveView(IOStreams& io, UpdateView& view);
 
-}  // namespace skelda::views::cveallowlist
+}  // namespace skelda::cmd::cve

@@ -4,7 +4,7 @@
 #include "cmd/skelda/run/validate.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::instance {
+namespace skelda::cmd::instance {
 
 namespace form = tui::form;
 
@@ -57,4 +57,4 @@ Status CreateInstanceView(IOStreams& io, CreateView& view) {
   return Ok();
 }
 
-}  // namespace skelda::views::instance
+}  // namespace skelda::cmd::instance

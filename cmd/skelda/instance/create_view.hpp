@@ -9,7 +9,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::instance {
+namespace skelda::cmd::instance {
 
 struct CreateView {
   std::string Vendor;
@@ -32,4 +32,4 @@ Status ValidateInstanceToken(const std::string& text);
 // for a page not shown). Returns the form's abort or terminal error.
 Status CreateInstanceView(IOStreams& io, CreateView& view);
 
-}  // namespace skelda::views::instance
+}  // namespace skelda::cmd::instance

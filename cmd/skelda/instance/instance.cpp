@@ -21,9 +21,9 @@ std::unique_ptr<cli::Command> Instance() {
 }
 
 Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
-  views::instance::CreateView v = opts.values;
+  cmd::instance::CreateView v = opts.values;
   if (v.Name.empty() || v.Vendor.empty() || v.Endpoint.empty())
-    SKELDA_TRY(views::instance::CreateInstanceView(ctx.io, v));
+    SKELDA_TRY(cmd::instance::CreateInstanceView(ctx.io, v));
   sdk::models::Instance instance;
   instance.Vendor = v.Vendor;
   instance.Name = v.Name;
@@ -33,7 +33,7 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
   instance.AuthInfo = v.AuthInfo;
   instance.Enabled = v.Enabled;
   instance.Insecure = v.Insecure;
-  if (auto created = api::CreateInstance(ctx.client, instance); !created)
+  if (auto created = cmd::instance::CreateInstance(ctx.client, instance); !created)
     return Error::Wrap("failed to create instance", created.error());
   return Ok();
 }
@@ -41,31 +41,31 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
 Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   std::string name;
   if (opts.id != -1) {
-    auto found = api::GetInstanceNameByID(ctx.client, opts.id);
+    auto found = cmd::instance::GetInstanceNameByID(ctx.client, opts.id);
     if (!found) return found.error();
     name = *found;
   } else if (!opts.args.empty()) {
     name = opts.args[0];
     if (name.empty()) return Error("instance name cannot be empty");
   } else {
-    auto picked = prompt::GetInstanceFromUser(ctx);
+    auto picked = cmd::instance::GetInstanceFromUser(ctx);
     if (!picked) return picked.error();
     name = *picked;
   }
-  if (auto deleted = api::DeleteInstance(ctx.client, name); !deleted)
+  if (auto deleted = cmd::instance::DeleteInstance(ctx.client, name); !deleted)
     return Error::Wrap("failed to delete instance", deleted.error());
   return Ok();
 }
 
 Status RunListInstance(Context& ctx, const ListOptions& opts) {
-  auto listed = api::ListInstance(ctx.client, opts.flags);
+  auto listed = cmd::instance::ListInstance(ctx.client, opts.flags);
   if (!listed) return Error::Wrap("failed to get instance list", listed.error());
   if (!ctx.format.empty()) {
     if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
       return Error::Wrap("Failed to print config", printed.error());
     return Ok();
   }
-  return views::instance::ListInstances(ctx.io, listed->Payload);
+  return cmd::instance::ListInstances(ctx.io, listed->Payload);
 }
 
 std::unique_ptr<cli::Command> CreateInstanceCommand() {

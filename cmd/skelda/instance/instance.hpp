@@ -19,7 +19,7 @@ std::unique_ptr<cli::Command> DeleteInstanceCommand();
 std::unique_ptr<cli::Command> ListInstanceCommand();
 
 struct CreateOptions {
-  views::instance::CreateView values;  // the flags; the form asks for what is missing
+  cmd::instance::CreateView values;  // the flags; the form asks for what is missing
 };
 Status RunCreateInstance(Context& ctx, const CreateOptions& opts);
 
@@ -30,7 +30,7 @@ struct DeleteOptions {
 Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts);
 
 struct ListOptions {
-  api::ListFlags flags;
+  cmd::ListFlags flags;
 };
 Status RunListInstance(Context& ctx, const ListOptions& opts);
 

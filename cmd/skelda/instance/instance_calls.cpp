@@ -6,7 +6,7 @@
 #include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/run/validate.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::instance {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -64,4 +64,4 @@ Result<std::string> GetInstanceNameByID(const Client& client, int64_t id) {
   return (*found)->Name;
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::instance

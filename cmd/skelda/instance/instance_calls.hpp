@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/preheat.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::instance {
 
 using ListInstancesOK = sdk::client::ListResponse<sdk::models::Instance>;
 
@@ -27,4 +27,4 @@ Result<std::vector<sdk::models::Instance>> ListAllInstances(const Client& client
 // (kNotFound) when none has it.
 Result<std::string> GetInstanceNameByID(const Client& client, int64_t id);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::instance

@@ -6,7 +6,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::instance {
 
 inline constexpr char kNoInstanceSelected[] = "no instance selected";
 
@@ -14,4 +14,4 @@ inline constexpr char kNoInstanceSelected[] = "no instance selected";
 // to pass; a failed listing ends it with that error, and leaving without a choice is an error.
 Result<std::string> GetInstanceFromUser(const cmd::CommandContext& ctx);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::instance

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-namespace skelda::views::instance {
+namespace skelda::cmd::instance {
 
 namespace tablelist = tui::tablelist;
 
@@ -36,4 +36,4 @@ Status ListInstances(IOStreams& io, const std::vector<sdk::models::Instance>& in
   return tablelist::ListTable(io, ListInstanceColumns(), ListInstanceRows(instances));
 }
 
-}  // namespace skelda::views::instance
+}  // namespace skelda::cmd::instance

@@ -10,7 +10,7 @@
 #include "sdk/v2.0/preheat.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::instance {
+namespace skelda::cmd::instance {
 
 // Seconds since the epoch as local "YYYY-MM-DD hh:mm:ss".
 std::string FormatSetupTimestamp(int64_t seconds);
@@ -20,4 +20,4 @@ std::vector<tui::tablelist::Row> ListInstanceRows(const std::vector<sdk::models:
 
 Status ListInstances(IOStreams& io, const std::vector<sdk::models::Instance>& instances);
 
-}  // namespace skelda::views::instance
+}  // namespace skelda::cmd::instance

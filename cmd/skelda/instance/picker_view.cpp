@@ -3,7 +3,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::instance {
+namespace skelda::cmd::instance {
 
 Result<std::optional<std::string>> InstanceList(IOStreams& io, const std::vector<sdk::models::Instance>& instances) {
   std::vector<std::string> labels;
@@ -12,4 +12,4 @@ Result<std::optional<std::string>> InstanceList(IOStreams& io, const std::vector
   return tui::selection::ChooseLabel(io, labels, "Instance");
 }
 
-}  // namespace skelda::views::instance
+}  // namespace skelda::cmd::instance

@@ -9,10 +9,10 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/preheat.hpp"
 
-namespace skelda::views::instance {
+namespace skelda::cmd::instance {
 
 // The chosen name, nothing when none was chosen. A list that cannot run is an already reported
 // error.
 Result<std::optional<std::string>> InstanceList(IOStreams& io, const std::vector<sdk::models::Instance>& instances);
 
-}  // namespace skelda::views::instance
+}  // namespace skelda::cmd::instance

@@ -6,9 +6,9 @@
 namespace skelda::cmd::label {
 
 Status RunCreateLabel(Context& ctx, const CreateOptions& opts) {
-  views::label::CreateView values = opts.values;
-  if (values.Name.empty() || values.Scope.empty()) SKELDA_TRY(views::label::CreateLabelView(ctx.io, values));
-  if (Status created = api::CreateLabel(ctx.client, values.Name, values.Color, values.Description, values.Scope);
+  cmd::label::CreateView values = opts.values;
+  if (values.Name.empty() || values.Scope.empty()) SKELDA_TRY(cmd::label::CreateLabelView(ctx.io, values));
+  if (Status created = cmd::label::CreateLabel(ctx.client, values.Name, values.Color, values.Description, values.Scope);
       !created)
     return Error::Wrap("failed to create label", created.error());
   *ctx.io.out << "Label " << values.Name << " created\n" << std::flush;

@@ -3,7 +3,7 @@
 
 #include "tui/form.hpp"
 
-namespace skelda::views::label {
+namespace skelda::cmd::label {
 
 namespace form = tui::form;
 
@@ -51,4 +51,4 @@ Status CreateLabelView(IOStreams& io, CreateView& view) {
   return LabelForm(io, view.Name, view.Color, view.Description);
 }
 
-}  // namespace skelda::views::label
+}  // namespace skelda::cmd::label

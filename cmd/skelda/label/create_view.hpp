@@ -9,7 +9,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::label {
+namespace skelda::cmd::label {
 
 // The values of a new label, as the create command's flags and its form fill them in.
 struct CreateView {
@@ -31,4 +31,4 @@ Status LabelForm(IOStreams& io, std::string& name, std::string& color, std::stri
 
 Status CreateLabelView(IOStreams& io, CreateView& view);
 
-}  // namespace skelda::views::label
+}  // namespace skelda::cmd::label

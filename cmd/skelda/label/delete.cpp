@@ -10,19 +10,19 @@ namespace skelda::cmd::label {
 Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    auto found = api::GetLabelIdByName(ctx.client, opts.args[0]);
+    auto found = cmd::label::GetLabelIdByName(ctx.client, opts.args[0]);
     if (!found) return cmd::WrapServerMsg("failed to get label id", found.error());
     id = *found;
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     // The choice is among the global labels, whatever --scope says.
-    auto listed = api::ListLabel(ctx.client);
+    auto listed = cmd::label::ListLabel(ctx.client);
     if (!listed) return cmd::WrapServerMsg("failed to get label list", listed.error());
-    auto chosen = prompt::GetLabelIdFromUser(ctx, listed->Payload);
+    auto chosen = cmd::label::GetLabelIdFromUser(ctx, listed->Payload);
     if (!chosen) return chosen.error();
     id = *chosen;
   }
-  if (Status deleted = api::DeleteLabel(ctx.client, id); !deleted)
+  if (Status deleted = cmd::label::DeleteLabel(ctx.client, id); !deleted)
     return cmd::WrapServerMsg("failed to delete label", deleted.error());
   *ctx.io.out << "label deleted successfully\n" << std::flush;
   return Ok();

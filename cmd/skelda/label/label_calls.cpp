@@ -4,7 +4,7 @@
 #include "sdk/v2.0/label.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::label {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -85,4 +85,4 @@ Result<int64_t> GetLabelIdByName(const Client& client, const std::string& name) 
   return (*found)->ID;
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::label

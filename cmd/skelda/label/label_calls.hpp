@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/label.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::label {
 
 using ListLabelsOK = sdk::client::ListResponse<sdk::models::Label>;
 
@@ -33,4 +33,4 @@ Status DeleteLabel(const Client& client, int64_t id);
 // "label <name> not found" (kind kNotFound) when none has it.
 Result<int64_t> GetLabelIdByName(const Client& client, const std::string& name);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::label

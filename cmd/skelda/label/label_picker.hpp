@@ -8,7 +8,7 @@
 #include "sdk/v2.0/label.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::label {
 
 inline constexpr char kNoLabelSelected[] = "no label selected";
 
@@ -17,4 +17,4 @@ inline constexpr char kNoLabelSelected[] = "no label selected";
 // ever comes back.
 Result<int64_t> GetLabelIdFromUser(const cmd::CommandContext& ctx, const std::vector<sdk::models::Label>& labels);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::label

@@ -22,7 +22,7 @@ std::unique_ptr<cli::Command> ListLabelCmd();
 std::unique_ptr<cli::Command> UpdateLabelCmd();
 
 struct CreateOptions {
-  views::label::CreateView values;  // from --name, --color, --scope, --description
+  cmd::label::CreateView values;  // from --name, --color, --scope, --description
 };
 Status RunCreateLabel(Context& ctx, const CreateOptions& opts);
 
@@ -33,7 +33,7 @@ struct DeleteOptions {
 Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts);
 
 struct ListOptions {
-  api::ListFlags flags;  // page, page size, query, sort, scope and project id, all sent
+  cmd::ListFlags flags;  // page, page size, query, sort, scope and project id, all sent
 };
 Status RunListLabel(Context& ctx, const ListOptions& opts);
 

@@ -11,13 +11,13 @@ namespace skelda::cmd::label {
 
 Status RunListLabel(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto listed = api::ListLabel(ctx.client, opts.flags);
+  auto listed = cmd::label::ListLabel(ctx.client, opts.flags);
   if (!listed) return Error::Wrap("failed to get label list", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No labels found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return views::label::ListLabels(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return cmd::label::ListLabels(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListLabelCmd() {

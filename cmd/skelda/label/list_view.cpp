@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::label {
+namespace skelda::cmd::label {
 
 namespace tablelist = tui::tablelist;
 
@@ -26,4 +26,4 @@ Status ListLabels(IOStreams& io, const std::vector<sdk::models::Label>& labels) 
   return tablelist::ListTable(io, ListLabelColumns(), ListLabelRows(labels));
 }
 
-}  // namespace skelda::views::label
+}  // namespace skelda::cmd::label

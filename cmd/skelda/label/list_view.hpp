@@ -9,7 +9,7 @@
 #include "sdk/v2.0/label.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::label {
+namespace skelda::cmd::label {
 
 std::vector<tui::tablelist::Column> ListLabelColumns();
 std::vector<tui::tablelist::Row> ListLabelRows(
@@ -18,4 +18,4 @@ std::vector<tui::tablelist::Row> ListLabelRows(
 
 Status ListLabels(IOStreams& io, const std::vector<sdk::models::Label>& labels);
 
-}  // namespace skelda::views::label
+}  // namespace skelda::cmd::label

@@ -6,7 +6,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::label {
+namespace skelda::cmd::label {
 
 Result<std::optional<int64_t>> LabelList(IOStreams& io, const std::vector<sdk::models::Label>& labels) {
   std::vector<std::pair<std::string, int64_t>> records;
@@ -15,4 +15,4 @@ Result<std::optional<int64_t>> LabelList(IOStreams& io, const std::vector<sdk::m
   return tui::selection::ChooseValue(io, records, "Label");
 }
 
-}  // namespace skelda::views::label
+}  // namespace skelda::cmd::label

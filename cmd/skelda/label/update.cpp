@@ -37,18 +37,18 @@ void ApplyUpdateFlags(models::Label& target, const models::Label& flags, const s
 Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    auto found = api::GetLabelIdByName(ctx.client, opts.args[0]);
+    auto found = cmd::label::GetLabelIdByName(ctx.client, opts.args[0]);
     if (!found) return Error::Wrap("failed to parse label id", found.error());
     id = *found;
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
-    auto listed = api::ListLabel(ctx.client);
+    auto listed = cmd::label::ListLabel(ctx.client);
     if (!listed) return Error::Wrap("failed to get label list", listed.error());
-    auto chosen = prompt::GetLabelIdFromUser(ctx, listed->Payload);
+    auto chosen = cmd::label::GetLabelIdFromUser(ctx, listed->Payload);
     if (!chosen) return chosen.error();
     id = *chosen;
   }
-  auto fetched = api::GetLabel(ctx.client, id);
+  auto fetched = cmd::label::GetLabel(ctx.client, id);
   if (!fetched) return Error("label is not found", ErrorKind::kNotFound);
   models::Label label;
   label.Name = fetched->Name;
@@ -57,12 +57,12 @@ Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
   label.Scope = fetched->Scope;
   ApplyUpdateFlags(label, opts.values, opts.changed);
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(views::label::UpdateLabelView(ctx.io, label));
+    SKELDA_TRY(cmd::label::UpdateLabelView(ctx.io, label));
   } else if (opts.changed.empty()) {
     // Without a terminal the flags stand in for the form.
     return ctx.io.NeedTerminal("the label's new values", "pass the values to change as flags (--name, --color, ...)");
   }
-  if (Status updated = api::UpdateLabel(ctx.client, label, id); !updated)
+  if (Status updated = cmd::label::UpdateLabel(ctx.client, label, id); !updated)
     return Error::Wrap("failed to update label", updated.error());
   *ctx.io.out << "label updated successfully\n" << std::flush;
   return Ok();

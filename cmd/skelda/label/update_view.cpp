@@ -3,10 +3,10 @@
 
 #include "cmd/skelda/label/create_view.hpp"
 
-namespace skelda::views::label {
+namespace skelda::cmd::label {
 
 Status UpdateLabelView(IOStreams& io, sdk::models::Label& label) {
   return LabelForm(io, label.Name, label.Color, label.Description);
 }
 
-}  // namespace skelda::views::label
+}  // namespace skelda::cmd::label

@@ -5,8 +5,8 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/label.hpp"
 
-namespace skelda::views::label {
+namespace skelda::cmd::label {
 
 Status UpdateLabelView(IOStreams& io, sdk::models::Label& label);
 
-}  // namespace skelda::views::label
+}  // namespace skelda::cmd::label

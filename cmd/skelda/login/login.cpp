@@ -32,7 +32,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 }
 
 // Without a terminal the form cannot ask: name what is missing and how to give it.
-Status NeedValues(IOStreams& io, const views::login::LoginView& view) {
+Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
   std::vector<std::string> what, pass;
   if (view.Server.empty()) {
     what.push_back("the server address");
@@ -94,7 +94,7 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
   client_config.Password = password;
   auto clients = cmd::NewClientSet(client_config);
   if (!clients) return clients.error();
-  if (auto me = api::GetCurrentUserInfo(cmd::LazyClient::Of(clients->V2)); !me)
+  if (auto me = cmd::system::GetCurrentUserInfo(cmd::LazyClient::Of(clients->V2)); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = store::GenerateEncryptionKey(); !generated)
@@ -134,12 +134,12 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
   return Ok();
 }
 
-Status CreateLoginView(IOStreams& io, views::login::LoginView& view) {
-  SKELDA_TRY(views::login::CreateView(io, view));
+Status CreateLoginView(IOStreams& io, cmd::login::LoginView& view) {
+  SKELDA_TRY(cmd::login::CreateView(io, view));
   return RunLogin(io, view.Server, view.Username, view.Password, view.Name);
 }
 
-Status ProcessLogin(IOStreams& io, const store::SkeldaConfig&, views::login::LoginView view) {
+Status ProcessLogin(IOStreams& io, const store::SkeldaConfig&, cmd::login::LoginView view) {
   const std::string name = view.Username + "@" + store::SanitizeServerAddress(view.Server);
   if (!view.Server.empty() && !view.Username.empty() && !view.Password.empty())
     return RunLogin(io, view.Server, view.Username, view.Password, name);
@@ -160,7 +160,7 @@ Status RunLoginCommand(LoginOptions options, IOStreams& io) {
   }
   auto config = store::GetCurrentSkeldaConfig();
   if (!config) return Error::Wrap("failed to get current skelda config", config.error());
-  views::login::LoginView view;
+  cmd::login::LoginView view;
   view.Server = options.serverAddress;
   view.Username = options.Username;
   view.Password = options.Password;

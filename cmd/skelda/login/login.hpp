@@ -28,10 +28,10 @@ std::unique_ptr<cli::Command> LoginCommand();
 Status RunLoginCommand(LoginOptions options, IOStreams& io);
 
 // The direct path when server, user name and password are all given; the form otherwise.
-Status ProcessLogin(IOStreams& io, const store::SkeldaConfig& config, views::login::LoginView view);
+Status ProcessLogin(IOStreams& io, const store::SkeldaConfig& config, cmd::login::LoginView view);
 
 // Runs the form over `view`, then RunLogin with its values.
-Status CreateLoginView(IOStreams& io, views::login::LoginView& view);
+Status CreateLoginView(IOStreams& io, cmd::login::LoginView& view);
 
 // Verifies the credentials with the server and stores them under `name`.
 Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,

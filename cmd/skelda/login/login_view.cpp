@@ -4,7 +4,7 @@
 #include "store/config.hpp"
 #include "cmd/skelda/run/validate.hpp"
 
-namespace skelda::views::login {
+namespace skelda::cmd::login {
 
 namespace form = tui::form;
 
@@ -56,4 +56,4 @@ Status CreateView(IOStreams& io, LoginView& view) {
   return Ok();
 }
 
-}  // namespace skelda::views::login
+}  // namespace skelda::cmd::login

@@ -7,7 +7,7 @@
 #include "core/result.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::login {
+namespace skelda::cmd::login {
 
 // The values the login command works on. The password is plain text and lives in memory only.
 struct LoginView {
@@ -28,4 +28,4 @@ Status CreateView(IOStreams& io, LoginView& view);
 // The default credential name, or `name` when it is not blank.
 std::string CredentialName(const LoginView& view);
 
-}  // namespace skelda::views::login
+}  // namespace skelda::cmd::login

@@ -4,7 +4,7 @@
 #include "tui/keys.hpp"
 #include "cmd/skelda/login/login_view.hpp"
 
-namespace skelda::views::login {
+namespace skelda::cmd::login {
 namespace {
 
 namespace term = tui::term;
@@ -92,4 +92,4 @@ TEST(LoginForm, EscAborts) {
 }
 
 }  // namespace
-}  // namespace skelda::views::login
+}  // namespace skelda::cmd::login

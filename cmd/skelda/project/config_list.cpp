@@ -38,10 +38,10 @@ Status RunListConfig(Context& ctx, const ListOptions& opts) {
   if (!ref) return ref.error();
   const std::string& project = ref->name_or_id;
   const bool use_id = ref->use_id;
-  auto listed = api::ListConfig(ctx.client, use_id, project);
+  auto listed = cmd::project::ListConfig(ctx.client, use_id, project);
   if (!listed)
     return cmd::WrapServerMsg("failed to list metadata", listed.error());
-  return PrintResult(ctx, listed->Payload, [&] { return views::project::config::ListConfig(ctx.io, listed->Payload); });
+  return PrintResult(ctx, listed->Payload, [&] { return cmd::project::config::ListConfig(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {

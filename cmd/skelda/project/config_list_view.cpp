@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-namespace skelda::views::project::config {
+namespace skelda::cmd::project::config {
 
 namespace tablelist = tui::tablelist;
 
@@ -39,4 +39,4 @@ Status ListConfig(IOStreams& io, const std::map<std::string, std::string>& metad
   return Ok();
 }
 
-}  // namespace skelda::views::project::config
+}  // namespace skelda::cmd::project::config

@@ -9,7 +9,7 @@
 #include "core/result.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::project::config {
+namespace skelda::cmd::project::config {
 
 // "auto_scan" → "Auto Scan": each underscore a blank, each piece's first byte upper-cased.
 std::string FormatKey(const std::string& key);
@@ -21,4 +21,4 @@ std::vector<tui::tablelist::Row> ListConfigRows(const std::map<std::string, std:
 // standard output and ends the process with status 1.
 Status ListConfig(IOStreams& io, const std::map<std::string, std::string>& metadata);
 
-}  // namespace skelda::views::project::config
+}  // namespace skelda::cmd::project::config

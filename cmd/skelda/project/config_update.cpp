@@ -68,11 +68,11 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   if (!ref) return ref.error();
   const std::string& project = ref->name_or_id;
   const bool use_id = ref->use_id;
-  auto got = api::GetProject(ctx.client, project, use_id);
+  auto got = cmd::project::GetProject(ctx.client, project, use_id);
   if (!got)
     return cmd::WrapServerMsg("Failed to list project config", got.error());
   std::map<std::string, std::string> metadata =
-      api::MetadataToMap(got->Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
+      cmd::project::MetadataToMap(got->Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
   const auto& table = UpdateFlags();
   for (const auto& [flag, value] : opts.flags) {
@@ -86,10 +86,10 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
                                "pass the settings to change as flags (--public, --severity, ...)"));
     // An aborted form ends the command with its error shown (a fatal log line would be
     // invisible without --verbose).
-    SKELDA_TRY(views::project::config::UpdateProjectMetadataView(io, metadata));
+    SKELDA_TRY(cmd::project::config::UpdateProjectMetadataView(io, metadata));
   }
 
-  if (Status updated = api::UpdateConfig(ctx.client, use_id, project, api::MetadataFromMap(metadata)); !updated)
+  if (Status updated = cmd::project::UpdateConfig(ctx.client, use_id, project, cmd::project::MetadataFromMap(metadata)); !updated)
     return cmd::WrapServerMsg("Failed to update project config", updated.error());
   *io.out << "Project " << project << " configuration updated successfully.\n" << std::flush;
   return Ok();

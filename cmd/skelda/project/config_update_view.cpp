@@ -5,7 +5,7 @@
 
 #include "tui/form.hpp"
 
-namespace skelda::views::project::config {
+namespace skelda::cmd::project::config {
 
 namespace form = tui::form;
 
@@ -55,4 +55,4 @@ Status UpdateProjectMetadataView(IOStreams& io, std::map<std::string, std::strin
   return Ok();
 }
 
-}  // namespace skelda::views::project::config
+}  // namespace skelda::cmd::project::config

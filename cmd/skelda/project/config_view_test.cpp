@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/project/config_list_view.hpp"
 
-namespace skelda::views::project::config {
+namespace skelda::cmd::project::config {
 namespace {
 
 TEST(ProjectConfigTable, FormatKey) {
@@ -29,4 +29,4 @@ TEST(ProjectConfigTable, RowsInByteOrderOfKeys) {
 }
 
 }  // namespace
-}  // namespace skelda::views::project::config
+}  // namespace skelda::cmd::project::config

@@ -17,7 +17,7 @@ constexpr char kCreateFailed[] = "failed to create project";
 
 Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
   IOStreams& io = ctx.io;
-  views::project::CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
+  cmd::project::CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
                                   .Public = opts.is_public,
                                   .RegistryID = opts.registry_id,
                                   .StorageLimit = opts.storage_limit,
@@ -28,21 +28,21 @@ Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
   if (!view.StorageLimit.empty())
-    if (auto limit = api::StorageLimitBytes(view.StorageLimit); !limit) return cmd::WrapServerMsg(kCreateFailed, limit.error());
+    if (auto limit = cmd::project::StorageLimitBytes(view.StorageLimit); !limit) return cmd::WrapServerMsg(kCreateFailed, limit.error());
   if (!view.RegistryID.empty())
-    if (auto id = api::ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
+    if (auto id = cmd::project::ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
 
   if (view.ProjectName.empty() || view.StorageLimit.empty()) {
     if (auto tty = io.NeedTerminal("the new project's values",
                                    "pass the project name as an argument and --storage-limit");
         !tty)
       return cmd::WrapServerMsg(kCreateFailed, tty.error());
-    auto registries = api::ListRegistriesForForm(ctx.client);
+    auto registries = cmd::registry::ListRegistriesForForm(ctx.client);
     if (!registries) return cmd::WrapServerMsg(kCreateFailed, registries.error());
-    if (auto filled = views::project::CreateProjectView(io, view, *registries); !filled)
+    if (auto filled = cmd::project::CreateProjectView(io, view, *registries); !filled)
       return cmd::WrapServerMsg(kCreateFailed, filled.error());
   }
-  if (auto created = api::CreateProject(ctx.client, view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,
+  if (auto created = cmd::project::CreateProject(ctx.client, view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,
                                         view.ProxyCache);
       !created)
     return cmd::WrapServerMsg(kCreateFailed, created.error());

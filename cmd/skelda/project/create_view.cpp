@@ -5,7 +5,7 @@
 
 #include "cmd/skelda/run/validate.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 namespace form = tui::form;
 
@@ -51,4 +51,4 @@ Status CreateProjectView(IOStreams& io, CreateView& view, const std::vector<sdk:
       .Run(io);
 }
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/registry.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 struct CreateView {
   std::string ProjectName;
@@ -31,4 +31,4 @@ Status ValidateRegistryIDField(const CreateView& view, const std::string& id);
 // proxy cache when there are registries to choose from. Returns the form's abort or terminal error.
 Status CreateProjectView(IOStreams& io, CreateView& view, const std::vector<sdk::models::Registry>& registries);
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

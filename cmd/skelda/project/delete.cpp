@@ -19,7 +19,7 @@ Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_i
   // An empty name would address the project collection itself: refused without a request.
   if (target.empty()) return Error("project name cannot be empty");
   tui::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
-  return api::DeleteProject(ctx.client, target, force, use_id, [&](size_t done, size_t total) {
+  return cmd::project::DeleteProject(ctx.client, target, force, use_id, [&](size_t done, size_t total) {
     progress.Update(static_cast<int64_t>(done), static_cast<int64_t>(total));
   });
 }
@@ -34,7 +34,7 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
     progress.SetTotal(static_cast<int64_t>(targets.size()));
     results = core::RunBounded(targets.size(), [&](size_t i) -> Status {
       Status st = targets[i].empty() ? Status(Error("project name cannot be empty"))
-                                     : api::DeleteProject(ctx.client, targets[i], force, use_id);
+                                     : cmd::project::DeleteProject(ctx.client, targets[i], force, use_id);
       progress.Step();
       return st;
     });
@@ -64,7 +64,7 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
-    auto name = prompt::GetProjectNameFromUser(ctx);
+    auto name = cmd::project::GetProjectNameFromUser(ctx);
     if (!name) return cmd::WrapServerMsg("failed to get project name", name.error());
     if (auto deleted = DeleteOne(ctx, *name, opts.force, /*use_id=*/false); !deleted)
       return cmd::WrapServerMsg("failed to delete project", deleted.error());

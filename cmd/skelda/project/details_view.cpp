@@ -5,7 +5,7 @@
 
 #include "cmd/skelda/project/list_view.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 namespace tablelist = tui::tablelist;
 
@@ -17,4 +17,4 @@ Status ViewProjects(IOStreams& io, const sdk::models::Project& project) {
   return tablelist::ListTable(io, ViewProjectColumns(), {ProjectRow(project, std::chrono::system_clock::now())});
 }
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

@@ -8,11 +8,11 @@
 #include "sdk/v2.0/project.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 std::vector<tui::tablelist::Column> ViewProjectColumns();
 
 // Draws the project's row once; a table that cannot be drawn ends the process (status 1).
 Status ViewProjects(IOStreams& io, const sdk::models::Project& project);
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

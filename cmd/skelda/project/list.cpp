@@ -17,12 +17,12 @@ Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptio
   if (opts.private_only || opts.public_only) is_public = opts.public_only;
   if (opts.flags.PageSize == 0) {
     tui::ProgressLine progress(ctx.io, "Listing projects", "pages");
-    return api::FetchAllProjects(ctx.client, opts.flags, is_public,
+    return cmd::project::FetchAllProjects(ctx.client, opts.flags, is_public,
                                  [&](int64_t done, int64_t total) { progress.Update(done, total); });
   }
-  api::ListFlags flags = opts.flags;
+  cmd::ListFlags flags = opts.flags;
   flags.Public = is_public.value_or(false);
-  auto page = is_public ? api::ListProject(ctx.client, flags) : api::ListAllProjects(ctx.client, flags);
+  auto page = is_public ? cmd::project::ListProject(ctx.client, flags) : cmd::project::ListAllProjects(ctx.client, flags);
   if (!page) return page.error();
   return std::move(page->Payload);
 }
@@ -38,7 +38,7 @@ Status RunListProject(Context& ctx, const ListOptions& opts) {
     log::Info("No projects found");
     return Ok();
   }
-  return PrintResult(ctx, *projects, [&] { return views::project::ListProjects(ctx.io, *projects); });
+  return PrintResult(ctx, *projects, [&] { return cmd::project::ListProjects(ctx.io, *projects); });
 }
 
 std::unique_ptr<cli::Command> ListProjectCommand() {

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 namespace tablelist = tui::tablelist;
 
@@ -37,4 +37,4 @@ Status ListProjects(IOStreams& io, const std::vector<sdk::models::Project>& proj
   return tablelist::ListTable(io, ListProjectColumns(), ListProjectRows(projects));
 }
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

@@ -11,7 +11,7 @@
 #include "sdk/v2.0/project.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 // "public" when the metadata's "public" is "true", otherwise "private" (also without metadata).
 std::string AccessLevel(const sdk::models::Project& project);
@@ -29,4 +29,4 @@ std::vector<tui::tablelist::Row> ListProjectRows(
 // is an already reported error.
 Status ListProjects(IOStreams& io, const std::vector<sdk::models::Project>& projects);
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

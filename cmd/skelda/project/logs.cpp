@@ -11,9 +11,9 @@ namespace skelda::cmd::project {
 Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
   auto name = ExistingProjectName(ctx, opts.args);
   if (!name) return name.error();
-  auto logs = api::LogsProject(ctx.client, *name, opts.flags);
+  auto logs = cmd::project::LogsProject(ctx.client, *name, opts.flags);
   if (!logs) return cmd::WrapServerMsg("failed to get project logs", logs.error());
-  return PrintResult(ctx, *logs, [&] { return views::project::LogsProject(ctx.io, logs->Payload); });
+  return PrintResult(ctx, *logs, [&] { return cmd::project::LogsProject(ctx.io, logs->Payload); });
 }
 
 std::unique_ptr<cli::Command> LogsCommand() {

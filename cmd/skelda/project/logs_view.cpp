@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 namespace tablelist = tui::tablelist;
 
@@ -26,4 +26,4 @@ Status LogsProject(IOStreams& io, const std::vector<sdk::models::AuditLog>& logs
   return tablelist::ListTable(io, LogsProjectColumns(), LogsProjectRows(logs));
 }
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/project.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 std::vector<tui::tablelist::Column> LogsProjectColumns();
 std::vector<tui::tablelist::Row> LogsProjectRows(
@@ -19,4 +19,4 @@ std::vector<tui::tablelist::Row> LogsProjectRows(
 // Draws the table once, one row per entry in the order given.
 Status LogsProject(IOStreams& io, const std::vector<sdk::models::AuditLog>& logs);
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

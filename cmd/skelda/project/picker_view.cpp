@@ -3,7 +3,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 Result<std::string> ProjectList(IOStreams& io, const std::vector<sdk::models::Project>& projects) {
   std::vector<std::string> names;
@@ -12,4 +12,4 @@ Result<std::string> ProjectList(IOStreams& io, const std::vector<sdk::models::Pr
   return tui::selection::RunReturnedResult(io, names, "Project", kNoProjectSelected);
 }
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

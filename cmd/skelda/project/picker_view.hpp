@@ -8,7 +8,7 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/project.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 
 inline constexpr char kNoProjectSelected[] = "no project selected";
 
@@ -16,4 +16,4 @@ inline constexpr char kNoProjectSelected[] = "no project selected";
 // view's ErrUserAborted when the user leaves it, and its error when it cannot run.
 Result<std::string> ProjectList(IOStreams& io, const std::vector<sdk::models::Project>& projects);
 
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

@@ -24,9 +24,9 @@ std::unique_ptr<cli::Command> Project() {
 }
 
 Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args) {
-  auto name = prompt::ProjectNameFromArgs(ctx, args);
+  auto name = cmd::project::ProjectNameFromArgs(ctx, args);
   if (!name) return args.empty() ? cmd::WrapServerMsg("failed to get project name", name.error()) : name.error();
-  auto exists = api::CheckProject(ctx.client, *name);
+  auto exists = cmd::project::CheckProject(ctx.client, *name);
   if (!exists)
     return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(exists.error()) + " ",
                            exists.error());

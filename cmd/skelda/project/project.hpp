@@ -37,7 +37,7 @@ struct DeleteOptions {
 Status RunDeleteProject(Context& ctx, const DeleteOptions& opts);
 
 struct ListOptions {
-  api::ListFlags flags;  // Page, PageSize, Name, Q, Sort
+  cmd::ListFlags flags;  // Page, PageSize, Name, Q, Sort
   bool private_only = false;
   bool public_only = false;
 };
@@ -51,7 +51,7 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts);
 
 struct LogsOptions {
   std::vector<std::string> args;  // none or one
-  api::ListFlags flags;           // Page, PageSize, Q, Sort
+  cmd::ListFlags flags;           // Page, PageSize, Q, Sort
 };
 Status RunLogsProject(Context& ctx, const LogsOptions& opts);
 

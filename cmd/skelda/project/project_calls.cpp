@@ -14,7 +14,7 @@
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/validate.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::project {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -55,20 +55,20 @@ Status EmptyProject(const Client& client, const std::string& name_or_id, bool us
   if (!project) return Logged("failed to get project name", project.error());
   const std::string name = project->Payload.Name;
 
-  auto rules = FetchAllImmutables(client, name);
+  auto rules = tag::FetchAllImmutables(client, name);
   if (!rules) return Logged("failed to list immutables for project", rules.error());
   for (const auto& rule : *rules)
-    if (auto deleted = DeleteImmutable(client, name, rule.ID); !deleted)
+    if (auto deleted = tag::DeleteImmutable(client, name, rule.ID); !deleted)
       return Logged("failed to delete tag immutable rule", deleted.error());
 
-  auto repos = FetchAllRepositories(client, name_or_id, use_id);
+  auto repos = repository::FetchAllRepositories(client, name_or_id, use_id);
   if (!repos) return Logged("failed to list repositories", repos.error());
   size_t done = 0;
   if (on_repo) on_repo(done, repos->size());
   for (const auto& repo : *repos) {
     auto parts = cmd::ParseProjectRepo(repo.Name);
     if (!parts) return Logged("failed to parse project/repo", parts.error());
-    if (auto deleted = RepoDelete(client, name_or_id, parts->repo, use_id); !deleted)
+    if (auto deleted = repository::RepoDelete(client, name_or_id, parts->repo, use_id); !deleted)
       return Logged("failed to delete repository", deleted.error());
     if (on_repo) on_repo(++done, repos->size());
   }
@@ -191,4 +191,4 @@ Status DeleteProject(const Client& client, const std::string& name_or_id, bool f
   return Ok();
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::project

@@ -14,7 +14,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/project.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::project {
 
 using GetProjectOK = sdk::client::Response<sdk::models::Project>;
 using ListProjectsOK = sdk::client::ListResponse<sdk::models::Project>;
@@ -63,4 +63,4 @@ Result<GetLogsOK> LogsProject(const Client& client, const std::string& project_n
 Status DeleteProject(const Client& client, const std::string& name_or_id, bool force, bool use_id = false,
                      const OnItem& on_repo = {});
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::project

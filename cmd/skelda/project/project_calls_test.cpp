@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/project/project_calls.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::project {
 namespace {
 
 TEST(StorageLimitBytes, AcceptedForms) {
@@ -34,4 +34,4 @@ TEST(ParseRegistryID, WholeNumbersOnly) {
 }
 
 }  // namespace
-}  // namespace skelda::api
+}  // namespace skelda::cmd::project

@@ -5,7 +5,7 @@
 #include "sdk/v2.0/project_metadata.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::project {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -49,4 +49,4 @@ models::ProjectMetadata MetadataFromMap(const std::map<std::string, std::string>
   return metadata;
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::project

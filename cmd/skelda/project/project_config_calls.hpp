@@ -10,7 +10,7 @@
 #include "sdk/v2.0/project.hpp"
 #include "sdk/v2.0/project_metadata.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::project {
 
 using ListConfigOK = sdk::client::Response<sdk::models::ProjectMetadatas>;
 
@@ -25,4 +25,4 @@ Status UpdateConfig(const Client& client, bool use_id, const std::string& name_o
 std::map<std::string, std::string> MetadataToMap(const sdk::models::ProjectMetadata& metadata);
 sdk::models::ProjectMetadata MetadataFromMap(const std::map<std::string, std::string>& values);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::project

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/project/project_config_calls.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::project {
 namespace {
 
 TEST(ProjectConfigMetadata, MapRoundTripKeepsEveryKnownKeyAndDropsEmptyOnes) {
@@ -24,4 +24,4 @@ TEST(ProjectConfigMetadata, MapRoundTripKeepsEveryKnownKeyAndDropsEmptyOnes) {
 }
 
 }  // namespace
-}  // namespace skelda::api
+}  // namespace skelda::cmd::project

@@ -5,15 +5,15 @@
 #include "tui/selection.hpp"
 #include "cmd/skelda/project/picker_view.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::project {
 
 Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the project name", "pass the project name as an argument"));
   // No paging parameters beyond the zero page and page size: the server decides what it offers.
-  auto listed = api::ListAllProjects(ctx.client);
+  auto listed = cmd::project::ListAllProjects(ctx.client);
   if (!listed) return std::move(listed).error();
   if (listed->Payload.empty()) return Error(kNoProjectsFound);
-  auto chosen = views::project::ProjectList(ctx.io, listed->Payload);
+  auto chosen = cmd::project::ProjectList(ctx.io, listed->Payload);
   if (chosen) return chosen;
   if (chosen.error().Is(ErrorKind::kAborted)) return Error(kUserAbortedProjectSelection, ErrorKind::kAborted);
   return Error::Wrap("error during project selection", chosen.error());
@@ -26,4 +26,4 @@ Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const st
   return args[0];
 }
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::project

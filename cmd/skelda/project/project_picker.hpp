@@ -9,7 +9,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::project {
 
 inline constexpr char kNoProjectsFound[] = "no projects found";
 inline constexpr char kUserAbortedProjectSelection[] = "user aborted project selection";
@@ -24,4 +24,4 @@ Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx);
 Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const std::vector<std::string>& args,
                                         std::string_view empty_error = "project name cannot be empty");
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::project

@@ -7,7 +7,7 @@
 #include "cmd/skelda/project/list_view.hpp"
 #include "cmd/skelda/project/logs_view.hpp"
 
-namespace skelda::views::project {
+namespace skelda::cmd::project {
 namespace {
 
 namespace models = sdk::models;
@@ -114,4 +114,4 @@ TEST(ProjectCreateForm, FieldChecks) {
 }
 
 }  // namespace
-}  // namespace skelda::views::project
+}  // namespace skelda::cmd::project

@@ -9,10 +9,10 @@ namespace skelda::cmd::project {
 
 Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
-  auto found = api::SearchProject(ctx.client, query);
+  auto found = cmd::project::SearchProject(ctx.client, query);
   if (!found) return cmd::WrapServerMsg("failed to get projects", found.error());
   if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
-  return PrintResult(ctx, *found, [&] { return views::project::ListProjects(ctx.io, found->Payload.Projects); });
+  return PrintResult(ctx, *found, [&] { return cmd::project::ListProjects(ctx.io, found->Payload.Projects); });
 }
 
 std::unique_ptr<cli::Command> SearchProjectCommand() {

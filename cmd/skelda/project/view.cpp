@@ -20,9 +20,9 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
     if (!name) return name.error();
     name_or_id = *name;
   }
-  auto got = api::GetProject(ctx.client, name_or_id, opts.by_id);
+  auto got = cmd::project::GetProject(ctx.client, name_or_id, opts.by_id);
   if (!got) return cmd::WrapServerMsg("failed to get project", got.error());
-  return PrintResult(ctx, *got, [&] { return views::project::ViewProjects(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return cmd::project::ViewProjects(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewCommand() {

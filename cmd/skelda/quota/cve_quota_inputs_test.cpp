@@ -5,7 +5,7 @@
 #include "cmd/skelda/cve/cve_allowlist_calls.hpp"
 #include "cmd/skelda/quota/quota_calls.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::quota {
 namespace {
 
 TEST(QuotaStorageBytes, MinusOneOrASizeWithItsUnit) {
@@ -38,7 +38,7 @@ TEST(ParseExpireDate, BothSeparatorsGiveMidnightUtc) {
       {"2024/02/29", 1709164800}, {"2000-02-29", 951782400},  {"2030/12/31", 1924905600},
   };
   for (const auto& [text, want] : cases) {
-    auto got = ParseExpireDate(text);
+    auto got = cve::ParseExpireDate(text);
     ASSERT_TRUE(got.ok()) << text << ": " << got.error().Text();
     EXPECT_EQ(*got, want) << text;
   }
@@ -62,7 +62,7 @@ TEST(ParseExpireDate, RefusesOtherShapesAndDatesThatDoNotExist) {
       {"2025/01/00", "day out of range"},
   };
   for (const auto& [text, part] : cases) {
-    auto got = ParseExpireDate(text);
+    auto got = cve::ParseExpireDate(text);
     ASSERT_FALSE(got.ok()) << text;
     EXPECT_NE(got.error().Text().find(part), std::string::npos) << text << ": " << got.error().Text();
     EXPECT_NE(got.error().Text().find(std::string("\"") + text + "\""), std::string::npos) << got.error().Text();
@@ -79,10 +79,10 @@ TEST(CveItems, OneTrimmedItemPerPieceEmptyOnesKept) {
   };
   for (const auto& [text, want] : cases) {
     std::vector<std::string> got;
-    for (const auto& item : CveItems(text)) got.push_back(item.CveID);
+    for (const auto& item : cve::CveItems(text)) got.push_back(item.CveID);
     EXPECT_EQ(got, want) << text;
   }
 }
 
 }  // namespace
-}  // namespace skelda::api
+}  // namespace skelda::cmd::quota

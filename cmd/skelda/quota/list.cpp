@@ -7,15 +7,15 @@
 namespace skelda::cmd::quota {
 
 Status RunListQuota(Context& ctx, const ListOptions& opts) {
-  SKELDA_TRY(CheckPageSize(api::ListFlags{.PageSize = opts.flags.PageSize}));
-  auto listed = api::ListQuota(ctx.client, opts.flags);
+  SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
+  auto listed = cmd::quota::ListQuota(ctx.client, opts.flags);
   if (!listed) return Error::Wrap("failed to get quota list", listed.error());
   if (!ctx.format.empty()) {
     if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
       return Error::Wrap("failed to get quota list", printed.error());
     return Ok();
   }
-  return views::quota::ListQuotas(ctx.io, listed->Payload);
+  return cmd::quota::ListQuotas(ctx.io, listed->Payload);
 }
 
 std::unique_ptr<cli::Command> ListQuotaCommand() {

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::quota {
+namespace skelda::cmd::quota {
 
 namespace tablelist = tui::tablelist;
 namespace models = sdk::models;
@@ -46,4 +46,4 @@ Status ListQuotas(IOStreams& io, const std::vector<models::Quota>& quotas) {
   return tablelist::ListTable(io, ListQuotaColumns(), std::move(rows));
 }
 
-}  // namespace skelda::views::quota
+}  // namespace skelda::cmd::quota

@@ -12,7 +12,7 @@
 #include "sdk/v2.0/quota.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::quota {
+namespace skelda::cmd::quota {
 
 inline constexpr char kRefNotExpected[] = "Error: Ref is not of expected type";
 
@@ -30,4 +30,4 @@ std::optional<tui::tablelist::Row> QuotaRow(
 // line "Error: Ref is not of expected type" is printed instead of its row.
 Status ListQuotas(IOStreams& io, const std::vector<sdk::models::Quota>& quotas);
 
-}  // namespace skelda::views::quota
+}  // namespace skelda::cmd::quota

@@ -6,7 +6,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::quota {
+namespace skelda::cmd::quota {
 
 Result<std::optional<int64_t>> QuotaList(IOStreams& io, const std::vector<sdk::models::Quota>& quotas) {
   std::vector<std::pair<std::string, int64_t>> records;
@@ -18,4 +18,4 @@ Result<std::optional<int64_t>> QuotaList(IOStreams& io, const std::vector<sdk::m
   return tui::selection::ChooseValue(io, records, "Quota");
 }
 
-}  // namespace skelda::views::quota
+}  // namespace skelda::cmd::quota

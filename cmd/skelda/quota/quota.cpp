@@ -32,37 +32,37 @@ std::unique_ptr<cli::Command> Quota() {
   return cmd;
 }
 
-void AddProjectFlags(cli::Command& cmd, api::ListQuotaFlags& flags) {
+void AddProjectFlags(cli::Command& cmd, cmd::quota::ListQuotaFlags& flags) {
   cmd.StringFlag(&flags.Reference, "project-name", 0, "", "Get quota by project-name")
       .StringFlag(&flags.ReferenceID, "project-id", 0, "", "Get quota by project ID");
 }
 
 Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std::string>& args,
-                                            const api::ListQuotaFlags& flags) {
+                                            const cmd::quota::ListQuotaFlags& flags) {
   if (!args.empty()) {
     auto id = ParseID(args[0]);
     if (!id) return Error::Wrap("failed to parse quotaID", NotANumber(args[0]));
-    auto quota = api::GetQuota(ctx.client, *id);
+    auto quota = cmd::quota::GetQuota(ctx.client, *id);
     if (!quota) return Error::Wrap("failed to get Quota", quota.error());
     return quota;
   }
   if (!flags.Reference.empty()) {
-    auto project = api::GetProject(ctx.client, flags.Reference);
+    auto project = cmd::project::GetProject(ctx.client, flags.Reference);
     if (!project) return Error::Wrap("failed to get project", project.error());
-    auto quota = api::GetQuotaByRef(ctx.client, project->Payload.ProjectID);
+    auto quota = cmd::quota::GetQuotaByRef(ctx.client, project->Payload.ProjectID);
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;
   }
   if (!flags.ReferenceID.empty()) {
     auto id = ParseID(flags.ReferenceID);
     if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.ReferenceID));
-    auto quota = api::GetQuotaByRef(ctx.client, *id);
+    auto quota = cmd::quota::GetQuotaByRef(ctx.client, *id);
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;
   }
-  auto id = prompt::GetQuotaIDFromUser(ctx);
+  auto id = cmd::quota::GetQuotaIDFromUser(ctx);
   if (!id) return id.error();
-  auto quota = api::GetQuota(ctx.client, *id);
+  auto quota = cmd::quota::GetQuota(ctx.client, *id);
   if (!quota) return Error::Wrap("failed to get quota", quota.error());
   return quota;
 }

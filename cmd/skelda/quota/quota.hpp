@@ -19,19 +19,19 @@ std::unique_ptr<cli::Command> ViewQuotaCommand();
 std::unique_ptr<cli::Command> UpdateQuotaCommand();
 
 struct ListOptions {
-  api::ListQuotaFlags flags;
+  cmd::quota::ListQuotaFlags flags;
 };
 Status RunListQuota(Context& ctx, const ListOptions& opts);
 
 struct ViewOptions {
   std::vector<std::string> args;  // none or a quota id
-  api::ListQuotaFlags flags;      // Reference: a project name; ReferenceID: a project id
+  cmd::quota::ListQuotaFlags flags;      // Reference: a project name; ReferenceID: a project id
 };
 Status RunViewQuota(Context& ctx, const ViewOptions& opts);
 
 struct UpdateOptions {
   std::vector<std::string> args;
-  api::ListQuotaFlags flags;
+  cmd::quota::ListQuotaFlags flags;
   std::string storage;  // "-1" or a size such as 50GiB; empty: asked for in the form
 };
 Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts);
@@ -39,9 +39,9 @@ Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts);
 // The quota to work on: by the quota id argument, else by the project name, else by the project
 // id, else picked from a list.
 Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std::string>& args,
-                                            const api::ListQuotaFlags& flags);
+                                            const cmd::quota::ListQuotaFlags& flags);
 
 // --project-name and --project-id of view and update.
-void AddProjectFlags(cli::Command& cmd, api::ListQuotaFlags& flags);
+void AddProjectFlags(cli::Command& cmd, cmd::quota::ListQuotaFlags& flags);
 
 }  // namespace skelda::cmd::quota

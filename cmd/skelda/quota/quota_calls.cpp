@@ -5,7 +5,7 @@
 #include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::quota {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -70,4 +70,4 @@ Result<int64_t> QuotaStorageBytes(std::string_view text) {
   return cmd::StorageStringToBytes(text);
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::quota

@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/quota.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::quota {
 
 using ListQuotasOK = sdk::client::ListResponse<sdk::models::Quota>;
 
@@ -41,4 +41,4 @@ Status UpdateQuota(const Client& client, int64_t id, const sdk::models::QuotaUpd
 // A storage amount as the update sends it: "-1" (no limit) or a size such as 50GiB.
 Result<int64_t> QuotaStorageBytes(std::string_view text);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::quota

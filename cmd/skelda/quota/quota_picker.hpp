@@ -6,7 +6,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::quota {
 
 inline constexpr char kNoQuotaSelected[] = "failed to get quotaID from user";
 
@@ -15,4 +15,4 @@ inline constexpr char kNoQuotaSelected[] = "failed to get quotaID from user";
 // "failed to get quotaID from user".
 Result<int64_t> GetQuotaIDFromUser(const cmd::CommandContext& ctx);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::quota

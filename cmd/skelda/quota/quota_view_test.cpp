@@ -4,7 +4,7 @@
 #include "cmd/skelda/quota/list_view.hpp"
 #include "cmd/skelda/quota/update_view.hpp"
 
-namespace skelda::views::quota {
+namespace skelda::cmd::quota {
 namespace {
 
 namespace models = sdk::models;
@@ -105,4 +105,4 @@ TEST(QuotaForm, LimitMustBeAWholeNumber) {
 }
 
 }  // namespace
-}  // namespace skelda::views::quota
+}  // namespace skelda::cmd::quota

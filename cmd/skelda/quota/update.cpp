@@ -10,22 +10,22 @@ Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts) {
   // A --storage that does not read fails before any request.
   std::optional<int64_t> bytes;
   if (!opts.storage.empty()) {
-    auto parsed = api::QuotaStorageBytes(opts.storage);
+    auto parsed = cmd::quota::QuotaStorageBytes(opts.storage);
     if (!parsed) return Error::Wrap("failed to parse storage", parsed.error());
     bytes = *parsed;
   }
   auto quota = GetQuotaFromUser(ctx, opts.args, opts.flags);
   if (!quota) return Error::Wrap("error", quota.error());
   if (!bytes) {
-    auto entered = views::quota::UpdateQuotaView(ctx.io, *quota);
+    auto entered = cmd::quota::UpdateQuotaView(ctx.io, *quota);
     if (!entered) return entered.error();
-    auto parsed = api::QuotaStorageBytes(*entered);
+    auto parsed = cmd::quota::QuotaStorageBytes(*entered);
     if (!parsed) return Error::Wrap("failed to parse storage", parsed.error());
     bytes = *parsed;
   }
   sdk::models::QuotaUpdateReq update;
   update.Hard["storage"] = *bytes;
-  if (auto updated = api::UpdateQuota(ctx.client, quota->ID, update); !updated)
+  if (auto updated = cmd::quota::UpdateQuota(ctx.client, quota->ID, update); !updated)
     return Error::Wrap("failed to update quota", updated.error());
   log::Info("quota updated successfully!");
   return Ok();

@@ -8,7 +8,7 @@
 #include "cmd/skelda/run/format.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::quota {
+namespace skelda::cmd::quota {
 
 namespace form = tui::form;
 
@@ -69,4 +69,4 @@ Result<std::string> UpdateQuotaView(IOStreams& io, const sdk::models::Quota& quo
   return std::to_string(*ReadInt64(limit)) + unit;
 }
 
-}  // namespace skelda::views::quota
+}  // namespace skelda::cmd::quota

@@ -8,7 +8,7 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/quota.hpp"
 
-namespace skelda::views::quota {
+namespace skelda::cmd::quota {
 
 // What the form starts with for a hard storage amount: the storage text ("10.0 GiB") and, when
 // its unit is one the form offers, that unit and the number as written ("10.0").
@@ -27,4 +27,4 @@ Status ValidateQuotaLimit(const std::string& text);
 // printing anything; an aborted form is ErrUserAborted.
 Result<std::string> UpdateQuotaView(IOStreams& io, const sdk::models::Quota& quota);
 
-}  // namespace skelda::views::quota
+}  // namespace skelda::cmd::quota

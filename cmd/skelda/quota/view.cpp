@@ -13,7 +13,7 @@ Status RunViewQuota(Context& ctx, const ViewOptions& opts) {
       return Error::Wrap("failed to get quota list", printed.error());
     return Ok();
   }
-  return views::quota::ListQuotas(ctx.io, {*quota});
+  return cmd::quota::ListQuotas(ctx.io, {*quota});
 }
 
 std::unique_ptr<cli::Command> ViewQuotaCommand() {

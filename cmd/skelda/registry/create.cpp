@@ -6,12 +6,12 @@
 namespace skelda::cmd::registry {
 
 Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
-  views::registry::CreateView values = opts.values;
+  cmd::registry::CreateView values = opts.values;
   if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
     SKELDA_TRY(ctx.io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));
     // Without providers the select stays empty and the form can only be left.
-    auto providers = api::GetRegistryProviders(ctx.client);
-    SKELDA_TRY(views::registry::CreateRegistryView(ctx.io, values,
+    auto providers = cmd::registry::GetRegistryProviders(ctx.client);
+    SKELDA_TRY(cmd::registry::CreateRegistryView(ctx.io, values,
                                                    providers ? *providers : std::vector<std::string>{}));
   }
   sdk::models::Registry registry;
@@ -21,7 +21,7 @@ Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   registry.URL = values.URL;
   registry.Insecure = values.Insecure;
   registry.Credential = values.Credential;
-  if (auto created = api::CreateRegistry(ctx.client, registry); !created)
+  if (auto created = cmd::registry::CreateRegistry(ctx.client, registry); !created)
     return Error::Wrap("failed to create registry", created.error());
   return Ok();
 }

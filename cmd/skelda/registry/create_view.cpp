@@ -5,7 +5,7 @@
 #include "cmd/skelda/run/validate.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 namespace form = tui::form;
 
@@ -57,4 +57,4 @@ Status CreateRegistryView(IOStreams& io, CreateView& view, const std::vector<std
   return status;
 }
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -8,7 +8,7 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/registry.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 // The values of a new endpoint, as the create command's flags and its form fill them in.
 struct CreateView {
@@ -38,4 +38,4 @@ Status ValidateCreateURL(const std::string& url);
 // error.
 Status CreateRegistryView(IOStreams& io, CreateView& view, const std::vector<std::string>& providers);
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -17,9 +17,9 @@ Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete r
 
 Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = prompt::GetRegistryIdFromUser(ctx);
+    auto id = cmd::registry::GetRegistryIdFromUser(ctx);
     if (!id) return id.error();
-    if (auto deleted = api::DeleteRegistry(ctx.client, *id); !deleted) return DeleteFailure(deleted.error());
+    if (auto deleted = cmd::registry::DeleteRegistry(ctx.client, *id); !deleted) return DeleteFailure(deleted.error());
     return Ok();
   }
   // Every name is resolved before the first deletion, so an unknown name deletes nothing.
@@ -35,7 +35,7 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
     tui::ProgressLine progress(ctx.io, "Deleting registries", "registries");
     progress.SetTotal(static_cast<int64_t>(ids.size()));
     results = core::RunBounded(ids.size(), [&](size_t i) {
-      Status st = api::DeleteRegistry(ctx.client, ids[i]);
+      Status st = cmd::registry::DeleteRegistry(ctx.client, ids[i]);
       progress.Step();
       return st;
     });

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 namespace tablelist = tui::tablelist;
 
@@ -21,4 +21,4 @@ Status ViewRegistry(IOStreams& io, const sdk::models::Registry& registry) {
   return tablelist::ListTable(io, ViewRegistryColumns(), {ViewRegistryRow(registry)});
 }
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

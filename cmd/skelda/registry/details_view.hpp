@@ -8,7 +8,7 @@
 #include "sdk/v2.0/registry.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 std::vector<tui::tablelist::Column> ViewRegistryColumns();
 tui::tablelist::Row ViewRegistryRow(const sdk::models::Registry& registry,
@@ -17,4 +17,4 @@ tui::tablelist::Row ViewRegistryRow(const sdk::models::Registry& registry,
 // Draws the table once; a table that cannot be drawn ends the process (status 1).
 Status ViewRegistry(IOStreams& io, const sdk::models::Registry& registry);
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -10,13 +10,13 @@ namespace skelda::cmd::registry {
 
 Status RunListRegistry(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto listed = api::ListRegistries(ctx.client, opts.flags);
+  auto listed = cmd::registry::ListRegistries(ctx.client, opts.flags);
   if (!listed) return Error::Wrap("failed to get registry list", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No registries found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return views::registry::ListRegistry(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return cmd::registry::ListRegistry(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListRegistryCommand() {

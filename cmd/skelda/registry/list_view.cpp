@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 namespace tablelist = tui::tablelist;
 
@@ -27,4 +27,4 @@ Status ListRegistry(IOStreams& io, const std::vector<sdk::models::Registry>& reg
   return tablelist::ListTable(io, ListRegistryColumns(), ListRegistryRows(registries));
 }
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/registry.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 std::vector<tui::tablelist::Column> ListRegistryColumns();
 // One row per registry, in the order given.
@@ -20,4 +20,4 @@ std::vector<tui::tablelist::Row> ListRegistryRows(
 // Draws the table once; a table that cannot be drawn ends the process (status 1).
 Status ListRegistry(IOStreams& io, const std::vector<sdk::models::Registry>& registries);
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 Result<std::optional<int64_t>> RegistryList(IOStreams& io, const std::vector<sdk::models::Registry>& registries) {
   std::vector<std::pair<std::string, int64_t>> records;
@@ -15,4 +15,4 @@ Result<std::optional<int64_t>> RegistryList(IOStreams& io, const std::vector<sdk
   return tui::selection::ChooseValue(io, records, "Registry");
 }
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -18,7 +18,7 @@ std::unique_ptr<cli::Command> Registry() {
 }
 
 Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure) {
-  auto id = api::GetRegistryIdByName(ctx.client, name);
+  auto id = cmd::registry::GetRegistryIdByName(ctx.client, name);
   if (!id) return Error::Wrap(lookup_failure, id.error());
   if (*id == 0) return Error("registry '" + name + "' not found", ErrorKind::kNotFound);
   return id;
@@ -26,7 +26,7 @@ Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const s
 
 Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,
                                    const std::string& lookup_failure) {
-  if (args.empty()) return prompt::GetRegistryIdFromUser(ctx);
+  if (args.empty()) return cmd::registry::GetRegistryIdFromUser(ctx);
   return ResolveRegistryId(ctx, args[0], lookup_failure);
 }
 

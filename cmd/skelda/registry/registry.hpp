@@ -23,12 +23,12 @@ std::unique_ptr<cli::Command> ListRegistryCommand();
 std::unique_ptr<cli::Command> UpdateRegistryCommand();
 
 struct CreateOptions {
-  views::registry::CreateView values;  // the flags; the form asks for what is missing
+  cmd::registry::CreateView values;  // the flags; the form asks for what is missing
 };
 Status RunCreateRegistry(Context& ctx, const CreateOptions& opts);
 
 struct ListOptions {
-  api::ListFlags flags;
+  cmd::ListFlags flags;
 };
 Status RunListRegistry(Context& ctx, const ListOptions& opts);
 

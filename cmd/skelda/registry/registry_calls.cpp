@@ -5,7 +5,7 @@
 #include "sdk/v2.0/registry.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::registry {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -111,4 +111,4 @@ Result<int64_t> GetRegistryIdByName(const Client& client, const std::string& nam
   return *found ? (*found)->ID : int64_t{0};
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::registry

@@ -12,7 +12,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/registry.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::registry {
 
 using ListRegistriesOK = sdk::client::ListResponse<sdk::models::Registry>;
 using GetRegistryOK = sdk::client::Response<sdk::models::Registry>;
@@ -46,4 +46,4 @@ Result<std::vector<std::string>> GetRegistryProviders(const Client& client);
 // (100 per page until a short page).
 Result<int64_t> GetRegistryIdByName(const Client& client, const std::string& name);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::registry

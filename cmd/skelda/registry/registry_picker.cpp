@@ -4,16 +4,16 @@
 #include "cmd/skelda/registry/registry_calls.hpp"
 #include "cmd/skelda/registry/picker_view.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::registry {
 
 Result<int64_t> GetRegistryIdFromUser(const cmd::CommandContext& ctx) {
   SKELDA_TRY(ctx.io.NeedTerminal("the registry", "pass the registry name as an argument"));
-  auto listed = api::ListRegistries(ctx.client);
+  auto listed = cmd::registry::ListRegistries(ctx.client);
   if (!listed) return Error::Wrap("failed to list registries", listed.error());
-  auto id = views::registry::RegistryList(ctx.io, listed->Payload);
+  auto id = cmd::registry::RegistryList(ctx.io, listed->Payload);
   if (!id) return id.error();
   if (!*id || **id == 0) return Error(kNoRegistrySelected);
   return **id;
 }
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::registry

@@ -6,7 +6,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::registry {
 
 inline constexpr char kNoRegistrySelected[] = "no registry selected";
 
@@ -14,4 +14,4 @@ inline constexpr char kNoRegistrySelected[] = "no registry selected";
 // to pass; a failed listing or leaving without a choice is an error too.
 Result<int64_t> GetRegistryIdFromUser(const cmd::CommandContext& ctx);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::registry

@@ -8,7 +8,7 @@
 #include "cmd/skelda/registry/update_view.hpp"
 #include "cmd/skelda/registry/details_view.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 namespace {
 
 std::string Message(const Status& s) { return s.ok() ? "" : s.error().Text(); }
@@ -99,4 +99,4 @@ TEST(RegistryTables, RowsFollowTheColumns) {
 }
 
 }  // namespace
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

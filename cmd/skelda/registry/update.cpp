@@ -57,7 +57,7 @@ void ApplyUpdateFlags(models::Registry& target, const models::Registry& flags, c
 Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
   auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry id");
   if (!id) return id.error();
-  auto fetched = api::GetRegistryResponse(ctx.client, *id);
+  auto fetched = cmd::registry::GetRegistryResponse(ctx.client, *id);
   if (!fetched) return fetched.error();
   // The record sent back holds only what the update carries.
   models::Registry registry;
@@ -69,14 +69,14 @@ Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
   registry.Credential = fetched->Credential.value_or(models::RegistryCredential{});
   ApplyUpdateFlags(registry, opts.values, opts.changed);
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(views::registry::UpdateRegistryView(ctx.io, registry));
+    SKELDA_TRY(cmd::registry::UpdateRegistryView(ctx.io, registry));
   } else {
     // Without a terminal the flags stand in for the form, under the form's checks.
     if (opts.changed.empty())
       return ctx.io.NeedTerminal("the registry's new values", "pass the values to change as flags (--url, --name, ...)");
-    SKELDA_TRY(views::registry::ValidateUpdate(registry));
+    SKELDA_TRY(cmd::registry::ValidateUpdate(registry));
   }
-  if (auto updated = api::UpdateRegistry(ctx.client, registry, *id); !updated)
+  if (auto updated = cmd::registry::UpdateRegistry(ctx.client, registry, *id); !updated)
     return Error::Wrap("failed to update registry", updated.error());
   return Ok();
 }

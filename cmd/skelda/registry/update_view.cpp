@@ -5,7 +5,7 @@
 
 #include "tui/form.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 namespace form = tui::form;
 
@@ -46,4 +46,4 @@ Status UpdateRegistryView(IOStreams& io, sdk::models::Registry& registry) {
   return status;
 }
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -7,7 +7,7 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/registry.hpp"
 
-namespace skelda::views::registry {
+namespace skelda::cmd::registry {
 
 // The form's checks, in field order: the first failing one, or success. Commands that skip the
 // form (no terminal) apply the same checks.
@@ -17,4 +17,4 @@ Status ValidateUpdate(const sdk::models::Registry& registry);
 // abort or terminal error.
 Status UpdateRegistryView(IOStreams& io, sdk::models::Registry& registry);
 
-}  // namespace skelda::views::registry
+}  // namespace skelda::cmd::registry

@@ -10,9 +10,9 @@ namespace skelda::cmd::registry {
 Status RunViewRegistry(Context& ctx, const ViewOptions& opts) {
   auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id");
   if (!id) return id.error();
-  auto got = api::ViewRegistry(ctx.client, *id);
+  auto got = cmd::registry::ViewRegistry(ctx.client, *id);
   if (!got) return Error::Wrap("failed to get registry info", got.error());
-  return PrintResult(ctx, *got, [&] { return views::registry::ViewRegistry(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return cmd::registry::ViewRegistry(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewRegistryCommand() {

@@ -9,7 +9,7 @@ namespace skelda::cmd::repository {
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
   auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  if (Status deleted = api::RepoDelete(ctx.client, target->project, target->repo); !deleted)
+  if (Status deleted = cmd::repository::RepoDelete(ctx.client, target->project, target->repo); !deleted)
     return Error::Wrap("failed to delete repository", deleted.error());
   return Ok();
 }

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 namespace tablelist = tui::tablelist;
 
@@ -33,4 +33,4 @@ Status ViewRepository(IOStreams& io, const sdk::models::Repository& repo) {
   return tablelist::ListTable(io, ViewRepositoryColumns(), {ViewRepositoryRow(repo)});
 }
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/repository.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 std::vector<tui::tablelist::Column> ViewRepositoryColumns();
 // An absent creation time gives an empty cell.
@@ -19,4 +19,4 @@ tui::tablelist::Row ViewRepositoryRow(
 
 Status ViewRepository(IOStreams& io, const sdk::models::Repository& repo);
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

@@ -14,16 +14,16 @@ namespace skelda::cmd::repository {
 
 Status RunListRepository(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto project = prompt::ProjectNameFromArgs(ctx, opts.args);
+  auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
   if (!project)
     return opts.args.empty() ? cmd::WrapServerMsg("failed to get project name", project.error()) : project.error();
-  auto listed = api::ListRepository(ctx.client, *project, false, opts.flags);
+  auto listed = cmd::repository::ListRepository(ctx.client, *project, false, opts.flags);
   if (!listed) return Error::Wrap("failed to list repositories", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No repositories found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return views::repository::ListRepositories(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return cmd::repository::ListRepositories(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListRepositoryCommand() {

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 namespace tablelist = tui::tablelist;
 
@@ -26,4 +26,4 @@ Status ListRepositories(IOStreams& io, const std::vector<sdk::models::Repository
   return tablelist::ListTable(io, ListRepositoryColumns(), ListRepositoryRows(repos));
 }
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/repository.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 std::vector<tui::tablelist::Column> ListRepositoryColumns();
 // One row per repository, in the order given.
@@ -20,4 +20,4 @@ std::vector<tui::tablelist::Row> ListRepositoryRows(
 // Draws the table once; a table that cannot be drawn ends the process (status 1).
 Status ListRepositories(IOStreams& io, const std::vector<sdk::models::Repository>& repos);
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

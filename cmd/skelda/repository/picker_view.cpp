@@ -3,7 +3,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 std::string InnerName(const std::string& full_name) {
   auto slash = full_name.find('/');
@@ -17,4 +17,4 @@ Result<std::optional<std::string>> RepositoryList(IOStreams& io, const std::vect
   return tui::selection::ChooseLabel(io, labels, "Repository");
 }
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

@@ -11,7 +11,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 // The full name without its first "/"-separated piece: team/app for library/team/app, the empty
 // text for a name without "/".
@@ -21,4 +21,4 @@ std::string InnerName(const std::string& full_name);
 // chosen. A list that cannot run is an already reported error.
 Result<std::optional<std::string>> RepositoryList(IOStreams& io, const std::vector<sdk::models::Repository>& repos);
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

@@ -26,10 +26,10 @@ Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std
       return Error("failed to parse project/repo: invalid project/repository format: " + args[0]);
     return parsed;
   }
-  auto project = prompt::GetProjectNameFromUser(ctx);
+  auto project = cmd::project::GetProjectNameFromUser(ctx);
   if (!project)
     return cmd::WrapServerMsg("failed to get project name", project.error());
-  auto repo = prompt::GetRepoNameFromUser(ctx, *project);
+  auto repo = cmd::repository::GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
   return cmd::ProjectRepo{.project = *project, .repo = *repo};
 }

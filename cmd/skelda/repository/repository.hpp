@@ -21,7 +21,7 @@ std::unique_ptr<cli::Command> SearchRepositoryCommand();
 
 struct ListOptions {
   std::vector<std::string> args;  // none (chosen from a list) or the project name
-  api::ListFlags flags;           // page, page size, query and sort, all sent
+  cmd::ListFlags flags;           // page, page size, query and sort, all sent
 };
 Status RunListRepository(Context& ctx, const ListOptions& opts);
 

@@ -6,7 +6,7 @@
 #include "sdk/v2.0/repository.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::repository {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -19,7 +19,7 @@ std::optional<int64_t> Given(int64_t n) { return n == 0 ? std::nullopt : std::op
 // The project name to put in the path: the text itself, or the name of the project with that ID.
 Result<std::string> ProjectName(const Client& client, const std::string& project_name_or_id, bool use_project_id) {
   if (!use_project_id) return project_name_or_id;
-  auto project = GetProject(client, project_name_or_id, true);
+  auto project = project::GetProject(client, project_name_or_id, true);
   if (!project) return project.error();
   return project->Payload.Name;
 }
@@ -68,7 +68,7 @@ Status RepoDelete(const Client& client, const std::string& project_name_or_id, c
 }
 
 Result<sdk::client::Response<models::Search>> SearchRepository(const Client& client, const std::string& query) {
-  return SearchProject(client, query);
+  return project::SearchProject(client, query);
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::repository

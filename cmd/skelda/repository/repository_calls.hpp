@@ -11,7 +11,7 @@
 #include "sdk/v2.0/project.hpp"
 #include "sdk/v2.0/repository.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::repository {
 
 using ListRepositoriesOK = sdk::client::ListResponse<sdk::models::Repository>;
 using GetRepositoryOK = sdk::client::Response<sdk::models::Repository>;
@@ -43,4 +43,4 @@ inline Status DeleteRepository(const Client& client, const std::string& project_
 // The search record of the server's /search operation (its "repository" list is what matters).
 Result<sdk::client::Response<sdk::models::Search>> SearchRepository(const Client& client, const std::string& query);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::repository

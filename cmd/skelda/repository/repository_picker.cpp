@@ -5,16 +5,16 @@
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/repository/picker_view.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::repository {
 
 Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name) {
   SKELDA_TRY(ctx.io.NeedTerminal("the repository", "pass it as an argument: <project_name>/<repo_name>"));
-  auto listed = api::ListRepository(ctx.client, project_name);
+  auto listed = cmd::repository::ListRepository(ctx.client, project_name);
   if (!listed) return cmd::WrapServerMsg("failed to list repositories", listed.error());
-  auto name = views::repository::RepositoryList(ctx.io, listed->Payload);
+  auto name = cmd::repository::RepositoryList(ctx.io, listed->Payload);
   if (!name) return name.error();
   if (!*name || (*name)->empty()) return Error(kNoRepositorySelected);
   return **name;
 }
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::repository

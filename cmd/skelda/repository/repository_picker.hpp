@@ -6,7 +6,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::repository {
 
 inline constexpr char kNoRepositorySelected[] = "no repository selected";
 
@@ -16,4 +16,4 @@ inline constexpr char kNoRepositorySelected[] = "no repository selected";
 // "no repository selected".
 Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::repository

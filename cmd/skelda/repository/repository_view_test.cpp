@@ -8,7 +8,7 @@
 #include "cmd/skelda/repository/picker_view.hpp"
 #include "cmd/skelda/repository/details_view.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 namespace {
 
 using namespace std::chrono;
@@ -62,4 +62,4 @@ TEST(RepositorySelect, LabelIsTheNameInsideTheProject) {
 }
 
 }  // namespace
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

@@ -7,10 +7,10 @@
 namespace skelda::cmd::repository {
 
 Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
-  auto found = api::SearchRepository(ctx.client, opts.args.at(0));
+  auto found = cmd::repository::SearchRepository(ctx.client, opts.args.at(0));
   if (!found) return Error::Wrap("failed to get repositories", found.error());
   return PrintResult(ctx, *found,
-                     [&] { return views::repository::SearchRepositories(ctx.io, found->Payload.Repositories); });
+                     [&] { return cmd::repository::SearchRepositories(ctx.io, found->Payload.Repositories); });
 }
 
 std::unique_ptr<cli::Command> SearchRepositoryCommand() {

@@ -1,7 +1,7 @@
 // The repository search table.
 #include "cmd/skelda/repository/search_view.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 namespace tablelist = tui::tablelist;
 
@@ -24,4 +24,4 @@ Status SearchRepositories(IOStreams& io, const std::vector<sdk::models::SearchRe
   return tablelist::ListTable(io, SearchRepositoryColumns(), SearchRepositoryRows(repos));
 }
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

@@ -8,7 +8,7 @@
 #include "sdk/v2.0/project.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::repository {
+namespace skelda::cmd::repository {
 
 std::vector<tui::tablelist::Column> SearchRepositoryColumns();
 // One row per found repository, in the order given; the access level is "public" or "private".
@@ -17,4 +17,4 @@ std::vector<tui::tablelist::Row> SearchRepositoryRows(const std::vector<sdk::mod
 // Draws the table once (the header alone when nothing was found).
 Status SearchRepositories(IOStreams& io, const std::vector<sdk::models::SearchRepository>& repos);
 
-}  // namespace skelda::views::repository
+}  // namespace skelda::cmd::repository

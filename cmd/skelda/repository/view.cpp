@@ -10,9 +10,9 @@ namespace skelda::cmd::repository {
 Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
   auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  auto got = api::GetRepository(ctx.client, target->project, target->repo);
+  auto got = cmd::repository::GetRepository(ctx.client, target->project, target->repo);
   if (!got) return Error::Wrap("failed to get repository information", got.error());
-  return PrintResult(ctx, *got, [&] { return views::repository::ViewRepository(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return cmd::repository::ViewRepository(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewRepositoryCommand() {

@@ -7,7 +7,7 @@
 
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd {
 
 using Client = cmd::LazyClient;
 
@@ -16,4 +16,4 @@ using OnPage = std::function<void(int64_t pages_done, int64_t pages_total)>;
 // Progress of work on a known number of items.
 using OnItem = std::function<void(size_t done, size_t total)>;
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace skelda::api {
+namespace skelda::cmd {
 
 struct ListFlags {
   int64_t ProjectID = 0;
@@ -17,4 +17,4 @@ struct ListFlags {
   bool Public = false;
 };
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd

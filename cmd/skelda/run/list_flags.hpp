@@ -11,7 +11,7 @@ namespace skelda::cmd {
 inline constexpr int64_t kMaxPageSize = 100;
 
 // --page (1), --page-size (`default_page_size`), --query/-q and --sort, bound to `flags`.
-inline cli::Command& AddListFlags(cli::Command& cmd, api::ListFlags& flags, int64_t default_page_size = 10,
+inline cli::Command& AddListFlags(cli::Command& cmd, cmd::ListFlags& flags, int64_t default_page_size = 10,
                                   const char* page_size_help = "Size of per page") {
   return cmd.Int64Flag(&flags.Page, "page", 0, 1, "Page number")
       .Int64Flag(&flags.PageSize, "page-size", 0, default_page_size, page_size_help)
@@ -20,7 +20,7 @@ inline cli::Command& AddListFlags(cli::Command& cmd, api::ListFlags& flags, int6
 }
 
 // A page size above kMaxPageSize is refused before any request.
-inline Status CheckPageSize(const api::ListFlags& flags) {
+inline Status CheckPageSize(const cmd::ListFlags& flags) {
   if (flags.PageSize > kMaxPageSize) return Error("page size should be less than or equal to 100");
   return Ok();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -53,11 +54,14 @@ cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, co
   };
 }
 
-// With -o json|yaml the payload in that format, else the table `draw` shows (a Status).
+// With -o json|yaml the payload in that format, else the table `draw` shows (a Status). A
+// failure to print in a format is wrapped in the command's own words `wrap`, when it has them.
 template <typename T, typename Draw>
-Status PrintResult(Context& ctx, const T& payload, Draw&& draw) {
-  if (!ctx.format.empty()) return cmd::PrintFormat(payload, ctx.format, ctx.io);
-  return std::forward<Draw>(draw)();
+Status PrintResult(Context& ctx, const T& payload, Draw&& draw, std::string_view wrap = {}) {
+  if (ctx.format.empty()) return std::forward<Draw>(draw)();
+  Status printed = cmd::PrintFormat(payload, ctx.format, ctx.io);
+  if (!printed && !wrap.empty()) return Error::Wrap(std::string(wrap), printed.error());
+  return printed;
 }
 
 }  // namespace skelda::cmd

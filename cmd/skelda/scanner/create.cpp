@@ -6,7 +6,7 @@
 namespace skelda::cmd::scanner {
 
 namespace {
-sdk::models::ScannerRegistration RegistrationOf(const views::scanner::CreateView& v) {
+sdk::models::ScannerRegistration RegistrationOf(const cmd::scanner::CreateView& v) {
   sdk::models::ScannerRegistration r;
   r.Name = v.Name;
   r.Description = v.Description;
@@ -21,15 +21,15 @@ sdk::models::ScannerRegistration RegistrationOf(const views::scanner::CreateView
 }  // namespace
 
 Status RunCreateScanner(Context& ctx, const CreateOptions& opts) {
-  views::scanner::CreateView v = opts.values;
-  if (v.Name.empty() || v.Auth.empty() || v.URL.empty()) SKELDA_TRY(views::scanner::CreateScannerView(ctx.io, v));
+  cmd::scanner::CreateView v = opts.values;
+  if (v.Name.empty() || v.Auth.empty() || v.URL.empty()) SKELDA_TRY(cmd::scanner::CreateScannerView(ctx.io, v));
   if (opts.ping) {
-    if (auto pinged = api::PingScanner(ctx.client, RegistrationOf(v)); !pinged)
+    if (auto pinged = cmd::scanner::PingScanner(ctx.client, RegistrationOf(v)); !pinged)
       return Error::Wrap("failed to ping the scanner adapter", pinged.error());
     *ctx.io.out << "Scanner pinged successfully.\n";
     return Ok();
   }
-  if (auto created = api::CreateScanner(ctx.client, RegistrationOf(v)); !created)
+  if (auto created = cmd::scanner::CreateScanner(ctx.client, RegistrationOf(v)); !created)
     return Error::Wrap("failed to create scanner", created.error());
   *ctx.io.out << "Scanner created successfully.\n";
   return Ok();

@@ -5,7 +5,7 @@
 #include "cmd/skelda/run/validate.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 namespace form = tui::form;
 
@@ -109,4 +109,4 @@ Status UpdateScannerView(IOStreams& io, CreateView& view) {
   return Ok();
 }
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

@@ -7,7 +7,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 struct CreateView {
   std::string Name;
@@ -34,4 +34,4 @@ std::string BuildCredential(const std::string& auth, const std::string& username
 Status CreateScannerView(IOStreams& io, CreateView& view);
 Status UpdateScannerView(IOStreams& io, CreateView& view);
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

@@ -8,7 +8,7 @@ namespace skelda::cmd::scanner {
 Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  if (auto deleted = api::DeleteScanner(ctx.client, *uuid); !deleted)
+  if (auto deleted = cmd::scanner::DeleteScanner(ctx.client, *uuid); !deleted)
     return Error::Wrap("failed to delete scanner", deleted.error());
   return Ok();
 }

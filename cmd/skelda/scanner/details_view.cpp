@@ -4,7 +4,7 @@
 #include "store/config.hpp"
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 namespace tablelist = tui::tablelist;
 
@@ -33,4 +33,4 @@ Status ViewScanner(IOStreams& io, const sdk::models::ScannerRegistration& scanne
   return tablelist::ListTable(io, ViewScannerColumns(), {ViewScannerRow(scanner)});
 }
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

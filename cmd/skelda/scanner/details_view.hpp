@@ -9,7 +9,7 @@
 #include "sdk/v2.0/scanner.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 std::vector<tui::tablelist::Column> ViewScannerColumns();
 tui::tablelist::Row ViewScannerRow(const sdk::models::ScannerRegistration& scanner,
@@ -17,4 +17,4 @@ tui::tablelist::Row ViewScannerRow(const sdk::models::ScannerRegistration& scann
 
 Status ViewScanner(IOStreams& io, const sdk::models::ScannerRegistration& scanner);
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

@@ -7,14 +7,14 @@
 namespace skelda::cmd::scanner {
 
 Status RunListScanner(Context& ctx, const ListOptions&) {
-  auto listed = api::ListScanners(ctx.client);
+  auto listed = cmd::scanner::ListScanners(ctx.client);
   if (!listed) return Error::Wrap("failed to list scanners", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No scanners found");
     return Ok();
   }
   const std::vector<sdk::models::ScannerRegistration>& scanners = listed->Payload;
-  return PrintResult(ctx, scanners, [&] { return views::scanner::ListScanners(ctx.io, scanners); });
+  return PrintResult(ctx, scanners, [&] { return cmd::scanner::ListScanners(ctx.io, scanners); });
 }
 
 std::unique_ptr<cli::Command> ListScannerCommand() {

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 namespace tablelist = tui::tablelist;
 
@@ -32,4 +32,4 @@ Status ListScanners(IOStreams& io, const std::vector<sdk::models::ScannerRegistr
   return tablelist::ListTable(io, ListScannerColumns(), std::move(*rows));
 }
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

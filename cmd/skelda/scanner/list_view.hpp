@@ -10,7 +10,7 @@
 #include "sdk/v2.0/scanner.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 std::vector<tui::tablelist::Column> ListScannerColumns();
 // One row per registration; a creation time that cannot be formatted is its error.
@@ -23,4 +23,4 @@ Result<std::vector<tui::tablelist::Row>> ListScannerRows(
 // output; both are already reported errors.
 Status ListScanners(IOStreams& io, const std::vector<sdk::models::ScannerRegistration>& scanners);
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

@@ -9,9 +9,9 @@ namespace skelda::cmd::scanner {
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  auto metadata = api::GetScannerMetadata(ctx.client, *uuid);
+  auto metadata = cmd::scanner::GetScannerMetadata(ctx.client, *uuid);
   if (!metadata) return Error::Wrap("failed to get scanner metadata", metadata.error());
-  return PrintResult(ctx, *metadata, [&] { return views::scanner::DisplayScannerMetadata(ctx.io, metadata->Payload); });
+  return PrintResult(ctx, *metadata, [&] { return cmd::scanner::DisplayScannerMetadata(ctx.io, metadata->Payload); });
 }
 
 std::unique_ptr<cli::Command> MetadataScannerCommand() {

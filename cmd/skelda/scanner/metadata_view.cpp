@@ -5,7 +5,7 @@
 
 #include "tui/table.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 namespace tablelist = tui::tablelist;
 
@@ -52,4 +52,4 @@ Status DisplayScannerMetadata(IOStreams& io, const sdk::models::ScannerAdapterMe
   return Ok();
 }
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

@@ -7,11 +7,11 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/scanner.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 // The whole text DisplayScannerMetadata writes: each section's line, then its tables.
 std::string ScannerMetadataText(const sdk::models::ScannerAdapterMetadata& metadata);
 
 Status DisplayScannerMetadata(IOStreams& io, const sdk::models::ScannerAdapterMetadata& metadata);
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

@@ -5,7 +5,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 Result<std::optional<std::string>> ScannerList(IOStreams& io,
                                                const std::vector<sdk::models::ScannerRegistration>& scanners) {
@@ -15,4 +15,4 @@ Result<std::optional<std::string>> ScannerList(IOStreams& io,
   return tui::selection::ChooseValue(io, records, "Scanner");
 }
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

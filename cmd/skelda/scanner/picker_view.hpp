@@ -9,11 +9,11 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/scanner.hpp"
 
-namespace skelda::views::scanner {
+namespace skelda::cmd::scanner {
 
 // The UUID of the chosen registration, nothing when none was chosen. A list that cannot run is an
 // already reported error.
 Result<std::optional<std::string>> ScannerList(IOStreams& io,
                                                const std::vector<sdk::models::ScannerRegistration>& scanners);
 
-}  // namespace skelda::views::scanner
+}  // namespace skelda::cmd::scanner

@@ -21,13 +21,13 @@ std::unique_ptr<cli::Command> Scanner() {
 }
 
 Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args) {
-  if (args.empty()) return prompt::GetScannerIdFromUser(ctx);
-  auto found = api::GetScannerByName(ctx.client, args[0]);
+  if (args.empty()) return cmd::scanner::GetScannerIdFromUser(ctx);
+  auto found = cmd::scanner::GetScannerByName(ctx.client, args[0]);
   if (!found) return Error::Wrap("failed to retrieve scanner by name " + Quote(args[0]), found.error());
   return found->UUID;
 }
 
-void AddScannerFlags(cli::Command& cmd, views::scanner::CreateView& v) {
+void AddScannerFlags(cli::Command& cmd, cmd::scanner::CreateView& v) {
   cmd.StringFlag(&v.Name, "name", 0, "", "New name for the scanner")
       .StringFlag(&v.Description, "description", 0, "", "New description for the scanner")
       .StringFlag(&v.Auth, "auth", 0, "", "Authentication method [None|Basic|Bearer|X-ScannerAdapter-API-Key]")

@@ -24,7 +24,7 @@ std::unique_ptr<cli::Command> DeleteScannerCommand();
 std::unique_ptr<cli::Command> UpdateScannerCommand();
 
 struct CreateOptions {
-  views::scanner::CreateView values;  // the flags; the form asks for what is missing
+  cmd::scanner::CreateView values;  // the flags; the form asks for what is missing
   bool ping = false;
 };
 Status RunCreateScanner(Context& ctx, const CreateOptions& opts);
@@ -44,7 +44,7 @@ Status RunDeleteScanner(Context& ctx, const NameOptions& opts);
 struct UpdateOptions {
   std::vector<std::string> args;  // none or one scanner name
   // The flag values; only those named in `changed` (long flag names) are applied.
-  views::scanner::CreateView values;
+  cmd::scanner::CreateView values;
   std::set<std::string> changed;
 };
 Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts);
@@ -54,6 +54,6 @@ Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts);
 Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args);
 
 // The values of the create and update flags, shared by both commands.
-void AddScannerFlags(cli::Command& cmd, views::scanner::CreateView& v);
+void AddScannerFlags(cli::Command& cmd, cmd::scanner::CreateView& v);
 
 }  // namespace skelda::cmd::scanner

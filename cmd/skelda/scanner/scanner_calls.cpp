@@ -5,7 +5,7 @@
 #include "sdk/v2.0/scanner.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::scanner {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -111,4 +111,4 @@ Status UpdateScanner(const Client& client, const std::string& uuid, const models
   return Ok();
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::scanner

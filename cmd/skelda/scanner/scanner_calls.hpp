@@ -9,7 +9,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/scanner.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::scanner {
 
 using ListScannersOK = sdk::client::ListResponse<sdk::models::ScannerRegistration>;
 using GetScannerMetadataOK = sdk::client::Response<sdk::models::ScannerAdapterMetadata>;
@@ -33,4 +33,4 @@ Status DeleteScanner(const Client& client, const std::string& uuid);
 // Replaces the registration with the eight values of `values` (auth as given).
 Status UpdateScanner(const Client& client, const std::string& uuid, const sdk::models::ScannerRegistration& values);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::scanner

@@ -6,7 +6,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::scanner {
 
 inline constexpr char kNoScannerSelected[] = "no scanner selected";
 
@@ -14,4 +14,4 @@ inline constexpr char kNoScannerSelected[] = "no scanner selected";
 // argument to pass; a failed listing and leaving without a choice are errors.
 Result<std::string> GetScannerIdFromUser(const cmd::CommandContext& ctx);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::scanner

@@ -8,7 +8,7 @@ namespace skelda::cmd::scanner {
 Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  if (auto set = api::SetDefaultScanner(ctx.client, *uuid); !set)
+  if (auto set = cmd::scanner::SetDefaultScanner(ctx.client, *uuid); !set)
     return Error::Wrap("failed to set default scanner", set.error());
   *ctx.io.out << "Scanner " << Quote(*uuid) << " successfully set as the default.\n";
   return Ok();

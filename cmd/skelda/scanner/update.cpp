@@ -13,11 +13,11 @@ namespace {
 // The flags in the order their values are applied, each with the member it sets.
 struct UpdateFlag {
   const char* name;
-  std::string* (*text)(views::scanner::CreateView&);
-  bool* (*boolean)(views::scanner::CreateView&) = nullptr;
+  std::string* (*text)(cmd::scanner::CreateView&);
+  bool* (*boolean)(cmd::scanner::CreateView&) = nullptr;
 };
 
-using View = views::scanner::CreateView;
+using View = cmd::scanner::CreateView;
 const UpdateFlag kUpdateFlags[] = {
     {"name", [](View& v) { return &v.Name; }},
     {"description", [](View& v) { return &v.Description; }},
@@ -34,7 +34,7 @@ const UpdateFlag kUpdateFlags[] = {
 Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  auto fetched = api::GetScanner(ctx.client, *uuid);
+  auto fetched = cmd::scanner::GetScanner(ctx.client, *uuid);
   if (!fetched) return Error::Wrap("scanner not found with ID " + Quote(*uuid), fetched.error());
   View v{.Name = fetched->Name,
          .Description = fetched->Description,
@@ -53,7 +53,7 @@ Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
       *f.boolean(v) = *f.boolean(flags);
   }
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(views::scanner::UpdateScannerView(ctx.io, v));
+    SKELDA_TRY(cmd::scanner::UpdateScannerView(ctx.io, v));
   } else {
     if (opts.changed.empty())
       return ctx.io.NeedTerminal("the scanner's new values", "pass the values to change as flags (--name, --url, ...)");
@@ -68,7 +68,7 @@ Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
   r.Disabled = v.Disabled;
   r.SkipCertVerify = v.SkipCertVerify;
   r.UseInternalAddr = v.UseInternalAddr;
-  if (auto updated = api::UpdateScanner(ctx.client, *uuid, r); !updated)
+  if (auto updated = cmd::scanner::UpdateScanner(ctx.client, *uuid, r); !updated)
     return Error::Wrap("failed to update scanner", updated.error());
   *ctx.io.out << "Scanner updated successfully.\n";
   log::Info("Scanner {} updated successfully", Quote(v.Name));

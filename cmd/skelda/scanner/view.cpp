@@ -12,13 +12,13 @@ namespace skelda::cmd::scanner {
 Status RunViewScanner(Context& ctx, const NameOptions& opts) {
   sdk::models::ScannerRegistration scanner;
   if (!opts.args.empty()) {
-    auto found = api::GetScannerByName(ctx.client, opts.args[0]);
+    auto found = cmd::scanner::GetScannerByName(ctx.client, opts.args[0]);
     if (!found) return Error::Wrap("failed to get scanner by name " + Quote(opts.args[0]), found.error());
     scanner = std::move(*found);
   } else {
-    auto uuid = prompt::GetScannerIdFromUser(ctx);
+    auto uuid = cmd::scanner::GetScannerIdFromUser(ctx);
     if (!uuid) return uuid.error();
-    auto got = api::GetScanner(ctx.client, *uuid);
+    auto got = cmd::scanner::GetScanner(ctx.client, *uuid);
     if (!got) return Error::Wrap("failed to get scanner by ID " + Quote(*uuid), got.error());
     scanner = std::move(*got);
   }
@@ -27,7 +27,7 @@ Status RunViewScanner(Context& ctx, const NameOptions& opts) {
       return Error::Wrap("failed to format output", printed.error());
     return Ok();
   }
-  return views::scanner::ViewScanner(ctx.io, scanner);
+  return cmd::scanner::ViewScanner(ctx.io, scanner);
 }
 
 std::unique_ptr<cli::Command> ViewScannerCommand() {

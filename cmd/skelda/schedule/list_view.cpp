@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::schedule {
+namespace skelda::cmd::schedule {
 
 namespace tablelist = tui::tablelist;
 
@@ -26,4 +26,4 @@ Status ListSchedule(IOStreams& io, const std::vector<sdk::models::ScheduleTask>&
   return tablelist::ListTable(io, ListScheduleColumns(), ListScheduleRows(tasks));
 }
 
-}  // namespace skelda::views::schedule
+}  // namespace skelda::cmd::schedule

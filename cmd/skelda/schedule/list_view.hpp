@@ -9,7 +9,7 @@
 #include "sdk/v2.0/schedule.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::schedule {
+namespace skelda::cmd::schedule {
 
 std::vector<tui::tablelist::Column> ListScheduleColumns();
 std::vector<tui::tablelist::Row> ListScheduleRows(
@@ -19,4 +19,4 @@ std::vector<tui::tablelist::Row> ListScheduleRows(
 // Drawn also when there are no tasks.
 Status ListSchedule(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& tasks);
 
-}  // namespace skelda::views::schedule
+}  // namespace skelda::cmd::schedule

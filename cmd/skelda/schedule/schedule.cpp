@@ -16,9 +16,9 @@ std::unique_ptr<cli::Command> Schedule() {
 
 Status RunListSchedule(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto listed = api::ListSchedule(ctx.client, opts.flags);
+  auto listed = cmd::schedule::ListSchedule(ctx.client, opts.flags);
   if (!listed) return Error::Wrap("failed to get schedule list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return views::schedule::ListSchedule(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return cmd::schedule::ListSchedule(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListScheduleCommand() {

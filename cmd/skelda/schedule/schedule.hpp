@@ -14,7 +14,7 @@ std::unique_ptr<cli::Command> Schedule();
 std::unique_ptr<cli::Command> ListScheduleCommand();
 
 struct ListOptions {
-  api::ListFlags flags;  // page and page size only
+  cmd::ListFlags flags;  // page and page size only
 };
 Status RunListSchedule(Context& ctx, const ListOptions& opts);
 

@@ -4,7 +4,7 @@
 #include "sdk/v2.0/schedule.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::schedule {
 
 Result<ListSchedulesOK> ListSchedule(const Client& client, const ListFlags& flags) {
   auto cc = client.Use();
@@ -13,4 +13,4 @@ Result<ListSchedulesOK> ListSchedule(const Client& client, const ListFlags& flag
   return sdk::client::ListSchedules(*api, {.Page = flags.Page, .PageSize = flags.PageSize}, ctx);
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::schedule

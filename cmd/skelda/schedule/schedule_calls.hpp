@@ -7,11 +7,11 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/schedule.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::schedule {
 
 using ListSchedulesOK = sdk::client::ListResponse<sdk::models::ScheduleTask>;
 
 // Sends `page` and `page_size` only.
 Result<ListSchedulesOK> ListSchedule(const Client& client, const ListFlags& flags = {});
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::schedule

@@ -7,10 +7,10 @@
 namespace skelda::cmd {
 
 Status RunHealth(Context& ctx) {
-  SKELDA_TRY(api::Ping(ctx.client));
-  auto health = api::GetHealth(ctx.client);
+  SKELDA_TRY(cmd::system::Ping(ctx.client));
+  auto health = cmd::system::GetHealth(ctx.client);
   if (!health) return health.error();
-  return PrintResult(ctx, *health, [&] { return views::health::PrintHealthStatus(ctx.io, health->Payload); });
+  return PrintResult(ctx, *health, [&] { return cmd::system::PrintHealthStatus(ctx.io, health->Payload); });
 }
 
 std::unique_ptr<cli::Command> HealthCmd() {

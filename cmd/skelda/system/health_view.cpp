@@ -10,7 +10,7 @@
 #include "tui/width.hpp"
 #include "tui/styles.hpp"
 
-namespace skelda::views::health {
+namespace skelda::cmd::system {
 
 namespace tablelist = tui::tablelist;
 namespace term = tui::term;
@@ -74,4 +74,4 @@ Status PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& 
   return Ok();
 }
 
-}  // namespace skelda::views::health
+}  // namespace skelda::cmd::system

@@ -8,7 +8,7 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/health.hpp"
 
-namespace skelda::views::health {
+namespace skelda::cmd::system {
 
 // "healthy" in green, any other text (the empty one too) in red, whether or not the output is a
 // terminal. Control characters of the text are shown escaped.
@@ -19,4 +19,4 @@ std::string ColorStatus(std::string_view status);
 // process with status 1.
 Status PrintHealthStatus(IOStreams& io, const sdk::models::OverallHealthStatus& status);
 
-}  // namespace skelda::views::health
+}  // namespace skelda::cmd::system

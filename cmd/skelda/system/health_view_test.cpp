@@ -6,7 +6,7 @@
 #include "tui/width.hpp"
 #include "cmd/skelda/system/health_view.hpp"
 
-namespace skelda::views::health {
+namespace skelda::cmd::system {
 namespace {
 
 TEST(PrintHealthStatus, ColoursStatusesInsideTheFrame) {
@@ -43,4 +43,4 @@ TEST(PrintHealthStatus, ColoursStatusesInsideTheFrame) {
 }
 
 }  // namespace
-}  // namespace skelda::views::health
+}  // namespace skelda::cmd::system

@@ -11,20 +11,20 @@
 
 namespace skelda::cmd {
 
-namespace list = views::info::list;
+namespace list = cmd::system;
 
 Status RunInfo(Context& ctx) {
   // Four independent GETs: side by side, each failure reported in this order as if one after another.
-  std::optional<decltype(api::GetSystemInfo(ctx.client))> general;
-  std::optional<decltype(api::GetStats(ctx.client))> stats;
-  std::optional<decltype(api::GetSystemVolumes(ctx.client))> volumes;
-  std::optional<decltype(api::GetCLIInfo(ctx.client))> cli_info;
+  std::optional<decltype(cmd::system::GetSystemInfo(ctx.client))> general;
+  std::optional<decltype(cmd::system::GetStats(ctx.client))> stats;
+  std::optional<decltype(cmd::system::GetSystemVolumes(ctx.client))> volumes;
+  std::optional<decltype(cmd::system::GetCLIInfo(ctx.client))> cli_info;
   auto done = core::RunSideBySide(4, [&](size_t i) -> Status {
     switch (i) {
-      case 0: general = api::GetSystemInfo(ctx.client); break;
-      case 1: stats = api::GetStats(ctx.client); break;
-      case 2: volumes = api::GetSystemVolumes(ctx.client); break;
-      default: cli_info = api::GetCLIInfo(ctx.client); break;
+      case 0: general = cmd::system::GetSystemInfo(ctx.client); break;
+      case 1: stats = cmd::system::GetStats(ctx.client); break;
+      case 2: volumes = cmd::system::GetSystemVolumes(ctx.client); break;
+      default: cli_info = cmd::system::GetCLIInfo(ctx.client); break;
     }
     return Ok();
   });

@@ -8,7 +8,7 @@
 #include "cmd/skelda/system/info_view.hpp"
 #include "cmd/skelda/system/info_rows.hpp"
 
-namespace skelda::views::info::list {
+namespace skelda::cmd::system {
 namespace {
 
 namespace models = sdk::models;
@@ -193,4 +193,4 @@ TEST(ListInfo, FourSectionsInOrder) {
 }
 
 }  // namespace
-}  // namespace skelda::views::info::list
+}  // namespace skelda::cmd::system

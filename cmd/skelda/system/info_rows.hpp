@@ -11,7 +11,7 @@
 #include "sdk/v2.0/models/codec.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::info::list {
+namespace skelda::cmd::system {
 
 using Row = tui::tablelist::Row;
 
@@ -81,4 +81,4 @@ std::vector<Row> createRows(const T& value, std::ostream& out) {
   return rows;
 }
 
-}  // namespace skelda::views::info::list
+}  // namespace skelda::cmd::system

@@ -9,7 +9,7 @@
 #include "cmd/skelda/run/format.hpp"
 #include "cmd/skelda/run/output.hpp"
 
-namespace skelda::views::info::list {
+namespace skelda::cmd::system {
 
 namespace {
 template <typename T>
@@ -79,6 +79,6 @@ Status ListInfo(IOStreams& io, const SystemInfo& info) {
   return Ok();
 }
 
-}  // namespace skelda::views::info::list
+}  // namespace skelda::cmd::system
 
-SKELDA_CODEC_ONE(skelda::views::info::list::SystemInfo)
+SKELDA_CODEC_ONE(skelda::cmd::system::SystemInfo)

@@ -12,7 +12,7 @@
 #include "sdk/v2.0/systeminfo.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::info::list {
+namespace skelda::cmd::system {
 
 using Row = tui::tablelist::Row;
 
@@ -66,4 +66,4 @@ Status ListInfo(IOStreams& io, const SystemInfo& info);
 Status runTable(IOStreams& io, std::vector<Row> rows);
 
 
-}  // namespace skelda::views::info::list
+}  // namespace skelda::cmd::system

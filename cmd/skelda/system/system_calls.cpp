@@ -11,7 +11,7 @@
 #include "sdk/v2.0/user.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::system {
 
 namespace client = sdk::client;
 
@@ -103,4 +103,4 @@ Result<CLIInfo> GetCLIInfo(const Client& client) {
   return info;
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::system

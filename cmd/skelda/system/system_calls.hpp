@@ -14,7 +14,7 @@
 #include "sdk/v2.0/user.hpp"
 #include "store/config.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::system {
 
 using GetSystemInfoOK = sdk::client::Response<sdk::models::GeneralInfo>;
 using GetStatisticOK = sdk::client::Response<sdk::models::Statistic>;
@@ -51,4 +51,4 @@ void CollectLogins(const std::vector<store::Credential>& credentials, const std:
                    CLIInfo& info);
 }  // namespace internal
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::system

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/system/system_calls.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::system {
 namespace {
 
 store::Credential C(std::string name, std::string address) {
@@ -32,4 +32,4 @@ TEST(CollectLogins, OneNamePerAddressAndCurrentAddress) {
 }
 
 }  // namespace
-}  // namespace skelda::api
+}  // namespace skelda::cmd::system

@@ -18,7 +18,7 @@ std::unique_ptr<cli::Command> Immutable() {
 }
 
 Result<std::string> RuleProjectName(Context& ctx, const std::vector<std::string>& args) {
-  auto name = prompt::ProjectNameFromArgs(ctx, args);
+  auto name = cmd::project::ProjectNameFromArgs(ctx, args);
   if (!name && args.empty()) return cmd::WrapServerMsg("failed to get project name", name.error());
   return name;
 }

@@ -19,7 +19,7 @@ std::unique_ptr<cli::Command> DeleteImmutableCommand();
 
 struct CreateOptions {
   std::vector<std::string> args;        // none or the project name
-  views::immutable::CreateView values;  // the flags; they preset the form
+  cmd::tag::CreateView values;  // the flags; they preset the form
 };
 Status RunCreateImmutable(Context& ctx, const CreateOptions& opts);
 

@@ -7,7 +7,7 @@
 #include "sdk/v2.0/immutable.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::tag {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -62,4 +62,4 @@ Status DeleteImmutable(const Client& client, const std::string& project_name, in
   return Ok();
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::tag

@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/immutable.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::tag {
 
 using ListImmuRulesOK = sdk::client::ListResponse<sdk::models::ImmutableRule>;
 
@@ -30,4 +30,4 @@ Result<std::vector<sdk::models::ImmutableRule>> FetchAllImmutables(const Client&
 // Logs "immutable rule deleted successfully".
 Status DeleteImmutable(const Client& client, const std::string& project_name, int64_t rule_id);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::tag

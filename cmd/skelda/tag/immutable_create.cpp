@@ -8,16 +8,16 @@ namespace skelda::cmd::tag::immutable {
 Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
-  views::immutable::CreateView view = opts.values;
+  cmd::tag::CreateView view = opts.values;
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(views::immutable::CreateImmutableView(ctx.io, view));
+    SKELDA_TRY(cmd::tag::CreateImmutableView(ctx.io, view));
   } else {
     const bool all_given = !view.ScopeSelectors.Decoration.empty() && !view.ScopeSelectors.Pattern.empty() &&
                            !view.TagSelectors.Decoration.empty() && !view.TagSelectors.Pattern.empty();
-    if (!all_given) return ctx.io.NeedTerminal("the immutable rule's values", views::immutable::kCreateFlags);
-    SKELDA_TRY(views::immutable::ValidateCreate(view));
+    if (!all_given) return ctx.io.NeedTerminal("the immutable rule's values", cmd::tag::kCreateFlags);
+    SKELDA_TRY(cmd::tag::ValidateCreate(view));
   }
-  if (auto created = api::CreateImmutable(ctx.client, view.ScopeSelectors.Decoration, view.ScopeSelectors.Pattern,
+  if (auto created = cmd::tag::CreateImmutable(ctx.client, view.ScopeSelectors.Decoration, view.ScopeSelectors.Pattern,
                                           view.TagSelectors.Decoration, view.TagSelectors.Pattern, *project);
       !created)
     return Error::Wrap("failed to create immutable tag rule", created.error());

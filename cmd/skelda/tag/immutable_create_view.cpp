@@ -5,7 +5,7 @@
 
 #include "tui/form.hpp"
 
-namespace skelda::views::immutable {
+namespace skelda::cmd::tag {
 
 namespace form = tui::form;
 
@@ -65,4 +65,4 @@ Status CreateImmutableView(IOStreams& io, CreateView& view) {
       .Run(io);
 }
 
-}  // namespace skelda::views::immutable
+}  // namespace skelda::cmd::tag

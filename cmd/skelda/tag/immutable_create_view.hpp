@@ -6,7 +6,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::immutable {
+namespace skelda::cmd::tag {
 
 struct Selector {
   std::string Decoration;
@@ -29,4 +29,4 @@ Status ValidateCreate(const CreateView& view);
 // error.
 Status CreateImmutableView(IOStreams& io, CreateView& view);
 
-}  // namespace skelda::views::immutable
+}  // namespace skelda::cmd::tag

@@ -9,9 +9,9 @@ namespace skelda::cmd::tag::immutable {
 Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
-  auto id = prompt::GetImmutableTagRule(ctx, *project);
+  auto id = cmd::tag::GetImmutableTagRule(ctx, *project);
   if (!id) return id.error();
-  if (auto deleted = api::DeleteImmutable(ctx.client, *project, *id); !deleted)
+  if (auto deleted = cmd::tag::DeleteImmutable(ctx.client, *project, *id); !deleted)
     return Error::Wrap("failed to delete immutable tag rules", deleted.error());
   return Ok();
 }

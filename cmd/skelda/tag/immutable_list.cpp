@@ -27,14 +27,14 @@ constexpr char kExample[] =
 Status RunListImmutable(Context& ctx, const ListOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
-  auto listed = api::ListImmutable(ctx.client, *project);
+  auto listed = cmd::tag::ListImmutable(ctx.client, *project);
   if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
   if (!ctx.format.empty()) return cmd::PrintFormat(*listed, ctx.format, ctx.io);
   if (listed->Payload.empty()) {
     *ctx.io.out << "No immutable tag rules found.\n";
     return Ok();
   }
-  return views::immutable::ListImmuRules(ctx.io, listed->Payload);
+  return cmd::tag::ListImmuRules(ctx.io, listed->Payload);
 }
 
 std::unique_ptr<cli::Command> ListImmutableCommand() {

@@ -1,7 +1,7 @@
 // The immutable tag rule table.
 #include "cmd/skelda/tag/immutable_list_view.hpp"
 
-namespace skelda::views::immutable {
+namespace skelda::cmd::tag {
 
 namespace tablelist = tui::tablelist;
 namespace models = sdk::models;
@@ -45,4 +45,4 @@ Status ListImmuRules(IOStreams& io, const std::vector<models::ImmutableRule>& ru
   return tablelist::ListTable(io, ListImmuRulesColumns(), ListImmuRulesRows(rules));
 }
 
-}  // namespace skelda::views::immutable
+}  // namespace skelda::cmd::tag

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/immutable.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::immutable {
+namespace skelda::cmd::tag {
 
 // "<decoration> <pattern>" of every repository selector (every scope, in key order).
 std::vector<std::string> RepositoryTexts(const sdk::models::ImmutableRule& rule);
@@ -22,4 +22,4 @@ std::vector<tui::tablelist::Row> ListImmuRulesRows(const std::vector<sdk::models
 // Draws the table once, one row per rule in order.
 Status ListImmuRules(IOStreams& io, const std::vector<sdk::models::ImmutableRule>& rules);
 
-}  // namespace skelda::views::immutable
+}  // namespace skelda::cmd::tag

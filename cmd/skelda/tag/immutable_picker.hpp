@@ -7,7 +7,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::tag {
 
 inline constexpr char kNoImmutableRules[] = "no immutable tag rules found";
 inline constexpr char kNoImmutableRuleSelected[] = "no immutable rule selected";
@@ -17,4 +17,4 @@ inline constexpr char kNoImmutableRuleSelected[] = "no immutable rule selected";
 // found", leaving without a choice "no immutable rule selected".
 Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::tag

@@ -4,7 +4,7 @@
 #include "tui/choice.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
 
-namespace skelda::views::immutable {
+namespace skelda::cmd::tag {
 
 namespace {
 std::string Key(const std::string& repos, const std::string& tags) { return "for the " + repos + ", tags " + tags; }
@@ -34,4 +34,4 @@ Result<std::optional<int64_t>> ImmutableList(IOStreams& io, const std::vector<sd
   return std::optional<int64_t>(it->second);
 }
 
-}  // namespace skelda::views::immutable
+}  // namespace skelda::cmd::tag

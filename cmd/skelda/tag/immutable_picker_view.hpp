@@ -12,7 +12,7 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/immutable.hpp"
 
-namespace skelda::views::immutable {
+namespace skelda::cmd::tag {
 
 struct RuleItems {
   std::vector<std::string> labels;     // one per rule, in order
@@ -26,4 +26,4 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
 // reported error.
 Result<std::optional<int64_t>> ImmutableList(IOStreams& io, const std::vector<sdk::models::ImmutableRule>& rules);
 
-}  // namespace skelda::views::immutable
+}  // namespace skelda::cmd::tag

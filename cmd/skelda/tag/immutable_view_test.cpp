@@ -5,7 +5,7 @@
 #include "cmd/skelda/tag/immutable_list_view.hpp"
 #include "cmd/skelda/tag/immutable_picker_view.hpp"
 
-namespace skelda::views::immutable {
+namespace skelda::cmd::tag {
 namespace {
 
 namespace models = sdk::models;
@@ -63,4 +63,4 @@ TEST(ImmutableCreate, FlagsMustBeWhatTheFormOffers) {
 }
 
 }  // namespace
-}  // namespace skelda::views::immutable
+}  // namespace skelda::cmd::tag

@@ -13,7 +13,7 @@
 #include "cmd/skelda/webhook/create_view.hpp"
 #include "cmd/skelda/webhook/list_view.hpp"
 
-namespace skelda::views {
+namespace skelda::cmd {
 namespace {
 
 std::string Message(const Status& s) { return s.ok() ? "" : s.error().Text(); }
@@ -108,4 +108,4 @@ TEST(InstanceViews, SetupTimestampIsLocalTimeAndFormChecks) {
 }
 
 }  // namespace
-}  // namespace skelda::views
+}  // namespace skelda::cmd

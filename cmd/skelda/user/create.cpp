@@ -6,12 +6,12 @@
 namespace skelda::cmd::user {
 
 Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
-  views::user::CreateView v = opts.values;
+  cmd::user::CreateView v = opts.values;
   const bool required = !v.Username.empty() && !v.Email.empty() && !v.Realname.empty() && !v.Password.empty();
   // Without a terminal the comment is optional; on one, a missing comment opens the form.
   const bool direct = required && (!v.Comment.empty() || !ctx.io.Interactive());
-  if (!direct) SKELDA_TRY(views::user::CreateUserView(ctx.io, v));
-  if (auto created = api::CreateUser(ctx.client, v.Username, v.Email, v.Realname, v.Comment, v.Password); !created)
+  if (!direct) SKELDA_TRY(cmd::user::CreateUserView(ctx.io, v));
+  if (auto created = cmd::user::CreateUser(ctx.client, v.Username, v.Email, v.Realname, v.Comment, v.Password); !created)
     return UserFailure("failed to create user", created.error());
   return Ok();
 }

@@ -4,7 +4,7 @@
 #include "cmd/skelda/run/validate.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 namespace form = tui::form;
 
@@ -42,4 +42,4 @@ Status CreateUserView(IOStreams& io, CreateView& view) {
       .Run(io);
 }
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -6,7 +6,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 struct CreateView {
   std::string Username;
@@ -26,4 +26,4 @@ Status ValidateCreatePassword(const std::string& text);
 // terminal error.
 Status CreateUserView(IOStreams& io, CreateView& view);
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -22,7 +22,7 @@ std::string QuotedNames(const std::vector<std::string>& names) {
 
 // The ids of the named users, in argument order. Every name must match a user.
 Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std::string>& names) {
-  auto users = api::ListAllUsers(ctx.client);
+  auto users = cmd::user::ListAllUsers(ctx.client);
   if (!users) return UserFailure("failed to get user id for " + QuotedNames(names), users.error());
   std::map<std::string, int64_t> ids;
   // The first user of a name wins.
@@ -42,9 +42,9 @@ Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std:
 
 Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = prompt::GetUserIdFromUser(ctx);
+    auto id = cmd::user::GetUserIdFromUser(ctx);
     if (!id) return id.error();
-    if (auto deleted = api::DeleteUser(ctx.client, *id); !deleted)
+    if (auto deleted = cmd::user::DeleteUser(ctx.client, *id); !deleted)
       return UserFailure("failed to delete user", deleted.error());
     return Ok();
   }
@@ -55,7 +55,7 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
     tui::ProgressLine progress(ctx.io, "Deleting users", "users");
     progress.SetTotal(static_cast<int64_t>(ids->size()));
     results = core::RunBounded(ids->size(), [&](size_t i) {
-      Status st = api::DeleteUser(ctx.client, (*ids)[i]);
+      Status st = cmd::user::DeleteUser(ctx.client, (*ids)[i]);
       progress.Step();
       return st;
     });

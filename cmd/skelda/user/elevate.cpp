@@ -12,19 +12,19 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
     const std::string& name = opts.args[0];
-    auto found = api::GetUsersIdByName(ctx.client, name);
+    auto found = cmd::user::GetUsersIdByName(ctx.client, name);
     if (!found) return UserFailure("failed to get user id for '" + name + "'", found.error());
     if (*found == 0) return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
     id = *found;
   } else {
-    auto picked = prompt::GetUserIdFromUser(ctx);
+    auto picked = cmd::user::GetUserIdFromUser(ctx);
     if (!picked) return picked.error();
     id = *picked;
   }
-  auto confirmed = views::user::ConfirmElevation(ctx.io);
+  auto confirmed = cmd::user::ConfirmElevation(ctx.io);
   if (!confirmed) return Error::Wrap("failed to confirm elevation", confirmed.error());
   if (!*confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
-  if (auto elevated = api::ElevateUser(ctx.client, id); !elevated)
+  if (auto elevated = cmd::user::ElevateUser(ctx.client, id); !elevated)
     return UserFailure("failed to elevate user", elevated.error());
   return Ok();
 }

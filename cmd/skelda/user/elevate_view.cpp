@@ -3,7 +3,7 @@
 
 #include "tui/form.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 namespace form = tui::form;
 
@@ -18,4 +18,4 @@ Result<bool> ConfirmElevation(IOStreams& io) {
   return confirmed;
 }
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -4,9 +4,9 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 // The answer (initially "No"); the form's abort or terminal error when it cannot complete.
 Result<bool> ConfirmElevation(IOStreams& io);
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -13,12 +13,12 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
   std::vector<sdk::models::UserResp> users;
   if (opts.flags.PageSize == 0) {
     tui::ProgressLine progress(ctx.io, "Listing users", "pages");
-    auto all = api::ListAllUsers(ctx.client, [&](int64_t done, int64_t total) { progress.Update(done, total); });
+    auto all = cmd::user::ListAllUsers(ctx.client, [&](int64_t done, int64_t total) { progress.Update(done, total); });
     progress.Done();
     if (!all) return UserFailure("failed to list users", all.error());
     users = std::move(*all);
   } else {
-    auto page = api::ListUsers(ctx.client, opts.flags);
+    auto page = cmd::user::ListUsers(ctx.client, opts.flags);
     if (!page) return UserFailure("failed to list users", page.error());
     users = std::move(page->Payload);
   }
@@ -26,7 +26,7 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
     log::Info("No users found");
     return Ok();
   }
-  return PrintResult(ctx, users, [&] { return views::user::ListUsers(ctx.io, users); });
+  return PrintResult(ctx, users, [&] { return cmd::user::ListUsers(ctx.io, users); });
 }
 
 std::unique_ptr<cli::Command> UserListCmd() {

@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 namespace tablelist = tui::tablelist;
 
@@ -27,4 +27,4 @@ Status ListUsers(IOStreams& io, const std::vector<sdk::models::UserResp>& users)
   return tablelist::ListTable(io, ListUserColumns(), ListUserRows(users));
 }
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/user.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 std::vector<tui::tablelist::Column> ListUserColumns();
 std::vector<tui::tablelist::Row> ListUserRows(
@@ -19,4 +19,4 @@ std::vector<tui::tablelist::Row> ListUserRows(
 // Draws the table once; a table that cannot be drawn is an already reported error.
 Status ListUsers(IOStreams& io, const std::vector<sdk::models::UserResp>& users);
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -6,7 +6,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 Result<std::optional<int64_t>> UserList(IOStreams& io, const std::vector<sdk::models::UserResp>& users) {
   std::vector<std::pair<std::string, int64_t>> records;
@@ -15,4 +15,4 @@ Result<std::optional<int64_t>> UserList(IOStreams& io, const std::vector<sdk::mo
   return tui::selection::ChooseValue(io, records, "User");
 }
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -9,10 +9,10 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/user.hpp"
 
-namespace skelda::views::user {
+namespace skelda::cmd::user {
 
 // The id of the chosen user, nothing when none was chosen. A list that cannot run is an already
 // reported error.
 Result<std::optional<int64_t>> UserList(IOStreams& io, const std::vector<sdk::models::UserResp>& users);
 
-}  // namespace skelda::views::user
+}  // namespace skelda::cmd::user

@@ -22,12 +22,12 @@ std::unique_ptr<cli::Command> UserDeleteCmd();
 std::unique_ptr<cli::Command> UserElevateCmd();
 
 struct ListOptions {
-  api::ListFlags flags;  // page size 0: every page
+  cmd::ListFlags flags;  // page size 0: every page
 };
 Status RunListUser(Context& ctx, const ListOptions& opts);
 
 struct CreateOptions {
-  views::user::CreateView values;  // the flags; the form asks for what is missing
+  cmd::user::CreateView values;  // the flags; the form asks for what is missing
 };
 Status RunCreateUser(Context& ctx, const CreateOptions& opts);
 

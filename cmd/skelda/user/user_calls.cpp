@@ -5,7 +5,7 @@
 #include "sdk/v2.0/user.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::user {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -68,4 +68,4 @@ Result<int64_t> GetUsersIdByName(const Client& client, const std::string& name) 
   return *found ? (*found)->UserID : int64_t{0};
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::user

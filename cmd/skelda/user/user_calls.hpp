@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/user.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::user {
 
 using ListUsersOK = sdk::client::ListResponse<sdk::models::UserResp>;
 
@@ -29,4 +29,4 @@ Status ElevateUser(const Client& client, int64_t id);
 // The id of the first user named exactly `name`, 0 when none is; every page is searched.
 Result<int64_t> GetUsersIdByName(const Client& client, const std::string& name);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::user

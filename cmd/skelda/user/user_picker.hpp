@@ -6,7 +6,7 @@
 #include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::user {
 
 inline constexpr char kNoUserSelected[] = "no user selected";
 
@@ -14,4 +14,4 @@ inline constexpr char kNoUserSelected[] = "no user selected";
 // pass; a failed listing and leaving without a choice are errors.
 Result<int64_t> GetUserIdFromUser(const cmd::CommandContext& ctx);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::user

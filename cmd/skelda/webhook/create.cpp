@@ -8,18 +8,18 @@
 namespace skelda::cmd::webhook {
 
 Status RunCreateWebhook(Context& ctx, const CreateOptions& opts) {
-  views::webhook::CreateView v = opts.values;
+  cmd::webhook::CreateView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (!v.ProjectName.empty() && !v.Name.empty() && !v.NotifyType.empty() && !v.EventType.empty() &&
       !v.EndpointURL.empty()) {
     SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
   } else {
     if (v.ProjectName.empty()) {
-      auto project = prompt::GetProjectNameFromUser(ctx);
+      auto project = cmd::project::GetProjectNameFromUser(ctx);
       if (!project) return project.error();
       v.ProjectName = *project;
     }
-    if (auto formed = views::webhook::WebhookCreateView(ctx.io, v); !formed)
+    if (auto formed = cmd::webhook::WebhookCreateView(ctx.io, v); !formed)
       return Error::Wrap("failed to create webhook", formed.error());
   }
   sdk::models::WebhookTargetObject target{.Address = std::string(cmd::TrimSpace(v.EndpointURL)),
@@ -28,7 +28,7 @@ Status RunCreateWebhook(Context& ctx, const CreateOptions& opts) {
                                           .SkipCertVerify = !v.VerifyRemoteCertificate,
                                           .Type = v.NotifyType};
   auto policy = PolicyOf(v.Name, v.Description, true, v.EventType, target);
-  if (auto created = api::CreateWebhook(ctx.client, v.ProjectName, policy); !created)
+  if (auto created = cmd::webhook::CreateWebhook(ctx.client, v.ProjectName, policy); !created)
     return Error::Wrap("failed to create webhook", created.error());
   *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
   return Ok();

@@ -4,7 +4,7 @@
 #include "cmd/skelda/run/validate.hpp"
 #include "tui/form.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 namespace form = tui::form;
 
@@ -63,4 +63,4 @@ Status WebhookCreateView(IOStreams& io, CreateView& view) {
       .Run(io);
 }
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

@@ -10,7 +10,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 struct CreateView {
   std::string ProjectName;
@@ -38,4 +38,4 @@ std::function<Status(const std::string&)> EmptyStringValidator(std::string label
 // Returns the form's error (an abort included) at once.
 Status WebhookCreateView(IOStreams& io, CreateView& view);
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

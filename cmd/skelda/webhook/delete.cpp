@@ -13,22 +13,22 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
     return Error("project name must be provided when specifying webhook ID or webhook name");
   std::string project = opts.project;
   if (project.empty()) {
-    auto picked = prompt::GetProjectNameFromUser(ctx);
+    auto picked = cmd::project::GetProjectNameFromUser(ctx);
     if (!picked) return picked.error();
     project = *picked;
   }
   int64_t id = opts.webhook_id;
   if (!name.empty()) {
-    auto found = api::GetWebhookID(ctx.client, project, name);
+    auto found = cmd::webhook::GetWebhookID(ctx.client, project, name);
     if (!found) return Error::Wrap("failed to get webhook ID for '" + name + "'", found.error());
     id = *found;
   }
   if (id == -1) {
-    auto chosen = prompt::GetWebhookFromUser(ctx, project);
+    auto chosen = cmd::webhook::GetWebhookFromUser(ctx, project);
     if (!chosen) return Error::Wrap("failed to select webhook", chosen.error());
     id = chosen->ID;
   }
-  if (auto deleted = api::DeleteWebhook(ctx.client, project, id); !deleted)
+  if (auto deleted = cmd::webhook::DeleteWebhook(ctx.client, project, id); !deleted)
     return Error::Wrap("failed to delete webhook", deleted.error());
   *ctx.io.out << "Webhook Id:`" << id << "` deleted successfully\n";
   *ctx.io.out << "Webhook deleted successfully from project '" << project << "'\n";

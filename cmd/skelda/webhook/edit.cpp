@@ -9,41 +9,41 @@ namespace skelda::cmd::webhook {
 
 namespace {
 
-Status Update(Context& ctx, const views::webhook::EditView& v) {
+Status Update(Context& ctx, const cmd::webhook::EditView& v) {
   sdk::models::WebhookTargetObject target{.Address = v.EndpointURL,
                                           .AuthHeader = v.AuthHeader,
                                           .PayloadFormat = v.PayloadFormat,
                                           .SkipCertVerify = !v.VerifyRemoteCertificate,
                                           .Type = v.NotifyType};
   auto policy = PolicyOf(v.Name, v.Description, v.Enabled, v.EventType, target);
-  SKELDA_TRY(api::UpdateWebhook(ctx.client, v.ProjectName, v.WebhookId, policy));
+  SKELDA_TRY(cmd::webhook::UpdateWebhook(ctx.client, v.ProjectName, v.WebhookId, policy));
   *ctx.io.out << "Webhook Id:`" << v.WebhookId << "` Updated successfully\n";
   return Ok();
 }
 
-Status Edit(Context& ctx, views::webhook::EditView v) {
+Status Edit(Context& ctx, cmd::webhook::EditView v) {
   if (!v.ProjectName.empty() && v.WebhookId != -1 && !v.NotifyType.empty() && !v.EventType.empty() &&
       !v.EndpointURL.empty()) {
     // The update replaces the policy: without a name argument the stored name is kept.
     if (v.Name.empty()) {
-      auto stored = api::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
+      auto stored = cmd::webhook::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
       if (!stored) return stored.error();
       v.Name = stored->Name;
     }
     return Update(ctx, v);
   }
   if (v.ProjectName.empty()) {
-    auto project = prompt::GetProjectNameFromUser(ctx);
+    auto project = cmd::project::GetProjectNameFromUser(ctx);
     if (!project) return project.error();
     v.ProjectName = *project;
   }
   sdk::models::WebhookPolicy policy;
   if (v.WebhookId == -1) {
-    auto chosen = prompt::GetWebhookFromUser(ctx, v.ProjectName);
+    auto chosen = cmd::webhook::GetWebhookFromUser(ctx, v.ProjectName);
     if (!chosen) return chosen.error();
     policy = std::move(*chosen);
   } else {
-    auto got = api::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
+    auto got = cmd::webhook::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
     if (!got) return got.error();
     policy = std::move(*got);
   }
@@ -60,20 +60,20 @@ Status Edit(Context& ctx, views::webhook::EditView v) {
     v.VerifyRemoteCertificate = !t.SkipCertVerify;
     v.NotifyType = t.Type;
   }
-  SKELDA_TRY(views::webhook::WebhookEditView(ctx.io, v));
+  SKELDA_TRY(cmd::webhook::WebhookEditView(ctx.io, v));
   return Update(ctx, v);
 }
 
 }  // namespace
 
 Status RunEditWebhook(Context& ctx, const EditOptions& opts) {
-  views::webhook::EditView v = opts.values;
+  cmd::webhook::EditView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (v.WebhookId != -1 && !v.Name.empty()) return Error("webhook ID and name cannot be provided together");
   if (v.ProjectName.empty() && (!v.Name.empty() || v.WebhookId != -1))
     return Error("project name is required when webhook name is provided");
   if (!v.ProjectName.empty() && !v.Name.empty()) {
-    auto id = api::GetWebhookID(ctx.client, v.ProjectName, v.Name);
+    auto id = cmd::webhook::GetWebhookID(ctx.client, v.ProjectName, v.Name);
     if (!id) return Error::Wrap("failed to get webhook ID", id.error());
     v.WebhookId = *id;
   }

@@ -4,7 +4,7 @@
 #include "tui/form.hpp"
 #include "cmd/skelda/webhook/create_view.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 namespace form = tui::form;
 
@@ -48,4 +48,4 @@ Status WebhookEditView(IOStreams& io, EditView& view) {
   return Ok();
 }
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

@@ -8,7 +8,7 @@
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 struct EditView {
   int64_t WebhookId = -1;  // -1: not given
@@ -28,4 +28,4 @@ struct EditView {
 // Returns the form's abort or terminal error.
 Status WebhookEditView(IOStreams& io, EditView& view);
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

@@ -9,9 +9,9 @@
 namespace skelda::cmd::webhook {
 
 Status RunListWebhook(Context& ctx, const ListOptions& opts) {
-  auto project = prompt::ProjectNameFromArgs(ctx, opts.args);
+  auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
   if (!project) return project.error();
-  auto listed = api::ListWebhooks(ctx.client, *project);
+  auto listed = cmd::webhook::ListWebhooks(ctx.client, *project);
   if (!listed) return Error::Wrap("failed to list webhooks", listed.error());
   if (listed->Payload.empty()) {
     *ctx.io.out << "No webhooks found for project " << *project << "\n";
@@ -22,7 +22,7 @@ Status RunListWebhook(Context& ctx, const ListOptions& opts) {
       return Error::Wrap("failed to print in " + ctx.format + " format", printed.error());
     return Ok();
   }
-  return views::webhook::ListWebhooks(ctx.io, listed->Payload);
+  return cmd::webhook::ListWebhooks(ctx.io, listed->Payload);
 }
 
 std::unique_ptr<cli::Command> ListWebhookCmd() {

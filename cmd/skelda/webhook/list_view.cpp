@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/format.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 namespace tablelist = tui::tablelist;
 
@@ -30,4 +30,4 @@ Status ListWebhooks(IOStreams& io, const std::vector<sdk::models::WebhookPolicy>
   return tablelist::ListTable(io, ListWebhookColumns(), ListWebhookRows(policies));
 }
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

@@ -9,7 +9,7 @@
 #include "sdk/v2.0/webhook.hpp"
 #include "tui/table.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 std::vector<tui::tablelist::Column> ListWebhookColumns();
 // The target cells come from the first target; a policy without one shows them empty.
@@ -19,4 +19,4 @@ std::vector<tui::tablelist::Row> ListWebhookRows(
 
 Status ListWebhooks(IOStreams& io, const std::vector<sdk::models::WebhookPolicy>& policies);
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

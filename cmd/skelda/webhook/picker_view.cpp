@@ -5,7 +5,7 @@
 
 #include "tui/choice.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 Result<sdk::models::WebhookPolicy> WebhookList(IOStreams& io, const std::vector<sdk::models::WebhookPolicy>& policies) {
   std::vector<std::string> labels;
@@ -18,4 +18,4 @@ Result<sdk::models::WebhookPolicy> WebhookList(IOStreams& io, const std::vector<
   return Error(tui::selection::kUnexpectedResult);
 }
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

@@ -7,7 +7,7 @@
 #include "core/result.hpp"
 #include "sdk/v2.0/webhook.hpp"
 
-namespace skelda::views::webhook {
+namespace skelda::cmd::webhook {
 
 inline constexpr char kNoWebhookSelected[] = "no webhook selected";
 
@@ -16,4 +16,4 @@ inline constexpr char kNoWebhookSelected[] = "no webhook selected";
 // cannot run.
 Result<sdk::models::WebhookPolicy> WebhookList(IOStreams& io, const std::vector<sdk::models::WebhookPolicy>& policies);
 
-}  // namespace skelda::views::webhook
+}  // namespace skelda::cmd::webhook

@@ -22,7 +22,7 @@ std::unique_ptr<cli::Command> EditWebhookCmd();
 
 struct CreateOptions {
   std::vector<std::string> args;  // none or the webhook name
-  views::webhook::CreateView values;
+  cmd::webhook::CreateView values;
 };
 Status RunCreateWebhook(Context& ctx, const CreateOptions& opts);
 
@@ -40,7 +40,7 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts);
 
 struct EditOptions {
   std::vector<std::string> args;  // none or the webhook name
-  views::webhook::EditView values;
+  cmd::webhook::EditView values;
 };
 Status RunEditWebhook(Context& ctx, const EditOptions& opts);
 

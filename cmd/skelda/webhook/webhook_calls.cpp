@@ -5,7 +5,7 @@
 #include "sdk/v2.0/webhook.hpp"
 #include "cmd/skelda/run/client.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::webhook {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
@@ -71,4 +71,4 @@ Result<models::WebhookPolicy> GetWebhook(const Client& client, const std::string
   return std::move(got->Payload);
 }
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::webhook

@@ -11,7 +11,7 @@
 #include "sdk/v2.0/client/operation.hpp"
 #include "sdk/v2.0/webhook.hpp"
 
-namespace skelda::api {
+namespace skelda::cmd::webhook {
 
 using ListWebhookPoliciesOfProjectOK = sdk::client::ListResponse<sdk::models::WebhookPolicy>;
 
@@ -29,4 +29,4 @@ Status DeleteWebhook(const Client& client, const std::string& project, int64_t i
 Result<int64_t> GetWebhookID(const Client& client, const std::string& project, const std::string& name);
 Result<sdk::models::WebhookPolicy> GetWebhook(const Client& client, const std::string& project, int64_t id);
 
-}  // namespace skelda::api
+}  // namespace skelda::cmd::webhook

@@ -4,17 +4,17 @@
 #include "cmd/skelda/webhook/webhook_calls.hpp"
 #include "cmd/skelda/webhook/picker_view.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::webhook {
 
 Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const cmd::CommandContext& ctx, const std::string& project) {
   SKELDA_TRY(ctx.io.NeedTerminal("the webhook", "pass the webhook name as an argument or --webhook-id"));
-  auto policies = api::ListAllWebhooks(ctx.client, project);
+  auto policies = cmd::webhook::ListAllWebhooks(ctx.client, project);
   if (!policies) return policies.error();
   if (policies->empty()) return Error(kNoWebhooksFound, ErrorKind::kNotFound);
-  auto chosen = views::webhook::WebhookList(ctx.io, *policies);
+  auto chosen = cmd::webhook::WebhookList(ctx.io, *policies);
   if (chosen) return chosen;
   if (chosen.error().Is(ErrorKind::kAborted)) return Error(kUserAbortedWebhookSelection, ErrorKind::kAborted);
   return Error::Wrap("error during webhook selection", chosen.error());
 }
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::webhook

@@ -7,7 +7,7 @@
 #include "sdk/v2.0/webhook.hpp"
 #include "cmd/skelda/run/context.hpp"
 
-namespace skelda::prompt {
+namespace skelda::cmd::webhook {
 
 inline constexpr char kNoWebhooksFound[] = "no webhooks found";
 inline constexpr char kUserAbortedWebhookSelection[] = "user aborted webhook selection";
@@ -17,4 +17,4 @@ inline constexpr char kUserAbortedWebhookSelection[] = "user aborted webhook sel
 // selection"; other selection failures are "error during webhook selection: <cause>".
 Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const cmd::CommandContext& ctx, const std::string& project);
 
-}  // namespace skelda::prompt
+}  // namespace skelda::cmd::webhook

@@ -1,0 +1,63 @@
+// "The name from the argument, or picked on a terminal": the one picker every command uses. It
+// refuses to run without a terminal before anything is listed, lists the records, shows them as
+// a selection list and turns leaving the list into the picker's own error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/iostreams.hpp"
+#include "core/result.hpp"
+#include "tui/choice.hpp"
+
+namespace skelda::cmd {
+
+// The words of one picker.
+struct PickSpec {
+  const char* what;                     // what is asked for, for the message without a terminal
+  const char* pass;                     // what to pass instead
+  const char* title;                    // the selection list's title
+  const char* none_chosen;              // the error when the user leaves without a choice
+  ErrorKind none_chosen_kind = ErrorKind::kAborted;
+  const char* none_listed = nullptr;    // the error for an empty listing; nullptr shows the empty list
+  ErrorKind none_listed_kind = ErrorKind::kOther;
+  // Lists whose leaving is told apart from choosing nothing: quitting gives `aborted`, a list
+  // that cannot run "<failed>: <error>".
+  const char* aborted = nullptr;
+  const char* failed = nullptr;
+};
+
+template <typename V>
+using PickRecords = std::vector<std::pair<std::string, V>>;  // label, value
+
+// Asks for one of the records `list` gives (label and value) and returns the chosen value.
+template <typename V, typename List>
+Result<V> Pick(IOStreams& io, const PickSpec& spec, List&& list) {
+  SKELDA_TRY(io.NeedTerminal(spec.what, spec.pass));
+  Result<PickRecords<V>> records = std::forward<List>(list)();
+  if (!records) return std::move(records).error();
+  if (records->empty() && spec.none_listed) return Error(spec.none_listed, spec.none_listed_kind);
+  if (spec.aborted) {
+    auto chosen = tui::selection::RunReturnedResult(io, *records, spec.title, spec.none_chosen);
+    if (chosen) return chosen;
+    if (chosen.error().Is(ErrorKind::kAborted)) return Error(spec.aborted, ErrorKind::kAborted);
+    return Error::Wrap(spec.failed, chosen.error());
+  }
+  auto chosen = tui::selection::ChooseValue(io, *records, spec.title);
+  if (!chosen) return chosen.error();
+  if (!*chosen || **chosen == V{}) return Error(spec.none_chosen, spec.none_chosen_kind);
+  return **chosen;
+}
+
+// The records of `items`, each as `record(item)` gives it.
+template <typename V, typename Items, typename Record>
+PickRecords<V> PickRecordsOf(const Items& items, Record&& record) {
+  PickRecords<V> out;
+  out.reserve(items.size());
+  for (const auto& item : items) out.push_back(record(item));
+  return out;
+}
+
+}  // namespace skelda::cmd
