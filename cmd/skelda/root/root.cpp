@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cmd/skelda/configascode/commands.hpp"
 #include "cmd/skelda/root/artifact/artifact.hpp"
 #include "cmd/skelda/root/context/context.hpp"
 #include "cmd/skelda/root/health.hpp"
@@ -95,6 +96,7 @@ std::unique_ptr<cli::Command> RootCmd() {
       {"quota", quota::Quota, "core"},
       {"cve-allowlist", cve::CveAllowlist, "core"},
       {"webhook", webhook::Webhook, "core"},
+      {"export", configascode::ExportCmd, "core"}, {"apply", configascode::ApplyCmd, "core"},
       {"login", LoginCommand, "access"},
       {"user", user::User, "access"},
       {"context", context::Context, "system"},
