@@ -563,7 +563,8 @@ nlohmann::ordered_json DocumentJson(const Document& doc) {
       Json o;
       o["name"] = p.name;
       if (p.is_public) o["public"] = *p.is_public;
-      if (p.storage_limit) o["storage_limit"] = FormatSize(*p.storage_limit);
+      if (p.storage_limit)
+        o["storage_limit"] = *p.storage_limit < 0 ? Json(-1) : Json(FormatSize(*p.storage_limit));
       if (p.config) {
         Json c = Json::object();
         for (const auto& [k, v] : *p.config) c[k] = v;
