@@ -228,3 +228,13 @@ def test_terminal_asks_once_before_changing(skelda, srv, env, tmp_path, answer, 
         with Pty([BIN, "apply", "-f", str(path), "--yes"], env={**env, "TERM": "xterm-256color"}) as t:
             assert t.wait_exit() == 0, t.text()
             assert "[y/N]" not in t.output()
+
+
+def test_format_page_is_built_and_renders():
+    from conftest import BUILD_DIR
+    import os
+    import subprocess
+    page = os.path.join(BUILD_DIR, "share", "man", "man5", "skelda-config.5.gz")
+    p = subprocess.run(f"zcat {page} | groff -man -Tutf8 -ww", shell=True, capture_output=True, text=True)
+    assert p.returncode == 0 and p.stderr == "", p.stderr
+    assert "SKELDA-CONFIG(5)" in p.stdout and "auth_header (changed)" in p.stdout

@@ -14,6 +14,8 @@ libraries):
   views                      views/base, utils, sdk/v2.0/models, core
   prompt                     api, views, utils, sdk/v2.0/models, core
   cmd                        prompt, views, api, cli, utils, sdk/v2.0/models, core (never the REST client)
+  cmd/skelda/configascode    cmd, cli, utils, sdk (client and models), core: it calls the sdk
+                             operations directly, with no api layer between
   devserver                  core
 """
 import os
@@ -26,6 +28,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 # Module of a file or of an included header, from its path relative to pkg/ (or the root).
 def module_of(rel):
     parts = rel.split("/")
+    if rel.startswith("cmd/skelda/configascode/"):
+        return "configascode"
     if parts[0] == "cmd":
         return "cmd"
     if parts[0] == "devserver":
@@ -51,7 +55,8 @@ ALLOWED = {
     "views/base": {"styles", "core"},
     "views": {"views/base", "styles", "utils", "models", "core"},
     "prompt": {"api", "views", "views/base", "styles", "utils", "models", "core"},
-    "cmd": {"prompt", "views", "views/base", "styles", "api", "cli", "utils", "models", "core"},
+    "cmd": {"prompt", "views", "views/base", "styles", "api", "cli", "utils", "models", "core", "configascode"},
+    "configascode": {"cmd", "cli", "utils", "client", "models", "core"},
     "devserver": {"core"},
 }
 # Test helpers may reach what they test from the outside (in-process servers, fixtures).
