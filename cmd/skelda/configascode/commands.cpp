@@ -98,8 +98,7 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
   *ctx.io.out << std::flush;
   if (opts.dry_run) return Ok();
   if (ctx.io.Interactive() && !opts.yes) {
-    const std::string question =
-        "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change?" : " changes?");
+    const std::string question = "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change?" : " changes?");
     if (!Confirm(ctx.io, question)) return Error("nothing changed", ErrorKind::kAborted);
   }
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <set>
 
-#include <nlohmann/json.hpp>
 #include <yaml-cpp/yaml.h>
+#include <nlohmann/json.hpp>
 
 #include "utils/format.hpp"
 #include "utils/yaml_emit.hpp"
@@ -87,8 +87,10 @@ class Reader {
     bool ok = true;
     for (size_t i = 0; i < n.size(); ++i) {
       auto t = Text(n[i], place + "[" + std::to_string(i) + "]");
-      if (t) out.push_back(*t);
-      else ok = false;
+      if (t)
+        out.push_back(*t);
+      else
+        ok = false;
     }
     if (!ok) return std::nullopt;
     return out;
@@ -108,8 +110,7 @@ class Reader {
       size_t end = text.find('}', start + 2);
       std::string name = end == std::string::npos ? "" : text.substr(start + 2, end - start - 2);
       bool valid = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
-                   std::all_of(name.begin(), name.end(),
-                               [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+                   std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
       if (!valid) {
         out.append(text, i, start + 2 - i);
         i = start + 2;
@@ -156,8 +157,10 @@ std::optional<AllowlistSpec> ReadAllowlist(Reader& r, const YAML::Node& n, const
       a.expires_at = std::optional<int64_t>();
     } else if (auto text = r.Text(e, place + ".expires_at")) {
       auto date = ParseDate(*text);
-      if (date) a.expires_at = *date;
-      else r.Fail(e, place + ".expires_at", date.error().Text());
+      if (date)
+        a.expires_at = *date;
+      else
+        r.Fail(e, place + ".expires_at", date.error().Text());
     }
   }
   if (const auto items = n["items"]) {
@@ -202,8 +205,10 @@ std::optional<RuleSpec> ReadRule(Reader& r, const YAML::Node& n, const std::stri
       continue;
     }
     auto s = ReadSelector(r, n[key], at);
-    if (!s) ok = false;
-    else (std::string_view(key) == "tags" ? rule.tags : rule.repositories) = *s;
+    if (!s)
+      ok = false;
+    else
+      (std::string_view(key) == "tags" ? rule.tags : rule.repositories) = *s;
   }
   if (n["disabled"]) rule.disabled = r.Bool(n["disabled"], place + ".disabled");
   if (!ok) return std::nullopt;
@@ -277,8 +282,10 @@ std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std
   if (const auto s = n["storage_limit"]) {
     if (auto text = r.Text(s, place + ".storage_limit")) {
       auto size = ParseSize(*text);
-      if (size) p.storage_limit = *size;
-      else r.Fail(s, place + ".storage_limit", size.error().Text());
+      if (size)
+        p.storage_limit = *size;
+      else
+        r.Fail(s, place + ".storage_limit", size.error().Text());
     }
   }
   if (const auto c = n["config"]) {
@@ -313,7 +320,9 @@ std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std
       if (p.immutable_rules->size() == rules.size())
         CheckUnique(
             r, rules, at, *p.immutable_rules,
-            [](const RuleSpec& x) { return "repositories " + SelectorText(x.repositories) + ", tags " + SelectorText(x.tags); },
+            [](const RuleSpec& x) {
+              return "repositories " + SelectorText(x.repositories) + ", tags " + SelectorText(x.tags);
+            },
             "rule: ");
     }
   }
@@ -324,7 +333,8 @@ std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std
       for (size_t i = 0; i < hooks.size(); ++i)
         if (auto w = ReadWebhook(r, hooks[i], Index(at, i))) p.webhooks->push_back(*w);
       if (p.webhooks->size() == hooks.size())
-        CheckUnique(r, hooks, at, *p.webhooks, [](const WebhookSpec& x) { return x.name; }, "webhook name ");
+        CheckUnique(
+            r, hooks, at, *p.webhooks, [](const WebhookSpec& x) { return x.name; }, "webhook name ");
     }
   }
   return p;
@@ -344,7 +354,8 @@ Result<Document> Read(const YAML::Node& root, Reader& r) {
       for (size_t i = 0; i < labels.size(); ++i)
         if (auto l = ReadLabel(r, labels[i], Index("labels", i))) doc.labels->push_back(*l);
       if (doc.labels->size() == labels.size())
-        CheckUnique(r, labels, "labels", *doc.labels, [](const LabelSpec& x) { return x.name; }, "label name ");
+        CheckUnique(
+            r, labels, "labels", *doc.labels, [](const LabelSpec& x) { return x.name; }, "label name ");
     }
   }
   if (const auto a = root["cve_allowlist"]) doc.cve_allowlist = ReadAllowlist(r, a, "cve_allowlist");
@@ -354,8 +365,8 @@ Result<Document> Read(const YAML::Node& root, Reader& r) {
       for (size_t i = 0; i < projects.size(); ++i)
         if (auto p = ReadProject(r, projects[i], Index("projects", i))) doc.projects->push_back(*p);
       if (doc.projects->size() == projects.size())
-        CheckUnique(r, projects, "projects", *doc.projects, [](const ProjectSpec& x) { return x.name; },
-                    "project name ");
+        CheckUnique(
+            r, projects, "projects", *doc.projects, [](const ProjectSpec& x) { return x.name; }, "project name ");
     }
   }
   return doc;
@@ -364,8 +375,10 @@ Result<Document> Read(const YAML::Node& root, Reader& r) {
 // --- writing
 
 void EmitText(YAML::Emitter& out, const std::string& s) {
-  if (s.empty() || utils::YamlNeedsQuotes(s)) out << YAML::DoubleQuoted << s;
-  else out << s;
+  if (s.empty() || utils::YamlNeedsQuotes(s))
+    out << YAML::DoubleQuoted << s;
+  else
+    out << s;
 }
 
 void EmitTexts(YAML::Emitter& out, const std::vector<std::string>& list) {
@@ -431,10 +444,10 @@ void EmitValue(YAML::Emitter& out, const Json& v, const std::string& key) {
 }  // namespace
 
 const std::vector<std::string_view>& ConfigKeys() {
-  static const std::vector<std::string_view> keys = {"auto_scan",       "enable_content_trust",
-                                                     "enable_content_trust_cosign", "prevent_vul",
-                                                     "retention_id",    "reuse_sys_cve_allowlist",
-                                                     "severity"};
+  static const std::vector<std::string_view> keys = {
+      "auto_scan",   "enable_content_trust", "enable_content_trust_cosign",
+      "prevent_vul", "retention_id",         "reuse_sys_cve_allowlist",
+      "severity"};
   return keys;
 }
 
@@ -473,15 +486,19 @@ struct Unit {
   const char* name;
   int64_t bytes;
 };
-constexpr Unit kUnits[] = {{"TiB", int64_t{1} << 40}, {"GiB", int64_t{1} << 30}, {"MiB", int64_t{1} << 20},
-                           {"KiB", int64_t{1} << 10}, {"B", 1}};
+constexpr Unit kUnits[] = {{"TiB", int64_t{1} << 40},
+                           {"GiB", int64_t{1} << 30},
+                           {"MiB", int64_t{1} << 20},
+                           {"KiB", int64_t{1} << 10},
+                           {"B", 1}};
 }  // namespace
 
 Result<int64_t> ParseSize(std::string_view text) {
   if (text == "-1") return int64_t{-1};
   size_t digits = 0;
   while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-  const auto bad = Error("not a size: " + Json(std::string(text)).dump() + " (a number and B, KiB, MiB, GiB or TiB, or -1)");
+  const auto bad =
+      Error("not a size: " + Json(std::string(text)).dump() + " (a number and B, KiB, MiB, GiB or TiB, or -1)");
   if (digits == 0 || digits > 15) return bad;
   const std::string_view unit = text.substr(digits);
   const int64_t n = std::stoll(std::string(text.substr(0, digits)));
@@ -563,8 +580,7 @@ nlohmann::ordered_json DocumentJson(const Document& doc) {
       Json o;
       o["name"] = p.name;
       if (p.is_public) o["public"] = *p.is_public;
-      if (p.storage_limit)
-        o["storage_limit"] = *p.storage_limit < 0 ? Json(-1) : Json(FormatSize(*p.storage_limit));
+      if (p.storage_limit) o["storage_limit"] = *p.storage_limit < 0 ? Json(-1) : Json(FormatSize(*p.storage_limit));
       if (p.config) {
         Json c = Json::object();
         for (const auto& [k, v] : *p.config) c[k] = v;

@@ -233,7 +233,8 @@ class Planner {
         return Ok();
       });
     if (p.storage_limit && *p.storage_limit != *have.storage_limit) {
-      const std::string detail = "storage_limit " + FormatSize(*have.storage_limit) + " -> " + FormatSize(*p.storage_limit);
+      const std::string detail =
+          "storage_limit " + FormatSize(*have.storage_limit) + " -> " + FormatSize(*p.storage_limit);
       const int64_t quota_id = s.quota ? s.quota->ID : 0;
       Add('~', what, detail, -1, [quota_id, limit = *p.storage_limit](const client::SkeldaAPI& api) -> Status {
         if (quota_id == 0) return Error("the project has no quota");
@@ -379,8 +380,10 @@ std::vector<Change> MakePlan(const Document& want, const ServerState& have, bool
     for (const auto& project : *want.projects) {
       auto it = std::find_if(have.projects.begin(), have.projects.end(),
                              [&](const ProjectState& s) { return s.project.Name == project.name; });
-      if (it == have.projects.end()) p.NewProject(project);
-      else p.Project(project, *it);
+      if (it == have.projects.end())
+        p.NewProject(project);
+      else
+        p.Project(project, *it);
     }
   }
   return std::move(p.changes);

@@ -14,10 +14,10 @@
 namespace skelda::configascode {
 
 struct Change {
-  char op = '~';      // '+' create, '~' update, '-' delete
-  std::string what;   // "label dev", "project library: webhook hook1"
-  std::string detail; // for updates: the fields with their old and new values
-  int needs = -1;     // index of the change that must succeed first, -1 for none
+  char op = '~';       // '+' create, '~' update, '-' delete
+  std::string what;    // "label dev", "project library: webhook hook1"
+  std::string detail;  // for updates: the fields with their old and new values
+  int needs = -1;      // index of the change that must succeed first, -1 for none
   std::function<Status(const sdk::client::SkeldaAPI&)> apply;
 
   // "+ label dev", "~ label dev: color "#000000" -> "#0065AB"".

@@ -110,7 +110,8 @@ WebhookSpec WebhookDocument(const models::WebhookPolicy& policy) {
   w.description = policy.Description;
   w.enabled = policy.Enabled;
   w.event_types = policy.EventTypes;
-  const models::WebhookTargetObject target = policy.Targets.empty() ? models::WebhookTargetObject{} : policy.Targets.front();
+  const models::WebhookTargetObject target =
+      policy.Targets.empty() ? models::WebhookTargetObject{} : policy.Targets.front();
   w.notify_type = target.Type.empty() ? "http" : target.Type;
   w.endpoint = target.Address;
   // A target without a payload format gets the server's default one.
