@@ -235,6 +235,6 @@ def test_format_page_is_built_and_renders():
     import os
     import subprocess
     page = os.path.join(BUILD_DIR, "share", "man", "man5", "skelda-config.5.gz")
-    p = subprocess.run(f"zcat {page} | groff -man -Tutf8 -ww", shell=True, capture_output=True, text=True)
+    p = subprocess.run(f"zcat {page} | groff -man -Tutf8 -ww -P-cbou", shell=True, capture_output=True, text=True)
     assert p.returncode == 0 and p.stderr == "", p.stderr
     assert "SKELDA-CONFIG(5)" in p.stdout and "auth_header (changed)" in p.stdout
