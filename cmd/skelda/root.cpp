@@ -4,20 +4,21 @@
 #include <string>
 
 #include "cmd/skelda/artifact/artifact.hpp"
+#include "cmd/skelda/config_as_code/commands.hpp"
 #include "cmd/skelda/context/context.hpp"
-#include "cmd/skelda/system/health.hpp"
-#include "cmd/skelda/system/info.hpp"
-#include "cmd/skelda/instance/instance.hpp"
 #include "cmd/skelda/cve/cve.hpp"
+#include "cmd/skelda/instance/instance.hpp"
 #include "cmd/skelda/label/labels.hpp"
-#include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/login/login.hpp"
 #include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/quota/quota.hpp"
 #include "cmd/skelda/registry/registry.hpp"
 #include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "cmd/skelda/schedule/schedule.hpp"
+#include "cmd/skelda/system/health.hpp"
+#include "cmd/skelda/system/info.hpp"
 #include "cmd/skelda/tag/tag.hpp"
 #include "cmd/skelda/user/user.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
@@ -95,6 +96,8 @@ std::unique_ptr<cli::Command> RootCmd() {
       {"quota", quota::Quota, "core"},
       {"cve-allowlist", cve::CveAllowlist, "core"},
       {"webhook", webhook::Webhook, "core"},
+      {"export", config_as_code::ExportCmd, "core"},
+      {"apply", config_as_code::ApplyCmd, "core"},
       {"login", LoginCommand, "access"},
       {"user", user::User, "access"},
       {"context", context::Context, "system"},

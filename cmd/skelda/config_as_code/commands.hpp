@@ -1,0 +1,33 @@
+// `export` and `apply`: a server's settings as one document, and a document applied to a server.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "cmd/skelda/config_as_code/document.hpp"
+#include "cmd/skelda/run/run.hpp"
+#include "core/result.hpp"
+
+namespace skelda::cmd::config_as_code {
+
+
+std::unique_ptr<cli::Command> ExportCmd();
+std::unique_ptr<cli::Command> ApplyCmd();
+
+struct ExportOptions {
+  std::vector<std::string> projects;  // empty: every project and the global sections
+};
+Status RunExport(Context& ctx, const ExportOptions& opts);
+
+struct ApplyOptions {
+  std::string file;  // "-" for standard input
+  bool dry_run = false;
+  bool yes = false;
+  bool prune = false;
+  EnvLookup env;  // unset: the process environment
+};
+Status RunApply(Context& ctx, const ApplyOptions& opts);
+
+}  // namespace skelda::cmd::config_as_code
