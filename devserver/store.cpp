@@ -405,4 +405,20 @@ void SeedBulkProjects(Store& store, int64_t count) {
   }
 }
 
+void SeedBulkUsers(Store& store, int64_t count) {
+  char name[40];
+  for (int64_t i = 1; i <= count; ++i) {
+    std::snprintf(name, sizeof name, "bench-user-%05lld", static_cast<long long>(i));
+    User u;
+    u.id = store.NextId("user");
+    u.username = name;
+    u.password = "Bench12345";
+    u.email = u.username + "@example.com";
+    u.realname = "Bench User " + std::to_string(i);
+    u.comment = "benchmark user";
+    u.creation_time = u.update_time = SeedTime(86400 + i);
+    store.users[u.id] = std::move(u);
+  }
+}
+
 }  // namespace skelda::devserver

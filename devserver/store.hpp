@@ -292,6 +292,8 @@ void SeedLabels(Store& store);
 void SeedArtifacts(Store& store);
 // `count` projects "bench-00001"...: every other one public, none with repositories.
 void SeedBulkProjects(Store& store, int64_t count);
+// `count` non-administrators "bench-user-00001"... with the password "Bench12345".
+void SeedBulkUsers(Store& store, int64_t count);
 // The project "bench" with the repository bench/app of `count` artifacts, each with 20 tags,
 // 5 global labels and a finished scan (benchmarks).
 void SeedBulkArtifacts(Store& store, int64_t count);
