@@ -159,4 +159,26 @@ void SendList(Ctx& ctx, const std::vector<T*>& items, const std::function<Json(c
   ctx.SendJson(200, Json(std::move(selected)));
 }
 
+// As above, for `total` records reached by position in their listing order (`at(i)`, i < total):
+// without `q` and `sort` only the page is read, so a page costs the same however long the list is.
+template <typename T>
+void SendList(Ctx& ctx, size_t total, const std::function<T*(size_t)>& at,
+              const std::function<Json(const T&)>& to_json, const FieldGetter& field = nullptr) {
+  if (ctx.Query("q").value_or("").empty() && ctx.Query("sort").value_or("").empty()) {
+    auto paging = ReadPaging(ctx);
+    if (!paging) return;
+    // page <= 1e9 and page_size <= 100 (ReadPaging), so the product fits.
+    auto first = static_cast<uint64_t>(paging->page - 1) * static_cast<uint64_t>(paging->page_size);
+    Json selected = Json::array();
+    for (uint64_t i = first; i < total && i < first + static_cast<uint64_t>(paging->page_size); ++i)
+      selected.push_back(to_json(*at(static_cast<size_t>(i))));
+    SetPagingHeaders(ctx, *paging, total);
+    return ctx.SendJson(200, selected);
+  }
+  std::vector<T*> items;
+  items.reserve(total);
+  for (size_t i = 0; i < total; ++i) items.push_back(at(i));
+  SendList<T>(ctx, items, to_json, field);
+}
+
 }  // namespace skelda::devserver

@@ -18,6 +18,7 @@ Flags:
   --seed demo              load demo registries, projects, repositories and rules
   --seed-projects N        add N projects bench-00001... (benchmarks)
   --seed-artifacts N       add bench/app with N artifacts of 20 tags, 5 labels and a scan each
+  --seed-users N           add N users bench-user-00001... (benchmarks)
   --latency-ms N           add N ms to every request
   --fail PREFIX=STATUS     answer STATUS for paths starting with PREFIX (repeatable)
   --malformed PREFIX       answer invalid JSON for paths starting with PREFIX (repeatable)
@@ -99,6 +100,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, const char* e
       auto n = number();
       if (!n) return n.error();
       o.seed_artifacts = *n;
+    } else if (flag == "--seed-users") {
+      auto n = number();
+      if (!n) return n.error();
+      o.seed_users = *n;
     } else if (flag == "--latency-ms") {
       auto n = number();
       if (!n) return n.error();

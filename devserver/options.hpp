@@ -19,6 +19,7 @@ struct Options {
   std::string seed;            // "" or "demo"
   int64_t seed_projects = 0;   // bulk projects for benchmarks
   int64_t seed_artifacts = 0;  // bulk artifacts of bench/app for benchmarks
+  int64_t seed_users = 0;      // bulk users for benchmarks
   int64_t latency_ms = 0;
   std::vector<FaultRule> faults;
   std::string tls_cert;

@@ -103,6 +103,7 @@ void DevServer::Seed() {
   if (options_.seed == "demo") SeedDemo(store_);
   if (options_.seed_projects > 0) SeedBulkProjects(store_, options_.seed_projects);
   if (options_.seed_artifacts > 0) SeedBulkArtifacts(store_, options_.seed_artifacts);
+  if (options_.seed_users > 0) SeedBulkUsers(store_, options_.seed_users);
 }
 
 void DevServer::Reset() {

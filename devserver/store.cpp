@@ -1,6 +1,7 @@
 // The in-memory state: lookups, the audit log, and the seed data sets.
 #include "devserver/store.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -55,6 +56,8 @@ void Store::Clear() {
   schedules.clear();
   artifacts.clear();
   labels.clear();
+  projects_by_name.clear();
+  quotas_by_id.clear();
   next_ids_.clear();
   system_allowlist = CveAllowlist{.id = 1, .creation_time = SeedTime(0), .update_time = SeedTime(0)};
 }
@@ -93,9 +96,24 @@ Project* Store::FindProject(int64_t id) {
 }
 
 Project* Store::FindProjectByName(const std::string& name) {
+  if (ProjectIndexFresh()) {
+    auto it = std::lower_bound(projects_by_name.begin(), projects_by_name.end(), name,
+                               [](const Project* p, const std::string& n) { return p->name < n; });
+    return it != projects_by_name.end() && (*it)->name == name ? *it : nullptr;
+  }
   for (auto& [id, p] : projects)
     if (p.name == name) return &p;
   return nullptr;
+}
+
+Project& Store::InsertProject(Project project) {
+  auto [it, inserted] = projects.insert_or_assign(project.id, std::move(project));
+  Project* p = &it->second;
+  if (!inserted) std::erase(projects_by_name, p);
+  auto at = std::lower_bound(projects_by_name.begin(), projects_by_name.end(), p,
+                             [](const Project* a, const Project* b) { return a->name < b->name; });
+  projects_by_name.insert(at, p);
+  return *p;
 }
 
 Repository* Store::FindRepository(int64_t project_id, const std::string& full_name) {
@@ -146,16 +164,23 @@ Quota& Store::AddQuota(int64_t project_id, int64_t hard_storage, const std::stri
   q.project_id = project_id;
   q.hard_storage = hard_storage;
   q.creation_time = q.update_time = when;
-  return quotas[q.id] = q;
+  auto [it, inserted] = quotas.insert_or_assign(q.id, q);
+  // IDs only grow, so a new quota goes at the end of the index.
+  if (inserted) quotas_by_id.push_back(&it->second);
+  return it->second;
 }
 
 void Store::RemoveProject(int64_t project_id) {
   std::erase_if(immutable_rules, [&](const auto& kv) { return kv.second.project_id == project_id; });
+  std::erase_if(quotas_by_id, [&](const Quota* q) { return q->project_id == project_id; });
   std::erase_if(quotas, [&](const auto& kv) { return kv.second.project_id == project_id; });
   std::erase_if(webhook_policies, [&](const auto& kv) { return kv.second.project_id == project_id; });
   std::erase_if(labels, [&](const auto& kv) { return kv.second.project_id == project_id; });
   std::erase_if(audit_logs, [&](const AuditLog& l) { return l.project_id == project_id; });
-  projects.erase(project_id);
+  if (auto it = projects.find(project_id); it != projects.end()) {
+    std::erase(projects_by_name, &it->second);
+    projects.erase(it);
+  }
 }
 
 void Store::AddLog(int64_t project_id, const std::string& username, const std::string& resource,
@@ -216,7 +241,7 @@ Project& AddProject(Store& store, const std::string& name, bool is_public, const
   p.registry_id = registry_id;
   p.creation_time = p.update_time = SeedTime(offset);
   store.AddLog(p.id, owner.username, name, "project", "create", p.creation_time);
-  return store.projects[p.id] = p;
+  return store.InsertProject(std::move(p));
 }
 
 void AddRepository(Store& store, const Project& p, const std::string& inner, int64_t artifacts,
@@ -376,7 +401,23 @@ void SeedBulkProjects(Store& store, int64_t count) {
     p.metadata["public"] = i % 2 ? "true" : "false";
     p.creation_time = p.update_time = SeedTime(86400 + i);
     store.AddQuota(p.id, -1, p.creation_time);
-    store.projects[p.id] = std::move(p);
+    store.InsertProject(std::move(p));
+  }
+}
+
+void SeedBulkUsers(Store& store, int64_t count) {
+  char name[40];
+  for (int64_t i = 1; i <= count; ++i) {
+    std::snprintf(name, sizeof name, "bench-user-%05lld", static_cast<long long>(i));
+    User u;
+    u.id = store.NextId("user");
+    u.username = name;
+    u.password = "Bench12345";
+    u.email = u.username + "@example.com";
+    u.realname = "Bench User " + std::to_string(i);
+    u.comment = "benchmark user";
+    u.creation_time = u.update_time = SeedTime(86400 + i);
+    store.users[u.id] = std::move(u);
   }
 }
 

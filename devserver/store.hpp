@@ -213,7 +213,9 @@ struct Artifact {
 };
 
 // Every handler holds `mu` for the whole of its work (shared by the read-only listings,
-// exclusive for the rest); the maps are keyed and ordered by ID.
+// exclusive for the rest); the maps are keyed and ordered by ID. Projects and quotas are also
+// indexed in their listing order, so that a page of them is found without walking the rest:
+// add them with InsertProject and AddQuota, remove them with RemoveProject.
 class Store {
  public:
   std::shared_mutex mu;
@@ -234,6 +236,13 @@ class Store {
   std::map<int64_t, Label> labels;
   int64_t scan_millis = 2000;  // how long a started scan runs; kept by Clear()
 
+  // The projects in name order and the quotas in ID order. An index whose size differs from its
+  // map's (a record put into the map directly) is not used: the listings then walk the map.
+  std::vector<Project*> projects_by_name;
+  std::vector<Quota*> quotas_by_id;
+  bool ProjectIndexFresh() const { return projects_by_name.size() == projects.size(); }
+  bool QuotaIndexFresh() const { return quotas_by_id.size() == quotas.size(); }
+
   int64_t NextId(const std::string& kind) { return ++next_ids_[kind]; }
   void Clear();
 
@@ -244,6 +253,8 @@ class Store {
   Registry* FindRegistryByName(const std::string& name);
   Project* FindProject(int64_t id);
   Project* FindProjectByName(const std::string& name);
+  // Adds the project (or replaces the one with its ID) and indexes it by name.
+  Project& InsertProject(Project project);
   Repository* FindRepository(int64_t project_id, const std::string& full_name);
   std::vector<Repository*> RepositoriesOf(int64_t project_id);
   std::vector<Artifact*> ArtifactsOf(int64_t repository_id);
@@ -281,6 +292,8 @@ void SeedLabels(Store& store);
 void SeedArtifacts(Store& store);
 // `count` projects "bench-00001"...: every other one public, none with repositories.
 void SeedBulkProjects(Store& store, int64_t count);
+// `count` non-administrators "bench-user-00001"... with the password "Bench12345".
+void SeedBulkUsers(Store& store, int64_t count);
 // The project "bench" with the repository bench/app of `count` artifacts, each with 20 tags,
 // 5 global labels and a finished scan (benchmarks).
 void SeedBulkArtifacts(Store& store, int64_t count);

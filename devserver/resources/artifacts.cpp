@@ -477,7 +477,7 @@ void SeedBulkArtifacts(Store& store, int64_t count) {
   p.metadata["public"] = "false";
   p.creation_time = p.update_time = SeedTime(0);
   store.AddQuota(p.id, -1, p.creation_time);
-  store.projects[p.id] = p;
+  store.InsertProject(p);
   Repository r;
   r.id = store.NextId("repository");
   r.project_id = p.id;

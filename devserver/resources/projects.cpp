@@ -146,19 +146,33 @@ void ListProjects(Ctx& ctx) {
   auto pub = ctx.Query("public");
   if (pub && *pub != "true" && *pub != "false" && !pub->empty())
     return ctx.SendError(400, "invalid public: " + *pub);
-  std::vector<Project*> items;
-  for (auto& [id, p] : ctx.store.projects) {
-    if (!CanRead(ctx, p)) continue;
-    if (!name.empty() && p.name != name) continue;
-    if (!owner.empty() && p.owner_name != owner) continue;
-    if (pub && !pub->empty() && p.IsPublic() != (*pub == "true")) continue;
-    items.push_back(&p);
-  }
-  auto by_name = [](const Project* a, const Project* b) { return a->name < b->name; };
-  if (!std::is_sorted(items.begin(), items.end(), by_name)) std::sort(items.begin(), items.end(), by_name);
   std::function<Json(const Project&)> to_json = [&](const Project& p) {
     return ProjectJson(ctx.store, p, ctx.user);
   };
+  auto& store = ctx.store;
+  // An administrator's unfiltered listing is the name index itself: a page is read by position.
+  bool unfiltered = name.empty() && owner.empty() && (!pub || pub->empty());
+  if (ctx.IsAdmin() && unfiltered && store.ProjectIndexFresh()) {
+    std::function<Project*(size_t)> at = [&](size_t i) { return store.projects_by_name[i]; };
+    return SendList<Project>(ctx, store.projects_by_name.size(), at, to_json, ProjectField);
+  }
+  std::vector<Project*> items;
+  auto keep = [&](Project& p) {
+    if (!CanRead(ctx, p)) return;
+    if (!name.empty() && p.name != name) return;
+    if (!owner.empty() && p.owner_name != owner) return;
+    if (pub && !pub->empty() && p.IsPublic() != (*pub == "true")) return;
+    items.push_back(&p);
+  };
+  if (!name.empty()) {
+    if (auto* p = store.FindProjectByName(name)) keep(*p);
+  } else if (store.ProjectIndexFresh()) {
+    for (auto* p : store.projects_by_name) keep(*p);
+  } else {
+    for (auto& [id, p] : store.projects) keep(p);
+    auto by_name = [](const Project* a, const Project* b) { return a->name < b->name; };
+    std::sort(items.begin(), items.end(), by_name);
+  }
   SendList<Project>(ctx, items, to_json, ProjectField);
 }
 
@@ -196,7 +210,7 @@ void CreateProject(Ctx& ctx) {
   p.owner_id = ctx.user->id;
   p.owner_name = ctx.user->username;
   p.creation_time = p.update_time = NowTime();
-  ctx.store.projects[p.id] = p;
+  ctx.store.InsertProject(p);
   ctx.store.AddQuota(p.id, storage_limit, p.creation_time);
   ctx.store.AddLog(p.id, ctx.Username(), p.name, "project", "create");
   ctx.res.set_header("Location", "/api/v2.0/projects/" + std::to_string(p.id));

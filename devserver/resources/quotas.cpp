@@ -54,17 +54,24 @@ Quota* PathQuota(Ctx& ctx) {
 void ListQuotas(Ctx& ctx) {
   auto reference = ctx.Query("reference").value_or("");
   auto reference_id = ctx.Query("reference_id").value_or("");
+  auto& store = ctx.store;
+  std::function<Json(const Quota&)> to_json = [&](const Quota& q) { return QuotaJson(store, q); };
+  // Every quota belongs to a project (RemoveProject takes its quota along), so an administrator
+  // without a reference ID lists the whole index, read by position.
+  if (ctx.IsAdmin() && (reference.empty() || reference == "project") && reference_id.empty() &&
+      store.QuotaIndexFresh()) {
+    std::function<Quota*(size_t)> at = [&](size_t i) { return store.quotas_by_id[i]; };
+    return SendList<Quota>(ctx, store.quotas_by_id.size(), at, to_json, QuotaField);
+  }
   std::vector<Quota*> items;
-  // Every quota here belongs to a project.
   if (reference.empty() || reference == "project") {
-    for (auto& [id, q] : ctx.store.quotas) {
-      const auto* p = ctx.store.FindProject(q.project_id);
+    for (auto& [id, q] : store.quotas) {
+      const auto* p = store.FindProject(q.project_id);
       if (!p || !CanRead(ctx, *p)) continue;
       if (!reference_id.empty() && std::to_string(p->id) != reference_id) continue;
       items.push_back(&q);
     }
   }
-  std::function<Json(const Quota&)> to_json = [&](const Quota& q) { return QuotaJson(ctx.store, q); };
   SendList<Quota>(ctx, items, to_json, QuotaField);
 }
 
@@ -92,7 +99,7 @@ void UpdateQuota(Ctx& ctx) {
 }  // namespace
 
 void RegisterQuotas(Router& router) {
-  router.Add("GET", "/quotas", Access::kUser, ListQuotas);
+  router.Add("GET", "/quotas", Access::kUser, ListQuotas, /*read_only=*/true);
   router.Add("GET", "/quotas/{id}", Access::kUser, [](Ctx& ctx) {
     if (auto* q = PathQuota(ctx)) ctx.SendJson(200, QuotaJson(ctx.store, *q));
   });
