@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "cmd/skelda/project/project_calls.hpp"
-#include "cmd/skelda/registry/registry_calls.hpp"
+#include "sdk/v2.0/registry.hpp"
 #include "cmd/skelda/repository/repository_calls.hpp"
 #include "cmd/skelda/scanner/scanner_calls.hpp"
 #include "cmd/skelda/user/user_calls.hpp"
@@ -145,7 +145,9 @@ std::vector<std::string> ProjectNames() {
 
 std::vector<std::string> RegistryNames() {
   return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-    auto all = cmd::registry::ListRegistries(client, {.Page = 1, .PageSize = 100});
+    const auto& api = client.Get();
+    if (!api) return api.error();
+    auto all = sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100});
     if (!all) return all.error();
     std::vector<std::string> names;
     for (const auto& r : all->Payload) names.push_back(r.Name);

@@ -5,7 +5,6 @@
 
 #include "cmd/skelda/project/project_calls.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "cmd/skelda/registry/registry_calls.hpp"
 #include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/project/create_view.hpp"
 
@@ -37,9 +36,12 @@ Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
                                    "pass the project name as an argument and --storage-limit");
         !tty)
       return cmd::WrapServerMsg(kCreateFailed, tty.error());
-    auto registries = cmd::registry::ListRegistriesForForm(ctx.client);
+    // The endpoints the form offers: one listing request without paging or filter parameters.
+    auto api = ctx.Api();
+    if (!api) return cmd::WrapServerMsg(kCreateFailed, api.error());
+    auto registries = sdk::client::ListRegistries(*api);
     if (!registries) return cmd::WrapServerMsg(kCreateFailed, registries.error());
-    if (auto filled = cmd::project::CreateProjectView(io, view, *registries); !filled)
+    if (auto filled = cmd::project::CreateProjectView(io, view, registries->Payload); !filled)
       return cmd::WrapServerMsg(kCreateFailed, filled.error());
   }
   if (auto created = cmd::project::CreateProject(ctx.client, view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,

@@ -1,18 +1,19 @@
 // `registry create`: from flags when name, type and URL are given, else through the create form.
 #include "cmd/skelda/registry/registry.hpp"
 
-#include "cmd/skelda/registry/registry_calls.hpp"
+#include "core/log.hpp"
 
 namespace skelda::cmd::registry {
 
 Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
-  cmd::registry::CreateView values = opts.values;
+  CreateView values = opts.values;
   if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
     SKELDA_TRY(ctx.io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));
     // Without providers the select stays empty and the form can only be left.
-    auto providers = cmd::registry::GetRegistryProviders(ctx.client);
-    SKELDA_TRY(cmd::registry::CreateRegistryView(ctx.io, values,
-                                                   providers ? *providers : std::vector<std::string>{}));
+    std::vector<std::string> providers;
+    if (auto api = ctx.Api())
+      if (auto types = sdk::client::ListRegistryProviderTypes(*api)) providers = std::move(types->Payload);
+    SKELDA_TRY(CreateRegistryView(ctx.io, values, providers));
   }
   sdk::models::Registry registry;
   registry.Name = values.Name;
@@ -21,8 +22,11 @@ Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   registry.URL = values.URL;
   registry.Insecure = values.Insecure;
   registry.Credential = values.Credential;
-  if (auto created = cmd::registry::CreateRegistry(ctx.client, registry); !created)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to create registry", api.error());
+  if (auto created = sdk::client::CreateRegistry(*api, registry); !created)
     return Error::Wrap("failed to create registry", created.error());
+  log::Info("Registry {} created", registry.Name);
   return Ok();
 }
 

@@ -3,23 +3,32 @@
 #include "cmd/skelda/registry/registry.hpp"
 
 #include "core/escape.hpp"
-#include "cmd/skelda/registry/registry_calls.hpp"
+#include "core/log.hpp"
 #include "cmd/skelda/complete/names.hpp"
-#include "cmd/skelda/registry/registry_picker.hpp"
 #include "core/fanout.hpp"
 #include "tui/progress.hpp"
 
 namespace skelda::cmd::registry {
 
 namespace {
+
 Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
+
+Status DeleteOne(const Context& ctx, int64_t id) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  if (auto deleted = sdk::client::DeleteRegistry(*api, id); !deleted) return deleted.error();
+  log::Info("registry deleted successfully");
+  return Ok();
+}
+
 }  // namespace
 
 Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = cmd::registry::GetRegistryIdFromUser(ctx);
+    auto id = GetRegistryIdFromUser(ctx);
     if (!id) return id.error();
-    if (auto deleted = cmd::registry::DeleteRegistry(ctx.client, *id); !deleted) return DeleteFailure(deleted.error());
+    if (Status deleted = DeleteOne(ctx, *id); !deleted) return DeleteFailure(deleted.error());
     return Ok();
   }
   // Every name is resolved before the first deletion, so an unknown name deletes nothing.
@@ -35,7 +44,7 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
     tui::ProgressLine progress(ctx.io, "Deleting registries", "registries");
     progress.SetTotal(static_cast<int64_t>(ids.size()));
     results = core::RunBounded(ids.size(), [&](size_t i) {
-      Status st = cmd::registry::DeleteRegistry(ctx.client, ids[i]);
+      Status st = DeleteOne(ctx, ids[i]);
       progress.Step();
       return st;
     });

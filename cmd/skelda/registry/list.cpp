@@ -1,7 +1,6 @@
 // `registry list`: one page of registry endpoints as a table, or the whole result with -o.
 #include "cmd/skelda/registry/registry.hpp"
 
-#include "cmd/skelda/registry/registry_calls.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "core/log.hpp"
 #include "cmd/skelda/registry/list_view.hpp"
@@ -10,13 +9,17 @@ namespace skelda::cmd::registry {
 
 Status RunListRegistry(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto listed = cmd::registry::ListRegistries(ctx.client, opts.flags);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get registry list", api.error());
+  const ListFlags& f = opts.flags;
+  auto listed = sdk::client::ListRegistries(
+      *api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize});
   if (!listed) return Error::Wrap("failed to get registry list", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No registries found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return cmd::registry::ListRegistry(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return ListRegistry(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListRegistryCommand() {

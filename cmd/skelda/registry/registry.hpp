@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cmd/skelda/run/api_list_flags.hpp"
 #include "cli/command.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/registry.hpp"
@@ -49,6 +49,12 @@ struct UpdateOptions {
   std::set<std::string> changed;
 };
 Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts);
+
+inline constexpr char kNoRegistrySelected[] = "no registry selected";
+
+// The chosen registry's id. Without a terminal it fails before any request, naming the argument
+// to pass; a failed listing or leaving without a choice is an error too.
+Result<int64_t> GetRegistryIdFromUser(const Context& ctx);
 
 // The id of the named registry; "registry '<name>' not found" when no registry has the name.
 // A failed lookup is wrapped with `lookup_failure` ("failed to get registry id").

@@ -1,7 +1,8 @@
 // `registry update`: the fetched values, changed by the given flags, then the update form.
 #include "cmd/skelda/registry/registry.hpp"
 
-#include "cmd/skelda/registry/registry_calls.hpp"
+#include "cmd/skelda/run/update_flags.hpp"
+#include "core/log.hpp"
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/registry/update_view.hpp"
 
@@ -11,23 +12,13 @@ namespace models = sdk::models;
 
 namespace {
 
-// One update flag: its name, shorthand and help, and the member of the record it sets (a text
-// or, for --insecure, a boolean). The table drives the declaration, the "was it given" check and
-// the copy into the fetched record, in this order.
-struct UpdateFlag {
-  const char* name;
-  char shorthand;
-  const char* help;
-  std::string* (*text)(models::Registry&);
-  bool* (*boolean)(models::Registry&) = nullptr;
-};
-
 models::RegistryCredential& CredentialOf(models::Registry& r) {
   if (!r.Credential) r.Credential.emplace();
   return *r.Credential;
 }
 
-const UpdateFlag kUpdateFlags[] = {
+// The update flags in the order they are declared and applied; --insecure is the one boolean.
+const UpdateFlagTable<models::Registry> kUpdateFlags = {
     {"name", 'n', "Name of the registry", [](models::Registry& r) { return &r.Name; }},
     {"type", 't', "Type of the registry", [](models::Registry& r) { return &r.Type; }},
     {"description", 'd', "Description of the registry", [](models::Registry& r) { return &r.Description; }},
@@ -46,19 +37,19 @@ const UpdateFlag kUpdateFlags[] = {
 
 void ApplyUpdateFlags(models::Registry& target, const models::Registry& flags, const std::set<std::string>& changed) {
   CredentialOf(target);
-  models::Registry source = flags;
-  for (const UpdateFlag& f : kUpdateFlags) {
-    if (!changed.contains(f.name)) continue;
-    if (f.text) *f.text(target) = *f.text(source);
-    else *f.boolean(target) = *f.boolean(source);
-  }
+  kUpdateFlags.Apply(target, flags, changed);
 }
 
 Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
   auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry id");
   if (!id) return id.error();
-  auto fetched = cmd::registry::GetRegistryResponse(ctx.client, *id);
-  if (!fetched) return fetched.error();
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  auto got = sdk::client::GetRegistry(*api, *id);
+  if ((!got && got.error().Is(ErrorKind::kNotFound)) || (got && got->Payload.ID == 0))
+    return Error("registry is not found", ErrorKind::kNotFound);
+  if (!got) return got.error();
+  const models::Registry* fetched = &got->Payload;
   // The record sent back holds only what the update carries.
   models::Registry registry;
   registry.Name = fetched->Name;
@@ -69,15 +60,27 @@ Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
   registry.Credential = fetched->Credential.value_or(models::RegistryCredential{});
   ApplyUpdateFlags(registry, opts.values, opts.changed);
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(cmd::registry::UpdateRegistryView(ctx.io, registry));
+    SKELDA_TRY(UpdateRegistryView(ctx.io, registry));
   } else {
     // Without a terminal the flags stand in for the form, under the form's checks.
     if (opts.changed.empty())
       return ctx.io.NeedTerminal("the registry's new values", "pass the values to change as flags (--url, --name, ...)");
-    SKELDA_TRY(cmd::registry::ValidateUpdate(registry));
+    SKELDA_TRY(ValidateUpdate(registry));
   }
-  if (auto updated = cmd::registry::UpdateRegistry(ctx.client, registry, *id); !updated)
+  // All seven update keys are sent, empty texts included; the type is not.
+  const models::RegistryCredential& credential = *registry.Credential;
+  models::RegistryUpdate update{
+      .AccessKey = credential.AccessKey,
+      .AccessSecret = credential.AccessSecret,
+      .CredentialType = credential.Type,
+      .Description = registry.Description,
+      .Insecure = registry.Insecure,
+      .Name = registry.Name,
+      .URL = registry.URL,
+  };
+  if (auto updated = sdk::client::UpdateRegistry(*api, *id, update); !updated)
     return Error::Wrap("failed to update registry", updated.error());
+  log::Info("registry updated successfully");
   return Ok();
 }
 
@@ -85,10 +88,7 @@ std::unique_ptr<cli::Command> UpdateRegistryCommand() {
   auto opts = std::make_shared<UpdateOptions>();
   auto cmd = cli::NewCommand("update [registry_name]");
   cmd->Short("update registry").Args(cli::ArgRule::MaximumN(1));
-  for (const UpdateFlag& f : kUpdateFlags) {
-    if (f.text) cmd->StringFlag(f.text(opts->values), f.name, f.shorthand, "", f.help);
-    else cmd->BoolFlag(f.boolean(opts->values), f.name, f.shorthand, false, f.help);
-  }
+  kUpdateFlags.Declare(*cmd, opts->values);
   cmd->ArgCompletions(complete::Registries());
   cmd->Run(RunWithChanged(opts, RunUpdateRegistry, kUpdateFlags));
   return cmd;

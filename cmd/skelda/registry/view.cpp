@@ -1,7 +1,6 @@
 // `registry view`: one registry endpoint, named or chosen from a list.
 #include "cmd/skelda/registry/registry.hpp"
 
-#include "cmd/skelda/registry/registry_calls.hpp"
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/registry/details_view.hpp"
 
@@ -10,9 +9,12 @@ namespace skelda::cmd::registry {
 Status RunViewRegistry(Context& ctx, const ViewOptions& opts) {
   auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id");
   if (!id) return id.error();
-  auto got = cmd::registry::ViewRegistry(ctx.client, *id);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get registry info", api.error());
+  auto got = sdk::client::GetRegistry(*api, *id);
+  if (got && got->Payload.ID == 0) got = Error("registry is not found", ErrorKind::kNotFound);
   if (!got) return Error::Wrap("failed to get registry info", got.error());
-  return PrintResult(ctx, *got, [&] { return cmd::registry::ViewRegistry(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return ViewRegistry(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewRegistryCommand() {

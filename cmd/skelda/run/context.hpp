@@ -47,6 +47,13 @@ struct CommandContext {
   IOStreams& io;
   std::string format;  // "" (table), "json" or "yaml"; anything else fails when printing
   const LazyClient& client;
+
+  // The process's client for sdk calls, built on first use; the error of building it otherwise.
+  Result<std::reference_wrapper<const ApiClient>> Api() const {
+    const auto& built = client.Get();
+    if (!built) return built.error();
+    return std::cref(**built);
+  }
 };
 
 // The process's own client: built once from the current credential (GetClient).
