@@ -73,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string pieces = Transcript(wire, step, head_request, limit);
   const std::string whole = Transcript(wire, wire.size() + 1, head_request, limit);
   if (pieces != whole) {
-    std::fprintf(stderr, "http1: pieces of %zu bytes read otherwise than the whole text\n--- pieces\n%s\n--- whole\n%s\n",
-                 step, pieces.c_str(), whole.c_str());
+    std::fprintf(stderr,
+                 "http1: pieces of %zu bytes read otherwise than the whole text\n--- pieces\n%s\n--- whole\n%s\n", step,
+                 pieces.c_str(), whole.c_str());
     std::abort();
   }
   return 0;

@@ -191,7 +191,7 @@ def test_update_other_fields_and_errors(cfg, skelda, home, stored):
 @pytest.mark.parametrize("address", ["https://admin:S3cretPw@registry.test", "http://admin@registry.test/api"])
 def test_update_refuses_a_server_address_holding_user_information(cfg, skelda, home, stored, address):
     before = stored()
-    r = skelda("-v", "context", "update", "credentials.serveraddress", address)
+    r = skelda("context", "update", "credentials.serveraddress", address)
     assert (r.code, errors(r.err)) == (1, "Error: failed to set value in config: the server address must not hold a "
                                           "user name or password; set them with credentials.username and "
                                           "credentials.password\n"), r

@@ -61,8 +61,8 @@ Result<ResponseHead> ReadResponseHead(ReadBuffer& in, ByteSource& source, bool& 
 // whether the stream can carry another exchange afterwards: false after a body read to the end,
 // after chunked coding beside a Content-Length, and after a HEAD answer announcing a body (a
 // server that means one may still send it).
-Status ReadResponseBody(ReadBuffer& in, ByteSource& source, const ResponseHead& head, bool head_request,
-                        size_t limit, std::string& out, bool& reusable);
+Status ReadResponseBody(ReadBuffer& in, ByteSource& source, const ResponseHead& head, bool head_request, size_t limit,
+                        std::string& out, bool& reusable);
 
 // Case-insensitive ASCII comparison and blank trimming for header text.
 bool IEquals(std::string_view a, std::string_view b);

@@ -102,7 +102,8 @@ bool Bypass(std::string_view no_proxy, const Target& t) {
     if (!port.empty() && port != t.port) continue;
     if (size_t slash = entry.find('/'); slash != std::string::npos) {
       std::string net = AddressBytes(entry.substr(0, slash));
-      int bits = net.empty() ? -1 : PrefixBits(std::string_view(entry).substr(slash + 1), static_cast<int>(net.size() * 8));
+      int bits =
+          net.empty() ? -1 : PrefixBits(std::string_view(entry).substr(slash + 1), static_cast<int>(net.size() * 8));
       if (bits < 0 || net.size() != addr.size()) continue;
       bool match = true;
       for (int b = 0; b < bits && match; ++b) match = ((net[b / 8] ^ addr[b / 8]) & (0x80 >> (b % 8))) == 0;

@@ -176,7 +176,8 @@ struct Transport::Impl {
       bool got_any = false;
       ConnSource source(*c, l);
       Status sent = WriteAll(*c, req, l);
-      Result<ResponseHead> head = sent.ok() ? ReadResponseHead(c->in, source, got_any) : Result<ResponseHead>(sent.error());
+      Result<ResponseHead> head =
+          sent.ok() ? ReadResponseHead(c->in, source, got_any) : Result<ResponseHead>(sent.error());
       // 1xx answers before the real one.
       while (head && head->status / 100 == 1 && head->status != 101) head = ReadResponseHead(c->in, source, got_any);
       if (!head) {

@@ -83,9 +83,9 @@ TEST(Transport, RequestLinesCarryOnlyEncodedTargets) {
     while (!s.Next(fd).empty()) ScriptServer::Send(fd, kOk);
   });
   Transport t({});
-  for (auto [path, line] : {std::pair{"/api v2/users?q=a b", "/api%20v2/users?q=a%20b"},
-                            std::pair{"/\xC3\xA4pi/x", "/%C3%A4pi/x"},
-                            std::pair{"/kept%2Fescape/{x}", "/kept%2Fescape/%7Bx%7D"}}) {
+  for (auto [path, line] :
+       {std::pair{"/api v2/users?q=a b", "/api%20v2/users?q=a%20b"}, std::pair{"/\xC3\xA4pi/x", "/%C3%A4pi/x"},
+        std::pair{"/kept%2Fescape/{x}", "/kept%2Fescape/%7Bx%7D"}}) {
     ASSERT_TRUE(Send(t, "GET", server.Url() + path));
     EXPECT_EQ(server.Lines().back(), "GET " + std::string(line) + " HTTP/1.1");
   }
@@ -101,13 +101,8 @@ TEST(Transport, ARedirectToATargetWithControlCharactersIsRefused) {
     std::string location;
     std::string followed;  // the request line sent next; empty: refused
   } cases[] = {
-      {"/a\nX-Injected: 1", ""},
-      {"/a\rX-Injected: 1", ""},
-      {std::string("/a\0b", 4), ""},
-      {"/a\tb", ""},
-      {"http://127.0.0.1:1/a\x7f", ""},
-      {"/a b", "GET /a%20b HTTP/1.1"},
-      {"../up", "GET /up HTTP/1.1"},
+      {"/a\nX-Injected: 1", ""},        {"/a\rX-Injected: 1", ""},       {std::string("/a\0b", 4), ""}, {"/a\tb", ""},
+      {"http://127.0.0.1:1/a\x7f", ""}, {"/a b", "GET /a%20b HTTP/1.1"}, {"../up", "GET /up HTTP/1.1"},
   };
   for (const auto& c : cases) {
     ScriptServer server([&](ScriptServer& s, int fd, int) {
@@ -138,9 +133,9 @@ class TlsNames : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = std::filesystem::temp_directory_path() / ("skelda-tls-names-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
-    for (auto [name, subject, san] : {std::tuple{"partial", "/CN=partial", "DNS:f*.example.test"},
-                                      std::tuple{"whole", "/CN=whole", "DNS:*.example.test"},
-                                      std::tuple{"cn", "/CN=foo.example.test", ""}}) {
+    for (auto [name, subject, san] :
+         {std::tuple{"partial", "/CN=partial", "DNS:f*.example.test"},
+          std::tuple{"whole", "/CN=whole", "DNS:*.example.test"}, std::tuple{"cn", "/CN=foo.example.test", ""}}) {
       std::string base = (dir_ / name).string();
       std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj " + std::string(subject) +
                         (*san ? " -addext subjectAltName=" + std::string(san) : std::string()) + " -keyout " + base +
@@ -164,8 +159,9 @@ TEST_F(TlsNames, PartialWildcardsNeverMatchACommonNameAloneDoes) {
     bool accepted;
   } cases[] = {{"partial", false}, {"whole", true}, {"cn", true}};
   for (const auto& c : cases) {
-    TestServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); },
-                      File(std::string(c.cert) + ".crt"), File(std::string(c.cert) + ".key"));
+    TestServer server(
+        [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); },
+        File(std::string(c.cert) + ".crt"), File(std::string(c.cert) + ".key"));
     ConnectProxy proxy;
     TransportOptions o;
     o.https_proxy = proxy.Url();
