@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "core/log.hpp"
 #include "store/atomic_file.hpp"
@@ -204,29 +207,74 @@ Status EnvironmentKeyring::Set(std::string_view, std::string_view, std::string_v
 // ---- the process-wide store
 
 std::unique_ptr<KeyringProvider> ChooseKeyringProvider() {
+  const char* env_key = std::getenv(kEncryptionKeyEnvVar);
+  // No bus to reach: nothing to probe, no thread to start.
+  if (!(env_key && *env_key) && !FindSessionBus()) {
+    log::Info("System keyring not available, using file-based keyring");
+    return std::make_unique<FileKeyring>();
+  }
   return ChooseKeyringProvider(std::make_unique<SystemKeyring>());
 }
 
-std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringProvider> system) {
+namespace {
+
+// Whether the desktop keyring works. A stored encryption key proves it: the write-and-delete
+// probe (and the keyring daemon saving its file twice) is needed only when there is none yet.
+bool SystemKeyringWorks(KeyringProvider& system, std::string& delete_failure) {
+  if (auto key = system.Get(kEncryptionKeyService, kEncryptionKeyUser); key.ok() && !key->empty()) return true;
+  if (!system.Set("skelda-cli-test", "test-user", "test").ok()) return false;
+  if (auto deleted = system.Delete("skelda-cli-test", "test-user"); !deleted.ok())
+    delete_failure = deleted.error().Text();
+  return true;
+}
+
+// The probe's result, shared with its thread, which may outlive the wait for it.
+struct Probe {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool done = false;
+  bool works = false;
+  std::string delete_failure;
+  std::unique_ptr<KeyringProvider> system;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringProvider> system,
+                                                       std::chrono::milliseconds deadline) {
   const char* env_key = std::getenv(kEncryptionKeyEnvVar);
   if (env_key && *env_key) {
     log::Debug("Using environment-based encryption key");
     return std::make_unique<EnvironmentKeyring>(kEncryptionKeyEnvVar);
   }
-  // A stored encryption key proves the keyring works: the write-and-delete probe (and the
-  // keyring daemon saving its file twice) is needed only when there is none yet.
-  if (auto key = system->Get(kEncryptionKeyService, kEncryptionKeyUser); key.ok() && !key->empty()) {
-    log::Debug("Using system keyring");
-    return system;
+  // The probe talks to other processes (the bus, the keyring daemon, libsecret's own calls),
+  // none of which bounds its waits: it runs on a thread of its own, and past the deadline the
+  // file keyring is used while the probe is left to end by itself.
+  auto probe = std::make_shared<Probe>();
+  probe->system = std::move(system);
+  auto run = [probe] {
+    std::string delete_failure;
+    const bool works = SystemKeyringWorks(*probe->system, delete_failure);
+    std::lock_guard lock(probe->mu);
+    probe->works = works;
+    probe->delete_failure = std::move(delete_failure);
+    probe->done = true;
+    probe->cv.notify_all();
+  };
+  try {
+    std::thread(run).detach();
+  } catch (const std::system_error&) {
+    run();  // no thread to be had: the probe runs here, without the deadline
   }
-  if (!system->Set("skelda-cli-test", "test-user", "test").ok()) {
+  std::unique_lock lock(probe->mu);
+  if (!probe->cv.wait_for(lock, deadline, [&] { return probe->done; }) || !probe->works) {
     log::Info("System keyring not available, using file-based keyring");
     return std::make_unique<FileKeyring>();
   }
-  if (auto deleted = system->Delete("skelda-cli-test", "test-user"); !deleted.ok())
-    log::Warn("Failed to delete test entry from system keyring: {}", deleted.error().Text());
+  if (!probe->delete_failure.empty())
+    log::Warn("Failed to delete test entry from system keyring: {}", probe->delete_failure);
   log::Debug("Using system keyring");
-  return system;
+  return std::move(probe->system);
 }
 
 KeyringProvider& GetKeyringProvider() {

@@ -2,6 +2,7 @@
 // variable; and the one store this process uses, chosen at start.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,12 +76,18 @@ class EnvironmentKeyring : public KeyringProvider {
 
 inline constexpr const char* kEncryptionKeyEnvVar = "SKELDA_ENCRYPTION_KEY";
 
+// How long the choice of the store may take: a session bus or keyring daemon that accepts and
+// never answers leaves the file keyring chosen past it.
+inline constexpr std::chrono::milliseconds kKeyringChoiceDeadline{2000};
+
 // Chooses a store: SKELDA_ENCRYPTION_KEY set → environment; else the desktop keyring when the
 // encryption key is already stored there (one lookup) or a test entry can be written and
-// removed; else the file keyring. Logs the choice. Every call probes again; the process
-// normally uses GetKeyringProvider instead. `system` is the desktop keyring to try (tests).
+// removed, within `deadline`; else the file keyring. Logs the choice. Every call probes again;
+// the process normally uses GetKeyringProvider instead. `system` is the desktop keyring to try
+// (tests); a probe still running at the deadline is left to finish on its own thread.
 std::unique_ptr<KeyringProvider> ChooseKeyringProvider();
-std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringProvider> system);
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringProvider> system,
+                                                       std::chrono::milliseconds deadline = kKeyringChoiceDeadline);
 
 // The process-wide store, chosen by ChooseKeyringProvider on the first call (thread-safe).
 // main calls it first thing so the start-up lines come before anything else.

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +361,53 @@ TEST(ChooseKeyringProviderTest, AStoredKeySparesTheWriteAndDeleteProbe) {
     }
     EXPECT_EQ(calls, want) << "key stored: " << has_key;
   }
+}
+
+}  // namespace
+}  // namespace skelda::store
+
+namespace skelda::store {
+namespace {
+
+// A desktop keyring whose every call waits until the test lets it go: a bus that never answers.
+class StuckKeyring : public KeyringProvider {
+ public:
+  struct Gate {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool open = false;
+  };
+  explicit StuckKeyring(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  Status Delete(std::string_view, std::string_view) override { return Wait(), Ok(); }
+  Result<std::string> Get(std::string_view, std::string_view) override { return Wait(), std::string("a2V5"); }
+  Status Set(std::string_view, std::string_view, std::string_view) override { return Wait(), Ok(); }
+
+ private:
+  void Wait() {
+    std::unique_lock lock(gate_->mu);
+    gate_->cv.wait(lock, [&] { return gate_->open; });
+  }
+  std::shared_ptr<Gate> gate_;
+};
+
+TEST(ChooseKeyringProviderTest, AKeyringThatNeverAnswersGivesTheFileKeyringAtTheDeadline) {
+  TempDir tmp;
+  ScopedEnv env;
+  env.Set("SKELDA_ENCRYPTION_KEY", std::nullopt).Set("HOME", tmp.path());
+  auto gate = std::make_shared<StuckKeyring::Gate>();
+  LogCapture log(spdlog::level::info);
+  auto start = std::chrono::steady_clock::now();
+  auto provider = ChooseKeyringProvider(std::make_unique<StuckKeyring>(gate), std::chrono::milliseconds(300));
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_NE(dynamic_cast<FileKeyring*>(provider.get()), nullptr);
+  EXPECT_EQ(log.Text(), "info: System keyring not available, using file-based keyring\n");
+  EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+  {
+    std::lock_guard lock(gate->mu);
+    gate->open = true;
+  }
+  gate->cv.notify_all();  // the abandoned probe ends on its own
 }
 
 }  // namespace

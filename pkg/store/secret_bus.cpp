@@ -170,13 +170,6 @@ class Reader {
   bool ok_ = true;
 };
 
-struct Message {
-  uint8_t type = 0;
-  uint32_t reply_serial = 0;
-  std::string signature;
-  std::string body;
-};
-
 class Connection {
  public:
   explicit Connection(Clock::time_point deadline) : deadline_(deadline) {}
@@ -227,9 +220,9 @@ class Connection {
   }
 
   // The reply to `serial` (a return or an error); signals and other replies are passed over.
-  bool ReplyTo(uint32_t serial, Message& out) {
+  bool ReplyTo(uint32_t serial, BusMessage& out) {
     for (;;) {
-      Message m;
+      BusMessage m;
       if (!Next(m)) return false;
       if ((m.type == 2 || m.type == 3) && m.reply_serial == serial) {
         out = std::move(m);
@@ -301,48 +294,19 @@ class Connection {
     }
   }
 
-  bool Need(size_t n) {
-    while (in_.size() < n)
-      if (!Receive(in_)) return false;
-    return true;
-  }
-
-  bool Next(Message& m) {
-    if (!Need(16)) return false;
-    if (in_[0] != 'l' || in_[3] != 1) return false;  // little-endian, version 1 only
-    Reader fixed(std::string_view(in_).substr(0, 16));
-    fixed.Byte();
-    m.type = fixed.Byte();
-    fixed.Byte();
-    fixed.Byte();
-    const uint32_t body_len = fixed.U32();
-    fixed.U32();  // serial
-    const uint32_t fields_len = fixed.U32();
-    if (body_len > kMaxMessage || fields_len > kMaxMessage) return false;
-    const size_t header = (16 + fields_len + 7) / 8 * 8;
-    if (!Need(header + body_len)) return false;
-    Reader fields(std::string_view(in_).substr(16, fields_len), 16);
-    while (fields.ok() && !fields.AtEnd()) {
-      fields.Align(8);
-      if (fields.AtEnd()) break;
-      const uint8_t code = fields.Byte();
-      const std::string type = fields.Sig();
-      if (type == "u") {
-        uint32_t v = fields.U32();
-        if (code == 5) m.reply_serial = v;
-      } else if (type == "s" || type == "o") {
-        fields.Str();
-      } else if (type == "g") {
-        std::string sig = fields.Sig();
-        if (code == 8) m.signature = sig;
-      } else {
-        return false;
+  bool Next(BusMessage& m) {
+    for (;;) {
+      size_t used = 0;
+      switch (DecodeBusMessage(in_, m, used)) {
+        case BusDecode::kMessage:
+          in_.erase(0, used);
+          return true;
+        case BusDecode::kRefused:
+          return false;
+        case BusDecode::kNeedMore:
+          if (!Receive(in_)) return false;
       }
     }
-    if (!fields.ok()) return false;
-    m.body = in_.substr(header, body_len);
-    in_.erase(0, header + body_len);
-    return true;
   }
 
   Clock::time_point deadline_;
@@ -358,6 +322,82 @@ int HexValue(char c) {
 }
 
 }  // namespace
+
+BusDecode DecodeBusMessage(std::string_view in, BusMessage& m, size_t& used) {
+  if (in.size() < 16) return BusDecode::kNeedMore;
+  if (in[0] != 'l' || in[3] != 1) return BusDecode::kRefused;  // little-endian, version 1 only
+  Reader fixed(in.substr(0, 16));
+  fixed.Byte();
+  m = BusMessage{};
+  m.type = fixed.Byte();
+  fixed.Byte();
+  fixed.Byte();
+  const uint32_t body_len = fixed.U32();
+  fixed.U32();  // serial
+  const uint32_t fields_len = fixed.U32();
+  if (body_len > kMaxMessage || fields_len > kMaxMessage) return BusDecode::kRefused;
+  const size_t header = (16 + size_t{fields_len} + 7) / 8 * 8;
+  if (in.size() < header + body_len) return BusDecode::kNeedMore;
+  Reader fields(in.substr(16, fields_len), 16);
+  while (fields.ok() && !fields.AtEnd()) {
+    fields.Align(8);
+    if (fields.AtEnd()) break;
+    const uint8_t code = fields.Byte();
+    const std::string type = fields.Sig();
+    if (type == "u") {
+      uint32_t v = fields.U32();
+      if (code == 5) m.reply_serial = v;
+    } else if (type == "s" || type == "o") {
+      fields.Str();
+    } else if (type == "g") {
+      std::string sig = fields.Sig();
+      if (code == 8) m.signature = sig;
+    } else {
+      return BusDecode::kRefused;
+    }
+  }
+  if (!fields.ok()) return BusDecode::kRefused;
+  m.body = std::string(in.substr(header, body_len));
+  used = header + body_len;
+  return BusDecode::kMessage;
+}
+
+std::optional<std::string> BusSessionPath(const BusMessage& reply) {
+  if (reply.type != 2 || reply.signature != "vo") return std::nullopt;
+  Reader r(reply.body);
+  if (r.Sig() != "s") return std::nullopt;
+  r.Str();
+  std::string session = r.Str();
+  if (!r.ok() || session.empty()) return std::nullopt;
+  return session;
+}
+
+std::optional<std::vector<std::string>> BusUnlockedItems(const BusMessage& reply) {
+  if (reply.type != 2 || reply.signature != "aoao") return std::nullopt;
+  Reader r(reply.body);
+  size_t end = r.ArrayEnd(4);
+  std::vector<std::string> unlocked;
+  while (r.ok() && r.Pos() < end) unlocked.push_back(r.Str());
+  if (!r.ok()) return std::nullopt;
+  return unlocked;
+}
+
+std::optional<std::string> BusSecretOf(const BusMessage& reply, std::string_view item) {
+  if (reply.type != 2 || reply.signature != "a{o(oayays)}") return std::nullopt;
+  Reader r(reply.body);
+  size_t end = r.ArrayEnd(8);
+  while (r.ok() && r.Pos() < end) {
+    r.Align(8);
+    const std::string path = r.Str();
+    r.Align(8);
+    r.Str();    // the session
+    r.Bytes();  // parameters: none for "plain"
+    std::string value = r.Bytes();
+    r.Str();  // content type
+    if (r.ok() && path == item) return value;
+  }
+  return std::nullopt;
+}
 
 std::vector<std::string_view> SplitBusList(std::string_view s, char sep) {
   std::vector<std::string_view> parts;
@@ -407,44 +447,26 @@ std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::
               MethodCall(3, kSecrets, kServicePath, kServiceInterface, "SearchItems", "a{ss}", search.buf)))
     return std::nullopt;
 
-  Message hello, session_reply, found;
+  BusMessage hello, session_reply, found;
   if (!c.ReplyTo(1, hello) || hello.type != 2) return std::nullopt;
-  if (!c.ReplyTo(2, session_reply) || session_reply.type != 2 || session_reply.signature != "vo") return std::nullopt;
-  Reader sr(session_reply.body);
-  if (sr.Sig() != "s") return std::nullopt;
-  sr.Str();
-  const std::string session = sr.Str();
-  if (!sr.ok() || session.empty()) return std::nullopt;
+  if (!c.ReplyTo(2, session_reply)) return std::nullopt;
+  const std::optional<std::string> session = BusSessionPath(session_reply);
+  if (!session) return std::nullopt;
 
-  if (!c.ReplyTo(3, found) || found.type != 2 || found.signature != "aoao") return std::nullopt;
-  Reader fr(found.body);
-  size_t end = fr.ArrayEnd(4);
-  std::vector<std::string> unlocked;
-  while (fr.ok() && fr.Pos() < end) unlocked.push_back(fr.Str());
-  if (!fr.ok() || unlocked.empty()) return std::nullopt;  // not there, or locked: libsecret's case
+  if (!c.ReplyTo(3, found)) return std::nullopt;
+  const auto unlocked = BusUnlockedItems(found);
+  if (!unlocked || unlocked->empty()) return std::nullopt;  // not there, or locked: libsecret's case
 
   Writer get;
   size_t items = get.BeginArray(4);
-  get.Str(unlocked.front());
+  get.Str(unlocked->front());
   get.EndArray(items);
-  get.Str(session);
-  Message secrets;
+  get.Str(*session);
+  BusMessage secrets;
   if (!c.Send(MethodCall(4, kSecrets, kServicePath, kServiceInterface, "GetSecrets", "aoo", get.buf)) ||
-      !c.ReplyTo(4, secrets) || secrets.type != 2 || secrets.signature != "a{o(oayays)}")
+      !c.ReplyTo(4, secrets))
     return std::nullopt;
-  Reader gr(secrets.body);
-  end = gr.ArrayEnd(8);
-  while (gr.ok() && gr.Pos() < end) {
-    gr.Align(8);
-    const std::string item = gr.Str();
-    gr.Align(8);
-    gr.Str();    // the session
-    gr.Bytes();  // parameters: none for "plain"
-    std::string value = gr.Bytes();
-    gr.Str();  // content type
-    if (gr.ok() && item == unlocked.front()) return value;
-  }
-  return std::nullopt;
+  return BusSecretOf(secrets, unlocked->front());
 }
 
 }  // namespace skelda::store

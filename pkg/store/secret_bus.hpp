@@ -18,6 +18,27 @@ namespace skelda::store {
 std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::string_view service,
                                            std::string_view user);
 
+// One message of the bus wire, as the lookup reads it.
+struct BusMessage {
+  uint8_t type = 0;  // 2: a method's return, 3: an error
+  uint32_t reply_serial = 0;
+  std::string signature;
+  std::string body;
+};
+
+enum class BusDecode { kMessage, kNeedMore, kRefused };
+
+// Decodes the message at the start of `in` (little-endian, protocol 1, the header fields these
+// replies carry): kNeedMore until all of it is there, kRefused for anything else. `used` is the
+// length of a decoded message.
+BusDecode DecodeBusMessage(std::string_view in, BusMessage& out, size_t& used);
+
+// The bodies of the three replies the lookup reads: OpenSession's session path, SearchItems's
+// unlocked items, and GetSecrets's secret of `item`. Nothing for any other message.
+std::optional<std::string> BusSessionPath(const BusMessage& reply);
+std::optional<std::vector<std::string>> BusUnlockedItems(const BusMessage& reply);
+std::optional<std::string> BusSecretOf(const BusMessage& reply, std::string_view item);
+
 // D-Bus address pieces, shared with the libsecret side: the parts of a list split at `sep`
 // (entries at ';', parameters at ','), and a parameter value with its %XX escapes decoded.
 std::vector<std::string_view> SplitBusList(std::string_view s, char sep);

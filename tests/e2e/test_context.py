@@ -188,6 +188,17 @@ def test_update_other_fields_and_errors(cfg, skelda, home, stored):
     assert stored() == data
 
 
+@pytest.mark.parametrize("address", ["https://admin:S3cretPw@registry.test", "http://admin@registry.test/api"])
+def test_update_refuses_a_server_address_holding_user_information(cfg, skelda, home, stored, address):
+    before = stored()
+    r = skelda("context", "update", "credentials.serveraddress", address)
+    assert (r.code, errors(r.err)) == (1, "Error: failed to set value in config: the server address must not hold a "
+                                          "user name or password; set them with credentials.username and "
+                                          "credentials.password\n"), r
+    assert "S3cretPw" not in r.err + r.out
+    assert stored() == before
+
+
 def test_delete_item_and_errors(cfg, skelda, home, stored):
     r = skelda("-v", "context", "delete", "credentials.serverAddress", "-n", "dev@http-b-example")
     assert r.code == 0, r

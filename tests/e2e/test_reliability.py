@@ -174,3 +174,26 @@ def test_special_key_file_is_refused_and_an_open_one_warned_about(skelda, devser
         key.symlink_to("/dev/zero")
     r = skelda("project", "list", timeout=20)
     assert r.code == 1 and f"open {key}: not a regular file" in r.err, r
+
+
+# A session bus that accepts connections and never answers: the choice of the secret store gives
+# up after its deadline (about 2 s) and every command goes on with the file keyring.
+
+@pytest.mark.parametrize("args", [["version"], ["--help"]])
+def test_a_bus_that_never_answers_delays_a_command_by_the_keyring_deadline_only(env, tmp_path, args):
+    import socket
+    import time
+    path = str(tmp_path / "bus")
+    bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    bus.bind(path)
+    bus.listen(16)  # connections wait in the backlog: accepted by the kernel, never read
+    try:
+        start = time.monotonic()
+        p = subprocess.run([BIN, *args], env=dict(env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path),
+                           capture_output=True, text=True, timeout=30, stdin=subprocess.DEVNULL)
+        took = time.monotonic() - start
+    finally:
+        bus.close()
+    assert p.returncode == 0, p.stderr
+    assert p.stdout
+    assert 1.5 < took < 4.5, took

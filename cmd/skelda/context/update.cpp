@@ -4,6 +4,7 @@
 #include "cmd/skelda/context/context.hpp"
 #include "cmd/skelda/context/items.hpp"
 #include "core/log.hpp"
+#include "cmd/skelda/run/validate.hpp"
 
 namespace skelda::cmd::context {
 
@@ -42,6 +43,13 @@ Status RunUpdateItem(const std::string& item, const std::string& value, const It
   std::vector<std::string> canonical;
   if (auto st = SetValueInConfig(*config, segments, opts.name, value, &canonical); !st.ok())
     return Error::Wrap("failed to set value in config", st.error());
+  // As at login: the password would be stored in the clear and printed by list and get.
+  const size_t n = canonical.size();
+  if (n >= 2 && EqualFold(canonical[n - 2], "Credentials") && EqualFold(canonical[n - 1], "ServerAddress") &&
+      cmd::HasUserInfo(value))
+    return Error(
+        "failed to set value in config: the server address must not hold a user name or password; set them with "
+        "credentials.username and credentials.password");
   const bool is_password = IsCredentialsPassword(canonical);
   std::string stored = value;
   if (is_password) {

@@ -68,15 +68,6 @@ Result<std::string> ReadPasswordFromStdin(IOStreams& io) {
   return line;
 }
 
-// Whether the host part of the address ("scheme://user:password@host/...") names a user: such an
-// address would be stored and shown with the password in it.
-bool HasUserInfo(std::string_view address) {
-  size_t start = address.find("://");
-  start = start == std::string_view::npos ? 0 : start + 3;
-  std::string_view authority = address.substr(start, address.find_first_of("/?#", start) - start);
-  return authority.find('@') != std::string_view::npos;
-}
-
 Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
                 const std::string& password, const std::string& name) {
   const std::string address = store::FormatUrl(server);

@@ -258,4 +258,11 @@ bool HasUrlScheme(std::string_view text) {
   return parsed && !parsed->scheme.empty();
 }
 
+bool HasUserInfo(std::string_view address) {
+  size_t start = address.find("://");
+  start = start == std::string_view::npos ? 0 : start + 3;
+  std::string_view authority = address.substr(start, address.find_first_of("/?#", start) - start);
+  return authority.find('@') != std::string_view::npos;
+}
+
 }  // namespace skelda::cmd

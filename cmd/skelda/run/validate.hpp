@@ -20,6 +20,10 @@ Status ValidatePassword(std::string_view text);
 Status ValidateStorageLimit(std::string_view text);
 Status ValidateURL(std::string_view text);
 
+// Whether the host part of an address ("scheme://user:password@host/...") names a user: such an
+// address would be stored and shown with the password in it.
+bool HasUserInfo(std::string_view address);
+
 // Whether the text reads as an address with a scheme, as the REST client parses server addresses.
 bool HasUrlScheme(std::string_view text);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -149,6 +150,74 @@ class RawServer {
   std::string raw_;
   SilentListener listener_;
   std::thread thread_;
+};
+
+// Reads one request (head, and a body by Content-Length) from a socket; empty at its end.
+inline std::string ReadRawRequest(int fd) {
+  std::string in;
+  char buf[4096];
+  size_t end;
+  while ((end = in.find("\r\n\r\n")) == std::string::npos) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return "";
+    in.append(buf, static_cast<size_t>(n));
+  }
+  size_t length = 0;
+  if (size_t at = in.find("Content-Length: "); at != std::string::npos && at < end)
+    length = std::strtoul(in.c_str() + at + 16, nullptr, 10);
+  while (in.size() < end + 4 + length) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    in.append(buf, static_cast<size_t>(n));
+  }
+  return in;
+}
+
+// Serves each connection with `serve(fd, n)` (n counts connections from 0) on its own thread,
+// then closes it: for conversations no HTTP library would hold. Records every request line.
+class ScriptServer {
+ public:
+  using Serve = std::function<void(ScriptServer& self, int fd, int n)>;
+  explicit ScriptServer(Serve serve) : serve_(std::move(serve)) {
+    thread_ = std::thread([this] {
+      for (int n = 0;; ++n) {
+        int c = ::accept(listener_.Fd(), nullptr, nullptr);
+        if (c < 0) return;
+        workers_.emplace_back([this, c, n] {
+          serve_(*this, c, n);
+          ::close(c);
+        });
+      }
+    });
+  }
+  ~ScriptServer() {
+    ::shutdown(listener_.Fd(), SHUT_RDWR);
+    thread_.join();
+    for (auto& t : workers_) t.join();
+  }
+  // The next request on the connection, its request line recorded; empty at the end.
+  std::string Next(int fd) {
+    std::string req = ReadRawRequest(fd);
+    if (!req.empty()) {
+      std::lock_guard lock(mu_);
+      lines_.push_back(req.substr(0, req.find("\r\n")));
+    }
+    return req;
+  }
+  static void Send(int fd, const std::string& raw) { (void)!::write(fd, raw.data(), raw.size()); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(listener_.Port()); }
+  std::vector<std::string> Lines() const {
+    std::lock_guard lock(mu_);
+    return lines_;
+  }
+
+ private:
+  Serve serve_;
+  SilentListener listener_;
+  std::thread thread_;
+  std::vector<std::thread> workers_;
+  mutable std::mutex mu_;
+  std::vector<std::string> lines_;
 };
 
 // A proxy that only tunnels: answers `CONNECT host:port` with 200 and relays bytes to

@@ -1,8 +1,10 @@
-// Server-address parsing, escaping and path joining for request URLs.
+// Server-address parsing, escaping and path joining for request URLs; the transport's request
+// URLs and redirect targets.
 #include "sdk/v2.0/client/url.hpp"
 
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 namespace skelda::sdk::client {
 namespace {
@@ -20,8 +22,138 @@ Error ParseError(std::string_view text, const std::string& reason) {
   return Error("parse " + Quote(text) + ": " + reason);
 }
 
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// Bytes a request target cannot carry raw: blanks, non-ASCII and the characters RFC 3986 excludes.
+bool NeedsEncoding(unsigned char c) {
+  return c <= 0x20 || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+         c == '{' || c == '|' || c == '}';
+}
+
+std::string EncodeTarget(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (unsigned char c : s) {
+    if (NeedsEncoding(c))
+      out += Percent(c);
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// Dot segments of a path resolved from a redirect's Location: "/a/b/../c" → "/a/c".
+std::string RemoveDots(std::string_view path) {
+  std::string_view query;
+  if (size_t q = path.find('?'); q != std::string_view::npos) {
+    query = path.substr(q);
+    path = path.substr(0, q);
+  }
+  std::vector<std::string_view> out;
+  bool trailing = false;
+  size_t i = 1;
+  while (i <= path.size()) {
+    size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view seg = path.substr(i, end - i);
+    trailing = seg == "." || seg == "..";
+    if (seg == "..") {
+      if (!out.empty()) out.pop_back();
+    } else if (seg != ".") {
+      out.push_back(seg);
+    }
+    i = end + 1;
+  }
+  std::string joined;
+  for (auto seg : out) joined += "/" + std::string(seg);
+  if (joined.empty() || trailing) joined += "/";
+  return joined + std::string(query);
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace
 
+Result<std::pair<std::string, std::string>> SplitHostPort(std::string_view authority) {
+  std::string_view host = authority, port;
+  if (authority.starts_with('[')) {
+    size_t close = authority.find(']');
+    if (close == std::string_view::npos) return Error("missing ']' in host");
+    host = authority.substr(1, close - 1);
+    std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest[0] != ':') return Error("invalid host " + Quote(authority));
+      port = rest.substr(1);
+    }
+  } else if (size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+    host = authority.substr(0, colon);
+    port = authority.substr(colon + 1);
+  }
+  for (char c : port)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return Error("invalid port " + Quote(port));
+  if (!port.empty() && (port.size() > 5 || std::stoi(std::string(port)) > 65535 || std::stoi(std::string(port)) == 0))
+    return Error("invalid port " + Quote(port));
+  return std::pair{std::string(host), std::string(port)};
+}
+
+Result<Target> ParseTarget(std::string_view url) {
+  for (unsigned char c : url)
+    if (IsControl(c)) return Error("invalid control character in URL");
+  size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return Error("unsupported protocol scheme \"\"");
+  Target t;
+  t.scheme = Lower(url.substr(0, sep));
+  if (t.scheme != "http" && t.scheme != "https") return Error("unsupported protocol scheme " + Quote(t.scheme));
+  std::string_view rest = url.substr(sep + 3);
+  rest = rest.substr(0, rest.find('#'));
+  size_t end = rest.find_first_of("/?");
+  std::string_view authority = rest.substr(0, end);
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  for (unsigned char c : authority)
+    if (NeedsEncoding(c)) return Error("invalid character " + Quote(std::string(1, static_cast<char>(c))) + " in host name");
+  t.authority = std::string(authority);
+  auto hp = SplitHostPort(authority);
+  if (!hp) return std::move(hp).error();
+  t.host = Lower(hp->first);
+  if (t.host.empty()) return Error("no Host in request URL");
+  t.port = !hp->second.empty() ? hp->second : t.Tls() ? "443" : "80";
+  t.path_query = end == std::string_view::npos ? "" : EncodeTarget(rest.substr(end));
+  if (t.path_query.empty() || t.path_query[0] == '?') t.path_query.insert(0, "/");
+  return t;
+}
+
+Result<Target> ResolveLocation(const Target& base, std::string_view location) {
+  location = TrimSpace(location);
+  size_t colon = location.find(':');
+  size_t delim = location.find_first_of("/?#");
+  if (colon != std::string_view::npos && (delim == std::string_view::npos || colon < delim))
+    return ParseTarget(location);
+  for (unsigned char c : location)
+    if (IsControl(c)) return Error("invalid control character in URL");
+  if (location.starts_with("//")) return ParseTarget(base.scheme + ":" + std::string(location));
+  std::string path = base.path_query.substr(0, base.path_query.find('?'));
+  std::string joined;
+  if (location.starts_with('/')) {
+    joined = std::string(location);
+  } else if (location.starts_with('?')) {
+    joined = path + std::string(location);
+  } else if (location.empty() || location.starts_with('#')) {
+    joined = base.path_query;
+  } else {
+    joined = path.substr(0, path.rfind('/') + 1) + std::string(location);
+  }
+  return ParseTarget(base.scheme + "://" + base.authority + RemoveDots(joined));
+}
 
 Result<Url> ParseUrl(std::string_view text) {
   for (unsigned char c : text)

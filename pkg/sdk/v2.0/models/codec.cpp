@@ -217,12 +217,12 @@ class DirectReader {
     if (!t->ops->direct) return StartCapture(*t, Json::object());
     const DirectOps& d = *t->ops->direct;
     if (d.kind == DirectOps::Kind::kModel) {
-      stack_.push_back({*t, false});
+      stack_.push_back({*t, false, seen_.size()});
       return true;
     }
     if (d.kind == DirectOps::Kind::kMap) {
       d.clear(t->value);
-      stack_.push_back({*t, false});
+      stack_.push_back({*t, false, seen_.size()});
       return true;
     }
     return false;
@@ -237,13 +237,19 @@ class DirectReader {
     const Target& top = stack_.back().target;
     const DirectOps& d = *top.ops->direct;
     if (d.kind == DirectOps::Kind::kMap) {
-      pending_ = Target{d.slot(top.value, k), &d.element()};
+      void* slot = d.slot(top.value, k);
+      if (!FirstTime(slot)) return false;
+      pending_ = Target{slot, &d.element()};
       return true;
     }
     void* member = nullptr;
     const ValueOps* ops = nullptr;
-    if (d.field(top.value, k, &member, &ops)) pending_ = Target{member, ops};
-    else skip_next_ = true;  // a member the model does not have
+    if (d.field(top.value, k, &member, &ops)) {
+      if (!FirstTime(member)) return false;
+      pending_ = Target{member, ops};
+    } else {
+      skip_next_ = true;  // a member the model does not have
+    }
     return true;
   }
   bool end_object() {
@@ -251,6 +257,7 @@ class DirectReader {
     if (capture_) return CaptureClose();
     if (Skipping(-1)) return true;
     if (stack_.empty()) return false;
+    seen_.resize(stack_.back().seen_start);
     stack_.pop_back();
     return true;
   }
@@ -263,7 +270,7 @@ class DirectReader {
     if (!t->ops->direct) return StartCapture(*t, Json::array());
     if (t->ops->direct->kind != DirectOps::Kind::kSequence) return false;
     t->ops->direct->clear(t->value);
-    stack_.push_back({*t, true});
+    stack_.push_back({*t, true, seen_.size()});
     return true;
   }
   bool end_array() {
@@ -286,7 +293,18 @@ class DirectReader {
   struct Frame {
     Target target;
     bool is_array;
+    size_t seen_start;  // where this object's members begin in seen_
   };
+
+  // Whether the member (or map slot) is named for the first time in the innermost object. A
+  // repeated name stops the reader: the tree path gives it the last value, null included, and
+  // a merge of two objects or a null after a value would decode otherwise here.
+  bool FirstTime(const void* place) {
+    for (size_t i = stack_.back().seen_start; i < seen_.size(); ++i)
+      if (seen_[i] == place) return false;
+    seen_.push_back(place);
+    return true;
+  }
 
   // Inside a skipped member: +1 / -1 for a container that opens or closes there. A container that
   // opens where a skipped member's value is due starts the skipping.
@@ -390,6 +408,7 @@ class DirectReader {
 
   std::optional<Target> pending_;
   std::vector<Frame> stack_;
+  std::vector<const void*> seen_;  // the members named so far in the open objects
   std::optional<Capture> capture_;
   bool skip_next_ = false;
   int skip_depth_ = 0;
@@ -451,10 +470,12 @@ Status DecodeValue(const Json& j, const ValueOps& ops, void* value, const char* 
   });
 }
 
-Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name) {
+Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name,
+                  void (*reset)(void* value)) {
   if (ops.direct) {
     DirectReader reader(value, ops);
     if (ReadJsonEvents(text, reader)) return Ok();
+    reset(value);  // what the reader set before it stopped is not the tree's to merge with
   }
   if (NestsDeeper(text, kMaxJsonDepth))
     return Error("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");

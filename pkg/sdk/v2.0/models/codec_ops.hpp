@@ -95,7 +95,9 @@ void DecodeAt(const char* key, const Json& in, const ValueOps& ops, void* value)
 void DecodeAt(const std::string& key, const Json& in, const ValueOps& ops, void* value);
 void DecodeAtIndex(size_t index, const Json& in, const ValueOps& ops, void* value);
 // The entry points behind DecodeJson, Decode and EncodeText.
-Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name);
+// `reset` empties the value again when the direct read stops part way, so the tree starts afresh.
+Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const char* type_name,
+                  void (*reset)(void* value));
 Status DecodeValue(const Json& j, const ValueOps& ops, void* value, const char* type_name);
 std::string EncodeCompact(const ValueOps& ops, const void* value);
 
@@ -293,7 +295,7 @@ const ValueOps& OpsOf() {
 
 template <typename T>
 Status DecodeJson(std::string_view text, T& out) {
-  return detail::DecodeText(text, OpsOf<T>(), &out, TypeName<T>());
+  return detail::DecodeText(text, OpsOf<T>(), &out, TypeName<T>(), [](void* v) { *static_cast<T*>(v) = T(); });
 }
 template <typename T>
 Status Decode(const Json& j, T& out) {

@@ -150,6 +150,14 @@ TEST(DecodeJson, StraightFromTheTextAsThroughTheTree) {
       R"({"name":null,"tags":[],"nested":null,"maybe":null,"counts":{}})",
       R"({"unknown":{"deep":[1,{"x":[2,3]}]},"also":[{"a":null}],"more":"s","name":"kept","n":1.5})",
       R"({"name":"first","name":"second"})",
+      // A repeated name takes its last value on both paths, null included, whatever comes after.
+      R"({"name":"first","name":null})",
+      R"({"name":"first","name":null,"count":1.5})",
+      R"({"count":1,"name":"first","name":null,"count":2})",
+      R"({"nested":{"flag":true},"nested":{}})",
+      R"({"nested":{"flag":true},"nested":null})",
+      R"({"counts":{"a":1,"a":null}})",
+      R"({"items":[{"flag":true,"flag":null}]})",
       R"({"items":[{"flag":true,"extra":{"z":[]}}]})",
       // A member kept as JSON, built from the events.
       R"({"raw":{"a":[1,{"b":null},-2,3.5,"s"],"c":{},"a":true},"name":"after"})",

@@ -105,7 +105,8 @@ constexpr const char* TypeName() {
   else return "value";
 }
 
-// Parses JSON text and decodes it; the error names the type and the path of the bad member.
+// Parses JSON text and decodes it into `out`, an empty value; the error names the type and the
+// path of the bad member. A name repeated in an object takes its last value, null included.
 template <typename T>
 Status DecodeJson(std::string_view text, T& out);
 // Decodes a parsed JSON value.
