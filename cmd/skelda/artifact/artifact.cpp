@@ -1,11 +1,12 @@
-// The `artifact` group command and the artifact address its subcommands share.
+// The `artifact` group command, the artifact address its subcommands share, and the artifact and
+// tag pickers.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/artifact/artifact_picker.hpp"
 #include "cmd/skelda/project/project_picker.hpp"
 #include "cmd/skelda/repository/repository_picker.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
+#include "cmd/skelda/run/pick.hpp"
 
 namespace skelda::cmd::artifact {
 
@@ -35,6 +36,33 @@ Result<cmd::artifact::ArtifactAddress> AddressFromArgs(Context& ctx, const std::
   auto reference = cmd::artifact::GetReferenceFromUser(ctx, *repo, *project);
   if (!reference) return reference.error();
   return cmd::artifact::ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
+}
+
+Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
+                                         const std::string& project_name) {
+  static constexpr PickSpec kSpec{.what = "the artifact",
+                                  .pass = "pass it as an argument: <project>/<repository>:<tag>",
+                                  .title = "Artifact",
+                                  .none_chosen = kNoArtifactSelected};
+  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+    auto listed = cmd::artifact::ListArtifact(ctx.client, project_name, repo_name);
+    if (!listed) return cmd::WrapServerMsg("failed to list artifacts", listed.error());
+    return PickRecordsOf<std::string>(listed->Payload, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
+  });
+}
+
+Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_name, const std::string& project_name,
+                                   const std::string& reference) {
+  static constexpr PickSpec kSpec{.what = "the tag",
+                                  .pass = "pass it as the second argument",
+                                  .title = "Tag",
+                                  .none_chosen = kNoTagSelected};
+  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+    auto listed =
+        cmd::artifact::ListTags(ctx.client, {.project = project_name, .repo = repo_name, .reference = reference});
+    if (!listed) return cmd::WrapServerMsg("failed to list tags", listed.error());
+    return PickRecordsOf<std::string>(listed->Payload, [](const auto& t) { return std::pair{t.Name, t.Name}; });
+  });
 }
 
 std::string AddressText(const cmd::artifact::ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }

@@ -49,6 +49,21 @@ Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts);
 // else chosen: project, repository, then artifact (its digest).
 Result<cmd::artifact::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args);
 
+inline constexpr char kNoArtifactSelected[] = "no artifact selected";
+inline constexpr char kNoTagSelected[] = "no tag selected";
+
+// The full digest of the chosen artifact of one listing request (page and page size 0: the
+// server's first page). Without a terminal it fails before any request; a failed listing is
+// "failed to list artifacts: <server message>"; leaving without a choice is
+// "no artifact selected".
+Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
+                                         const std::string& project_name);
+
+// The chosen tag name of the artifact; a failed listing is "failed to list tags: <server
+// message>", leaving without a choice "no tag selected".
+Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_name, const std::string& project_name,
+                                   const std::string& reference);
+
 // "p/r@ref", as the success and no-label messages name an artifact.
 std::string AddressText(const cmd::artifact::ArtifactAddress& a);
 

@@ -6,8 +6,7 @@
 #include "cmd/skelda/artifact/list_view.hpp"
 #include "cmd/skelda/artifact/tags_create_view.hpp"
 #include "cmd/skelda/artifact/tags_list_view.hpp"
-#include "cmd/skelda/label/create_view.hpp"
-#include "cmd/skelda/label/list_view.hpp"
+#include "cmd/skelda/label/labels.hpp"
 
 namespace skelda::cmd {
 namespace {

@@ -1,10 +1,8 @@
 // `artifact label add|delete|list`: attach a label to one artifact, detach one, list them.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/label/label_calls.hpp"
-#include "cmd/skelda/label/label_picker.hpp"
+#include "cmd/skelda/label/labels.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "cmd/skelda/label/list_view.hpp"
 
 namespace skelda::cmd::artifact {
 
@@ -14,7 +12,7 @@ namespace {
 Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
-    auto id = cmd::label::GetLabelIdByName(ctx.client, args[1]);
+    auto id = cmd::label::GetLabelIdByName(ctx, args[1]);
     if (!id) return cmd::WrapServerMsg("failed to get label id", id.error());
     return id;
   }
@@ -29,13 +27,16 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   std::vector<sdk::models::Label> choices;
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
-    auto listed = cmd::label::ListLabel(ctx.client);
+    auto listed = cmd::label::ListLabelChoices(ctx);
     if (!listed) return cmd::WrapServerMsg("failed to list labels", listed.error());
     choices = std::move(listed->Payload);
   }
   auto id = LabelIdOf(ctx, opts.args, choices);
   if (!id) return id.error();
-  auto label = cmd::label::GetLabel(ctx.client, *id);
+  // The label record is sent whole; when it cannot be fetched the request has no body.
+  std::optional<sdk::models::Label> label;
+  if (auto api = ctx.Api())
+    if (auto got = sdk::client::GetLabelByID(*api, *id)) label = std::move(got->Payload);
   if (Status added = cmd::artifact::AddLabelArtifact(ctx.client, *address, label); !added)
     return cmd::WrapServerMsg("failed to add label to artifact", added.error());
   *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(*address) << "\n"

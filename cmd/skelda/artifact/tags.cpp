@@ -1,7 +1,6 @@
 // `artifact tags list|delete|create`: the tags of one artifact.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/artifact/artifact_picker.hpp"
 #include "cmd/skelda/artifact/tags_create_view.hpp"
 #include "cmd/skelda/artifact/tags_list_view.hpp"
 

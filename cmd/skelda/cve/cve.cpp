@@ -1,28 +1,51 @@
-// The `cve-allowlist` group command and its subcommands.
+// The `cve-allowlist` group command and `cve-allowlist list`: the system allowlist as a table.
 #include "cmd/skelda/cve/cve.hpp"
 
-#include "cmd/skelda/cve/cve_allowlist_calls.hpp"
-#include "cmd/skelda/cve/list_view.hpp"
+#include <ctime>
+
+#include "cmd/skelda/run/format.hpp"
+#include "cmd/skelda/run/run.hpp"
 
 namespace skelda::cmd::cve {
 
-std::unique_ptr<cli::Command> CveAllowlist() {
-  auto cmd = cli::NewCommand("cve-allowlist");
-  cmd->Short("Manage system CVE allowlist")
-      .Long("Managing CVE lists that are intentionally excluded from vulnerability scanning")
-      .Example("skelda cve-allowlist list");
-  cmd->Add(ListCveCommand());
-  cmd->Add(AddCveCommand());
-  return cmd;
+namespace tablelist = tui::tablelist;
+
+std::string ExpiresAtCell(std::optional<int64_t> expires_at) {
+  if (!expires_at || *expires_at == 0) return "Never expires";
+  const std::time_t t = static_cast<std::time_t>(*expires_at);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return "";
+  char text[32];
+  std::strftime(text, sizeof text, "%m/%d/%Y", &local);
+  return text;
 }
 
+std::vector<tablelist::Row> ListSystemCveRows(const sdk::models::CVEAllowlist& allowlist,
+                                              std::chrono::system_clock::time_point now) {
+  auto created = cmd::FormatCreatedTime(allowlist.CreationTime.String(), now);
+  const std::string id = std::to_string(allowlist.ID), expires = ExpiresAtCell(allowlist.ExpiresAt);
+  std::vector<tablelist::Row> rows;
+  rows.reserve(allowlist.Items.size());
+  for (const auto& item : allowlist.Items) rows.push_back({id, item.CveID, expires, created ? *created : ""});
+  return rows;
+}
+
+namespace {
+
+struct ListOptions {};
+
 Status RunListCve(Context& ctx, const ListOptions&) {
-  auto listed = cmd::cve::ListSystemCve(ctx.client);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get system cve list", api.error());
+  auto listed = sdk::client::GetSystemCVEAllowlist(*api);
   if (!listed) return Error::Wrap("failed to get system cve list", listed.error());
-  if (ctx.format.empty()) return cmd::cve::ListSystemCve(ctx.io, listed->Payload);
-  if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
-    return Error::Wrap("failed to print cve list", printed.error());
-  return Ok();
+  return PrintResult(
+      ctx, *listed,
+      [&] {
+        return tablelist::ListTable(ctx.io, {{"ID", 6}, {"CVE Name", 18}, {"Expires At", 18}, {"Creation Time", 24}},
+                                    ListSystemCveRows(listed->Payload));
+      },
+      "failed to print cve list");
 }
 
 std::unique_ptr<cli::Command> ListCveCommand() {
@@ -33,29 +56,15 @@ std::unique_ptr<cli::Command> ListCveCommand() {
   return cmd;
 }
 
-Status RunAddCve(Context& ctx, const AddOptions& opts) {
-  cmd::cve::UpdateView view = opts.values;
-  if (ctx.io.Interactive()) {
-    SKELDA_TRY(cmd::cve::UpdateCveView(ctx.io, view));
-  } else if (!cmd::cve::ValidateUpdate(view)) {
-    return ctx.io.NeedTerminal("the allowlist's values", cmd::cve::kUpdateFlags);
-  }
-  if (auto updated = cmd::cve::UpdateSystemCve(ctx.client, view.CveId, view.IsExpire, view.ExpireDate); !updated)
-    return Error::Wrap("failed to add cveallowlist", updated.error());
-  return Ok();
-}
+}  // namespace
 
-std::unique_ptr<cli::Command> AddCveCommand() {
-  auto opts = std::make_shared<AddOptions>();
-  auto cmd = cli::NewCommand("add");
-  cmd->Short("Add cve allowlist").Long("Create allowlist of CVEs to ignore during vulnerability scanning");
-  cmd->BoolFlag(&opts->values.IsExpire, "isexpire", 'i', false,
-                "Indicates whether the CVE entries should have an expiration date. Set to true to specify an "
-                "expiration date")
-      .StringFlag(&opts->values.CveId, "cveid", 'n', "", "Comma-separated list of CVE IDs to be added to the allowlist")
-      .StringFlag(&opts->values.ExpireDate, "expiredate", 'd', "",
-                  "Specifies the expiration date for the CVE entries in the format 'YYYY-MM-DD'");
-  cmd->Run(RunWith(opts, RunAddCve));
+std::unique_ptr<cli::Command> CveAllowlist() {
+  auto cmd = cli::NewCommand("cve-allowlist");
+  cmd->Short("Manage system CVE allowlist")
+      .Long("Managing CVE lists that are intentionally excluded from vulnerability scanning")
+      .Example("skelda cve-allowlist list");
+  cmd->Add(ListCveCommand());
+  cmd->Add(AddCveCommand());
   return cmd;
 }
 

@@ -1,23 +1,37 @@
-// `label create`: from flags when the name and scope are given, else through the create form.
+// `label create`: from flags when the name and scope are given, else through the label form.
 #include "cmd/skelda/label/labels.hpp"
-
-#include "cmd/skelda/label/label_calls.hpp"
 
 namespace skelda::cmd::label {
 
+namespace {
+
+// The values of a new label, as the flags and the form fill them in.
+struct CreateOptions {
+  std::string Name;
+  std::string Color;
+  std::string Description;
+  std::string Scope;
+};
+
 Status RunCreateLabel(Context& ctx, const CreateOptions& opts) {
-  cmd::label::CreateView values = opts.values;
-  if (values.Name.empty() || values.Scope.empty()) SKELDA_TRY(cmd::label::CreateLabelView(ctx.io, values));
-  if (Status created = cmd::label::CreateLabel(ctx.client, values.Name, values.Color, values.Description, values.Scope);
+  CreateOptions values = opts;
+  if (values.Name.empty() || values.Scope.empty())
+    SKELDA_TRY(LabelForm(ctx.io, values.Name, values.Color, values.Description));
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to create label", api.error());
+  if (auto created =
+          sdk::client::CreateLabel(*api, LabelBody(values.Name, values.Color, values.Description, values.Scope));
       !created)
     return Error::Wrap("failed to create label", created.error());
   *ctx.io.out << "Label " << values.Name << " created\n" << std::flush;
   return Ok();
 }
 
+}  // namespace
+
 std::unique_ptr<cli::Command> CreateLabelCmd() {
   auto opts = std::make_shared<CreateOptions>();
-  auto& v = opts->values;
+  auto& v = *opts;
   auto cmd = cli::NewCommand("create");
   cmd->Short("create label")
       .Long("create label in skelda")

@@ -2,23 +2,38 @@
 // the whole result with -o.
 #include "cmd/skelda/label/labels.hpp"
 
-#include "cmd/skelda/label/label_calls.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "core/log.hpp"
-#include "cmd/skelda/label/list_view.hpp"
 
 namespace skelda::cmd::label {
 
+namespace {
+
+struct ListOptions {
+  cmd::ListFlags flags;  // page, page size, query, sort, scope and project id, all sent
+};
+
 Status RunListLabel(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto listed = cmd::label::ListLabel(ctx.client, opts.flags);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get label list", api.error());
+  const ListFlags& f = opts.flags;
+  // Page, page size and project id are always sent; an empty scope is the global one.
+  auto listed = sdk::client::ListLabels(*api, {.Page = f.Page,
+                                               .PageSize = f.PageSize,
+                                               .ProjectID = f.ProjectID,
+                                               .Scope = f.Scope.empty() ? "g" : f.Scope,
+                                               .Q = f.Q,
+                                               .Sort = f.Sort});
   if (!listed) return Error::Wrap("failed to get label list", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No labels found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return cmd::label::ListLabels(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return ListLabels(ctx.io, listed->Payload); });
 }
+
+}  // namespace
 
 std::unique_ptr<cli::Command> ListLabelCmd() {
   auto opts = std::make_shared<ListOptions>();

@@ -2,8 +2,8 @@
 // expiry dates and CVE ID lists.
 #include <gtest/gtest.h>
 
-#include "cmd/skelda/cve/cve_allowlist_calls.hpp"
-#include "cmd/skelda/quota/quota_calls.hpp"
+#include "cmd/skelda/cve/cve.hpp"
+#include "cmd/skelda/quota/quota.hpp"
 
 namespace skelda::cmd::quota {
 namespace {

@@ -2,21 +2,30 @@
 #include "cmd/skelda/quota/quota.hpp"
 
 #include "cmd/skelda/run/list_flags.hpp"
-#include "cmd/skelda/quota/list_view.hpp"
 
 namespace skelda::cmd::quota {
 
+namespace {
+
+struct ListOptions {
+  ListQuotaFlags flags;
+};
+
 Status RunListQuota(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
-  auto listed = cmd::quota::ListQuota(ctx.client, opts.flags);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get quota list", api.error());
+  const ListQuotaFlags& f = opts.flags;
+  auto listed = sdk::client::ListQuotas(*api, {.Page = f.Page,
+                                               .PageSize = f.PageSize,
+                                               .Sort = f.Sort,
+                                               .Reference = f.Reference,
+                                               .ReferenceID = f.ReferenceID});
   if (!listed) return Error::Wrap("failed to get quota list", listed.error());
-  if (!ctx.format.empty()) {
-    if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
-      return Error::Wrap("failed to get quota list", printed.error());
-    return Ok();
-  }
-  return cmd::quota::ListQuotas(ctx.io, listed->Payload);
+  return PrintResult(ctx, *listed, [&] { return ListQuotas(ctx.io, listed->Payload); }, "failed to get quota list");
 }
+
+}  // namespace
 
 std::unique_ptr<cli::Command> ListQuotaCommand() {
   auto opts = std::make_shared<ListOptions>();

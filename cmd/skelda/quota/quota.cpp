@@ -1,10 +1,11 @@
-// The `quota` group command and how its subcommands find their quota.
+// The `quota` group command and how its subcommands find their quota: by id, by its project
+// (name or id), or picked from a list.
 #include "cmd/skelda/quota/quota.hpp"
 
 #include <charconv>
 
-#include "cmd/skelda/project/project_calls.hpp"
-#include "cmd/skelda/quota/quota_picker.hpp"
+#include "cmd/skelda/run/pick.hpp"
+#include "sdk/v2.0/project.hpp"
 
 namespace skelda::cmd::quota {
 
@@ -21,6 +22,46 @@ std::optional<int64_t> ParseID(const std::string& text) {
 
 // The cause for a text that is not a whole decimal number of 64 bits.
 Error NotANumber(const std::string& text) { return Error("\"" + text + "\" is not a whole decimal number"); }
+
+Result<sdk::models::Quota> QuotaById(const ApiClient& api, int64_t id) {
+  auto got = sdk::client::GetQuota(api, id);
+  if (!got) return got.error();
+  return std::move(got->Payload);
+}
+
+// The first quota, among every quota of the server, whose reference carries `project_id`.
+// A reference that is not an object stops the search there.
+Result<sdk::models::Quota> GetQuotaByRef(const ApiClient& api, int64_t project_id) {
+  auto all = sdk::client::ListAllQuotas(api, {});
+  if (!all) return all.error();
+  for (auto& quota : *all) {
+    auto ref = sdk::models::ReadQuotaRef(quota);
+    if (!ref) return Error("unable to get projectID from quotaRef: Error: Ref is not of expected type");
+    if (ref->ID == project_id) return std::move(quota);
+  }
+  return Error("unable to find quota with projectID", ErrorKind::kNotFound);
+}
+
+// The chosen quota's id, listed by its project's name. Without a terminal it fails before any
+// request, naming what to pass.
+Result<int64_t> GetQuotaIDFromUser(const Context& ctx) {
+  static constexpr PickSpec kSpec{.what = "the quota",
+                                  .pass = "pass the quota ID as an argument, --project-name or --project-id",
+                                  .title = "Quota",
+                                  .none_chosen = "failed to get quotaID from user"};
+  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+    auto api = ctx.Api();
+    if (!api) return Error::Wrap("failed to list quota", api.error());
+    // Page and page size 0 are sent as they are: the server decides what one page holds.
+    auto listed = sdk::client::ListQuotas(*api, {});
+    if (!listed) return Error::Wrap("failed to list quota", listed.error());
+    return PickRecordsOf<int64_t>(listed->Payload, [](const auto& q) {
+      auto ref = sdk::models::ReadQuotaRef(q);
+      return std::pair{ref ? ref->Name : std::string(), q.ID};
+    });
+  });
+}
+
 }  // namespace
 
 std::unique_ptr<cli::Command> Quota() {
@@ -32,37 +73,39 @@ std::unique_ptr<cli::Command> Quota() {
   return cmd;
 }
 
-void AddProjectFlags(cli::Command& cmd, cmd::quota::ListQuotaFlags& flags) {
+void AddProjectFlags(cli::Command& cmd, ListQuotaFlags& flags) {
   cmd.StringFlag(&flags.Reference, "project-name", 0, "", "Get quota by project-name")
       .StringFlag(&flags.ReferenceID, "project-id", 0, "", "Get quota by project ID");
 }
 
 Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std::string>& args,
-                                            const cmd::quota::ListQuotaFlags& flags) {
+                                            const ListQuotaFlags& flags) {
+  auto api = ctx.Api();
   if (!args.empty()) {
     auto id = ParseID(args[0]);
     if (!id) return Error::Wrap("failed to parse quotaID", NotANumber(args[0]));
-    auto quota = cmd::quota::GetQuota(ctx.client, *id);
+    auto quota = api ? QuotaById(*api, *id) : Result<sdk::models::Quota>(api.error());
     if (!quota) return Error::Wrap("failed to get Quota", quota.error());
     return quota;
   }
   if (!flags.Reference.empty()) {
-    auto project = cmd::project::GetProject(ctx.client, flags.Reference);
+    if (!api) return Error::Wrap("failed to get project", api.error());
+    auto project = sdk::client::GetProject(*api, flags.Reference, true);
     if (!project) return Error::Wrap("failed to get project", project.error());
-    auto quota = cmd::quota::GetQuotaByRef(ctx.client, project->Payload.ProjectID);
+    auto quota = GetQuotaByRef(*api, project->Payload.ProjectID);
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;
   }
   if (!flags.ReferenceID.empty()) {
     auto id = ParseID(flags.ReferenceID);
     if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.ReferenceID));
-    auto quota = cmd::quota::GetQuotaByRef(ctx.client, *id);
+    auto quota = api ? GetQuotaByRef(*api, *id) : Result<sdk::models::Quota>(api.error());
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;
   }
-  auto id = cmd::quota::GetQuotaIDFromUser(ctx);
+  auto id = GetQuotaIDFromUser(ctx);
   if (!id) return id.error();
-  auto quota = cmd::quota::GetQuota(ctx.client, *id);
+  auto quota = QuotaById(*api, *id);
   if (!quota) return Error::Wrap("failed to get quota", quota.error());
   return quota;
 }

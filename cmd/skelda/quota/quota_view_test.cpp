@@ -1,8 +1,7 @@
 // Tests of the quota views' pieces: the storage cell, the reference, the form's preset and check.
 #include <gtest/gtest.h>
 
-#include "cmd/skelda/quota/list_view.hpp"
-#include "cmd/skelda/quota/update_view.hpp"
+#include "cmd/skelda/quota/quota.hpp"
 
 namespace skelda::cmd::quota {
 namespace {

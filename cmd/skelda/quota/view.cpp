@@ -1,20 +1,22 @@
 // `quota view`: one quota, by its id, its project's name or id, or picked.
 #include "cmd/skelda/quota/quota.hpp"
 
-#include "cmd/skelda/quota/list_view.hpp"
-
 namespace skelda::cmd::quota {
+
+namespace {
+
+struct ViewOptions {
+  std::vector<std::string> args;  // none or a quota id
+  ListQuotaFlags flags;            // Reference: a project name; ReferenceID: a project id
+};
 
 Status RunViewQuota(Context& ctx, const ViewOptions& opts) {
   auto quota = GetQuotaFromUser(ctx, opts.args, opts.flags);
   if (!quota) return Error::Wrap("error", quota.error());
-  if (!ctx.format.empty()) {
-    if (auto printed = cmd::PrintFormat(*quota, ctx.format, ctx.io); !printed)
-      return Error::Wrap("failed to get quota list", printed.error());
-    return Ok();
-  }
-  return cmd::quota::ListQuotas(ctx.io, {*quota});
+  return PrintResult(ctx, *quota, [&] { return ListQuotas(ctx.io, {*quota}); }, "failed to get quota list");
 }
+
+}  // namespace
 
 std::unique_ptr<cli::Command> ViewQuotaCommand() {
   auto opts = std::make_shared<ViewOptions>();

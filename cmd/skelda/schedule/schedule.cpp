@@ -1,33 +1,53 @@
-// The `schedule` group command and `schedule list`: one page of scheduled jobs.
+// The `schedule` group and `schedule list`: one page of scheduled jobs, as a table or with -o.
 #include "cmd/skelda/schedule/schedule.hpp"
 
-#include "cmd/skelda/schedule/schedule_calls.hpp"
+#include "cmd/skelda/run/format.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
-#include "cmd/skelda/schedule/list_view.hpp"
+#include "cmd/skelda/run/run.hpp"
+#include "sdk/v2.0/schedule.hpp"
+#include "tui/table.hpp"
 
 namespace skelda::cmd::schedule {
 
+namespace {
+
+struct ListOptions {
+  cmd::ListFlags flags;  // page and page size only
+};
+
+// Drawn also when there are no tasks.
+Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& tasks) {
+  std::vector<tui::tablelist::Row> rows;
+  rows.reserve(tasks.size());
+  auto now = std::chrono::system_clock::now();
+  for (const auto& t : tasks) {
+    auto updated = cmd::FormatCreatedTime(t.UpdateTime.String(), now);
+    rows.push_back({std::to_string(t.ID), t.Cron, t.VendorType, updated ? *updated : ""});
+  }
+  return tui::tablelist::ListTable(io, {{"ID", 4}, {"Cron", 16}, {"Vendor Type", 20}, {"Update Time", 20}}, rows);
+}
+
+Status RunList(Context& ctx, const ListOptions& opts) {
+  SKELDA_TRY(CheckPageSize(opts.flags));
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get schedule list", api.error());
+  auto listed = sdk::client::ListSchedules(*api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize});
+  if (!listed) return Error::Wrap("failed to get schedule list", listed.error());
+  return PrintResult(ctx, *listed, [&] { return ListTable(ctx.io, listed->Payload); });
+}
+
+}  // namespace
+
 std::unique_ptr<cli::Command> Schedule() {
+  auto opts = std::make_shared<ListOptions>();
+  auto list = cli::NewCommand("list");
+  list->Short("show all schedule jobs in Skelda");
+  list->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
+      .Int64Flag(&opts->flags.PageSize, "page-size", 0, 10, "Size of per page");
+  list->Run(RunWith(opts, RunList));
   auto cmd = cli::NewCommand("schedule");
   cmd->Short("Schedule jobs in Skelda");
-  cmd->Add(ListScheduleCommand());
-  return cmd;
-}
-
-Status RunListSchedule(Context& ctx, const ListOptions& opts) {
-  SKELDA_TRY(CheckPageSize(opts.flags));
-  auto listed = cmd::schedule::ListSchedule(ctx.client, opts.flags);
-  if (!listed) return Error::Wrap("failed to get schedule list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return cmd::schedule::ListSchedule(ctx.io, listed->Payload); });
-}
-
-std::unique_ptr<cli::Command> ListScheduleCommand() {
-  auto opts = std::make_shared<ListOptions>();
-  auto cmd = cli::NewCommand("list");
-  cmd->Short("show all schedule jobs in Skelda");
-  cmd->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&opts->flags.PageSize, "page-size", 0, 10, "Size of per page");
-  cmd->Run(RunWith(opts, RunListSchedule));
+  cmd->Add(std::move(list));
   return cmd;
 }
 

@@ -1,5 +1,4 @@
-// The JSON codecs of the schedule models, compiled once here.
-// Schedule operations.
+// The schedule models' JSON codecs, compiled once here, and the schedule operations.
 #include "sdk/v2.0/schedule.hpp"
 
 #include "sdk/v2.0/models/codec.hpp"

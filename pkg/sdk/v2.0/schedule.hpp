@@ -1,5 +1,4 @@
-// Schedule models: one scheduled job.
-// Schedule operations: the paged list of scheduled jobs.
+// Schedule models and operations: one scheduled job, and the paged list of them.
 #pragma once
 
 #include <cstdint>

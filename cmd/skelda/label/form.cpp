@@ -1,5 +1,5 @@
-// The label create form and the colour palette.
-#include "cmd/skelda/label/create_view.hpp"
+// The label form of create and update, and the colour palette it offers.
+#include "cmd/skelda/label/labels.hpp"
 
 #include "tui/form.hpp"
 
@@ -24,6 +24,8 @@ const std::vector<std::pair<std::string, std::string>>& ColorPalette() {
   return kPalette;
 }
 
+namespace {
+
 Status ValidateLabelName(const std::string& name) {
   if (name.empty()) return Error("name cannot be empty");
   return Ok();
@@ -33,6 +35,8 @@ Status ValidateLabelColor(const std::string& color) {
   if (color.empty()) return Error("color cannot be empty");
   return Ok();
 }
+
+}  // namespace
 
 Status LabelForm(IOStreams& io, std::string& name, std::string& color, std::string& description) {
   std::vector<form::Option<std::string>> options;
@@ -45,10 +49,6 @@ Status LabelForm(IOStreams& io, std::string& name, std::string& color, std::stri
                                 form::Input("Description").Value(&description)))
       .NoTerminal("the label's values", "pass them as flags (--name, --color, --description)")
       .Run(io);
-}
-
-Status CreateLabelView(IOStreams& io, CreateView& view) {
-  return LabelForm(io, view.Name, view.Color, view.Description);
 }
 
 }  // namespace skelda::cmd::label

@@ -1,5 +1,5 @@
 // The quota table.
-#include "cmd/skelda/quota/list_view.hpp"
+#include "cmd/skelda/quota/quota.hpp"
 
 #include "cmd/skelda/run/format.hpp"
 

@@ -1,5 +1,5 @@
-// The quota update form.
-#include "cmd/skelda/quota/update_view.hpp"
+// The quota update form, and the storage amount it and --storage give.
+#include "cmd/skelda/quota/quota.hpp"
 
 #include <charconv>
 #include <string_view>
@@ -67,6 +67,11 @@ Result<std::string> UpdateQuotaView(IOStreams& io, const sdk::models::Quota& quo
                  .NoTerminal(kWhat, kPass)
                  .Run(io));
   return std::to_string(*ReadInt64(limit)) + unit;
+}
+
+Result<int64_t> QuotaStorageBytes(std::string_view text) {
+  if (text == "-1") return int64_t{-1};
+  return cmd::StorageStringToBytes(text);
 }
 
 }  // namespace skelda::cmd::quota

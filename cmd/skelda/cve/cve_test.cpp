@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cmd/skelda/cve/list_view.hpp"
-#include "cmd/skelda/cve/update_view.hpp"
+#include "cmd/skelda/cve/cve.hpp"
 
 namespace skelda::cmd::cve {
 namespace {
