@@ -22,7 +22,7 @@ std::unique_ptr<cli::Command> Artifact() {
   return cmd;
 }
 
-Result<cmd::artifact::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
     auto parsed = cmd::ParseProjectRepoReference(args[0]);
     if (!parsed) return Error::Wrap("failed to parse project/repo/reference", parsed.error());
@@ -33,9 +33,9 @@ Result<cmd::artifact::ArtifactAddress> AddressFromArgs(Context& ctx, const std::
   if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
   auto repo = cmd::repository::GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
-  auto reference = cmd::artifact::GetReferenceFromUser(ctx, *repo, *project);
+  auto reference = GetReferenceFromUser(ctx, *repo, *project);
   if (!reference) return reference.error();
-  return cmd::artifact::ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
+  return ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
 }
 
 Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
@@ -45,7 +45,9 @@ Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& 
                                   .title = "Artifact",
                                   .none_chosen = kNoArtifactSelected};
   return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
-    auto listed = cmd::artifact::ListArtifact(ctx.client, project_name, repo_name);
+    auto api = ctx.Api();
+    if (!api) return cmd::WrapServerMsg("failed to list artifacts", api.error());
+    auto listed = sdk::client::ListArtifacts(*api, project_name, repo_name, {.Page = 0, .PageSize = 0});
     if (!listed) return cmd::WrapServerMsg("failed to list artifacts", listed.error());
     return PickRecordsOf<std::string>(listed->Payload, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
   });
@@ -58,13 +60,20 @@ Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_n
                                   .title = "Tag",
                                   .none_chosen = kNoTagSelected};
   return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
-    auto listed =
-        cmd::artifact::ListTags(ctx.client, {.project = project_name, .repo = repo_name, .reference = reference});
+    auto listed = ListTagsOf(ctx, {.project = project_name, .repo = repo_name, .reference = reference});
     if (!listed) return cmd::WrapServerMsg("failed to list tags", listed.error());
     return PickRecordsOf<std::string>(listed->Payload, [](const auto& t) { return std::pair{t.Name, t.Name}; });
   });
 }
 
-std::string AddressText(const cmd::artifact::ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
+std::string AddressText(const ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
+
+Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const Context& ctx, const ArtifactAddress& address) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  auto listed = sdk::client::ListTags(*api, RefOf(address));
+  if (!listed) log::Error("Failed to list tags: {}", listed.error().Text());
+  return listed;
+}
 
 }  // namespace skelda::cmd::artifact

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "cmd/skelda/artifact/artifact_calls.hpp"
-#include "cmd/skelda/run/api_list_flags.hpp"
 #include "cli/command.hpp"
+#include "cmd/skelda/run/api_list_flags.hpp"
+#include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/run.hpp"
+#include "core/log.hpp"
 #include "core/result.hpp"
+#include "sdk/v2.0/artifact.hpp"
 
 namespace skelda::cmd::artifact {
+
+// Project, repository inside it, and the reference (tag or digest) as typed or chosen.
+using ArtifactAddress = cmd::ProjectRepoReference;
 
 std::unique_ptr<cli::Command> Artifact();
 std::unique_ptr<cli::Command> ListArtifactCommand();
@@ -47,7 +52,7 @@ Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts);
 // The artifact address: split from the first argument ("failed to parse
 // project/repo/reference: ..."; an empty reference is "Invalid artifact reference format: ARG"),
 // else chosen: project, repository, then artifact (its digest).
-Result<cmd::artifact::ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args);
+Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args);
 
 inline constexpr char kNoArtifactSelected[] = "no artifact selected";
 inline constexpr char kNoTagSelected[] = "no tag selected";
@@ -65,6 +70,26 @@ Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_n
                                    const std::string& reference);
 
 // "p/r@ref", as the success and no-label messages name an artifact.
-std::string AddressText(const cmd::artifact::ArtifactAddress& a);
+std::string AddressText(const ArtifactAddress& a);
+
+// The sdk's reference of an address.
+inline sdk::client::ArtifactRef RefOf(const ArtifactAddress& a) {
+  return {.project = a.project, .repository = a.repo, .reference = a.reference};
+}
+
+// A change of an artifact as the log tells it: "<failure>: <error>" on failure, `success` on
+// success; returns the change's status.
+template <typename R>
+Status Logged(const Result<R>& done, const char* failure, const std::string& success) {
+  if (!done) {
+    log::Error("{}: {}", failure, done.error().Text());
+    return done.error();
+  }
+  log::Info("{}", success);
+  return Ok();
+}
+
+// The artifact's tags; a failure is logged as "Failed to list tags: <error>" and returned.
+Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const Context& ctx, const ArtifactAddress& address);
 
 }  // namespace skelda::cmd::artifact

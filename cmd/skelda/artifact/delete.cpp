@@ -8,7 +8,11 @@ namespace skelda::cmd::artifact {
 Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  if (Status deleted = cmd::artifact::DeleteArtifact(ctx.client, *address); !deleted)
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to delete an artifact", api.error());
+  if (Status deleted = Logged(sdk::client::DeleteArtifact(*api, RefOf(*address)), "Failed to delete artifact",
+                              "Artifact deleted successfully: " + AddressText(*address));
+      !deleted)
     return cmd::WrapServerMsg("failed to delete an artifact", deleted.error());
   return Ok();
 }

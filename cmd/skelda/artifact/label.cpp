@@ -37,8 +37,12 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   std::optional<sdk::models::Label> label;
   if (auto api = ctx.Api())
     if (auto got = sdk::client::GetLabelByID(*api, *id)) label = std::move(got->Payload);
-  if (Status added = cmd::artifact::AddLabelArtifact(ctx.client, *address, label); !added)
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to add label to artifact", api.error());
+  if (auto added = sdk::client::AddLabel(*api, RefOf(*address), label); !added) {
+    log::Error("Failed to set label on artifact: {}", added.error().Text());
     return cmd::WrapServerMsg("failed to add label to artifact", added.error());
+  }
   *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(*address) << "\n"
               << std::flush;
   return Ok();
@@ -49,7 +53,9 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   if (!address) return address.error();
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
-    auto got = cmd::artifact::ViewArtifact(ctx.client, *address, true);
+    auto api = ctx.Api();
+    if (!api) return cmd::WrapServerMsg("failed to get artifact info", api.error());
+    auto got = sdk::client::GetArtifact(*api, RefOf(*address), true);
     if (!got) return cmd::WrapServerMsg("failed to get artifact info", got.error());
     if (got->Payload.Labels.empty()) {
       *ctx.io.out << "No labels found for artifact " << AddressText(*address) << "\n" << std::flush;
@@ -59,8 +65,12 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   }
   auto id = LabelIdOf(ctx, opts.args, attached);
   if (!id) return id.error();
-  if (Status removed = cmd::artifact::RemoveLabelArtifact(ctx.client, *address, *id); !removed)
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to remove label from artifact", api.error());
+  if (auto removed = sdk::client::RemoveLabel(*api, RefOf(*address), *id); !removed) {
+    log::Error("Failed to remove label on artifact: {}", removed.error().Text());
     return cmd::WrapServerMsg("failed to remove label from artifact", removed.error());
+  }
   *ctx.io.out << "Label removed successfully\n" << std::flush;
   return Ok();
 }
@@ -68,7 +78,9 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
 Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  auto got = cmd::artifact::ViewArtifact(ctx.client, *address, true);
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to get info of an artifact", api.error());
+  auto got = sdk::client::GetArtifact(*api, RefOf(*address), true);
   if (!got) return cmd::WrapServerMsg("failed to get info of an artifact", got.error());
   const auto& labels = got->Payload.Labels;
   if (labels.empty()) {

@@ -12,9 +12,13 @@ Status RunListArtifact(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto target = repository::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  auto listed = cmd::artifact::ListArtifact(ctx.client, target->project, target->repo, opts.flags);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to list artifacts", api.error());
+  const ListFlags& f = opts.flags;
+  auto listed = sdk::client::ListArtifacts(*api, target->project, target->repo,
+                                           {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
   if (!listed) return Error::Wrap("failed to list artifacts", listed.error());
-  return PrintResult(ctx, *listed, [&] { return cmd::artifact::ListArtifacts(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return ListArtifacts(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListArtifactCommand() {

@@ -6,7 +6,11 @@ namespace skelda::cmd::artifact {
 Status RunStartScan(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  if (Status started = cmd::artifact::StartScanArtifact(ctx.client, *address); !started)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to start scan of artifact", api.error());
+  if (Status started = Logged(sdk::client::ScanArtifact(*api, RefOf(*address)), "Failed to start scan",
+                              "Scan started successfully: " + AddressText(*address));
+      !started)
     return Error::Wrap("failed to start scan of artifact", started.error());
   return Ok();
 }
@@ -14,7 +18,11 @@ Status RunStartScan(Context& ctx, const ArtifactOptions& opts) {
 Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  if (Status stopped = cmd::artifact::StopScanArtifact(ctx.client, *address); !stopped)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to stop scan of artifact", api.error());
+  if (Status stopped = Logged(sdk::client::StopScanArtifact(*api, RefOf(*address)), "Failed to stop scan",
+                              "Scan stopped successfully: " + AddressText(*address));
+      !stopped)
     return Error::Wrap("failed to stop scan of artifact", stopped.error());
   return Ok();
 }

@@ -15,9 +15,9 @@ constexpr char kTagNameRequired[] = "tag name is required";
 Status RunListTags(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  auto listed = cmd::artifact::ListTags(ctx.client, *address);
+  auto listed = ListTagsOf(ctx, *address);
   if (!listed) return Error::Wrap("failed to list tags", listed.error());
-  return PrintResult(ctx, *listed, [&] { return cmd::artifact::ListTags(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return ListTags(ctx.io, listed->Payload); });
 }
 
 Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
@@ -28,12 +28,16 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   if (!opts.args.empty()) {
     tag = opts.args[1];
   } else {
-    auto chosen = cmd::artifact::GetTagFromUser(ctx, address->repo, address->project, address->reference);
+    auto chosen = GetTagFromUser(ctx, address->repo, address->project, address->reference);
     if (!chosen) return chosen.error();
     tag = *chosen;
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  if (Status deleted = cmd::artifact::DeleteTag(ctx.client, *address, tag); !deleted)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to delete tag", api.error());
+  if (Status deleted = Logged(sdk::client::DeleteTag(*api, RefOf(*address), tag), "Failed to delete tag",
+                              "Tag deleted successfully: " + AddressText(*address) + ":" + tag);
+      !deleted)
     return Error::Wrap("failed to delete tag", deleted.error());
   return Ok();
 }
@@ -46,10 +50,16 @@ Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
   if (!opts.args.empty()) {
     tag = opts.args[1];  // sent as typed; the server judges it
   } else {
-    SKELDA_TRY(cmd::artifact::CreateTagView(ctx.io, tag));
+    SKELDA_TRY(CreateTagView(ctx.io, tag));
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  if (Status created = cmd::artifact::CreateTag(ctx.client, *address, tag); !created)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to create tag", api.error());
+  sdk::models::Tag record;
+  record.Name = tag;
+  if (Status created = Logged(sdk::client::CreateTag(*api, RefOf(*address), record), "Failed to create tag",
+                              "Tag created successfully: " + AddressText(*address) + ":" + tag);
+      !created)
     return Error::Wrap("failed to create tag", created.error());
   return Ok();
 }

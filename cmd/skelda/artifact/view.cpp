@@ -1,16 +1,19 @@
 // `artifact view`: one artifact as a one-row table, or its whole result with -o.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/artifact/details_view.hpp"
+#include "cmd/skelda/artifact/list_view.hpp"
+
 
 namespace skelda::cmd::artifact {
 
 Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
-  auto got = cmd::artifact::ViewArtifact(ctx.client, *address, false);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get info of an artifact", api.error());
+  auto got = sdk::client::GetArtifact(*api, RefOf(*address), false);
   if (!got) return Error::Wrap("failed to get info of an artifact", got.error());
-  return PrintResult(ctx, *got, [&] { return cmd::artifact::ViewArtifact(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return ListArtifacts(ctx.io, {got->Payload}); });
 }
 
 std::unique_ptr<cli::Command> ViewArtifactCommand() {
