@@ -1,14 +1,16 @@
 # The Debian package (`cmake --build build --target package`): the binary, its man pages and
-# completion scripts. dpkg-shlibdeps declares the libraries the binary links; the ones it loads
-# with dlopen are named here, since no tool can see them.
+# completion scripts, and the copyright and changelog files Debian asks of every package.
+# dpkg-shlibdeps declares the libraries the binary links; the ones it loads with dlopen are named
+# here, since no tool can see them.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skelda)
 set(CPACK_PACKAGE_VENDOR "The skelda developers")
-set(CPACK_PACKAGE_CONTACT "The skelda developers <skelda@localhost>")
+set(CPACK_PACKAGE_CONTACT "The skelda developers <skelda@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "command-line client for a Skelda container-registry server")
-set(CPACK_PACKAGE_DESCRIPTION "skelda manages a Skelda container-registry server through its REST API: \
-projects, repositories, artifacts, registries, users and more, with tables, JSON or YAML output \
-and interactive pickers.")
+# Lines of the extended description stay within 80 columns (lintian).
+set(CPACK_PACKAGE_DESCRIPTION "skelda manages a Skelda container-registry server through its REST API:
+projects, repositories, artifacts, registries, users and more, with tables,
+JSON or YAML output and interactive pickers.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -19,4 +21,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # without it the key is kept in a file.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, bash-completion")
+
+# /usr/share/doc/skelda: the copyright file (machine-readable format) and the changelog, compressed
+# without a timestamp so the package's contents depend only on the sources. The version carries no
+# Debian revision (a native package), so the changelog is changelog.gz.
+set(skelda_deb_dir ${CMAKE_SOURCE_DIR}/packaging/deb)
+configure_file(${skelda_deb_dir}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
+  COMMENT "Compressing the package changelog")
+add_custom_target(package_doc ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${skelda_deb_dir}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/skelda)
 include(CPack)

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "devserver/server.hpp"
 
@@ -132,6 +135,75 @@ TEST_F(ArtifactsTest, DemoScanShowsOnlyWhenAskedFor) {
   EXPECT_EQ(a.body["labels"][0]["name"], "stable");
 }
 
+// The overview of library/nginx:latest in a listing, null when the record has none.
+Json ListedOverview(httplib::Client& c, const std::string& query, const std::string& accept) {
+  httplib::Headers headers;
+  if (!accept.empty()) headers.emplace("X-Accept-Vulnerabilities", accept);
+  auto r = c.Get(kLibrary + "nginx/artifacts?" + query, headers);
+  if (!r || r->status != 200) return "status " + std::to_string(r ? r->status : 0);
+  for (const auto& a : Json::parse(r->body))
+    for (const auto& t : a["tags"])
+      if (t["name"] == "latest") return a.contains("scan_overview") ? a["scan_overview"] : Json();
+  return "no latest";
+}
+
+TEST_F(ArtifactsTest, ListAnswersTheOverviewWhenAskedInTheAcceptedReportTypes) {
+  const std::string v11 = "application/vnd.security.vulnerability.report; version=1.1";
+  const std::string v10 = "application/vnd.scanner.adapter.vuln.report.harbor+json; version=1.0";
+  struct Case {
+    std::string query, accept;
+    std::vector<std::string> keys;  // empty: no scan_overview
+  } cases[] = {
+      {"", "", {}},
+      {"", v11 + ", " + v10, {}},
+      {"with_scan_overview=false", v11, {}},
+      {"with_scan_overview=true", "", {v11}},
+      {"with_scan_overview=true", v11, {v11}},
+      {"with_scan_overview=true", v10, {v10}},
+      {"with_scan_overview=true", v10 + ", " + v11, {v11, v10}},
+      {"with_scan_overview=true", "Application/Vnd.Security.Vulnerability.Report;version=1.1", {v11}},
+      {"with_scan_overview=true", "application/vnd.security.vulnerability.report; version=1.0", {}},
+      {"with_scan_overview=true", "application/json", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query + " / " + c.accept);
+    Json overview = ListedOverview(*admin_, c.query, c.accept);
+    if (c.keys.empty()) {
+      EXPECT_TRUE(overview.is_null()) << overview;
+      continue;
+    }
+    ASSERT_TRUE(overview.is_object()) << overview;
+    std::vector<std::string> keys;
+    for (const auto& [k, report] : overview.items()) {
+      keys.push_back(k);
+      EXPECT_EQ(report["scan_status"], "Success");
+      EXPECT_EQ(report["severity"], "Critical");
+      EXPECT_EQ(report["summary"], (Json{{"total", 11},
+                                         {"fixable", 6},
+                                         {"summary", {{"Critical", 1}, {"High", 3}, {"Medium", 5}, {"Low", 2}}}}));
+    }
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
+TEST(BulkArtifacts, ShowLabelsAlwaysAndTheOverviewWhenAsked) {
+  Options o;
+  o.seed_artifacts = 2;
+  DevServer server(o);
+  ASSERT_TRUE(server.Start().ok());
+  httplib::Client c("127.0.0.1", server.port());
+  c.set_basic_auth("admin", kDefaultAdminPassword);
+  auto plain = c.Get("/api/v2.0/projects/bench/repositories/app/artifacts");
+  ASSERT_TRUE(plain && plain->status == 200);
+  Json listed = Json::parse(plain->body);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0]["labels"].size(), 5u);
+  EXPECT_FALSE(listed[0].contains("scan_overview"));
+  auto asked = c.Get("/api/v2.0/projects/bench/repositories/app/artifacts?with_scan_overview=true");
+  ASSERT_TRUE(asked && asked->status == 200);
+  EXPECT_TRUE(Json::parse(asked->body)[0].contains("scan_overview"));
+}
+
 TEST_F(ArtifactsTest, AnswersErrorsForBadAddresses) {
   struct Case {
     std::string path;
@@ -221,7 +293,7 @@ TEST_F(ArtifactsTest, ScanStartsStopsAndFinishes) {
 
   {
     std::lock_guard lock(server_.store().mu);
-    server_.store().scan_millis = 0;
+    server_.store().scans.scan_millis = 0;
   }
   EXPECT_EQ(Post(scan, nullptr).status, 202);
   auto done = Get(kLibrary + "redis/artifacts/latest?with_scan_overview=true");
@@ -231,6 +303,100 @@ TEST_F(ArtifactsTest, ScanStartsStopsAndFinishes) {
   EXPECT_TRUE(report.contains("severity"));
   EXPECT_TRUE(report["summary"].contains("total"));
   EXPECT_EQ(Post(scan + "/stop", nullptr).status, 409);  // already finished
+}
+
+// The first report of the artifact's overview; null without one.
+Json ReportOf(const Json& artifact) {
+  Json overview = artifact.value("scan_overview", Json::object());
+  return overview.empty() ? Json() : overview.begin().value();
+}
+
+TEST_F(ArtifactsTest, ChosenOutcomesEndScansAfterRisingProgress) {
+  const std::string artifact = kLibrary + "redis/artifacts/latest";
+  const std::string overview = artifact + "?with_scan_overview=true";
+  auto control = [&](const std::string& method, const Json& body) {
+    httplib::Client c("127.0.0.1", server_.port());
+    auto r = method == "POST"  ? c.Post("/devserver/scans", body.dump(), "application/json")
+             : method == "GET" ? c.Get("/devserver/scans")
+                               : c.Delete("/devserver/scans");
+    return Read(r);
+  };
+  auto set =
+      control("POST", Json{{"rules",
+                            {{{"repository", "library/redis"},
+                              {"scan_millis", 400},
+                              {"times", 1},
+                              {"findings", {{"critical", 1}, {"High", 2}}},
+                              {"fixable", 1}},
+                             {{"repository", "library/redis"}, {"scan_millis", 0}, {"status", "error"}, {"times", 1}},
+                             {{"repository", "library/redis"}, {"scan_millis", 0}, {"status", "Stopped"}}}}});
+  ASSERT_EQ(set.status, 200) << set.body;
+  ASSERT_EQ(set.body["rules"].size(), 3u);
+  EXPECT_EQ(set.body["rules"][0]["findings"], (Json{{"Critical", 1}, {"High", 2}}));
+
+  // Running, with a rising percentage, until the time is up; then the chosen findings.
+  ASSERT_EQ(Post(artifact + "/scan", nullptr).status, 202);
+  std::vector<int64_t> percents;
+  Json report;
+  for (int i = 0; i < 40; ++i) {
+    report = ReportOf(Get(overview).body);
+    if (report["scan_status"] != "Running") break;
+    percents.push_back(report["complete_percent"].get<int64_t>());
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  ASSERT_GE(percents.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_LT(percents.front(), percents.back());
+  EXPECT_LE(percents.back(), 99);
+  EXPECT_EQ(report["scan_status"], "Success");
+  EXPECT_EQ(report["complete_percent"], 100);
+  EXPECT_EQ(report["severity"], "Critical");
+  EXPECT_EQ(report["summary"], (Json{{"total", 3}, {"fixable", 1}, {"summary", {{"Critical", 1}, {"High", 2}}}}));
+
+  // Each rule of one use is gone once taken; the last one stays.
+  ASSERT_EQ(Post(artifact + "/scan", nullptr).status, 202);
+  report = ReportOf(Get(overview).body);
+  EXPECT_EQ(report["scan_status"], "Error");
+  EXPECT_FALSE(report.contains("summary"));
+  EXPECT_TRUE(report.contains("end_time"));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Post(artifact + "/scan", nullptr).status, 202);
+    EXPECT_EQ(ReportOf(Get(overview).body)["scan_status"], "Stopped");
+  }
+  EXPECT_EQ(control("GET", nullptr).body["rules"].size(), 1u);
+
+  // Rules for another repository or digest do not apply; DELETE goes back to the flags' plan.
+  ASSERT_EQ(control("POST", Json{{"scan_millis", 0},
+                                 {"rules",
+                                  {{{"digest", "sha256:0"}, {"status", "Error"}},
+                                   {{"repository", "library/nginx"}, {"status", "Error"}}}}})
+                .status,
+            200);
+  ASSERT_EQ(Post(artifact + "/scan", nullptr).status, 202);
+  EXPECT_EQ(ReportOf(Get(overview).body)["scan_status"], "Success");
+  auto cleared = control("DELETE", nullptr);
+  EXPECT_EQ(cleared.body,
+            (Json{{"scan_millis", 2000}, {"default", {{"status", "Success"}}}, {"rules", Json::array()}}));
+
+  for (const Json& bad : {Json{{"rules", {{{"status", "Done"}}}}}, Json{{"rules", {{{"findings", {{"severe", 1}}}}}}},
+                          Json{{"rules", {{{"times", 0}}}}}, Json{{"scan_millis", -1}}, Json{{"what", 1}}})
+    EXPECT_EQ(control("POST", bad).status, 400) << bad;
+}
+
+TEST(ScanFlags, EndEveryScanAsChosen) {
+  Options o;
+  o.seed = "demo";
+  o.scan_millis = 0;
+  ASSERT_TRUE(ParseScanFindings("medium=4,unknown=1", o.scan_outcome).ok());
+  DevServer server(o);
+  ASSERT_TRUE(server.Start().ok());
+  httplib::Client c("127.0.0.1", server.port());
+  c.set_basic_auth("admin", kDefaultAdminPassword);
+  ASSERT_EQ(c.Post(kLibrary + "redis/artifacts/latest/scan")->status, 202);
+  Json report = ReportOf(Json::parse(c.Get(kLibrary + "redis/artifacts/latest?with_scan_overview=true")->body));
+  EXPECT_EQ(report["scan_status"], "Success");
+  EXPECT_EQ(report["severity"], "Medium");
+  EXPECT_EQ(report["summary"], (Json{{"total", 5}, {"fixable", 0}, {"summary", {{"Medium", 4}, {"Unknown", 1}}}}));
 }
 
 TEST_F(ArtifactsTest, LabelsAreUniquePerScopeAndChangeable) {

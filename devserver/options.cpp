@@ -23,12 +23,16 @@ Flags:
   --fail PREFIX=STATUS     answer STATUS for paths starting with PREFIX (repeatable)
   --malformed PREFIX       answer invalid JSON for paths starting with PREFIX (repeatable)
   --drop PREFIX            close the connection without answering (repeatable)
+  --scan-millis N          how long a started scan runs (default 2000)
+  --scan-findings LIST     findings of every finished scan, e.g. critical=1,high=2,fixable=1
+                           (severities critical, high, medium, low, unknown; default: made up)
+  --scan-status STATUS     how every started scan ends: success (default), error or stopped
   --tls-cert FILE --tls-key FILE   serve HTTPS
   --threads N              worker threads (default 128)
 
 A PREFIX is matched against the raw request path, with or without the leading /api/v2.0.
 Control endpoints (no authentication): GET|POST|DELETE /devserver/faults,
-GET|DELETE /devserver/requests, POST /devserver/reset.
+GET|DELETE /devserver/requests, GET|POST|DELETE /devserver/scans, POST /devserver/reset.
 )";
 }
 
@@ -116,6 +120,20 @@ Result<Options> ParseOptions(const std::vector<std::string>& args, const char* e
       o.faults.push_back(*r);
     } else if (flag == "--malformed" || flag == "--drop") {
       SKELDA_TRY(prefix_rule(flag == "--drop"));
+    } else if (flag == "--scan-millis") {
+      auto n = number();
+      if (!n) return n.error();
+      o.scan_millis = *n;
+    } else if (flag == "--scan-findings") {
+      auto v = next();
+      if (!v) return v.error();
+      if (auto st = ParseScanFindings(*v, o.scan_outcome); !st) return Error("--scan-findings: " + st.error().Text());
+    } else if (flag == "--scan-status") {
+      auto v = next();
+      if (!v) return v.error();
+      auto s = ParseScanStatus(*v);
+      if (!s) return Error("--scan-status: " + s.error().Text());
+      o.scan_outcome.status = *s;
     } else if (flag == "--tls-cert" || flag == "--tls-key") {
       auto v = next();
       if (!v) return v.error();

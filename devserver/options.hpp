@@ -8,6 +8,7 @@
 
 #include "core/result.hpp"
 #include "devserver/faults.hpp"
+#include "devserver/scans.hpp"
 
 namespace skelda::devserver {
 
@@ -22,6 +23,8 @@ struct Options {
   int64_t seed_users = 0;      // bulk users for benchmarks
   int64_t latency_ms = 0;
   std::vector<FaultRule> faults;
+  int64_t scan_millis = 2000;  // how long a started scan runs
+  ScanOutcome scan_outcome;    // what every started scan ends with
   std::string tls_cert;
   std::string tls_key;
   int threads = 128;  // worker threads; each keep-alive connection holds one

@@ -89,6 +89,7 @@ DevServer::~DevServer() { Stop(); }
 void DevServer::Seed() {
   std::lock_guard lock(store_.mu);
   store_.Clear();
+  store_.scans = ScanPlan{.scan_millis = options_.scan_millis, .outcome = options_.scan_outcome, .rules = {}};
   SeedUsers(store_, options_.admin_password);
   for (const auto& [name, password] : options_.extra_users) {
     if (store_.FindUser(name)) continue;
@@ -308,6 +309,25 @@ void DevServer::HandleControl(const httplib::Request& req, httplib::Response& re
       if (j.is_array()) j = Json{{"rules", j}};
       if (auto st = faults_.Apply(j); !st) return bad(st.error().Text());
       return send(200, faults_.ToJson());
+    }
+  } else if (path == "/devserver/scans") {
+    std::lock_guard lock(store_.mu);
+    ScanPlan& plan = store_.scans;
+    if (req.method == "GET") return send(200, plan.ToJson());
+    if (req.method == "DELETE") {
+      plan = ScanPlan{.scan_millis = options_.scan_millis, .outcome = options_.scan_outcome, .rules = {}};
+      return send(200, plan.ToJson());
+    }
+    if (req.method == "POST" || req.method == "PUT") {
+      Json j;
+      try {
+        j = Json::parse(req.body);
+      } catch (const std::exception&) {
+        return bad("the scans body is not valid JSON");
+      }
+      if (j.is_array()) j = Json{{"rules", j}};
+      if (auto st = plan.Apply(j); !st) return bad(st.error().Text());
+      return send(200, plan.ToJson());
     }
   } else if (path == "/devserver/reset") {
     if (req.method == "POST") {

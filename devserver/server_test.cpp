@@ -90,10 +90,28 @@ TEST(ParseOptions, ReadsFlagsAndEnvironment) {
   EXPECT_EQ(ParseOptions({"--admin-password", "Flag1"}, "EnvPass1")->admin_password, "Flag1");
   EXPECT_EQ(ParseOptions({}, nullptr)->admin_password, kDefaultAdminPassword);
 
-  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-           {"--port"}, {"--port", "x"}, {"--port", "70000"}, {"--fail", "/p"}, {"--fail", "p=500"},
-           {"--tls-key", "k"}, {"--user", "nopassword"}, {"--what"}})
-    EXPECT_FALSE(ParseOptions(bad, nullptr).ok()) << bad[0];
+  const std::vector<std::vector<std::string>> refused = {
+      {"--port"}, {"--port", "x"}, {"--port", "70000"}, {"--fail", "/p"}, {"--fail", "p=500"},
+      {"--tls-key", "k"}, {"--user", "nopassword"}, {"--what"}, {"--scan-findings", "severe=1"},
+      {"--scan-findings", "high=-1"}, {"--scan-findings", "high"}, {"--scan-status", "done"},
+      {"--scan-millis", "-5"}};
+  for (const auto& bad : refused)
+    EXPECT_FALSE(ParseOptions(bad, nullptr).ok()) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
+}
+
+TEST(ParseOptions, ReadsScanOutcome) {
+  auto o = ParseOptions(
+      {"--scan-millis", "300", "--scan-findings", "CRITICAL=1,high=2,low=0,fixable=1", "--scan-status=error"}, nullptr);
+  ASSERT_TRUE(o.ok()) << o.error().Text();
+  EXPECT_EQ(o->scan_millis, 300);
+  EXPECT_EQ(o->scan_outcome.status, "Error");
+  ASSERT_TRUE(o->scan_outcome.findings.has_value());
+  EXPECT_EQ(*o->scan_outcome.findings, (std::map<std::string, int64_t>{{"Critical", 1}, {"High", 2}}));
+  EXPECT_EQ(o->scan_outcome.fixable, 1);
+  auto plain = ParseOptions({}, nullptr);
+  EXPECT_EQ(plain->scan_millis, 2000);
+  EXPECT_EQ(plain->scan_outcome.status, "Success");
+  EXPECT_FALSE(plain->scan_outcome.findings.has_value());  // made up from the digest
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "devserver/scans.hpp"
+
 namespace skelda::devserver {
 
 struct User {
@@ -179,10 +181,10 @@ struct Tag {
   std::string pull_time;
 };
 
-// The latest vulnerability scan of an artifact. A running scan finishes once Store::scan_millis
-// have passed since `started_ms`, the next time the artifact is looked at.
+// The latest vulnerability scan of an artifact. A running scan ends (with `outcome`) once
+// `run_millis` have passed since `started_ms`, the next time the artifact is looked at.
 struct Scan {
-  std::string status;  // "Running", "Success", "Stopped"
+  std::string status;  // "Running", "Success", "Error", "Stopped"
   std::string report_id;
   std::string start_time;
   std::string end_time;
@@ -191,6 +193,8 @@ struct Scan {
   // Severity ("Critical", ...) to count; empty: nothing found.
   std::map<std::string, int64_t> summary;
   int64_t fixable = 0;
+  int64_t run_millis = 0;
+  ScanOutcome outcome;  // what a running scan ends with
 };
 
 struct Artifact {
@@ -208,7 +212,7 @@ struct Artifact {
   std::map<std::string, std::string> annotations;
   std::vector<Tag> tags;           // in creation order
   std::vector<int64_t> label_ids;  // in attachment order
-  bool always_detailed = false;    // listed with labels and scan overview whatever is asked (benchmarks)
+  bool always_detailed = false;    // listed with labels whatever is asked (benchmarks)
   std::optional<Scan> scan;
 };
 
@@ -234,7 +238,7 @@ class Store {
   std::map<int64_t, Schedule> schedules;
   std::map<int64_t, Artifact> artifacts;
   std::map<int64_t, Label> labels;
-  int64_t scan_millis = 2000;  // how long a started scan runs; kept by Clear()
+  ScanPlan scans;  // how started scans run and end; kept by Clear()
 
   // The projects in name order and the quotas in ID order. An index whose size differs from its
   // map's (a record put into the map directly) is not used: the listings then walk the map.

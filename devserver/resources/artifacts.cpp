@@ -1,5 +1,6 @@
 // Artifacts of a repository: list, get by tag or digest, delete; vulnerability scans (start, stop);
 // the tags of an artifact; labels attached to an artifact.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <regex>
@@ -10,8 +11,10 @@ namespace skelda::devserver {
 namespace {
 
 constexpr const char* kZeroTime = "0001-01-01T00:00:00.000Z";
-constexpr const char* kReportKind = "application/vnd.security.vulnerability.report; version=1.1";
-constexpr const char* kSeverities[] = {"Critical", "High", "Medium", "Low"};  // most severe first
+// The vulnerability report types a scan overview can be asked for (X-Accept-Vulnerabilities);
+// the first is the one given when the request names none.
+constexpr const char* kReportKinds[] = {"application/vnd.security.vulnerability.report; version=1.1",
+                                        "application/vnd.scanner.adapter.vuln.report.harbor+json; version=1.0"};
 
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -64,37 +67,69 @@ std::string InnerName(const Store& store, const Artifact& a) {
   return repo.name.substr(project.name.size() + 1);
 }
 
+// Ends a scan as its outcome says; findings not chosen are made up from the digest.
 void FinishScan(Scan& scan, const std::string& digest) {
-  scan.status = "Success";
+  scan.status = scan.outcome.status;
   scan.end_time = NowTime();
   scan.duration = std::max<int64_t>(1, (SteadyMs() - scan.started_ms) / 1000);
-  uint64_t h = Hash(digest, 99);
   scan.summary.clear();
+  scan.fixable = 0;
+  if (scan.status != "Success") return;
+  if (scan.outcome.findings) {
+    scan.summary = *scan.outcome.findings;
+    scan.fixable = scan.outcome.fixable;
+    return;
+  }
+  uint64_t h = Hash(digest, 99);
   int64_t counts[] = {static_cast<int64_t>(h % 2), static_cast<int64_t>((h >> 8) % 4),
                       static_cast<int64_t>((h >> 16) % 7), static_cast<int64_t>((h >> 24) % 5)};
   int64_t total = 0;
   for (int i = 0; i < 4; ++i) {
-    if (counts[i]) scan.summary[kSeverities[i]] = counts[i];
+    if (counts[i]) scan.summary[kScanSeverities[i]] = counts[i];
     total += counts[i];
   }
   scan.fixable = total / 2;
 }
 
 // Ends a running scan whose time is up.
-void Settle(Store& store, Artifact& a) {
-  if (a.scan && a.scan->status == "Running" && SteadyMs() - a.scan->started_ms >= store.scan_millis)
+void Settle(Artifact& a) {
+  if (a.scan && a.scan->status == "Running" && SteadyMs() - a.scan->started_ms >= a.scan->run_millis)
     FinishScan(*a.scan, a.digest);
 }
 
-Json ScanOverviewJson(const Store& store, const Scan& s) {
+// The report types of the request's X-Accept-Vulnerabilities (comma-separated, compared without
+// blanks and case), in the server's order; without the header, the default type.
+std::vector<const char*> AcceptedReports(const Ctx& ctx) {
+  auto squeeze = [](std::string_view text) {
+    std::string out;
+    for (char c : text)
+      if (c != ' ' && c != '\t') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return out;
+  };
+  std::string header = ctx.Header("X-Accept-Vulnerabilities");
+  if (squeeze(header).empty()) return {kReportKinds[0]};
+  std::vector<std::string> asked;
+  for (size_t start = 0; start <= header.size();) {
+    size_t end = std::min(header.find(',', start), header.size());
+    asked.push_back(squeeze(std::string_view(header).substr(start, end - start)));
+    start = end + 1;
+  }
+  std::vector<const char*> out;
+  for (const char* kind : kReportKinds)
+    if (std::find(asked.begin(), asked.end(), squeeze(kind)) != asked.end()) out.push_back(kind);
+  return out;
+}
+
+// One report of the overview: its status, progress and, once it succeeded, the findings.
+Json ScanReportJson(const Scan& s) {
   Json report{{"report_id", s.report_id},
               {"scan_status", s.status},
               {"start_time", s.start_time},
               {"scanner", Json{{"name", "Trivy"}, {"vendor", "Aqua Security"}, {"version", "v0.50.1"}}}};
   if (s.status == "Running") {
     int64_t elapsed = SteadyMs() - s.started_ms;
-    report["complete_percent"] = store.scan_millis > 0 ? std::min<int64_t>(99, elapsed * 100 / store.scan_millis) : 0;
-    return Json{{kReportKind, report}};
+    report["complete_percent"] = s.run_millis > 0 ? std::min<int64_t>(99, elapsed * 100 / s.run_millis) : 0;
+    return report;
   }
   report["end_time"] = s.end_time;
   report["duration"] = s.duration;
@@ -103,7 +138,7 @@ Json ScanOverviewJson(const Store& store, const Scan& s) {
     std::string severity = "None";
     int64_t total = 0;
     Json by_severity = Json::object();
-    for (const char* level : kSeverities) {
+    for (const char* level : kScanSeverities) {
       auto it = s.summary.find(level);
       if (it == s.summary.end()) continue;
       if (severity == "None") severity = level;
@@ -113,7 +148,7 @@ Json ScanOverviewJson(const Store& store, const Scan& s) {
     report["severity"] = severity;
     report["summary"] = Json{{"total", total}, {"fixable", s.fixable}, {"summary", by_severity}};
   }
-  return Json{{kReportKind, report}};
+  return report;
 }
 
 Json TagJson(const Artifact& a, const Tag& t) {
@@ -126,6 +161,7 @@ struct Detail {
   bool tags = true;
   bool labels = false;
   bool scan_overview = false;
+  std::vector<const char*> reports;  // the keys of the scan overview
 };
 
 Json ArtifactJson(const Store& store, const Artifact& a, const Detail& detail) {
@@ -160,7 +196,12 @@ Json ArtifactJson(const Store& store, const Artifact& a, const Detail& detail) {
       if (auto it = store.labels.find(id); it != store.labels.end()) labels.push_back(LabelJson(it->second));
     j["labels"] = labels;
   }
-  if (detail.scan_overview && a.scan) j["scan_overview"] = ScanOverviewJson(store, *a.scan);
+  if (detail.scan_overview && a.scan && !detail.reports.empty()) {
+    Json report = ScanReportJson(*a.scan);
+    Json overview = Json::object();
+    for (const char* kind : detail.reports) overview[kind] = report;
+    j["scan_overview"] = overview;
+  }
   return j;
 }
 
@@ -187,6 +228,7 @@ std::optional<Detail> ReadDetail(Ctx& ctx) {
   d.tags = *tags;
   d.labels = *labels;
   d.scan_overview = *scan;
+  if (d.scan_overview) d.reports = AcceptedReports(ctx);
   return d;
 }
 
@@ -231,7 +273,7 @@ std::optional<Target> PathArtifact(Ctx& ctx, bool write) {
                         : std::any_of(a->tags.begin(), a->tags.end(), [&](const Tag& tag) { return tag.name == ref; });
     if (match) {
       t->artifact = a;
-      Settle(ctx.store, *a);
+      Settle(*a);
       return t;
     }
   }
@@ -245,7 +287,7 @@ void ListArtifacts(Ctx& ctx) {
   auto detail = ReadDetail(ctx);
   if (!detail) return;
   auto items = ctx.store.ArtifactsOf(t->repo->id);
-  for (Artifact* a : items) Settle(ctx.store, *a);
+  for (Artifact* a : items) Settle(*a);
   // Newest first.
   std::stable_sort(items.begin(), items.end(), [](const Artifact* a, const Artifact* b) {
     return a->push_time != b->push_time ? a->push_time > b->push_time : a->id > b->id;
@@ -254,7 +296,7 @@ void ListArtifacts(Ctx& ctx) {
   std::function<Json(const Artifact&)> to_json = [&](const Artifact& a) {
     if (!a.always_detailed) return ArtifactJson(store, a, *detail);
     Detail full = *detail;
-    full.labels = full.scan_overview = true;
+    full.labels = true;
     return ArtifactJson(store, a, full);
   };
   // "tags" (tag names) and "labels" (label IDs) work whatever the record shows.
@@ -303,6 +345,9 @@ void StartScan(Ctx& ctx) {
   scan.start_time = NowTime();
   scan.started_ms = SteadyMs();
   scan.report_id = MakeReportId(a.digest + scan.start_time + std::to_string(scan.started_ms));
+  ScanRule plan = ctx.store.scans.Take(t->repo->name, a.digest);
+  scan.run_millis = plan.scan_millis;
+  scan.outcome = plan.outcome;
   a.scan = scan;
   ctx.SendEmpty(202);
 }

@@ -253,3 +253,56 @@ def _is_json(text):
         return True
     except ValueError:
         return False
+
+
+REPORT_V11 = "application/vnd.security.vulnerability.report; version=1.1"
+REPORT_V10 = "application/vnd.scanner.adapter.vuln.report.harbor+json; version=1.0"
+
+
+def _report(srv, path, accept=REPORT_V11):
+    """The one report of an artifact's scan overview, asked for as a client asks for it."""
+    overview = srv.api("GET", path + "?with_scan_overview=true",
+                       headers={"X-Accept-Vulnerabilities": accept}).json["scan_overview"]
+    assert list(overview) == [accept], overview
+    return overview[accept]
+
+
+def test_scan_overview_only_when_asked_keyed_by_accepted_type(devserver):
+    listing = "/projects/library/repositories/nginx/artifacts"
+    assert not any("scan_overview" in a for a in devserver.api("GET", listing).json)
+    both = devserver.api("GET", listing + "?with_scan_overview=true",
+                         headers={"X-Accept-Vulnerabilities": f"{REPORT_V11}, {REPORT_V10}"}).json
+    scanned = [a["scan_overview"] for a in both if "scan_overview" in a]
+    assert len(scanned) == 1 and list(scanned[0]) == [REPORT_V11, REPORT_V10]
+    summary = scanned[0][REPORT_V10]["summary"]
+    assert summary == {"total": 11, "fixable": 6, "summary": {"Critical": 1, "High": 3, "Medium": 5, "Low": 2}}
+
+
+def test_scan_runs_over_polls_and_ends_as_chosen(devserver_factory):
+    srv = devserver_factory("--seed", "demo", "--scan-millis", "500", "--scan-findings", "critical=1,high=2")
+    artifact = "/projects/library/repositories/redis/artifacts/latest"
+    assert srv.api("POST", artifact + "/scan").status == 202
+    percents, report = [], None
+    for _ in range(50):
+        report = _report(srv, artifact, REPORT_V10)
+        if report["scan_status"] != "Running":
+            break
+        percents.append(report["complete_percent"])
+        time.sleep(0.05)
+    assert len(percents) >= 3 and percents == sorted(percents) and percents[0] < percents[-1] <= 99, percents
+    assert report["scan_status"] == "Success" and report["severity"] == "Critical"
+    assert report["summary"]["total"] == 3 and report["summary"]["summary"] == {"Critical": 1, "High": 2}
+
+    # Per test: the next scan of redis fails, the one after is stopped; a reset forgets both.
+    answer = srv.raw("POST", "/devserver/scans", {"scan_millis": 0, "rules": [
+        {"repository": "library/redis", "status": "error", "times": 1},
+        {"repository": "library/redis", "status": "stopped", "times": 1}]})
+    assert answer.status == 200, answer
+    for status in ("Error", "Stopped", "Success"):
+        assert srv.api("POST", artifact + "/scan").status == 202
+        assert _report(srv, artifact)["scan_status"] == status
+    srv.raw("POST", "/devserver/scans", {"rules": [{"status": "Error"}]})
+    srv.reset()
+    assert srv.raw("GET", "/devserver/scans").json == {
+        "scan_millis": 500, "default": {"status": "Success", "findings": {"Critical": 1, "High": 2}, "fixable": 0},
+        "rules": []}

@@ -1,8 +1,10 @@
 """The Debian package: built by CPack from the build tree, unpacked into a temporary root, and
 the binary, its man pages and its completion scripts used from there."""
 import glob
+import gzip
 import os
 import shlex
+import shutil
 import subprocess
 
 import pytest
@@ -99,3 +101,26 @@ def test_installed_man_page_renders(root):
                             "MANWIDTH": "100"}, capture_output=True, text=True, timeout=30)
     assert p.returncode == 0, p
     assert "skelda-project-list - List projects" in p.stdout and "--page-size" in p.stdout
+
+
+def test_copyright_and_changelog(deb, root):
+    doc = root / "usr/share/doc/skelda"
+    # The machine-readable format: a header paragraph, then Files paragraphs with their licence.
+    paragraphs = [p for p in (doc / "copyright").read_text().split("\n\n") if p.strip()]
+    assert paragraphs[0].startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+    assert "\nUpstream-Name: skelda\n" in paragraphs[0]
+    files = [p for p in paragraphs if p.startswith("Files: ")]
+    assert files and files[0].startswith("Files: *\n")
+    assert all("\nCopyright: " in p and "\nLicense: " in p for p in files), files
+    # A native package: its changelog is changelog.gz, its first entry the package's version.
+    changelog = gzip.decompress((doc / "changelog.gz").read_bytes()).decode()
+    assert changelog.startswith(f"skelda ({field(deb, 'Version')}) "), changelog
+    assert (doc / "copyright").stat().st_mode & 0o777 == 0o644
+
+
+@pytest.mark.skipif(not shutil.which("lintian"), reason="lintian is not installed")
+def test_lintian_reports_no_errors(deb):
+    p = subprocess.run(["lintian", "--no-cfg", "--fail-on", "error", deb], capture_output=True, text=True,
+                       timeout=300)
+    errors = [line for line in p.stdout.splitlines() if line.startswith("E:")]
+    assert p.returncode == 0 and not errors, p.stdout + p.stderr
