@@ -1,12 +1,44 @@
-// The `instance` group command and its subcommands.
+// The `instance` group command, its subcommands and the instance picker.
 #include "cmd/skelda/instance/instance.hpp"
 
-#include "cmd/skelda/instance/instance_calls.hpp"
-#include "cmd/skelda/run/list_flags.hpp"
-#include "cmd/skelda/instance/instance_picker.hpp"
 #include "cmd/skelda/instance/list_view.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
+#include "cmd/skelda/run/pick.hpp"
+#include "cmd/skelda/run/validate.hpp"
+#include "core/log.hpp"
+#include "sdk/v2.0/preheat.hpp"
 
 namespace skelda::cmd::instance {
+
+namespace {
+
+// The chosen instance's name. Without a terminal it fails before any request, naming the argument
+// to pass; a failed listing ends it with that error, and leaving without a choice is an error.
+Result<std::string> GetInstanceFromUser(const Context& ctx) {
+  static constexpr PickSpec kSpec{.what = "the instance",
+                                  .pass = "pass the instance name as an argument or --id",
+                                  .title = "Instance",
+                                  .none_chosen = "no instance selected"};
+  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+    auto api = ctx.Api();
+    if (!api) return Error::Wrap("failed to list instances", api.error());
+    auto instances = sdk::client::ListAllInstances(*api);
+    if (!instances) return Error::Wrap("failed to list instances", instances.error());
+    return PickRecordsOf<std::string>(*instances, [](const auto& i) { return std::pair{i.Name, i.Name}; });
+  });
+}
+
+// The name of the instance with this id (every page searched).
+Result<std::string> GetInstanceNameByID(const Context& ctx, int64_t id) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  auto found = sdk::client::FindInstanceById(*api, id);
+  if (!found) return found.error();
+  if (!*found) return Error("no instance found with ID: " + std::to_string(id), ErrorKind::kNotFound);
+  return (*found)->Name;
+}
+
+}  // namespace
 
 std::unique_ptr<cli::Command> Instance() {
   auto cmd = cli::NewCommand("instance");
@@ -22,50 +54,53 @@ std::unique_ptr<cli::Command> Instance() {
 
 Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
   cmd::instance::CreateView v = opts.values;
-  if (v.Name.empty() || v.Vendor.empty() || v.Endpoint.empty())
-    SKELDA_TRY(cmd::instance::CreateInstanceView(ctx.io, v));
-  sdk::models::Instance instance;
-  instance.Vendor = v.Vendor;
-  instance.Name = v.Name;
-  instance.Description = v.Description;
-  instance.Endpoint = v.Endpoint;
-  instance.AuthMode = v.AuthMode;
-  instance.AuthInfo = v.AuthInfo;
-  instance.Enabled = v.Enabled;
-  instance.Insecure = v.Insecure;
-  if (auto created = cmd::instance::CreateInstance(ctx.client, instance); !created)
+  if (v.Name.empty() || v.Vendor.empty() || v.Endpoint.empty()) SKELDA_TRY(CreateInstanceView(ctx.io, v));
+  sdk::models::Instance body{.AuthInfo = v.AuthInfo,
+                             .AuthMode = v.AuthMode,
+                             .Description = v.Description,
+                             .Enabled = v.Enabled,
+                             .Endpoint = std::string(cmd::TrimSpace(v.Endpoint)),
+                             .Insecure = v.Insecure,
+                             .Name = v.Name,
+                             .Vendor = v.Vendor};
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to create instance", api.error());
+  if (auto created = sdk::client::CreateInstance(*api, body); !created)
     return Error::Wrap("failed to create instance", created.error());
+  log::Info("Instance {} created", v.Name);
   return Ok();
 }
 
 Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   std::string name;
   if (opts.id != -1) {
-    auto found = cmd::instance::GetInstanceNameByID(ctx.client, opts.id);
+    auto found = GetInstanceNameByID(ctx, opts.id);
     if (!found) return found.error();
     name = *found;
   } else if (!opts.args.empty()) {
     name = opts.args[0];
     if (name.empty()) return Error("instance name cannot be empty");
   } else {
-    auto picked = cmd::instance::GetInstanceFromUser(ctx);
+    auto picked = GetInstanceFromUser(ctx);
     if (!picked) return picked.error();
     name = *picked;
   }
-  if (auto deleted = cmd::instance::DeleteInstance(ctx.client, name); !deleted)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to delete instance", api.error());
+  if (auto deleted = sdk::client::DeleteInstance(*api, name); !deleted)
     return Error::Wrap("failed to delete instance", deleted.error());
+  log::Info("instance deleted successfully");
   return Ok();
 }
 
 Status RunListInstance(Context& ctx, const ListOptions& opts) {
-  auto listed = cmd::instance::ListInstance(ctx.client, opts.flags);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get instance list", api.error());
+  const ListFlags& f = opts.flags;
+  auto listed = sdk::client::ListInstances(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
   if (!listed) return Error::Wrap("failed to get instance list", listed.error());
-  if (!ctx.format.empty()) {
-    if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
-      return Error::Wrap("Failed to print config", printed.error());
-    return Ok();
-  }
-  return cmd::instance::ListInstances(ctx.io, listed->Payload);
+  return PrintResult(
+      ctx, *listed, [&] { return ListInstances(ctx.io, listed->Payload); }, "Failed to print config");
 }
 
 std::unique_ptr<cli::Command> CreateInstanceCommand() {

@@ -1,15 +1,18 @@
 // `scanner delete`: removes a registration, named or picked.
-#include "cmd/skelda/scanner/scanner_calls.hpp"
-#include "cmd/skelda/scanner/scanner.hpp"
-
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/scanner/scanner.hpp"
+#include "core/log.hpp"
+
 namespace skelda::cmd::scanner {
 
 Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  if (auto deleted = cmd::scanner::DeleteScanner(ctx.client, *uuid); !deleted)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to delete scanner", api.error());
+  if (auto deleted = sdk::client::DeleteScanner(*api, *uuid); !deleted)
     return Error::Wrap("failed to delete scanner", deleted.error());
+  log::Info("Scanner deleted successfully");
   return Ok();
 }
 

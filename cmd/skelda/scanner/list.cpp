@@ -1,20 +1,21 @@
 // `scanner list`: the registrations as a table, or with -o the registrations in that format.
 #include "cmd/skelda/scanner/list_view.hpp"
-#include "cmd/skelda/scanner/scanner_calls.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/log.hpp"
 
 namespace skelda::cmd::scanner {
 
 Status RunListScanner(Context& ctx, const ListOptions&) {
-  auto listed = cmd::scanner::ListScanners(ctx.client);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to list scanners", api.error());
+  auto listed = sdk::client::ListScanners(*api);
   if (!listed) return Error::Wrap("failed to list scanners", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No scanners found");
     return Ok();
   }
   const std::vector<sdk::models::ScannerRegistration>& scanners = listed->Payload;
-  return PrintResult(ctx, scanners, [&] { return cmd::scanner::ListScanners(ctx.io, scanners); });
+  return PrintResult(ctx, scanners, [&] { return ListScanners(ctx.io, scanners); });
 }
 
 std::unique_ptr<cli::Command> ListScannerCommand() {

@@ -1,6 +1,5 @@
 // `scanner metadata`: what the adapter of a registration says about itself.
 #include "cmd/skelda/scanner/metadata_view.hpp"
-#include "cmd/skelda/scanner/scanner_calls.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 
 #include "cmd/skelda/complete/names.hpp"
@@ -9,9 +8,11 @@ namespace skelda::cmd::scanner {
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  auto metadata = cmd::scanner::GetScannerMetadata(ctx.client, *uuid);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get scanner metadata", api.error());
+  auto metadata = sdk::client::GetScannerMetadata(*api, *uuid);
   if (!metadata) return Error::Wrap("failed to get scanner metadata", metadata.error());
-  return PrintResult(ctx, *metadata, [&] { return cmd::scanner::DisplayScannerMetadata(ctx.io, metadata->Payload); });
+  return PrintResult(ctx, *metadata, [&] { return DisplayScannerMetadata(ctx.io, metadata->Payload); });
 }
 
 std::unique_ptr<cli::Command> MetadataScannerCommand() {

@@ -1,9 +1,8 @@
-// The `scanner` group command, its shared flags and the lookup of a scanner by name.
+// The `scanner` group command, its shared flags, the picker and the lookup of a scanner by name.
 #include "cmd/skelda/scanner/scanner.hpp"
 
-#include "cmd/skelda/scanner/scanner_calls.hpp"
+#include "cmd/skelda/run/pick.hpp"
 #include "core/quote.hpp"
-#include "cmd/skelda/scanner/scanner_picker.hpp"
 
 namespace skelda::cmd::scanner {
 
@@ -20,22 +19,64 @@ std::unique_ptr<cli::Command> Scanner() {
   return cmd;
 }
 
-Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args) {
-  if (args.empty()) return cmd::scanner::GetScannerIdFromUser(ctx);
-  auto found = cmd::scanner::GetScannerByName(ctx.client, args[0]);
-  if (!found) return Error::Wrap("failed to retrieve scanner by name " + Quote(args[0]), found.error());
-  return found->UUID;
+const UpdateFlagTable<CreateView> kScannerFlags = {
+    {"name", 0, "New name for the scanner", [](CreateView& v) { return &v.Name; }},
+    {"description", 0, "New description for the scanner", [](CreateView& v) { return &v.Description; }},
+    {"auth", 0, "Authentication method [None|Basic|Bearer|X-ScannerAdapter-API-Key]",
+     [](CreateView& v) { return &v.Auth; }},
+    {"credential", 0, "Authorization header for the Scanner Adapter API",
+     [](CreateView& v) { return &v.AccessCredential; }},
+    {"url", 0, "Base URL of the scanner adapter", [](CreateView& v) { return &v.URL; }},
+    {"disabled", 0, "Disable the scanner registration", nullptr, [](CreateView& v) { return &v.Disabled; }},
+    {"skip-cert-verification", 0, "Skip certificate verification in HTTP requests", nullptr,
+     [](CreateView& v) { return &v.SkipCertVerify; }},
+    {"use-internal-addr", 0, "Use internal registry address for scanning", nullptr,
+     [](CreateView& v) { return &v.UseInternalAddr; }},
+};
+
+sdk::models::ScannerRegistrationReq RequestOf(const CreateView& v, std::string auth) {
+  return {.AccessCredential = v.AccessCredential,
+          .Auth = std::move(auth),
+          .Description = v.Description,
+          .Disabled = v.Disabled,
+          .Name = v.Name,
+          .SkipCertVerify = v.SkipCertVerify,
+          .URL = v.URL,
+          .UseInternalAddr = v.UseInternalAddr};
 }
 
-void AddScannerFlags(cli::Command& cmd, cmd::scanner::CreateView& v) {
-  cmd.StringFlag(&v.Name, "name", 0, "", "New name for the scanner")
-      .StringFlag(&v.Description, "description", 0, "", "New description for the scanner")
-      .StringFlag(&v.Auth, "auth", 0, "", "Authentication method [None|Basic|Bearer|X-ScannerAdapter-API-Key]")
-      .StringFlag(&v.AccessCredential, "credential", 0, "", "Authorization header for the Scanner Adapter API")
-      .StringFlag(&v.URL, "url", 0, "", "Base URL of the scanner adapter")
-      .BoolFlag(&v.Disabled, "disabled", 0, false, "Disable the scanner registration")
-      .BoolFlag(&v.SkipCertVerify, "skip-cert-verification", 0, false, "Skip certificate verification in HTTP requests")
-      .BoolFlag(&v.UseInternalAddr, "use-internal-addr", 0, false, "Use internal registry address for scanning");
+Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client) {
+  const auto& api = client.Get();
+  if (!api) return api.error();
+  return sdk::client::ListAllScanners(**api);
+}
+
+Result<std::string> GetScannerIdFromUser(const Context& ctx) {
+  static constexpr PickSpec kSpec{.what = "the scanner",
+                                  .pass = "pass the scanner name as an argument",
+                                  .title = "Scanner",
+                                  .none_chosen = kNoScannerSelected};
+  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+    auto scanners = ListAllScanners(ctx.client);
+    if (!scanners) return Error::Wrap("failed to list scanners", scanners.error());
+    return PickRecordsOf<std::string>(*scanners, [](const auto& s) { return std::pair{s.Name, s.UUID}; });
+  });
+}
+
+Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, const std::string& name) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  auto found = sdk::client::FindScannerByName(*api, name);
+  if (!found) return found.error();
+  if (!*found) return Error("scanner with name " + name + " not found", ErrorKind::kNotFound);
+  return std::move(**found);
+}
+
+Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args) {
+  if (args.empty()) return GetScannerIdFromUser(ctx);
+  auto found = GetScannerByName(ctx, args[0]);
+  if (!found) return Error::Wrap("failed to retrieve scanner by name " + Quote(args[0]), found.error());
+  return found->UUID;
 }
 
 }  // namespace skelda::cmd::scanner

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "cli/command.hpp"
+#include "cmd/skelda/run/api_client.hpp"
 #include "cmd/skelda/run/run.hpp"
-#include "core/result.hpp"
+#include "cmd/skelda/run/update_flags.hpp"
 #include "cmd/skelda/scanner/create_view.hpp"
+#include "core/result.hpp"
+#include "sdk/v2.0/scanner.hpp"
 
 namespace skelda::cmd::scanner {
 
@@ -53,7 +56,23 @@ Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts);
 // lookup is "failed to retrieve scanner by name %q: <cause>".
 Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args);
 
-// The values of the create and update flags, shared by both commands.
-void AddScannerFlags(cli::Command& cmd, cmd::scanner::CreateView& v);
+// The create and update flags, in the order they are declared and applied.
+extern const UpdateFlagTable<CreateView> kScannerFlags;
+
+// The request of a registration with the view's values and `auth`.
+sdk::models::ScannerRegistrationReq RequestOf(const CreateView& v, std::string auth);
+
+inline constexpr char kNoScannerSelected[] = "no scanner selected";
+
+// The chosen registration's UUID. Without a terminal it fails before any request, naming the
+// argument to pass; a failed listing and leaving without a choice are errors.
+Result<std::string> GetScannerIdFromUser(const Context& ctx);
+
+// The first registration named exactly `name` (every page searched); "scanner with name %s not
+// found" (kNotFound) when none is.
+Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, const std::string& name);
+
+// Every registration (pages of 100 until a short page).
+Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client);
 
 }  // namespace skelda::cmd::scanner

@@ -1,5 +1,4 @@
 // `scanner set-default`: the registration the server scans with unless told otherwise.
-#include "cmd/skelda/scanner/scanner_calls.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/quote.hpp"
 
@@ -8,7 +7,9 @@ namespace skelda::cmd::scanner {
 Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  if (auto set = cmd::scanner::SetDefaultScanner(ctx.client, *uuid); !set)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to set default scanner", api.error());
+  if (auto set = sdk::client::SetScannerAsDefault(*api, *uuid); !set)
     return Error::Wrap("failed to set default scanner", set.error());
   *ctx.io.out << "Scanner " << Quote(*uuid) << " successfully set as the default.\n";
   return Ok();

@@ -1,74 +1,38 @@
 // `scanner update`: the stored values, changed by the given flags, then the update form (without
 // a terminal the flags stand in for it).
-#include "cmd/skelda/scanner/scanner_calls.hpp"
+#include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/log.hpp"
 #include "core/quote.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
 namespace skelda::cmd::scanner {
-
-namespace {
-
-// The flags in the order their values are applied, each with the member it sets.
-struct UpdateFlag {
-  const char* name;
-  std::string* (*text)(cmd::scanner::CreateView&);
-  bool* (*boolean)(cmd::scanner::CreateView&) = nullptr;
-};
-
-using View = cmd::scanner::CreateView;
-const UpdateFlag kUpdateFlags[] = {
-    {"name", [](View& v) { return &v.Name; }},
-    {"description", [](View& v) { return &v.Description; }},
-    {"auth", [](View& v) { return &v.Auth; }},
-    {"credential", [](View& v) { return &v.AccessCredential; }},
-    {"url", [](View& v) { return &v.URL; }},
-    {"disabled", nullptr, [](View& v) { return &v.Disabled; }},
-    {"skip-cert-verification", nullptr, [](View& v) { return &v.SkipCertVerify; }},
-    {"use-internal-addr", nullptr, [](View& v) { return &v.UseInternalAddr; }},
-};
-
-}  // namespace
 
 Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  auto fetched = cmd::scanner::GetScanner(ctx.client, *uuid);
-  if (!fetched) return Error::Wrap("scanner not found with ID " + Quote(*uuid), fetched.error());
-  View v{.Name = fetched->Name,
-         .Description = fetched->Description,
-         .Auth = fetched->Auth,
-         .AccessCredential = fetched->AccessCredential,
-         .URL = fetched->URL,
-         .Disabled = fetched->Disabled,
-         .SkipCertVerify = fetched->SkipCertVerify,
-         .UseInternalAddr = fetched->UseInternalAddr};
-  View flags = opts.values;
-  for (const UpdateFlag& f : kUpdateFlags) {
-    if (!opts.changed.contains(f.name)) continue;
-    if (f.text)
-      *f.text(v) = *f.text(flags);
-    else
-      *f.boolean(v) = *f.boolean(flags);
-  }
+  const std::string not_found = "scanner not found with ID " + Quote(*uuid);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap(not_found, api.error());
+  auto got = sdk::client::GetScanner(*api, *uuid);
+  if (!got) return Error::Wrap(not_found, got.error());
+  const sdk::models::ScannerRegistration& fetched = got->Payload;
+  CreateView v{.Name = fetched.Name,
+               .Description = fetched.Description,
+               .Auth = fetched.Auth,
+               .AccessCredential = fetched.AccessCredential,
+               .URL = fetched.URL,
+               .Disabled = fetched.Disabled,
+               .SkipCertVerify = fetched.SkipCertVerify,
+               .UseInternalAddr = fetched.UseInternalAddr};
+  kScannerFlags.Apply(v, opts.values, opts.changed);
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(cmd::scanner::UpdateScannerView(ctx.io, v));
+    SKELDA_TRY(UpdateScannerView(ctx.io, v));
   } else {
     if (opts.changed.empty())
       return ctx.io.NeedTerminal("the scanner's new values", "pass the values to change as flags (--name, --url, ...)");
     if (v.Name.empty() || v.URL.empty()) return Error("the scanner's name and URL cannot be empty");
   }
-  sdk::models::ScannerRegistration r;
-  r.Name = v.Name;
-  r.Description = v.Description;
-  r.Auth = v.Auth;
-  r.AccessCredential = v.AccessCredential;
-  r.URL = v.URL;
-  r.Disabled = v.Disabled;
-  r.SkipCertVerify = v.SkipCertVerify;
-  r.UseInternalAddr = v.UseInternalAddr;
-  if (auto updated = cmd::scanner::UpdateScanner(ctx.client, *uuid, r); !updated)
+  if (auto updated = sdk::client::UpdateScanner(*api, *uuid, RequestOf(v, v.Auth)); !updated)
     return Error::Wrap("failed to update scanner", updated.error());
   *ctx.io.out << "Scanner updated successfully.\n";
   log::Info("Scanner {} updated successfully", Quote(v.Name));
@@ -90,9 +54,9 @@ std::unique_ptr<cli::Command> UpdateScannerCommand() {
           "scanner\n  skelda scanner update trivy-scanner --disabled --name trivy-old\n\n  # Choose the scanner "
           "interactively\n  skelda scanner update")
       .Args(cli::ArgRule::MaximumN(1));
-  AddScannerFlags(*cmd, opts->values);
+  kScannerFlags.Declare(*cmd, opts->values);
   cmd->ArgCompletions(complete::Scanners());
-  cmd->Run(RunWithChanged(opts, RunUpdateScanner, kUpdateFlags));
+  cmd->Run(RunWithChanged(opts, RunUpdateScanner, kScannerFlags));
   return cmd;
 }
 

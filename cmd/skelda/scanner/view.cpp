@@ -1,33 +1,29 @@
 // `scanner view`: one registration, named or picked, as a table or with -o in that format.
+#include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/scanner/details_view.hpp"
-#include "cmd/skelda/scanner/scanner_calls.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/quote.hpp"
-#include "cmd/skelda/scanner/scanner_picker.hpp"
-#include "cmd/skelda/run/output.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
 namespace skelda::cmd::scanner {
 
 Status RunViewScanner(Context& ctx, const NameOptions& opts) {
   sdk::models::ScannerRegistration scanner;
   if (!opts.args.empty()) {
-    auto found = cmd::scanner::GetScannerByName(ctx.client, opts.args[0]);
+    auto found = GetScannerByName(ctx, opts.args[0]);
     if (!found) return Error::Wrap("failed to get scanner by name " + Quote(opts.args[0]), found.error());
     scanner = std::move(*found);
   } else {
-    auto uuid = cmd::scanner::GetScannerIdFromUser(ctx);
+    auto uuid = GetScannerIdFromUser(ctx);
     if (!uuid) return uuid.error();
-    auto got = cmd::scanner::GetScanner(ctx.client, *uuid);
-    if (!got) return Error::Wrap("failed to get scanner by ID " + Quote(*uuid), got.error());
-    scanner = std::move(*got);
+    const std::string failure = "failed to get scanner by ID " + Quote(*uuid);
+    auto api = ctx.Api();
+    if (!api) return Error::Wrap(failure, api.error());
+    auto got = sdk::client::GetScanner(*api, *uuid);
+    if (!got) return Error::Wrap(failure, got.error());
+    scanner = std::move(got->Payload);
   }
-  if (!ctx.format.empty()) {
-    if (auto printed = cmd::PrintFormat(scanner, ctx.format, ctx.io); !printed)
-      return Error::Wrap("failed to format output", printed.error());
-    return Ok();
-  }
-  return cmd::scanner::ViewScanner(ctx.io, scanner);
+  return PrintResult(
+      ctx, scanner, [&] { return ViewScanner(ctx.io, scanner); }, "failed to format output");
 }
 
 std::unique_ptr<cli::Command> ViewScannerCommand() {

@@ -10,8 +10,7 @@
 #include "cmd/skelda/scanner/create_view.hpp"
 #include "cmd/skelda/scanner/metadata_view.hpp"
 #include "cmd/skelda/user/create_view.hpp"
-#include "cmd/skelda/webhook/create_view.hpp"
-#include "cmd/skelda/webhook/list_view.hpp"
+#include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd {
 namespace {

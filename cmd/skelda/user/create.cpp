@@ -1,18 +1,24 @@
 // `user create`: straight from the flags when they hold every required value, else through the
 // create form.
-#include "cmd/skelda/user/user_calls.hpp"
 #include "cmd/skelda/user/user.hpp"
+
+#include "core/log.hpp"
 
 namespace skelda::cmd::user {
 
 Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
-  cmd::user::CreateView v = opts.values;
+  CreateView v = opts.values;
   const bool required = !v.Username.empty() && !v.Email.empty() && !v.Realname.empty() && !v.Password.empty();
   // Without a terminal the comment is optional; on one, a missing comment opens the form.
   const bool direct = required && (!v.Comment.empty() || !ctx.io.Interactive());
-  if (!direct) SKELDA_TRY(cmd::user::CreateUserView(ctx.io, v));
-  if (auto created = cmd::user::CreateUser(ctx.client, v.Username, v.Email, v.Realname, v.Comment, v.Password); !created)
+  if (!direct) SKELDA_TRY(CreateUserView(ctx.io, v));
+  auto api = ctx.Api();
+  if (!api) return UserFailure("failed to create user", api.error());
+  sdk::models::UserCreationReq req{
+      .Comment = v.Comment, .Email = v.Email, .Password = v.Password, .Realname = v.Realname, .Username = v.Username};
+  if (auto created = sdk::client::CreateUser(*api, req); !created)
     return UserFailure("failed to create user", created.error());
+  log::Info("User `{}` created successfully", v.Username);
   return Ok();
 }
 

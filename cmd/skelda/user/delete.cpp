@@ -2,17 +2,24 @@
 // failure is the command's error and every later one is shown as an "Error: " line.
 #include <map>
 
-#include "cmd/skelda/user/user_calls.hpp"
 #include "cmd/skelda/complete/names.hpp"
-#include "core/escape.hpp"
 #include "cmd/skelda/user/user.hpp"
-#include "cmd/skelda/user/user_picker.hpp"
+#include "core/escape.hpp"
 #include "core/fanout.hpp"
+#include "core/log.hpp"
 #include "tui/progress.hpp"
 
 namespace skelda::cmd::user {
 
 namespace {
+
+Status DeleteOne(const Context& ctx, int64_t id) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  if (auto deleted = sdk::client::DeleteUser(*api, id); !deleted) return deleted.error();
+  log::Info("User deleted successfully with id {}", id);
+  return Ok();
+}
 
 std::string QuotedNames(const std::vector<std::string>& names) {
   std::string out;
@@ -22,7 +29,7 @@ std::string QuotedNames(const std::vector<std::string>& names) {
 
 // The ids of the named users, in argument order. Every name must match a user.
 Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std::string>& names) {
-  auto users = cmd::user::ListAllUsers(ctx.client);
+  auto users = ListAllUsers(ctx.client);
   if (!users) return UserFailure("failed to get user id for " + QuotedNames(names), users.error());
   std::map<std::string, int64_t> ids;
   // The first user of a name wins.
@@ -42,10 +49,9 @@ Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std:
 
 Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = cmd::user::GetUserIdFromUser(ctx);
+    auto id = GetUserIdFromUser(ctx);
     if (!id) return id.error();
-    if (auto deleted = cmd::user::DeleteUser(ctx.client, *id); !deleted)
-      return UserFailure("failed to delete user", deleted.error());
+    if (auto deleted = DeleteOne(ctx, *id); !deleted) return UserFailure("failed to delete user", deleted.error());
     return Ok();
   }
   auto ids = ResolveUserIds(ctx, opts.args);
@@ -55,7 +61,7 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
     tui::ProgressLine progress(ctx.io, "Deleting users", "users");
     progress.SetTotal(static_cast<int64_t>(ids->size()));
     results = core::RunBounded(ids->size(), [&](size_t i) {
-      Status st = cmd::user::DeleteUser(ctx.client, (*ids)[i]);
+      Status st = DeleteOne(ctx, (*ids)[i]);
       progress.Step();
       return st;
     });

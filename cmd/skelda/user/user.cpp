@@ -1,5 +1,7 @@
-// The `user` group command and the failure wording its subcommands share.
+// The `user` group command, the failure wording its subcommands share and the user picker.
 #include "cmd/skelda/user/user.hpp"
+
+#include "cmd/skelda/run/pick.hpp"
 
 namespace skelda::cmd::user {
 
@@ -16,6 +18,22 @@ std::unique_ptr<cli::Command> User() {
 Error UserFailure(std::string_view prefix, const Error& cause) {
   if (cause.Status() == 403) return Error(kPermissionDenied, ErrorKind::kHttp);
   return Error::Wrap(prefix, cause);
+}
+
+Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, const OnPage& on_page) {
+  const auto& api = client.Get();
+  if (!api) return api.error();
+  return sdk::client::ListAllUsers(**api, {.on_page = on_page});
+}
+
+Result<int64_t> GetUserIdFromUser(const Context& ctx) {
+  static constexpr PickSpec kSpec{
+      .what = "the user", .pass = "pass the user name as an argument", .title = "User", .none_chosen = kNoUserSelected};
+  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+    auto users = ListAllUsers(ctx.client);
+    if (!users) return Error::Wrap("failed to list users", users.error());
+    return PickRecordsOf<int64_t>(*users, [](const auto& u) { return std::pair{u.Username, u.UserID}; });
+  });
 }
 
 }  // namespace skelda::cmd::user

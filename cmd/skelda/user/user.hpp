@@ -1,15 +1,17 @@
-// The `user` command group: list, create, delete and elevate users.
+// The `user` command group: list, create, delete and elevate users; the user picker.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "cmd/skelda/run/api_list_flags.hpp"
 #include "cli/command.hpp"
+#include "cmd/skelda/run/api_client.hpp"
+#include "cmd/skelda/run/api_list_flags.hpp"
 #include "cmd/skelda/run/run.hpp"
-#include "core/result.hpp"
 #include "cmd/skelda/user/create_view.hpp"
+#include "core/result.hpp"
+#include "sdk/v2.0/user.hpp"
 
 namespace skelda::cmd::user {
 
@@ -43,5 +45,14 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts);
 
 // The server's refusal (403) as the permission message, any other failure as "<prefix>: <cause>".
 Error UserFailure(std::string_view prefix, const Error& cause);
+
+inline constexpr char kNoUserSelected[] = "no user selected";
+
+// The chosen user's id. Without a terminal it fails before any request, naming the argument to
+// pass; a failed listing and leaving without a choice are errors.
+Result<int64_t> GetUserIdFromUser(const Context& ctx);
+
+// Every user (pages of 100 until a short page), `on_page` told of each page.
+Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, const OnPage& on_page = {});
 
 }  // namespace skelda::cmd::user

@@ -1,14 +1,12 @@
-// `webhook create [name]`: straight from the flags when they hold every required value, else the
-// project picker (when no project was given) and the create form.
-#include "cmd/skelda/webhook/webhook_calls.hpp"
-#include "cmd/skelda/webhook/webhook.hpp"
+// `webhook create [name]`: from the flags when they hold every required value, else through the form.
 #include "cmd/skelda/project/project_picker.hpp"
 #include "cmd/skelda/run/validate.hpp"
+#include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {
 
-Status RunCreateWebhook(Context& ctx, const CreateOptions& opts) {
-  cmd::webhook::CreateView v = opts.values;
+Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
+  WebhookView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (!v.ProjectName.empty() && !v.Name.empty() && !v.NotifyType.empty() && !v.EventType.empty() &&
       !v.EndpointURL.empty()) {
@@ -19,23 +17,20 @@ Status RunCreateWebhook(Context& ctx, const CreateOptions& opts) {
       if (!project) return project.error();
       v.ProjectName = *project;
     }
-    if (auto formed = cmd::webhook::WebhookCreateView(ctx.io, v); !formed)
+    if (auto formed = WebhookForm(ctx.io, v, FormFor::kCreate); !formed)
       return Error::Wrap("failed to create webhook", formed.error());
   }
-  sdk::models::WebhookTargetObject target{.Address = std::string(cmd::TrimSpace(v.EndpointURL)),
-                                          .AuthHeader = v.AuthHeader,
-                                          .PayloadFormat = v.PayloadFormat,
-                                          .SkipCertVerify = !v.VerifyRemoteCertificate,
-                                          .Type = v.NotifyType};
-  auto policy = PolicyOf(v.Name, v.Description, true, v.EventType, target);
-  if (auto created = cmd::webhook::CreateWebhook(ctx.client, v.ProjectName, policy); !created)
+  v.EndpointURL = std::string(cmd::TrimSpace(v.EndpointURL));
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to create webhook", api.error());
+  if (auto created = sdk::client::CreateWebhookPolicy(*api, v.ProjectName, PolicyOf(v)); !created)
     return Error::Wrap("failed to create webhook", created.error());
   *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
   return Ok();
 }
 
 std::unique_ptr<cli::Command> CreateWebhookCmd() {
-  auto opts = std::make_shared<CreateOptions>();
+  auto opts = std::make_shared<PolicyOptions>();
   auto& v = opts->values;
   auto cmd = cli::NewCommand("create [name]");
   cmd->Short("Create a new webhook for a Skelda project")

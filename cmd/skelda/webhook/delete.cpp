@@ -1,10 +1,14 @@
 // `webhook delete [webhook-name]`: by name or --webhook-id within --project, else picked.
-#include "cmd/skelda/webhook/webhook_calls.hpp"
-#include "cmd/skelda/webhook/webhook.hpp"
 #include "cmd/skelda/project/project_picker.hpp"
-#include "cmd/skelda/webhook/webhook_picker.hpp"
+#include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {
+
+struct DeleteOptions {
+  std::vector<std::string> args;  // none or the webhook name
+  std::string project;
+  int64_t webhook_id = -1;  // -1: not given
+};
 
 Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
   const std::string name = opts.args.empty() ? "" : opts.args[0];
@@ -19,16 +23,18 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
   }
   int64_t id = opts.webhook_id;
   if (!name.empty()) {
-    auto found = cmd::webhook::GetWebhookID(ctx.client, project, name);
+    auto found = GetWebhookID(ctx, project, name);
     if (!found) return Error::Wrap("failed to get webhook ID for '" + name + "'", found.error());
     id = *found;
   }
   if (id == -1) {
-    auto chosen = cmd::webhook::GetWebhookFromUser(ctx, project);
+    auto chosen = GetWebhookFromUser(ctx, project);
     if (!chosen) return Error::Wrap("failed to select webhook", chosen.error());
     id = chosen->ID;
   }
-  if (auto deleted = cmd::webhook::DeleteWebhook(ctx.client, project, id); !deleted)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to delete webhook", api.error());
+  if (auto deleted = sdk::client::DeleteWebhookPolicy(*api, project, id); !deleted)
     return Error::Wrap("failed to delete webhook", deleted.error());
   *ctx.io.out << "Webhook Id:`" << id << "` deleted successfully\n";
   *ctx.io.out << "Webhook deleted successfully from project '" << project << "'\n";

@@ -1,32 +1,34 @@
-// `webhook edit [WEBHOOK_NAME]`: straight from the flags when they hold every required value,
-// else the stored policy through the edit form.
-#include "cmd/skelda/webhook/webhook_calls.hpp"
-#include "cmd/skelda/webhook/webhook.hpp"
+// `webhook edit [WEBHOOK_NAME]`: from the flags when they hold every required value, else the form.
 #include "cmd/skelda/project/project_picker.hpp"
-#include "cmd/skelda/webhook/webhook_picker.hpp"
+#include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {
 
 namespace {
 
-Status Update(Context& ctx, const cmd::webhook::EditView& v) {
-  sdk::models::WebhookTargetObject target{.Address = v.EndpointURL,
-                                          .AuthHeader = v.AuthHeader,
-                                          .PayloadFormat = v.PayloadFormat,
-                                          .SkipCertVerify = !v.VerifyRemoteCertificate,
-                                          .Type = v.NotifyType};
-  auto policy = PolicyOf(v.Name, v.Description, v.Enabled, v.EventType, target);
-  SKELDA_TRY(cmd::webhook::UpdateWebhook(ctx.client, v.ProjectName, v.WebhookId, policy));
+Result<sdk::models::WebhookPolicy> GetPolicy(const Context& ctx, const std::string& project, int64_t id) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  auto got = sdk::client::GetWebhookPolicy(*api, project, id);
+  if (!got) return got.error();
+  return std::move(got->Payload);
+}
+
+Status Update(Context& ctx, const WebhookView& v) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  if (auto updated = sdk::client::UpdateWebhookPolicy(*api, v.ProjectName, v.WebhookId, PolicyOf(v)); !updated)
+    return updated.error();
   *ctx.io.out << "Webhook Id:`" << v.WebhookId << "` Updated successfully\n";
   return Ok();
 }
 
-Status Edit(Context& ctx, cmd::webhook::EditView v) {
+Status Edit(Context& ctx, WebhookView v) {
   if (!v.ProjectName.empty() && v.WebhookId != -1 && !v.NotifyType.empty() && !v.EventType.empty() &&
       !v.EndpointURL.empty()) {
     // The update replaces the policy: without a name argument the stored name is kept.
     if (v.Name.empty()) {
-      auto stored = cmd::webhook::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
+      auto stored = GetPolicy(ctx, v.ProjectName, v.WebhookId);
       if (!stored) return stored.error();
       v.Name = stored->Name;
     }
@@ -37,43 +39,35 @@ Status Edit(Context& ctx, cmd::webhook::EditView v) {
     if (!project) return project.error();
     v.ProjectName = *project;
   }
-  sdk::models::WebhookPolicy policy;
-  if (v.WebhookId == -1) {
-    auto chosen = cmd::webhook::GetWebhookFromUser(ctx, v.ProjectName);
-    if (!chosen) return chosen.error();
-    policy = std::move(*chosen);
-  } else {
-    auto got = cmd::webhook::GetWebhook(ctx.client, v.ProjectName, v.WebhookId);
-    if (!got) return got.error();
-    policy = std::move(*got);
-  }
-  v.WebhookId = policy.ID;
-  v.Description = policy.Description;
-  v.Enabled = policy.Enabled;
-  v.EventType = policy.EventTypes;
-  v.Name = policy.Name;
-  if (!policy.Targets.empty()) {
-    const auto& t = policy.Targets.front();
+  auto policy = v.WebhookId == -1 ? GetWebhookFromUser(ctx, v.ProjectName) : GetPolicy(ctx, v.ProjectName, v.WebhookId);
+  if (!policy) return policy.error();
+  v.WebhookId = policy->ID;
+  v.Description = policy->Description;
+  v.Enabled = policy->Enabled;
+  v.EventType = policy->EventTypes;
+  v.Name = policy->Name;
+  if (!policy->Targets.empty()) {
+    const auto& t = policy->Targets.front();
     v.EndpointURL = t.Address;
     v.AuthHeader = t.AuthHeader;
     v.PayloadFormat = t.PayloadFormat;
     v.VerifyRemoteCertificate = !t.SkipCertVerify;
     v.NotifyType = t.Type;
   }
-  SKELDA_TRY(cmd::webhook::WebhookEditView(ctx.io, v));
+  SKELDA_TRY(WebhookForm(ctx.io, v, FormFor::kEdit));
   return Update(ctx, v);
 }
 
 }  // namespace
 
-Status RunEditWebhook(Context& ctx, const EditOptions& opts) {
-  cmd::webhook::EditView v = opts.values;
+Status RunEditWebhook(Context& ctx, const PolicyOptions& opts) {
+  WebhookView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (v.WebhookId != -1 && !v.Name.empty()) return Error("webhook ID and name cannot be provided together");
   if (v.ProjectName.empty() && (!v.Name.empty() || v.WebhookId != -1))
     return Error("project name is required when webhook name is provided");
   if (!v.ProjectName.empty() && !v.Name.empty()) {
-    auto id = cmd::webhook::GetWebhookID(ctx.client, v.ProjectName, v.Name);
+    auto id = GetWebhookID(ctx, v.ProjectName, v.Name);
     if (!id) return Error::Wrap("failed to get webhook ID", id.error());
     v.WebhookId = *id;
   }
@@ -82,7 +76,7 @@ Status RunEditWebhook(Context& ctx, const EditOptions& opts) {
 }
 
 std::unique_ptr<cli::Command> EditWebhookCmd() {
-  auto opts = std::make_shared<EditOptions>();
+  auto opts = std::make_shared<PolicyOptions>();
   auto& v = opts->values;
   auto cmd = cli::NewCommand("edit [WEBHOOK_NAME]");
   cmd->Short("Edit an existing webhook for a Skelda project")

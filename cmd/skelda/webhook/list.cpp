@@ -1,28 +1,49 @@
-// `webhook list`: the webhook policies of a project, named or picked.
-#include "cmd/skelda/webhook/list_view.hpp"
-#include "cmd/skelda/webhook/webhook_calls.hpp"
-#include "cmd/skelda/webhook/webhook.hpp"
-#include "cmd/skelda/project/project_picker.hpp"
-#include "cmd/skelda/run/output.hpp"
-
+// `webhook list`: the webhook policies of a project, named or picked, and their table.
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/run/format.hpp"
+#include "cmd/skelda/webhook/webhook.hpp"
+
 namespace skelda::cmd::webhook {
+
+namespace tablelist = tui::tablelist;
+
+std::vector<tablelist::Row> ListWebhookRows(const std::vector<sdk::models::WebhookPolicy>& policies,
+                                            std::chrono::system_clock::time_point now) {
+  std::vector<tablelist::Row> rows;
+  rows.reserve(policies.size());
+  for (const auto& p : policies) {
+    sdk::models::WebhookTargetObject target;
+    if (!p.Targets.empty()) target = p.Targets.front();
+    auto created = cmd::FormatCreatedTime(p.CreationTime.String(), now);
+    rows.push_back({std::to_string(p.ID), p.Name, p.Enabled ? "True" : "False", target.Address, target.Type,
+                    target.PayloadFormat.empty() ? "--" : target.PayloadFormat, created ? *created : ""});
+  }
+  return rows;
+}
+
+struct ListOptions {
+  std::vector<std::string> args;  // none or the project name
+};
 
 Status RunListWebhook(Context& ctx, const ListOptions& opts) {
   auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
   if (!project) return project.error();
-  auto listed = cmd::webhook::ListWebhooks(ctx.client, *project);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to list webhooks", api.error());
+  auto listed = sdk::client::ListWebhookPolicies(*api, *project);
   if (!listed) return Error::Wrap("failed to list webhooks", listed.error());
   if (listed->Payload.empty()) {
     *ctx.io.out << "No webhooks found for project " << *project << "\n";
     return Ok();
   }
-  if (!ctx.format.empty()) {
-    if (auto printed = cmd::PrintFormat(*listed, ctx.format, ctx.io); !printed)
-      return Error::Wrap("failed to print in " + ctx.format + " format", printed.error());
-    return Ok();
-  }
-  return cmd::webhook::ListWebhooks(ctx.io, listed->Payload);
+  auto draw = [&] {
+    std::vector<tablelist::Column> columns = {
+        {"ID", 6},           {"Webhook Name", 20},   {"Enabled", 10},      {"Endpoint URL", 30},
+        {"Notify Type", 12}, {"Payload Format", 15}, {"Creation Time", 20}};
+    return tablelist::ListTable(ctx.io, std::move(columns), ListWebhookRows(listed->Payload));
+  };
+  return PrintResult(ctx, *listed, draw, "failed to print in " + ctx.format + " format");
 }
 
 std::unique_ptr<cli::Command> ListWebhookCmd() {

@@ -1,5 +1,8 @@
-// The `webhook` group command and the policy body its create and edit share.
+// The `webhook` group command, the flags and policy create and edit share, the picker, the lookup.
 #include "cmd/skelda/webhook/webhook.hpp"
+
+#include "cmd/skelda/run/pick.hpp"
+#include "tui/choice.hpp"
 
 namespace skelda::cmd::webhook {
 
@@ -22,16 +25,61 @@ std::unique_ptr<cli::Command> Webhook() {
   return cmd;
 }
 
-sdk::models::WebhookPolicy PolicyOf(const std::string& name, const std::string& description, bool enabled,
-                                    const std::vector<std::string>& event_types,
-                                    const sdk::models::WebhookTargetObject& target) {
-  sdk::models::WebhookPolicy policy;
-  policy.Name = name;
-  policy.Description = description;
-  policy.Enabled = enabled;
-  policy.EventTypes = event_types;
-  policy.Targets = {target};
-  return policy;
+void AddPolicyFlags(cli::Command& cmd, WebhookView& v) {
+  cmd.StringFlag(&v.Description, "description", 0, "", "Webhook Description")
+      .StringFlag(&v.NotifyType, "notify-type", 0, "", "Notify Type (http, slack)")
+      .StringSliceFlag(&v.EventType, "event-type", 0, {}, "Event Types (comma separated)")
+      .StringFlag(&v.EndpointURL, "endpoint-url", 0, "", "Webhook Endpoint URL")
+      .StringFlag(&v.PayloadFormat, "payload-format", 0, "", "Payload Format (Default, CloudEvents)")
+      .StringFlag(&v.AuthHeader, "auth-header", 0, "", "Authentication Header")
+      .BoolFlag(&v.VerifyRemoteCertificate, "verify-remote-certificate", 0, true, "Verify Remote Certificate");
+}
+
+sdk::models::WebhookPolicy PolicyOf(const WebhookView& v) {
+  sdk::models::WebhookTargetObject target{.Address = v.EndpointURL,
+                                          .AuthHeader = v.AuthHeader,
+                                          .PayloadFormat = v.PayloadFormat,
+                                          .SkipCertVerify = !v.VerifyRemoteCertificate,
+                                          .Type = v.NotifyType};
+  return {.Description = v.Description,
+          .Enabled = v.Enabled,
+          .EventTypes = v.EventType,
+          .Name = v.Name,
+          .Targets = {target}};
+}
+
+Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const std::string& project) {
+  static constexpr PickSpec kSpec{.what = "the webhook",
+                                  .pass = "pass the webhook name as an argument or --webhook-id",
+                                  .title = "Webhook",
+                                  .none_chosen = "no webhook selected",
+                                  .none_listed = "no webhooks found",
+                                  .none_listed_kind = ErrorKind::kNotFound,
+                                  .aborted = "user aborted webhook selection",
+                                  .failed = "error during webhook selection"};
+  std::vector<sdk::models::WebhookPolicy> policies;
+  auto name = Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+    auto api = ctx.Api();
+    if (!api) return api.error();
+    auto listed = sdk::client::ListAllWebhookPolicies(*api, project);
+    if (!listed) return listed.error();
+    policies = std::move(*listed);
+    return PickRecordsOf<std::string>(policies, [](const auto& p) { return std::pair{p.Name, p.Name}; });
+  });
+  if (!name) return name.error();
+  // The first policy of the chosen name.
+  for (const auto& p : policies)
+    if (p.Name == *name) return p;
+  return Error::Wrap(kSpec.failed, Error(tui::selection::kUnexpectedResult));
+}
+
+Result<int64_t> GetWebhookID(const Context& ctx, const std::string& project, const std::string& name) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  auto found = sdk::client::FindWebhookPolicyByName(*api, project, name);
+  if (!found) return found.error();
+  if (!*found) return Error("webhook with name `" + name + "` not found", ErrorKind::kNotFound);
+  return (*found)->ID;
 }
 
 }  // namespace skelda::cmd::webhook

@@ -1,16 +1,19 @@
 // The `webhook` command group: create, list, delete and edit the webhook policies of a project.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/webhook.hpp"
-#include "cmd/skelda/webhook/create_view.hpp"
-#include "cmd/skelda/webhook/edit_view.hpp"
+#include "tui/table.hpp"
 
 namespace skelda::cmd::webhook {
 
@@ -20,45 +23,56 @@ std::unique_ptr<cli::Command> ListWebhookCmd();
 std::unique_ptr<cli::Command> DeleteWebhookCmd();
 std::unique_ptr<cli::Command> EditWebhookCmd();
 
-struct CreateOptions {
+// The values of a policy, as the create and edit flags and the form fill them in.
+struct WebhookView {
+  int64_t WebhookId = -1;  // -1: not given; edit only
+  std::string ProjectName;
+  std::string Name;
+  std::string Description;
+  std::string NotifyType;
+  std::string PayloadFormat;
+  std::vector<std::string> EventType;
+  std::string EndpointURL;
+  std::string AuthHeader;
+  bool VerifyRemoteCertificate = true;
+  bool Enabled = true;  // edit only: create always sends true
+};
+
+struct PolicyOptions {
   std::vector<std::string> args;  // none or the webhook name
-  cmd::webhook::CreateView values;
+  WebhookView values;
 };
-Status RunCreateWebhook(Context& ctx, const CreateOptions& opts);
+Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts);
+Status RunEditWebhook(Context& ctx, const PolicyOptions& opts);
 
-struct ListOptions {
-  std::vector<std::string> args;  // none or the project name
-};
-Status RunListWebhook(Context& ctx, const ListOptions& opts);
+// The flags create and edit share, bound to `v`.
+void AddPolicyFlags(cli::Command& cmd, WebhookView& v);
+// The policy create and edit send: the view's values and exactly one target.
+sdk::models::WebhookPolicy PolicyOf(const WebhookView& v);
 
-struct DeleteOptions {
-  std::vector<std::string> args;  // none or the webhook name
-  std::string project;
-  int64_t webhook_id = -1;  // -1: not given
-};
-Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts);
+// (label, value) of every event type, in the order offered.
+const std::vector<std::pair<std::string, std::string>>& EventTypes();
+// "<label> cannot be empty" for an empty text.
+std::function<Status(const std::string&)> EmptyStringValidator(std::string label);
 
-struct EditOptions {
-  std::vector<std::string> args;  // none or the webhook name
-  cmd::webhook::EditView values;
-};
-Status RunEditWebhook(Context& ctx, const EditOptions& opts);
+// The command a form serves. Edit adds "Webhook Enabled", checks the endpoint only for emptiness
+// (create: a valid URL), offers Yes before No for the certificate check and clears the payload
+// format of a slack target; the event-type message and the words without a terminal differ too.
+enum class FormFor { kCreate, kEdit };
+// Runs the form on `view` (its values are the initial ones); returns its error, an abort included.
+Status WebhookForm(IOStreams& io, WebhookView& view, FormFor mode);
 
-// The policy create and edit send: their values and exactly one target.
-// The flags create and edit share, bound to the members of the same names of either view.
-template <typename View>
-cli::Command& AddPolicyFlags(cli::Command& cmd, View& v) {
-  return cmd.StringFlag(&v.Description, "description", 0, "", "Webhook Description")
-      .StringFlag(&v.NotifyType, "notify-type", 0, "", "Notify Type (http, slack)")
-      .StringSliceFlag(&v.EventType, "event-type", 0, {}, "Event Types (comma separated)")
-      .StringFlag(&v.EndpointURL, "endpoint-url", 0, "", "Webhook Endpoint URL")
-      .StringFlag(&v.PayloadFormat, "payload-format", 0, "", "Payload Format (Default, CloudEvents)")
-      .StringFlag(&v.AuthHeader, "auth-header", 0, "", "Authentication Header")
-      .BoolFlag(&v.VerifyRemoteCertificate, "verify-remote-certificate", 0, true, "Verify Remote Certificate");
-}
+// The table rows; the target cells come from the first target, empty without one.
+std::vector<tui::tablelist::Row> ListWebhookRows(
+    const std::vector<sdk::models::WebhookPolicy>& policies,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-sdk::models::WebhookPolicy PolicyOf(const std::string& name, const std::string& description, bool enabled,
-                                    const std::vector<std::string>& event_types,
-                                    const sdk::models::WebhookTargetObject& target);
+// The chosen policy. Without a terminal it fails before any request. A failed listing is returned
+// unchanged; no policies is "no webhooks found"; leaving the list is "user aborted webhook
+// selection"; other selection failures are "error during webhook selection: <cause>".
+Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const std::string& project);
+// The id of the first policy named exactly `name` (every page searched); "webhook with name `%s`
+// not found" (kNotFound) when none is.
+Result<int64_t> GetWebhookID(const Context& ctx, const std::string& project, const std::string& name);
 
 }  // namespace skelda::cmd::webhook

@@ -1,5 +1,4 @@
-// The JSON codecs of the webhook models, compiled once here.
-// Webhook policy operations of a project.
+// The webhook policy operations of a project, and the JSON codecs of its models, compiled once here.
 #include "sdk/v2.0/webhook.hpp"
 
 #include "sdk/v2.0/client/paging.hpp"

@@ -1,5 +1,4 @@
-// Webhook models: a project's webhook policy and its notify targets.
-// Webhook policy operations of a project.
+// The webhook policies of a project: the models (a policy and its notify targets) and the operations.
 #pragma once
 
 #include <cstdint>
