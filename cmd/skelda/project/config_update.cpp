@@ -80,17 +80,16 @@ Status UpdateProjectMetadataView(IOStreams& io, Metadata& metadata) {
               prevent_vul = Value(metadata, "prevent_vul"), severity = Value(metadata, "severity"),
               reuse = Value(metadata, "reuse_sys_cve_allowlist");
   Status status =
-      form::Form(form::Group(Choice("Make Project Public", NoYes(), &is_public),
-                             Choice("Automatically scan images on push", NoYes(), &auto_scan),
-                             Choice("Prevent vulnerable images from running", NoYes(), &prevent_vul),
-                             Choice("Vulnerability severity threshold",
-                                    {{"None", "none"},
-                                     {"Low", "low"},
-                                     {"Medium", "medium"},
-                                     {"High", "high"},
-                                     {"Critical", "critical"}},
-                                    &severity),
-                             Choice("Reuse system CVE allowlist", NoYes(), &reuse)))
+      form::Form(
+          form::Group(
+              Choice("Make Project Public", NoYes(), &is_public),
+              Choice("Automatically scan images on push", NoYes(), &auto_scan),
+              Choice("Prevent vulnerable images from running", NoYes(), &prevent_vul),
+              Choice(
+                  "Vulnerability severity threshold",
+                  {{"None", "none"}, {"Low", "low"}, {"Medium", "medium"}, {"High", "high"}, {"Critical", "critical"}},
+                  &severity),
+              Choice("Reuse system CVE allowlist", NoYes(), &reuse)))
           .NoTerminal("the project configuration", "pass the settings to change as flags (--public, --severity, ...)")
           .Run(io);
   if (!status) return status;
@@ -122,8 +121,7 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("Failed to list project config", api.error());
   auto got = sdk::client::GetProject(*api, project, !use_id);
-  if (!got)
-    return cmd::WrapServerMsg("Failed to list project config", got.error());
+  if (!got) return cmd::WrapServerMsg("Failed to list project config", got.error());
   Metadata metadata = MetadataToMap(got->Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
   // Every given value is checked, in table order, before any is applied.

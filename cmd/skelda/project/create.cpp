@@ -72,23 +72,24 @@ Result<int64_t> ParseRegistryID(std::string_view text) {
 Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
   IOStreams& io = ctx.io;
   CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
-                                  .Public = opts.is_public,
-                                  .RegistryID = opts.registry_id,
-                                  .StorageLimit = opts.storage_limit,
-                                  .ProxyCache = opts.proxy_cache};
+                  .Public = opts.is_public,
+                  .RegistryID = opts.registry_id,
+                  .StorageLimit = opts.storage_limit,
+                  .ProxyCache = opts.proxy_cache};
   if (view.ProxyCache && view.RegistryID.empty())
     return Error("proxy cache selected but no registry ID provided. Use --registry-id");
   if (!view.ProxyCache && !view.RegistryID.empty())
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
   if (!view.StorageLimit.empty())
-    if (auto limit = StorageLimitBytes(view.StorageLimit); !limit) return cmd::WrapServerMsg(kCreateFailed, limit.error());
+    if (auto limit = StorageLimitBytes(view.StorageLimit); !limit)
+      return cmd::WrapServerMsg(kCreateFailed, limit.error());
   if (!view.RegistryID.empty())
     if (auto id = ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
 
   if (view.ProjectName.empty() || view.StorageLimit.empty()) {
-    if (auto tty = io.NeedTerminal("the new project's values",
-                                   "pass the project name as an argument and --storage-limit");
+    if (auto tty =
+            io.NeedTerminal("the new project's values", "pass the project name as an argument and --storage-limit");
         !tty)
       return cmd::WrapServerMsg(kCreateFailed, tty.error());
     // The endpoints the form offers: one listing request without paging or filter parameters.
@@ -99,8 +100,7 @@ Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
     if (auto filled = CreateProjectView(io, view, registries->Payload); !filled)
       return cmd::WrapServerMsg(kCreateFailed, filled.error());
   }
-  if (auto created = CreateProject(ctx, view); !created)
-    return cmd::WrapServerMsg(kCreateFailed, created.error());
+  if (auto created = CreateProject(ctx, view); !created) return cmd::WrapServerMsg(kCreateFailed, created.error());
   *io.out << "Project '" << view.ProjectName << "' created successfully\n";
   return Ok();
 }

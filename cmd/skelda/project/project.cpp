@@ -56,7 +56,7 @@ Result<sdk::client::Response<sdk::models::Project>> GetProject(const Client& cli
 }
 
 Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
-                                                          std::optional<bool> is_public, const OnPage& on_page) {
+                                                           std::optional<bool> is_public, const OnPage& on_page) {
   const auto& api = client.Get();
   if (!api) return api.error();
   sdk::client::Context call;

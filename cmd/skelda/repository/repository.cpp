@@ -41,8 +41,7 @@ Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std
     return parsed;
   }
   auto project = cmd::project::GetProjectNameFromUser(ctx);
-  if (!project)
-    return cmd::WrapServerMsg("failed to get project name", project.error());
+  if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
   auto repo = GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
   return cmd::ProjectRepo{.project = *project, .repo = *repo};
@@ -73,15 +72,16 @@ Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const st
 }
 
 Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const ApiClient& api,
-                                                                 const std::string& project_name_or_id,
-                                                                 bool use_project_id) {
+                                                                  const std::string& project_name_or_id,
+                                                                  bool use_project_id) {
   auto name = ProjectName(api, project_name_or_id, use_project_id);
   if (!name) return name.error();
   return sdk::client::ListAllRepositories(api, *name);
 }
 
-Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const Client& client, const std::string& project_name_or_id,
-                                                                 bool use_project_id) {
+Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const Client& client,
+                                                                  const std::string& project_name_or_id,
+                                                                  bool use_project_id) {
   const auto& api = client.Get();
   if (!api) return api.error();
   return FetchAllRepositories(**api, project_name_or_id, use_project_id);

@@ -43,8 +43,9 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
     if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
     // Each label leads to the rule its text names last (a later rule with the same text wins).
     const RuleItems items = ImmutableRuleItems(listed->Payload);
-    return PickRecordsOf<int64_t>(items.labels,
-                                  [&](const std::string& label) { return std::pair{label, items.ids.at(label)}; });
+    return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {
+      return std::pair{label, items.ids.at(label)};
+    });
   });
 }
 

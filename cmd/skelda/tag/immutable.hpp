@@ -10,9 +10,9 @@
 
 #include "cli/command.hpp"
 #include "cmd/skelda/run/run.hpp"
+#include "cmd/skelda/tag/immutable_create_view.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/immutable.hpp"
-#include "cmd/skelda/tag/immutable_create_view.hpp"
 
 namespace skelda::cmd::tag {
 
