@@ -1,7 +1,10 @@
-// The `project config` group command.
+// The `project config` group command, the project its subcommands work on, and the metadata
+// record as a key-to-text mapping.
 #include "cmd/skelda/project/config.hpp"
 
-#include "cmd/skelda/project/project_picker.hpp"
+#include <tuple>
+
+#include "cmd/skelda/project/project.hpp"
 
 namespace skelda::cmd::project::config {
 
@@ -17,9 +20,31 @@ std::unique_ptr<cli::Command> Config() {
 
 Result<ProjectRef> ProjectFromArgs(Context& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure) {
-  auto name = cmd::project::ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty");
+  auto name = ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty");
   if (!name) return args.empty() ? Error::Wrap(pick_failure, name.error()) : name.error();
   return ProjectRef{*name, !args.empty() && use_id};  // the picker gives a name
+}
+
+std::map<std::string, std::string> MetadataToMap(const sdk::models::ProjectMetadata& metadata) {
+  std::map<std::string, std::string> values;
+  sdk::models::ForEachField(metadata, [&](const char*, const char* key, const std::string& value) {
+    if (!value.empty()) values[key] = value;
+  });
+  return values;
+}
+
+sdk::models::ProjectMetadata MetadataFromMap(const std::map<std::string, std::string>& values) {
+  sdk::models::ProjectMetadata metadata;
+  std::apply(
+      [&](const auto&... field) {
+        (
+            [&] {
+              if (auto it = values.find(field.json); it != values.end()) metadata.*(field.member) = it->second;
+            }(),
+            ...);
+      },
+      sdk::models::ProjectMetadata::Fields());
+  return metadata;
 }
 
 }  // namespace skelda::cmd::project::config

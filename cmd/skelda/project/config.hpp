@@ -1,14 +1,16 @@
 // The `project config` subgroup: show and change a project's configuration metadata.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/command.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "core/result.hpp"
+#include "sdk/v2.0/project_metadata.hpp"
 
 namespace skelda::cmd::project::config {
 
@@ -26,9 +28,8 @@ Status RunListConfig(Context& ctx, const ListOptions& opts);
 struct UpdateOptions {
   std::vector<std::string> args;
   bool use_id = false;
-  // The flags given on the command line (an empty value included), as (flag name, value) in the
-  // order they are applied. None: the form asks.
-  std::vector<std::pair<std::string, std::string>> flags;
+  std::map<std::string, std::string> values;  // the update flags' values, by metadata key
+  std::set<std::string> changed;              // the update flags given (an empty value included); none: the form asks
 };
 Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts);
 
@@ -44,12 +45,8 @@ struct ProjectRef {
 Result<ProjectRef> ProjectFromArgs(Context& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure);
 
-// The update flags in the order they are applied: flag name, metadata key, help.
-struct ConfigFlag {
-  const char* flag;
-  const char* key;
-  const char* help;
-};
-const std::vector<ConfigFlag>& UpdateFlags();
+// The metadata record as key-to-text (empty members left out), and back (other keys ignored).
+std::map<std::string, std::string> MetadataToMap(const sdk::models::ProjectMetadata& metadata);
+sdk::models::ProjectMetadata MetadataFromMap(const std::map<std::string, std::string>& values);
 
 }  // namespace skelda::cmd::project::config

@@ -1,9 +1,7 @@
 // `project config list`: a project's metadata as a key/value table, or the mapping with -o.
 #include "cmd/skelda/project/config.hpp"
 
-#include "cmd/skelda/project/project_config_calls.hpp"
 #include "cmd/skelda/complete/names.hpp"
-#include "cmd/skelda/project/project_picker.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/project/config_list_view.hpp"
 
@@ -38,10 +36,12 @@ Status RunListConfig(Context& ctx, const ListOptions& opts) {
   if (!ref) return ref.error();
   const std::string& project = ref->name_or_id;
   const bool use_id = ref->use_id;
-  auto listed = cmd::project::ListConfig(ctx.client, use_id, project);
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to list metadata", api.error());
+  auto listed = sdk::client::ListProjectMetadatas(*api, project, !use_id);
   if (!listed)
     return cmd::WrapServerMsg("failed to list metadata", listed.error());
-  return PrintResult(ctx, listed->Payload, [&] { return cmd::project::config::ListConfig(ctx.io, listed->Payload); });
+  return PrintResult(ctx, listed->Payload, [&] { return ListConfig(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {

@@ -1,4 +1,4 @@
-// Tests of the project config update flags' value checks.
+// Tests of the project config update flags' value checks and of the metadata record as a mapping.
 #include <gtest/gtest.h>
 
 #include "cmd/skelda/project/config.hpp"
@@ -31,6 +31,23 @@ TEST(ProjectConfigFlags, ValidateFlag) {
     Status s = ValidateFlag(c.flag, c.value);
     EXPECT_EQ(s.ok() ? "" : s.error().Text(), c.want) << c.flag << "=" << c.value;
   }
+}
+
+TEST(ProjectConfigMetadata, MapRoundTripKeepsEveryKnownKeyAndDropsEmptyOnes) {
+  sdk::models::ProjectMetadata m;
+  m.Public = "true";
+  m.RetentionID = "7";
+  m.Severity = "high";
+  auto values = MetadataToMap(m);
+  EXPECT_EQ(values, (std::map<std::string, std::string>{{"public", "true"}, {"retention_id", "7"},
+                                                         {"severity", "high"}}));
+  values["auto_scan"] = "false";
+  values["unknown_key"] = "x";  // not a member: ignored
+  auto back = MetadataFromMap(values);
+  EXPECT_EQ(back.AutoScan, "false");
+  EXPECT_EQ(back.RetentionID, "7");
+  EXPECT_EQ(MetadataToMap(back).count("unknown_key"), 0u);
+  EXPECT_EQ(MetadataToMap(back).size(), 4u);
 }
 
 }  // namespace

@@ -1,39 +1,95 @@
 // `project create`: from flags when the name and storage limit are given, else through the form.
 #include "cmd/skelda/project/project.hpp"
 
+#include <charconv>
 #include <iostream>
 
-#include "cmd/skelda/project/project_calls.hpp"
-#include "cmd/skelda/run/errors.hpp"
-#include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/project/create_view.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/format.hpp"
+#include "cmd/skelda/run/validate.hpp"
+#include "core/log.hpp"
 
 namespace skelda::cmd::project {
 
 namespace {
+
 constexpr char kCreateFailed[] = "failed to create project";
+constexpr int kTiBShift = 40;
+
+// Sends "project_name", "public", "metadata" {"public"}, "storage_limit" in bytes and, only for a
+// proxy cache, "registry_id". A storage limit or registry ID that does not read fails before
+// any request. Logs "Project created successfully".
+Status CreateProject(const Context& ctx, const CreateView& view) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  sdk::models::ProjectReq req;
+  req.ProjectName = view.ProjectName;
+  req.Public = view.Public;
+  req.Metadata.emplace().Public = view.Public ? "true" : "false";
+  auto limit = StorageLimitBytes(view.StorageLimit);
+  if (!limit) return limit.error();
+  req.StorageLimit = *limit;
+  if (view.ProxyCache) {
+    auto id = ParseRegistryID(view.RegistryID);
+    if (!id) return id.error();
+    req.RegistryID = *id;
+  }
+  if (auto created = sdk::client::CreateProject(*api, req); !created) return created.error();
+  log::Info("Project created successfully");
+  return Ok();
+}
+
 }  // namespace
+
+Result<int64_t> StorageLimitBytes(std::string_view text) {
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  const Status as_tib = cmd::ValidateStorageLimit(text);
+  if (as_tib.ok()) {
+    int64_t n = 0;
+    std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
+    std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return n < 0 ? int64_t{-1} : n << kTiBShift;
+  }
+  if (as_tib.error().Text() != "the storage limit only takes integer values")
+    return Error("invalid storage limit " + quoted + ": " + as_tib.error().Text());
+  auto bytes = cmd::StorageStringToBytes(text);
+  if (bytes) return *bytes;
+  return Error("invalid storage limit " + quoted +
+               ": use -1 for no limit, a whole number of TiB from 0 to 1024, or a size such as 10GiB (" +
+               bytes.error().Text() + ")");
+}
+
+Result<int64_t> ParseRegistryID(std::string_view text) {
+  if (text.empty()) return Error("registry ID cannot be empty");
+  int64_t id = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec != std::errc() || end != text.data() + text.size())
+    return Error("invalid registry ID \"" + std::string(text) + "\": it must be a whole number");
+  return id;
+}
 
 Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
   IOStreams& io = ctx.io;
-  cmd::project::CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
-                                  .Public = opts.is_public,
-                                  .RegistryID = opts.registry_id,
-                                  .StorageLimit = opts.storage_limit,
-                                  .ProxyCache = opts.proxy_cache};
+  CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
+                  .Public = opts.is_public,
+                  .RegistryID = opts.registry_id,
+                  .StorageLimit = opts.storage_limit,
+                  .ProxyCache = opts.proxy_cache};
   if (view.ProxyCache && view.RegistryID.empty())
     return Error("proxy cache selected but no registry ID provided. Use --registry-id");
   if (!view.ProxyCache && !view.RegistryID.empty())
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
   if (!view.StorageLimit.empty())
-    if (auto limit = cmd::project::StorageLimitBytes(view.StorageLimit); !limit) return cmd::WrapServerMsg(kCreateFailed, limit.error());
+    if (auto limit = StorageLimitBytes(view.StorageLimit); !limit)
+      return cmd::WrapServerMsg(kCreateFailed, limit.error());
   if (!view.RegistryID.empty())
-    if (auto id = cmd::project::ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
+    if (auto id = ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
 
   if (view.ProjectName.empty() || view.StorageLimit.empty()) {
-    if (auto tty = io.NeedTerminal("the new project's values",
-                                   "pass the project name as an argument and --storage-limit");
+    if (auto tty =
+            io.NeedTerminal("the new project's values", "pass the project name as an argument and --storage-limit");
         !tty)
       return cmd::WrapServerMsg(kCreateFailed, tty.error());
     // The endpoints the form offers: one listing request without paging or filter parameters.
@@ -41,13 +97,10 @@ Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
     if (!api) return cmd::WrapServerMsg(kCreateFailed, api.error());
     auto registries = sdk::client::ListRegistries(*api);
     if (!registries) return cmd::WrapServerMsg(kCreateFailed, registries.error());
-    if (auto filled = cmd::project::CreateProjectView(io, view, registries->Payload); !filled)
+    if (auto filled = CreateProjectView(io, view, registries->Payload); !filled)
       return cmd::WrapServerMsg(kCreateFailed, filled.error());
   }
-  if (auto created = cmd::project::CreateProject(ctx.client, view.ProjectName, view.Public, view.RegistryID, view.StorageLimit,
-                                        view.ProxyCache);
-      !created)
-    return cmd::WrapServerMsg(kCreateFailed, created.error());
+  if (auto created = CreateProject(ctx, view); !created) return cmd::WrapServerMsg(kCreateFailed, created.error());
   *io.out << "Project '" << view.ProjectName << "' created successfully\n";
   return Ok();
 }

@@ -3,9 +3,7 @@
 #include "cmd/skelda/project/project.hpp"
 
 #include "core/escape.hpp"
-#include "cmd/skelda/project/project_calls.hpp"
 #include "cmd/skelda/complete/names.hpp"
-#include "cmd/skelda/project/project_picker.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "core/fanout.hpp"
 #include "cmd/skelda/run/parse.hpp"
@@ -19,9 +17,19 @@ Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_i
   // An empty name would address the project collection itself: refused without a request.
   if (target.empty()) return Error("project name cannot be empty");
   tui::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
-  return cmd::project::DeleteProject(ctx.client, target, force, use_id, [&](size_t done, size_t total) {
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  return DeleteProject(*api, target, force, use_id, [&](size_t done, size_t total) {
     progress.Update(static_cast<int64_t>(done), static_cast<int64_t>(total));
   });
+}
+
+// One of several deletions, counted by the caller.
+Status DeleteQuietly(const Context& ctx, const std::string& target, bool force, bool use_id) {
+  if (target.empty()) return Error("project name cannot be empty");
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  return DeleteProject(*api, target, force, use_id);
 }
 
 // The forced deletion of one project counts its repositories; several count the projects.
@@ -33,8 +41,7 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
     tui::ProgressLine progress(ctx.io, "Deleting projects", "projects");
     progress.SetTotal(static_cast<int64_t>(targets.size()));
     results = core::RunBounded(targets.size(), [&](size_t i) -> Status {
-      Status st = targets[i].empty() ? Status(Error("project name cannot be empty"))
-                                     : cmd::project::DeleteProject(ctx.client, targets[i], force, use_id);
+      Status st = DeleteQuietly(ctx, targets[i], force, use_id);
       progress.Step();
       return st;
     });
@@ -64,7 +71,7 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
-    auto name = cmd::project::GetProjectNameFromUser(ctx);
+    auto name = GetProjectNameFromUser(ctx);
     if (!name) return cmd::WrapServerMsg("failed to get project name", name.error());
     if (auto deleted = DeleteOne(ctx, *name, opts.force, /*use_id=*/false); !deleted)
       return cmd::WrapServerMsg("failed to delete project", deleted.error());

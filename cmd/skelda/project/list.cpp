@@ -1,7 +1,6 @@
 // `project list`: one page of projects, or every project (pages of 100) when the page size is 0.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/project/project_calls.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "core/log.hpp"
 #include "cmd/skelda/run/errors.hpp"
@@ -17,12 +16,15 @@ Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptio
   if (opts.private_only || opts.public_only) is_public = opts.public_only;
   if (opts.flags.PageSize == 0) {
     tui::ProgressLine progress(ctx.io, "Listing projects", "pages");
-    return cmd::project::FetchAllProjects(ctx.client, opts.flags, is_public,
-                                 [&](int64_t done, int64_t total) { progress.Update(done, total); });
+    return FetchAllProjects(ctx.client, opts.flags, is_public,
+                            [&](int64_t done, int64_t total) { progress.Update(done, total); });
   }
-  cmd::ListFlags flags = opts.flags;
-  flags.Public = is_public.value_or(false);
-  auto page = is_public ? cmd::project::ListProject(ctx.client, flags) : cmd::project::ListAllProjects(ctx.client, flags);
+  auto api = ctx.Api();
+  if (!api) return api.error();
+  // "page" and "page_size" are always sent, the texts when not empty, "public" when asked for.
+  const ListFlags& f = opts.flags;
+  auto page = sdk::client::ListProjects(
+      *api, {.Page = f.Page, .PageSize = f.PageSize, .Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = is_public});
   if (!page) return page.error();
   return std::move(page->Payload);
 }
@@ -38,7 +40,7 @@ Status RunListProject(Context& ctx, const ListOptions& opts) {
     log::Info("No projects found");
     return Ok();
   }
-  return PrintResult(ctx, *projects, [&] { return cmd::project::ListProjects(ctx.io, *projects); });
+  return PrintResult(ctx, *projects, [&] { return ListProjects(ctx.io, *projects); });
 }
 
 std::unique_ptr<cli::Command> ListProjectCommand() {

@@ -1,7 +1,6 @@
 // `project logs`: one page of a project's audit log.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/project/project_calls.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/project/logs_view.hpp"
@@ -11,9 +10,17 @@ namespace skelda::cmd::project {
 Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
   auto name = ExistingProjectName(ctx, opts.args);
   if (!name) return name.error();
-  auto logs = cmd::project::LogsProject(ctx.client, *name, opts.flags);
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to get project logs", api.error());
+  // Paging numbers are sent when not 0, the query and the order when not empty.
+  const ListFlags& f = opts.flags;
+  auto logs = sdk::client::GetLogs(*api, *name,
+                                   {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
+                                    .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
+                                    .Q = f.Q,
+                                    .Sort = f.Sort});
   if (!logs) return cmd::WrapServerMsg("failed to get project logs", logs.error());
-  return PrintResult(ctx, *logs, [&] { return cmd::project::LogsProject(ctx.io, logs->Payload); });
+  return PrintResult(ctx, *logs, [&] { return LogsProject(ctx.io, logs->Payload); });
 }
 
 std::unique_ptr<cli::Command> LogsCommand() {

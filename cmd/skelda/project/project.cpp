@@ -1,10 +1,10 @@
-// The `project` group command and the pieces its subcommands share.
+// The `project` group command, the project picker and the project lookups its subcommands and
+// other groups share.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/project/project_calls.hpp"
 #include "cmd/skelda/project/config.hpp"
-#include "cmd/skelda/project/project_picker.hpp"
 #include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/pick.hpp"
 
 namespace skelda::cmd::project {
 
@@ -23,14 +23,60 @@ std::unique_ptr<cli::Command> Project() {
   return cmd;
 }
 
+Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
+  static constexpr PickSpec kSpec{.what = "the project name",
+                                  .pass = "pass the project name as an argument",
+                                  .title = "Project",
+                                  .none_chosen = kNoProjectSelected,
+                                  .none_listed = kNoProjectsFound,
+                                  .aborted = kUserAbortedProjectSelection,
+                                  .failed = "error during project selection"};
+  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+    auto api = ctx.Api();
+    if (!api) return api.error();
+    // No paging parameters beyond the zero page and page size: the server decides what it offers.
+    auto listed = sdk::client::ListProjects(*api, {});
+    if (!listed) return std::move(listed).error();
+    return PickRecordsOf<std::string>(listed->Payload, [](const auto& p) { return std::pair{p.Name, p.Name}; });
+  });
+}
+
+Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const std::vector<std::string>& args,
+                                        std::string_view empty_error) {
+  if (args.empty()) return GetProjectNameFromUser(ctx);
+  if (args[0].empty()) return Error(std::string(empty_error));
+  return args[0];
+}
+
+Result<sdk::client::Response<sdk::models::Project>> GetProject(const Client& client, const std::string& name_or_id,
+                                                               bool use_id) {
+  const auto& api = client.Get();
+  if (!api) return api.error();
+  return sdk::client::GetProject(**api, name_or_id, !use_id);
+}
+
+Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
+                                                           std::optional<bool> is_public, const OnPage& on_page) {
+  const auto& api = client.Get();
+  if (!api) return api.error();
+  sdk::client::Context call;
+  call.on_page = on_page;
+  return sdk::client::ListAllProjectPages(
+      **api, {.Name = flags.Name, .Q = flags.Q, .Sort = flags.Sort, .Public = is_public}, call);
+}
+
 Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args) {
-  auto name = cmd::project::ProjectNameFromArgs(ctx, args);
+  auto name = ProjectNameFromArgs(ctx, args);
   if (!name) return args.empty() ? cmd::WrapServerMsg("failed to get project name", name.error()) : name.error();
-  auto exists = cmd::project::CheckProject(ctx.client, *name);
-  if (!exists)
-    return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(exists.error()) + " ",
-                           exists.error());
-  if (!*exists) return Error("project " + *name + " does not exist", ErrorKind::kNotFound);
+  auto find_failure = [](const Error& cause) {
+    return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(cause) + " ", cause);
+  };
+  auto api = ctx.Api();
+  if (!api) return find_failure(api.error());
+  // A HEAD request: a 404 answer means there is no such project, any other failure is reported.
+  auto head = sdk::client::HeadProject(*api, *name);
+  if (!head && head.error().Status() == 404) return Error("project " + *name + " does not exist", ErrorKind::kNotFound);
+  if (!head) return find_failure(head.error());
   return name;
 }
 

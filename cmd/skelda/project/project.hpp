@@ -1,14 +1,20 @@
-// The `project` command group: create, delete, list, view, logs and search projects.
+// The `project` command group: create, delete, list, view, logs and search projects; the project
+// picker and the lookups other groups share.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cmd/skelda/run/api_list_flags.hpp"
 #include "cli/command.hpp"
+#include "cmd/skelda/run/api_client.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "core/result.hpp"
+#include "sdk/v2.0/project.hpp"
 
 namespace skelda::cmd::project {
 
@@ -29,12 +35,25 @@ struct CreateOptions {
 };
 Status RunCreateProject(Context& ctx, const CreateOptions& opts);
 
+// A storage limit as bytes: "-1" (no limit, stays -1), a whole number of TiB from 0 to 1024, or a
+// size with its unit ("10GiB", as StorageStringToBytes reads it).
+Result<int64_t> StorageLimitBytes(std::string_view text);
+// A registry ID: a whole decimal number.
+Result<int64_t> ParseRegistryID(std::string_view text);
+
 struct DeleteOptions {
   std::vector<std::string> args;  // project names; none: chosen from a list
   bool force = false;
   std::string project_id;
 };
 Status RunDeleteProject(Context& ctx, const DeleteOptions& opts);
+
+// Deletes the project (delete_cascade.cpp). With `force` it first deletes the project's immutable
+// tag rules and its repositories (every page of each), one request at a time; the first failure
+// ends it and leaves what was deleted before. Logs "Project <name or id> deleted successfully".
+// `on_repo` hears of each repository the forced deletion has removed.
+Status DeleteProject(const ApiClient& api, const std::string& name_or_id, bool force, bool use_id = false,
+                     const OnItem& on_repo = {});
 
 struct ListOptions {
   cmd::ListFlags flags;  // Page, PageSize, Name, Q, Sort
@@ -59,6 +78,30 @@ struct SearchOptions {
   std::vector<std::string> args;  // the query
 };
 Status RunSearchProject(Context& ctx, const SearchOptions& opts);
+
+inline constexpr char kNoProjectsFound[] = "no projects found";
+inline constexpr char kUserAbortedProjectSelection[] = "user aborted project selection";
+inline constexpr char kNoProjectSelected[] = "no project selected";
+
+// The chosen project's name. Without a terminal it fails before any request, naming the argument
+// to pass. A failed listing is returned unchanged; an empty listing is "no projects found";
+// leaving the list is "user aborted project selection"; choosing nothing is "no project selected".
+Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx);
+
+// The first argument when there is one (an empty one is `empty_error`: it would address the
+// project collection), else the picker's choice; a picker failure is returned unchanged.
+Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const std::vector<std::string>& args,
+                                        std::string_view empty_error = "project name cannot be empty");
+
+// `use_id`: the text is a project ID (X-Is-Resource-Name "false"), else a name ("true").
+Result<sdk::client::Response<sdk::models::Project>> GetProject(const Client& client, const std::string& name_or_id,
+                                                               bool use_id = false);
+
+// Every project: pages of 100 until a short page (flags.Page and flags.PageSize are not used);
+// "name", "q" and "sort" from the flags, "public" when given. The first failure ends it.
+Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
+                                                          std::optional<bool> is_public = std::nullopt,
+                                                          const OnPage& on_page = {});
 
 // The project named by the argument, else chosen with the picker ("failed to get project
 // name: %v"); then checked to exist ("failed to find project: %v ", "project %s does not exist").

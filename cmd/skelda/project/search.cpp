@@ -1,7 +1,7 @@
 // `project search`: the projects whose names match a query.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/project/project_calls.hpp"
+#include "sdk/v2.0/search.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/project/list_view.hpp"
 
@@ -9,10 +9,12 @@ namespace skelda::cmd::project {
 
 Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
-  auto found = cmd::project::SearchProject(ctx.client, query);
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to get projects", api.error());
+  auto found = sdk::client::Search(*api, query);
   if (!found) return cmd::WrapServerMsg("failed to get projects", found.error());
   if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
-  return PrintResult(ctx, *found, [&] { return cmd::project::ListProjects(ctx.io, found->Payload.Projects); });
+  return PrintResult(ctx, *found, [&] { return ListProjects(ctx.io, found->Payload.Projects); });
 }
 
 std::unique_ptr<cli::Command> SearchProjectCommand() {

@@ -1,13 +1,25 @@
 // `project view`: one project, by name (checked to exist first) or with --id by its ID.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/project/project_calls.hpp"
+#include <chrono>
+
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/project/list_view.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
-#include "cmd/skelda/project/details_view.hpp"
 
 namespace skelda::cmd::project {
+
+namespace {
+
+// The one-row project table; a table that cannot be drawn ends the process (status 1).
+Status ViewProjects(IOStreams& io, const sdk::models::Project& project) {
+  return tui::tablelist::ListTable(
+      io, {{"ID", 4}, {"Project Name", 12}, {"Access Level", 12}, {"Type", 12}, {"Repo Count", 12}, {"Creation Time", 16}},
+      {ProjectRow(project, std::chrono::system_clock::now())});
+}
+
+}  // namespace
 
 Status RunViewProject(Context& ctx, const ViewOptions& opts) {
   std::string name_or_id;
@@ -20,9 +32,11 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
     if (!name) return name.error();
     name_or_id = *name;
   }
-  auto got = cmd::project::GetProject(ctx.client, name_or_id, opts.by_id);
+  auto api = ctx.Api();
+  if (!api) return cmd::WrapServerMsg("failed to get project", api.error());
+  auto got = sdk::client::GetProject(*api, name_or_id, !opts.by_id);
   if (!got) return cmd::WrapServerMsg("failed to get project", got.error());
-  return PrintResult(ctx, *got, [&] { return cmd::project::ViewProjects(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return ViewProjects(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewCommand() {

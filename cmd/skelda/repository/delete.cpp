@@ -1,7 +1,6 @@
 // `repo delete`: one repository, named PROJECT/REPOSITORY or chosen from lists.
 #include "cmd/skelda/repository/repository.hpp"
 
-#include "cmd/skelda/repository/repository_calls.hpp"
 #include "cmd/skelda/complete/names.hpp"
 
 namespace skelda::cmd::repository {
@@ -9,7 +8,9 @@ namespace skelda::cmd::repository {
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
   auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  if (Status deleted = cmd::repository::RepoDelete(ctx.client, target->project, target->repo); !deleted)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to delete repository", api.error());
+  if (Status deleted = repository::DeleteRepository(*api, target->project, target->repo); !deleted)
     return Error::Wrap("failed to delete repository", deleted.error());
   return Ok();
 }

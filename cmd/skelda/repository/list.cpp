@@ -4,9 +4,8 @@
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 
-#include "cmd/skelda/repository/repository_calls.hpp"
 #include "core/log.hpp"
-#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/repository/list_view.hpp"
 
@@ -17,13 +16,21 @@ Status RunListRepository(Context& ctx, const ListOptions& opts) {
   auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
   if (!project)
     return opts.args.empty() ? cmd::WrapServerMsg("failed to get project name", project.error()) : project.error();
-  auto listed = cmd::repository::ListRepository(ctx.client, *project, false, opts.flags);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to list repositories", api.error());
+  // Paging numbers are sent when not 0, the query and the order when not empty.
+  const ListFlags& f = opts.flags;
+  auto listed = sdk::client::ListRepositories(*api, *project,
+                                              {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
+                                               .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
+                                               .Q = f.Q,
+                                               .Sort = f.Sort});
   if (!listed) return Error::Wrap("failed to list repositories", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No repositories found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return cmd::repository::ListRepositories(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return ListRepositories(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> ListRepositoryCommand() {

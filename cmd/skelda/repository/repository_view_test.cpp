@@ -5,7 +5,7 @@
 
 #include "cmd/skelda/repository/list_view.hpp"
 #include "cmd/skelda/repository/search_view.hpp"
-#include "cmd/skelda/repository/picker_view.hpp"
+#include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/repository/details_view.hpp"
 
 namespace skelda::cmd::repository {

@@ -1,16 +1,18 @@
 // `repo search`: the repositories whose names match a query.
 #include "cmd/skelda/repository/repository.hpp"
 
-#include "cmd/skelda/repository/repository_calls.hpp"
+#include "sdk/v2.0/search.hpp"
 #include "cmd/skelda/repository/search_view.hpp"
 
 namespace skelda::cmd::repository {
 
 Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
-  auto found = cmd::repository::SearchRepository(ctx.client, opts.args.at(0));
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get repositories", api.error());
+  auto found = sdk::client::Search(*api, opts.args.at(0));
   if (!found) return Error::Wrap("failed to get repositories", found.error());
   return PrintResult(ctx, *found,
-                     [&] { return cmd::repository::SearchRepositories(ctx.io, found->Payload.Repositories); });
+                     [&] { return SearchRepositories(ctx.io, found->Payload.Repositories); });
 }
 
 std::unique_ptr<cli::Command> SearchRepositoryCommand() {

@@ -1,7 +1,6 @@
 // `repo view`: one repository, named PROJECT/REPOSITORY or chosen from lists.
 #include "cmd/skelda/repository/repository.hpp"
 
-#include "cmd/skelda/repository/repository_calls.hpp"
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/repository/details_view.hpp"
 
@@ -10,9 +9,11 @@ namespace skelda::cmd::repository {
 Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
   auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
-  auto got = cmd::repository::GetRepository(ctx.client, target->project, target->repo);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to get repository information", api.error());
+  auto got = sdk::client::GetRepository(*api, target->project, target->repo);
   if (!got) return Error::Wrap("failed to get repository information", got.error());
-  return PrintResult(ctx, *got, [&] { return cmd::repository::ViewRepository(ctx.io, got->Payload); });
+  return PrintResult(ctx, *got, [&] { return ViewRepository(ctx.io, got->Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewRepositoryCommand() {

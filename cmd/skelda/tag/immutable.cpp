@@ -1,8 +1,61 @@
-// The `tag immutable` group command and how its subcommands find their project.
+// The `tag immutable` group command, how its subcommands find their project, the rule picker and
+// the rule deletion.
 #include "cmd/skelda/tag/immutable.hpp"
 
-#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/pick.hpp"
+#include "cmd/skelda/tag/immutable_list_view.hpp"
+#include "core/log.hpp"
+
+namespace skelda::cmd::tag {
+
+namespace {
+std::string Key(const std::string& repos, const std::string& tags) { return "for the " + repos + ", tags " + tags; }
+}  // namespace
+
+RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rules) {
+  RuleItems items;
+  for (const auto& rule : rules) {
+    const auto repos = RepositoryTexts(rule), tags = TagTexts(rule);
+    for (const auto& r : repos)
+      for (const auto& t : tags) items.ids[Key(r, t)] = rule.ID;
+    const std::string label = Key(repos.empty() ? "" : repos.back(), tags.empty() ? "" : tags.back());
+    // A rule without one kind of selector has no pair; its own label still leads to it.
+    if (repos.empty() || tags.empty()) items.ids[label] = rule.ID;
+    items.labels.push_back(label);
+  }
+  return items;
+}
+
+Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
+  static constexpr PickSpec kSpec{.what = "the immutable rule",
+                                  .pass = "the rule can only be chosen from a list",
+                                  .title = "Immutable Rule",
+                                  .none_chosen = kNoImmutableRuleSelected,
+                                  .none_chosen_kind = ErrorKind::kAborted,
+                                  .none_listed = kNoImmutableRules,
+                                  .none_listed_kind = ErrorKind::kNotFound};
+  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+    auto api = ctx.Api();
+    if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
+    auto listed = sdk::client::ListImmuRules(*api, project_name);
+    if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
+    // Each label leads to the rule its text names last (a later rule with the same text wins).
+    const RuleItems items = ImmutableRuleItems(listed->Payload);
+    return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {
+      return std::pair{label, items.ids.at(label)};
+    });
+  });
+}
+
+Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id) {
+  if (auto deleted = sdk::client::DeleteImmuRule(api, project_name, rule_id); !deleted) return deleted.error();
+  log::Info("immutable rule deleted successfully");
+  return Ok();
+}
+
+}  // namespace skelda::cmd::tag
 
 namespace skelda::cmd::tag::immutable {
 

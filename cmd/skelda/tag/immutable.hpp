@@ -1,14 +1,42 @@
-// The `tag immutable` command group: create, list and delete a project's immutable tag rules.
+// The `tag immutable` command group: create, list and delete a project's immutable tag rules; the
+// rule picker; and the rule deletion the forced project deletion shares.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command.hpp"
 #include "cmd/skelda/run/run.hpp"
-#include "core/result.hpp"
 #include "cmd/skelda/tag/immutable_create_view.hpp"
+#include "core/result.hpp"
+#include "sdk/v2.0/immutable.hpp"
+
+namespace skelda::cmd::tag {
+
+inline constexpr char kNoImmutableRules[] = "no immutable tag rules found";
+inline constexpr char kNoImmutableRuleSelected[] = "no immutable rule selected";
+
+// The selection list's items: "for the <repositories>, tags <tags>" per rule.
+struct RuleItems {
+  std::vector<std::string> labels;     // one per rule, in order
+  std::map<std::string, int64_t> ids;  // every repository × tag text of every rule; the later rule wins
+};
+// A rule's label pairs its last repository text with its last tag text (an empty text where it
+// has no selector of that kind).
+RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rules);
+
+// The chosen rule's id. Without a terminal it fails before any request. A failed listing is
+// "failed to list immutablility rule: <error>", a project without rules "no immutable tag rules
+// found", leaving without a choice "no immutable rule selected".
+Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name);
+
+// Deletes one rule of the project and logs "immutable rule deleted successfully".
+Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id);
+
+}  // namespace skelda::cmd::tag
 
 namespace skelda::cmd::tag::immutable {
 
@@ -18,8 +46,8 @@ std::unique_ptr<cli::Command> ListImmutableCommand();
 std::unique_ptr<cli::Command> DeleteImmutableCommand();
 
 struct CreateOptions {
-  std::vector<std::string> args;        // none or the project name
-  cmd::tag::CreateView values;  // the flags; they preset the form
+  std::vector<std::string> args;  // none or the project name
+  cmd::tag::CreateView values;    // the flags; they preset the form
 };
 Status RunCreateImmutable(Context& ctx, const CreateOptions& opts);
 

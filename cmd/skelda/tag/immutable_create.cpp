@@ -1,26 +1,32 @@
 // `tag immutable create`: the form, preset from the flags (without a terminal, the flags alone).
 #include "cmd/skelda/tag/immutable.hpp"
 
-#include "cmd/skelda/tag/immutable_calls.hpp"
+#include "core/log.hpp"
 
 namespace skelda::cmd::tag::immutable {
 
 Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
-  cmd::tag::CreateView view = opts.values;
+  CreateView view = opts.values;
   if (ctx.io.Interactive()) {
-    SKELDA_TRY(cmd::tag::CreateImmutableView(ctx.io, view));
+    SKELDA_TRY(CreateImmutableView(ctx.io, view));
   } else {
     const bool all_given = !view.ScopeSelectors.Decoration.empty() && !view.ScopeSelectors.Pattern.empty() &&
                            !view.TagSelectors.Decoration.empty() && !view.TagSelectors.Pattern.empty();
-    if (!all_given) return ctx.io.NeedTerminal("the immutable rule's values", cmd::tag::kCreateFlags);
-    SKELDA_TRY(cmd::tag::ValidateCreate(view));
+    if (!all_given) return ctx.io.NeedTerminal("the immutable rule's values", kCreateFlags);
+    SKELDA_TRY(ValidateCreate(view));
   }
-  if (auto created = cmd::tag::CreateImmutable(ctx.client, view.ScopeSelectors.Decoration, view.ScopeSelectors.Pattern,
-                                          view.TagSelectors.Decoration, view.TagSelectors.Pattern, *project);
-      !created)
+  // One repository selector and one tag selector, nothing else.
+  sdk::models::ImmutableRule rule;
+  rule.ScopeSelectors["repository"] = {{.Decoration = view.ScopeSelectors.Decoration,
+                                        .Pattern = view.ScopeSelectors.Pattern}};
+  rule.TagSelectors.push_back({.Decoration = view.TagSelectors.Decoration, .Pattern = view.TagSelectors.Pattern});
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to create immutable tag rule", api.error());
+  if (auto created = sdk::client::CreateImmuRule(*api, *project, rule); !created)
     return Error::Wrap("failed to create immutable tag rule", created.error());
+  log::Info("Added Tag Immutability Rule");
   return Ok();
 }
 

@@ -1,17 +1,17 @@
 // `tag immutable delete`: one rule of a project, chosen from its rules.
 #include "cmd/skelda/tag/immutable.hpp"
 
-#include "cmd/skelda/tag/immutable_calls.hpp"
-#include "cmd/skelda/tag/immutable_picker.hpp"
 
 namespace skelda::cmd::tag::immutable {
 
 Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
-  auto id = cmd::tag::GetImmutableTagRule(ctx, *project);
+  auto id = GetImmutableTagRule(ctx, *project);
   if (!id) return id.error();
-  if (auto deleted = cmd::tag::DeleteImmutable(ctx.client, *project, *id); !deleted)
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to delete immutable tag rules", api.error());
+  if (auto deleted = DeleteImmutable(*api, *project, *id); !deleted)
     return Error::Wrap("failed to delete immutable tag rules", deleted.error());
   return Ok();
 }

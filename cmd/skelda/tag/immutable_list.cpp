@@ -1,7 +1,6 @@
 // `tag immutable list`: a project's rules as a table, or the whole result with -o.
 #include "cmd/skelda/tag/immutable.hpp"
 
-#include "cmd/skelda/tag/immutable_calls.hpp"
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
 
@@ -27,14 +26,18 @@ constexpr char kExample[] =
 Status RunListImmutable(Context& ctx, const ListOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
-  auto listed = cmd::tag::ListImmutable(ctx.client, *project);
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
+  // No paging parameters: the server's first page.
+  auto listed = sdk::client::ListImmuRules(*api, *project);
   if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
-  if (!ctx.format.empty()) return cmd::PrintFormat(*listed, ctx.format, ctx.io);
-  if (listed->Payload.empty()) {
-    *ctx.io.out << "No immutable tag rules found.\n";
-    return Ok();
-  }
-  return cmd::tag::ListImmuRules(ctx.io, listed->Payload);
+  return PrintResult(ctx, *listed, [&]() -> Status {
+    if (listed->Payload.empty()) {
+      *ctx.io.out << "No immutable tag rules found.\n";
+      return Ok();
+    }
+    return ListImmuRules(ctx.io, listed->Payload);
+  });
 }
 
 std::unique_ptr<cli::Command> ListImmutableCommand() {

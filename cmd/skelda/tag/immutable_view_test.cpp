@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/tag/immutable_create_view.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
-#include "cmd/skelda/tag/immutable_picker_view.hpp"
+#include "cmd/skelda/tag/immutable.hpp"
 
 namespace skelda::cmd::tag {
 namespace {

@@ -1,7 +1,7 @@
-// Tests of the values the project wrappers read before any request: storage limits, registry IDs.
+// Tests of the values project create reads before any request: storage limits, registry IDs.
 #include <gtest/gtest.h>
 
-#include "cmd/skelda/project/project_calls.hpp"
+#include "cmd/skelda/project/project.hpp"
 
 namespace skelda::cmd::project {
 namespace {
