@@ -2,8 +2,8 @@
 // tag pickers.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/project/project_picker.hpp"
-#include "cmd/skelda/repository/repository_picker.hpp"
+#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/pick.hpp"

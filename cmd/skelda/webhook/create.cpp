@@ -1,5 +1,5 @@
 // `webhook create [name]`: from the flags when they hold every required value, else through the form.
-#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 

@@ -1,5 +1,5 @@
 // `webhook delete [webhook-name]`: by name or --webhook-id within --project, else picked.
-#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {

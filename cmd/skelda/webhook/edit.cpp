@@ -1,5 +1,5 @@
 // `webhook edit [WEBHOOK_NAME]`: from the flags when they hold every required value, else the form.
-#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {

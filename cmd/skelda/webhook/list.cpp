@@ -1,6 +1,6 @@
 // `webhook list`: the webhook policies of a project, named or picked, and their table.
 #include "cmd/skelda/complete/names.hpp"
-#include "cmd/skelda/project/project_picker.hpp"
+#include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/run/format.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
