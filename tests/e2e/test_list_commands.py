@@ -1,5 +1,6 @@
 """What every list command shares, checked once over all of them: the page-size limit and the
-argument count are refused before any request, and the paging flags reach the server as given."""
+argument count are refused before any request, the paging flags reach the server as given, an
+unknown output format and a failing server end with status 1."""
 import pytest
 
 from conftest import sent
@@ -17,7 +18,29 @@ LIST_COMMANDS = [
     (["label", "list"], [], "accepts 0 arg(s), received 1", "/api/v2.0/labels"),
     (["user", "list"], [], "accepts 0 arg(s), received 1", "/api/v2.0/users"),
 ]
+# Paged list commands that take any arguments and only some of the paging flags: the words, the
+# path, the flags and what they send.
+PARTLY_PAGED = [
+    (["quota", "list"], "/api/v2.0/quotas", ["--page", "2", "--page-size", "3", "--sort", "-hard"],
+     {"page": "2", "page_size": "3", "sort": "-hard"}),
+    (["instance", "list"], "/api/v2.0/p2p/preheat/instances",
+     ["--page", "2", "--page-size", "3", "-q", "name=~x", "--sort", "-name"],
+     {"page": "2", "page_size": "3", "q": "name=~x", "sort": "-name"}),
+    (["schedule", "list"], "/api/v2.0/schedules", ["--page", "2", "--page-size", "3"], {"page": "2", "page_size": "3"}),
+]
 IDS = [" ".join(c[0]) for c in LIST_COMMANDS]
+
+# List commands without paging flags: the words, the arguments and the path they list.
+UNPAGED = [
+    (["scanner", "list"], [], "/api/v2.0/scanners"),
+    (["webhook", "list"], ["library"], "/api/v2.0/projects/library/webhook/policies"),
+    (["tag", "immutable", "list"], ["library"], "/api/v2.0/projects/library/immutabletagrules"),
+    (["cve-allowlist", "list"], [], "/api/v2.0/system/CVEAllowlist"),
+    (["artifact", "tags", "list"], ["library/nginx:latest"], "/api/v2.0/projects/library/repositories/nginx/artifacts/latest/tags"),
+]
+# Every list command: words, arguments, listed path.
+EVERY = [(w, a, p) for w, a, _, p in LIST_COMMANDS] + [(w, [], p) for w, p, _, _ in PARTLY_PAGED] + UNPAGED
+EVERY_IDS = [" ".join(c[0]) for c in EVERY]
 
 
 # `project logs` sends any page size: the server has the last word there.
@@ -47,3 +70,26 @@ def test_paging_flags_are_sent_as_given(skelda, srv, words, args, too_many, path
     # Filters of the command's own may come along.
     assert {k: listing[0].get(k) for k in ("page", "page_size", "q", "sort")} == {
         "page": "2", "page_size": "3", "q": "name=~x", "sort": "-name"}, sent(srv)
+
+
+@pytest.mark.parametrize("words,args,path", EVERY, ids=EVERY_IDS)
+def test_an_unknown_output_format_is_an_error(skelda, srv, words, args, path):
+    r = skelda(*words, *args, "-o", "xml")
+    assert r.code == 1 and r.out == "", r
+    assert r.err.splitlines()[-1].endswith("unable to output in the specified 'xml' format"), r
+
+
+@pytest.mark.parametrize("words,args,path", EVERY, ids=EVERY_IDS)
+def test_a_failing_server_ends_with_status_1(skelda, srv, words, args, path):
+    srv.fault(path, status=500, method="GET")
+    r = skelda(*words, *args)
+    assert r.code == 1 and r.out == "", r
+    assert "500" in r.err.splitlines()[-1], r
+
+
+@pytest.mark.parametrize("words,path,flags,query", PARTLY_PAGED, ids=[" ".join(c[0]) for c in PARTLY_PAGED])
+def test_partly_paged_commands_send_their_flags(skelda, srv, words, path, flags, query):
+    r = skelda(*words, *flags, "-o", "json")
+    assert r.code == 0, r
+    listing = [q for _, p, q in sent(srv, "GET") if p == path]
+    assert len(listing) == 1 and {k: listing[0].get(k) for k in query} == query, sent(srv)

@@ -46,12 +46,10 @@ def test_list_refusals_and_failures(skelda, srv):
     r = skelda("quota", "list", "--page-size", "101")
     assert r.code == 1 and r.err.endswith("Error: page size should be less than or equal to 100\n"), r
     assert srv.requests() == []
+    # The print failure keeps the listing's own words.
     r = skelda("quota", "list", "-o", "xml")
     assert r.code == 1 and r.err.endswith(
         "Error: failed to get quota list: unable to output in the specified 'xml' format\n"), r
-    srv.fault(Q, status=500, method="GET")
-    r = skelda("quota", "list")
-    assert r.code == 1 and r.err.startswith("Error: failed to get quota list: [GET /quotas][500]"), r
 
 
 def test_a_reference_that_is_not_an_object_gets_no_row(skelda, srv):

@@ -57,8 +57,6 @@ def test_list_failures_and_empty_list(skelda, srv):
         "Error: failed to list repositories: [GET /projects/{project_name}/repositories][404]"), r
     r = skelda("repo", "list", "library", "--page", "9")
     assert r.code == 0 and r.out == "" and r.err == "", r
-    r = skelda("repo", "list", "library", "-o", "xml")
-    assert r.code == 1 and r.out == "" and "xml" in r.err, r
 
 
 # view

@@ -49,7 +49,6 @@ def test_list_walks_to_a_short_page(skelda, srv):
 
 @pytest.mark.parametrize("args,message", [
     (("-n", "101"), "Error: page size should be less than or equal to 100"),
-    (("-o", "xml"), "Error: unable to output in the specified 'xml' format"),
 ])
 def test_list_refusals(skelda, srv, args, message):
     r = skelda("user", "list", *args)
@@ -60,10 +59,6 @@ def test_list_failures_and_empty(skelda, srv):
     srv.fault("/api/v2.0/users", status=403, method="GET")
     r = skelda("user", "list")
     assert r.code == 1 and r.err.strip() == PERMISSION, r
-    srv.clear_faults()
-    srv.fault("/api/v2.0/users", status=500, method="GET")
-    r = skelda("user", "list")
-    assert r.code == 1 and r.err.startswith("Error: failed to list users: [GET /users][500]"), r
     srv.clear_faults()
     srv.fault("/api/v2.0/users", body="[]", content_type="application/json", method="GET")
     r = skelda("user", "list", "-o", "json")
