@@ -19,13 +19,19 @@ class Env {
       const char* old = std::getenv(name);
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~Env() {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
     }
   }
 
@@ -44,13 +50,13 @@ TEST(ColorEnabled, TerminalNoColorDumbAndForce) {
       {true, nullptr, "xterm-256color", nullptr, true},
       {false, nullptr, "xterm-256color", nullptr, false},  // a file or a pipe
       {true, "1", "xterm", nullptr, false},
-      {true, "", "xterm", nullptr, false},                 // set, even empty
+      {true, "", "xterm", nullptr, false},  // set, even empty
       {true, nullptr, "dumb", nullptr, false},
       {false, nullptr, nullptr, "1", true},
       {false, nullptr, "xterm", "0", false},
-      {false, nullptr, "xterm", "yes", false},              // only "1" forces
-      {false, "1", "xterm", "1", false},                    // NO_COLOR wins
-      {false, nullptr, "dumb", "1", false},                 // so does TERM=dumb
+      {false, nullptr, "xterm", "yes", false},  // only "1" forces
+      {false, "1", "xterm", "1", false},        // NO_COLOR wins
+      {false, nullptr, "dumb", "1", false},     // so does TERM=dumb
       {true, nullptr, nullptr, nullptr, true},
   };
   for (const auto& c : cases) {

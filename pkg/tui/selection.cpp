@@ -127,8 +127,7 @@ void ListModel::GoToEnd() {
 
 std::string ListModel::ShortHelp() const {
   const std::string sep = " • ";
-  if (filtering)
-    return HelpEntry(kUp) + sep + HelpEntry(kDown) + sep + HelpEntry(kChoose) + sep + HelpEntry(kClear);
+  if (filtering) return HelpEntry(kUp) + sep + HelpEntry(kDown) + sep + HelpEntry(kChoose) + sep + HelpEntry(kClear);
   return HelpEntry(kUp) + sep + HelpEntry(kDown) + sep + HelpEntry(kQuit) + sep + HelpEntry(kMore);
 }
 
@@ -155,8 +154,7 @@ std::string ListModel::FullHelp() const {
 std::string ListModel::View() const {
   std::string out = kTitleStyle.Render(term::EscapeControl(title)) + "\n";
   // The line under the title holds the filter while one is typed.
-  if (filtering)
-    out += kTitleStyle.Render("Filter: " + term::EscapeControl(filter) + term::Paint(term::kReverse, " "));
+  if (filtering) out += kTitleStyle.Render("Filter: " + term::EscapeControl(filter) + term::Paint(term::kReverse, " "));
   out += "\n";
   const int on_page = ItemsOnPage(page);
   if (Shown() == 0) out += kItemStyle.Render(items.empty() ? "No items." : "No items match the filter.") + "\n";
@@ -217,20 +215,30 @@ Cmd UpdateFilter(Model& m, const term::Key& key) {
     m.quit = true;
     return Cmd::kQuit;
   }
-  if (name == "esc") l.ClearFilter();
-  else if (key.IsRune()) l.SetFilter(l.filter + key.text);
-  else if (name == "backspace") {
+  if (name == "esc") {
+    l.ClearFilter();
+  } else if (key.IsRune()) {
+    l.SetFilter(l.filter + key.text);
+  } else if (name == "backspace") {
     std::string text = l.filter;
     while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
     if (!text.empty()) text.pop_back();  // the whole last character
     l.SetFilter(std::move(text));
-  } else if (name == "ctrl+u") l.SetFilter("");
-  else if (name == "up") l.CursorUp();
-  else if (name == "down") l.CursorDown();
-  else if (OneOf(name, {"left", "pgup"})) l.PrevPage();
-  else if (OneOf(name, {"right", "pgdown"})) l.NextPage();
-  else if (name == "home") l.GoToStart();
-  else if (name == "end") l.GoToEnd();
+  } else if (name == "ctrl+u") {
+    l.SetFilter("");
+  } else if (name == "up") {
+    l.CursorUp();
+  } else if (name == "down") {
+    l.CursorDown();
+  } else if (OneOf(name, {"left", "pgup"})) {
+    l.PrevPage();
+  } else if (OneOf(name, {"right", "pgdown"})) {
+    l.NextPage();
+  } else if (name == "home") {
+    l.GoToStart();
+  } else if (name == "end") {
+    l.GoToEnd();
+  }
   return Cmd::kNone;
 }
 
@@ -258,7 +266,8 @@ Cmd Update(Model& m, const Msg& msg) {
   else if (OneOf(name, {"home", "g"})) l.GoToStart();
   else if (OneOf(name, {"end", "G"})) l.GoToEnd();
   else if (name == "?") l.show_full_help = !l.show_full_help;
-  else if (name == "/") l.StartFilter();
+  else if (name == "/")
+    l.StartFilter();
   return Cmd::kNone;
 }
 

@@ -43,7 +43,7 @@ struct ListModel {
   int PerPage() const;
   int TotalPages() const;
   int ItemsOnPage(int p) const;
-  int Shown() const;                     // number of shown items
+  int Shown() const;                    // number of shown items
   std::size_t ItemAt(int shown) const;  // index into items of a shown item
   // Index into items of the item under the cursor; -1 when nothing is shown.
   int Index() const;

@@ -68,13 +68,9 @@ TEST(TableFit, WidestColumnsShrinkFirstAndFileOutputKeepsTheWidths) {
     std::vector<int> widths;
   } cases[] = {
       {200, {4, 20, 0, 12}},  // fits: unchanged
-      {46, {4, 20, 0, 12}},
-      {45, {4, 19, 0, 12}},
-      {38, {4, 12, 0, 12}},
-      {37, {4, 12, 0, 11}},   // equal widths: the rightmost goes first
-      {30, {4, 8, 0, 8}},
-      {20, {4, 3, 0, 3}},
-      {1, {1, 1, 0, 1}},      // never below one column
+      {46, {4, 20, 0, 12}},  {45, {4, 19, 0, 12}}, {38, {4, 12, 0, 12}},
+      {37, {4, 12, 0, 11}},                                            // equal widths: the rightmost goes first
+      {30, {4, 8, 0, 8}},    {20, {4, 3, 0, 3}},   {1, {1, 1, 0, 1}},  // never below one column
   };
   for (const auto& c : cases) {
     std::vector<int> widths;

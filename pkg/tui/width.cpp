@@ -85,9 +85,9 @@ std::string FoldCase(std::string_view text) {
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (!ascii) {
     utf8proc_uint8_t* folded = nullptr;
-    auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                          static_cast<utf8proc_ssize_t>(text.size()), &folded,
-                          static_cast<utf8proc_option_t>(UTF8PROC_CASEFOLD | UTF8PROC_STABLE));
+    auto n =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                     &folded, static_cast<utf8proc_option_t>(UTF8PROC_CASEFOLD | UTF8PROC_STABLE));
     if (n >= 0) {
       std::string out(reinterpret_cast<const char*>(folded), static_cast<std::size_t>(n));
       std::free(folded);

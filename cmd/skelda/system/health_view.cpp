@@ -38,8 +38,7 @@ std::string ColorRows(std::string table, const std::vector<tablelist::Column>& c
   constexpr size_t kFirstRow = 3;  // top border, header, rule under the header
   for (size_t i = 0; i < components.size() && kFirstRow + i < lines.size(); ++i) {
     std::string& line = lines[kFirstRow + i];
-    const std::string before =
-        left + " " + term::Fit(term::EscapeControl(components[i].Name), columns[0].width) + "  ";
+    const std::string before = left + " " + term::Fit(term::EscapeControl(components[i].Name), columns[0].width) + "  ";
     const std::string text = term::Truncate(term::EscapeControl(components[i].Status), columns[1].width);
     if (line.compare(0, before.size(), before) != 0 || line.compare(before.size(), text.size(), text) != 0)
       continue;
