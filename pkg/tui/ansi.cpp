@@ -33,15 +33,66 @@ std::pair<std::size_t, int> NextRune(std::string_view s) {
 
 }  // namespace
 
-bool ColorEnabled() {
-  const char* no_color = std::getenv("NO_COLOR");
-  return no_color == nullptr || *no_color == '\0';
+bool ColorEnabled(const IOStreams& io) {
+  if (std::getenv("NO_COLOR") != nullptr) return false;
+  if (const char* t = std::getenv("TERM"); t != nullptr && std::string_view(t) == "dumb") return false;
+  if (const char* force = std::getenv("CLICOLOR_FORCE"); force != nullptr && std::string_view(force) == "1")
+    return true;
+  return io.out_terminal;
+}
+
+std::string StripColor(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '\x1b') {
+      auto next = text.find('\x1b', i);
+      if (next == std::string_view::npos) next = text.size();
+      out.append(text.substr(i, next - i));
+      i = next;
+      continue;
+    }
+    const std::size_t len = EscapeLength(text.substr(i));
+    const std::string_view seq = text.substr(i, len);
+    i += len;
+    if (seq.size() < 3 || seq[1] != '[' || seq.back() != 'm') {
+      out.append(seq);
+      continue;
+    }
+    // Keep only the parameters that are not colour or weight: 0 (reset), 7 and 27 (reverse).
+    std::string_view params = seq.substr(2, seq.size() - 3);
+    if (params.empty()) {  // "ESC[m" resets
+      out.append(seq);
+      continue;
+    }
+    auto next_param = [&params] {
+      auto semi = params.find(';');
+      std::string_view p = params.substr(0, semi);
+      params = semi == std::string_view::npos ? std::string_view() : params.substr(semi + 1);
+      return p;
+    };
+    std::string kept;
+    while (!params.empty()) {
+      std::string_view p = next_param();
+      if (p == "38" || p == "48" || p == "58") {  // extended colour: 5;n or 2;r;g;b follow
+        std::string_view mode = next_param();
+        for (int n = mode == "2" ? 3 : mode == "5" ? 1 : 0; n > 0; --n) next_param();
+        continue;
+      }
+      if (p == "0" || p.empty() || p == "7" || p == "27") {
+        if (!kept.empty()) kept += ';';
+        kept += p.empty() ? std::string_view("0") : p;
+      }
+    }
+    if (!kept.empty()) out.append("\x1b[").append(kept).append("m");
+  }
+  return out;
 }
 
 std::string Fg256(int colour) { return "\x1b[38;5;" + std::to_string(colour) + "m"; }
 
 std::string Paint(std::string_view sgr, std::string_view text) {
-  if (sgr.empty() || text.empty() || !ColorEnabled()) return std::string(text);
+  if (sgr.empty() || text.empty()) return std::string(text);
   std::string out;
   out.reserve(sgr.size() + text.size() + kReset.size());
   out.append(sgr).append(text).append(kReset);
@@ -85,7 +136,7 @@ std::string CutVisible(std::string_view text, int width) {
     }
     auto [len, cols] = NextRune(text.substr(i));
     if (w + cols > width) {
-      if (ColorEnabled()) out.append(kReset);
+      out.append(kReset);  // a style left open stops at the cut
       return out;
     }
     out.append(text.substr(i, len));

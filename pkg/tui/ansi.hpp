@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/iostreams.hpp"
+
 namespace skelda::tui::term {
 
 inline constexpr std::string_view kReset = "\x1b[0m";
@@ -24,12 +26,20 @@ struct Style {
   std::string Render(std::string_view text) const;
 };
 
-// False when NO_COLOR is set and not empty: then nothing is drawn with colour or style sequences.
-bool ColorEnabled();
+// The one rule for colour and weight sequences (SGR) on standard output: never when NO_COLOR is
+// set (any value, the empty one too) or TERM is "dumb"; always when CLICOLOR_FORCE is "1";
+// otherwise only when standard output is a terminal. Cursor movement is not colour: views on a
+// terminal move the cursor either way.
+bool ColorEnabled(const IOStreams& io);
+
+// `text` without the SGR sequences that colour or weigh it. Resets and reverse video (the cursor
+// of an input, the focused button) stay; every other escape sequence stays as it is.
+std::string StripColor(std::string_view text);
 
 // SGR for a foreground colour of the 256-colour palette.
 std::string Fg256(int colour);
-// `text` wrapped in `sgr` and a reset; the text itself when `sgr` is empty or colour is off.
+// `text` wrapped in `sgr` and a reset; the text itself when `sgr` or `text` is empty. Whether the
+// sequences reach the output is decided where it is written (ColorEnabled, StripColor).
 std::string Paint(std::string_view sgr, std::string_view text);
 // "\x1b[<n>A": cursor up n lines (nothing for n <= 0).
 std::string CursorUp(int n);

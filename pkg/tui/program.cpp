@@ -49,8 +49,10 @@ Status Run(IOStreams& io, Program& program, RunOptions options) {
   int drawn = 0;
   std::string last_frame;
   bool force = true;
+  const bool color = ColorEnabled(io);
   for (;;) {
     std::string view = program.View();
+    if (!color) view = StripColor(view);
     if (force || view != last_frame) {
       s.Write(RenderFrame(view, size, options.alt_screen, drawn, &drawn));
       last_frame = std::move(view);

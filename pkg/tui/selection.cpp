@@ -27,9 +27,9 @@ constexpr Binding kEnd{"G/end", "go to end"};
 constexpr Binding kQuit{"q", "quit"};
 constexpr Binding kMore{"?", "more"};
 constexpr Binding kClose{"?", "close help"};
-
-constexpr char kActiveDot[] = "•";
-constexpr char kInactiveDot[] = "◦";
+constexpr Binding kFilter{"/", "filter"};
+constexpr Binding kChoose{"enter", "choose"};
+constexpr Binding kClear{"esc", "clear filter"};
 
 std::string HelpEntry(const Binding& b) { return std::string(b.keys) + " " + b.desc; }
 
@@ -61,13 +61,35 @@ std::string ItemDelegate::Render(int index, const Item& item, bool selected) con
 }
 
 int ListModel::PerPage() const { return std::max(1, height - kChromeLines); }
-int ListModel::TotalPages() const {
-  const int n = static_cast<int>(items.size());
-  return std::max(1, (n + PerPage() - 1) / PerPage());
+int ListModel::TotalPages() const { return std::max(1, (Shown() + PerPage() - 1) / PerPage()); }
+int ListModel::ItemsOnPage(int p) const { return std::clamp(Shown() - p * PerPage(), 0, PerPage()); }
+int ListModel::Shown() const { return static_cast<int>(filtering ? matches.size() : items.size()); }
+std::size_t ListModel::ItemAt(int shown) const {
+  const auto i = static_cast<std::size_t>(shown);
+  return filtering ? matches[i] : i;
 }
-int ListModel::ItemsOnPage(int p) const {
-  const int n = static_cast<int>(items.size());
-  return std::clamp(n - p * PerPage(), 0, PerPage());
+int ListModel::Index() const {
+  const int shown = page * PerPage() + cursor;
+  return shown < Shown() ? static_cast<int>(ItemAt(shown)) : -1;
+}
+
+void ListModel::SetFilter(std::string text) {
+  filter = std::move(text);
+  const std::string folded = term::FoldCase(filter);
+  matches.clear();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (term::FoldCase(items[i].FilterValue()).find(folded) != std::string::npos) matches.push_back(i);
+  GoToStart();
+}
+void ListModel::StartFilter() {
+  filtering = true;
+  SetFilter(filter);
+}
+void ListModel::ClearFilter() {
+  filtering = false;
+  filter.clear();
+  matches.clear();
+  GoToStart();
 }
 
 void ListModel::CursorUp() {
@@ -105,40 +127,47 @@ void ListModel::GoToEnd() {
 
 std::string ListModel::ShortHelp() const {
   const std::string sep = " • ";
+  if (filtering) return HelpEntry(kUp) + sep + HelpEntry(kDown) + sep + HelpEntry(kChoose) + sep + HelpEntry(kClear);
   return HelpEntry(kUp) + sep + HelpEntry(kDown) + sep + HelpEntry(kQuit) + sep + HelpEntry(kMore);
 }
 
 std::string ListModel::FullHelp() const {
-  // Columns of bindings, as pairs of lines.
-  const Binding columns[][2] = {{kUp, kDown}, {kPrev, kNext}, {kStart, kEnd}, {kQuit, kClose}};
-  std::string lines[2];
+  // Columns of bindings, three lines high; an empty binding leaves its place blank.
+  constexpr Binding kNone{"", ""};
+  const Binding columns[][3] = {
+      {kUp, kDown, kFilter}, {kPrev, kNext, kNone}, {kStart, kEnd, kNone}, {kQuit, kClose, kNone}};
+  std::string lines[3];
   for (const auto& col : columns) {
-    int key_w = std::max(term::DisplayWidth(col[0].keys), term::DisplayWidth(col[1].keys));
-    int desc_w = std::max(term::DisplayWidth(col[0].desc), term::DisplayWidth(col[1].desc));
-    for (int r = 0; r < 2; ++r) {
+    int key_w = 0, desc_w = 0;
+    for (const auto& b : col) {
+      key_w = std::max(key_w, term::DisplayWidth(b.keys));
+      desc_w = std::max(desc_w, term::DisplayWidth(b.desc));
+    }
+    for (int r = 0; r < 3; ++r) {
       if (!lines[r].empty()) lines[r] += "    ";
       lines[r] += term::PadRight(col[r].keys, key_w) + " " + term::PadRight(col[r].desc, desc_w);
     }
   }
-  return lines[0] + "\n" + lines[1];
+  return lines[0] + "\n" + lines[1] + "\n" + lines[2];
 }
 
 std::string ListModel::View() const {
-  std::string out = kTitleStyle.Render(term::EscapeControl(title)) + "\n\n";
+  std::string out = kTitleStyle.Render(term::EscapeControl(title)) + "\n";
+  // The line under the title holds the filter while one is typed.
+  if (filtering) out += kTitleStyle.Render("Filter: " + term::EscapeControl(filter) + term::Paint(term::kReverse, " "));
+  out += "\n";
   const int on_page = ItemsOnPage(page);
-  if (items.empty()) {
-    out += kItemStyle.Render("No items.") + "\n";
-  }
+  if (Shown() == 0) out += kItemStyle.Render(items.empty() ? "No items." : "No items match the filter.") + "\n";
   for (int i = 0; i < on_page; ++i) {
-    const int index = page * PerPage() + i;
-    out += delegate.Render(index, items[static_cast<std::size_t>(index)], i == cursor) + "\n";
+    const std::size_t index = ItemAt(page * PerPage() + i);
+    out += delegate.Render(static_cast<int>(index), items[index], i == cursor) + "\n";
   }
   // Short pages are filled, so the indicator and help stay in place.
-  for (int i = std::max(on_page, items.empty() ? 1 : 0); i < PerPage(); ++i) out += "\n";
-  std::string dots;
-  if (TotalPages() > 1)
-    for (int p = 0; p < TotalPages(); ++p) dots += p == page ? kActiveDot : kInactiveDot;
-  out += kPaginationStyle.Render(dots) + "\n";
+  for (int i = std::max(on_page, Shown() == 0 ? 1 : 0); i < PerPage(); ++i) out += "\n";
+  // "page/pages": dots would not fit a long list.
+  std::string pages;
+  if (TotalPages() > 1) pages = std::to_string(page + 1) + "/" + std::to_string(TotalPages());
+  out += kPaginationStyle.Render(pages) + "\n";
   out += kHelpStyle.Render(show_full_help ? FullHelp() : ShortHelp());
 
   // Lines are cut to the list's width.
@@ -164,20 +193,67 @@ Model NewModel(std::vector<Item> items, const std::string& construct) {
 
 Cmd Init(Model&) { return Cmd::kNone; }
 
+namespace {
+
+// The shown item under the cursor is chosen; nothing happens when nothing is shown while filtering.
+Cmd Choose(Model& m) {
+  ListModel& l = m.List;
+  const int index = l.Index();
+  if (index < 0 && l.filtering) return Cmd::kNone;
+  if (index >= 0) m.Choice = l.items[static_cast<std::size_t>(index)].text;
+  m.quit = true;
+  return Cmd::kQuit;
+}
+
+// Keys while the filter is typed: text edits it, the arrows move, Enter chooses, Esc clears it.
+Cmd UpdateFilter(Model& m, const term::Key& key) {
+  ListModel& l = m.List;
+  const std::string name = key.Name();
+  if (name == "enter") return Choose(m);
+  if (name == "ctrl+c") {
+    m.Aborted = true;
+    m.quit = true;
+    return Cmd::kQuit;
+  }
+  if (name == "esc") {
+    l.ClearFilter();
+  } else if (key.IsRune()) {
+    l.SetFilter(l.filter + key.text);
+  } else if (name == "backspace") {
+    std::string text = l.filter;
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();  // the whole last character
+    l.SetFilter(std::move(text));
+  } else if (name == "ctrl+u") {
+    l.SetFilter("");
+  } else if (name == "up") {
+    l.CursorUp();
+  } else if (name == "down") {
+    l.CursorDown();
+  } else if (OneOf(name, {"left", "pgup"})) {
+    l.PrevPage();
+  } else if (OneOf(name, {"right", "pgdown"})) {
+    l.NextPage();
+  } else if (name == "home") {
+    l.GoToStart();
+  } else if (name == "end") {
+    l.GoToEnd();
+  }
+  return Cmd::kNone;
+}
+
+}  // namespace
+
 Cmd Update(Model& m, const Msg& msg) {
   if (const auto* size = std::get_if<WindowSizeMsg>(&msg)) {
     m.List.width = size->width;  // the height stays as it is
     return Cmd::kNone;
   }
   const term::Key& key = std::get<term::Key>(msg);
-  const std::string name = key.Name();
   ListModel& l = m.List;
-  if (name == "enter") {
-    const auto index = static_cast<std::size_t>(l.Index());
-    if (index < l.items.size()) m.Choice = l.items[index].text;
-    m.quit = true;
-    return Cmd::kQuit;
-  }
+  if (l.filtering) return UpdateFilter(m, key);
+  const std::string name = key.Name();
+  if (name == "enter") return Choose(m);
   if (OneOf(name, {"q", "esc", "ctrl+c"})) {
     m.Aborted = true;
     m.quit = true;
@@ -190,6 +266,8 @@ Cmd Update(Model& m, const Msg& msg) {
   else if (OneOf(name, {"home", "g"})) l.GoToStart();
   else if (OneOf(name, {"end", "G"})) l.GoToEnd();
   else if (name == "?") l.show_full_help = !l.show_full_help;
+  else if (name == "/")
+    l.StartFilter();
   return Cmd::kNone;
 }
 

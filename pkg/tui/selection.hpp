@@ -1,5 +1,6 @@
-// The selection view: a paged single-choice list on the alternate screen, and the two ways a
-// select view hands its result back (over a channel, or returned with an error).
+// The selection view: a paged single-choice list on the alternate screen, with a filter typed
+// after "/", and the two ways a select view hands its result back (over a channel, or returned
+// with an error).
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ namespace skelda::tui::selection {
 
 struct Item {
   std::string text;
-  std::string FilterValue() const { return {}; }  // filtering is off
+  const std::string& FilterValue() const { return text; }  // what the filter matches
 };
 
 // Draws one item per line: "%d. %s", with "> " and the selected style under the cursor.
@@ -24,7 +25,8 @@ struct ItemDelegate {
   std::string Render(int index, const Item& item, bool selected) const;
 };
 
-// The list under the view: items, paging and the cursor within the page.
+// The list under the view: items, the filter, paging and the cursor within the page.
+// Paging and the cursor count the shown items: every item, or those the filter keeps.
 struct ListModel {
   std::vector<Item> items;
   std::string title;
@@ -34,11 +36,22 @@ struct ListModel {
   int cursor = 0;  // within the page
   bool show_full_help = false;
   ItemDelegate delegate;
+  bool filtering = false;  // "/" was typed: keys edit the filter until Esc
+  std::string filter;
+  std::vector<std::size_t> matches;  // indexes into items of the shown items while filtering
 
   int PerPage() const;
   int TotalPages() const;
   int ItemsOnPage(int p) const;
-  int Index() const { return page * PerPage() + cursor; }  // of the item under the cursor
+  int Shown() const;                    // number of shown items
+  std::size_t ItemAt(int shown) const;  // index into items of a shown item
+  // Index into items of the item under the cursor; -1 when nothing is shown.
+  int Index() const;
+
+  // Keeps the items whose FilterValue holds `text`, ignoring case; the cursor goes to the first.
+  void SetFilter(std::string text);
+  void StartFilter();
+  void ClearFilter();  // every item shown again, the cursor on the first
 
   void CursorUp();
   void CursorDown();

@@ -150,6 +150,88 @@ TEST(SelectionView, EscapesControlCharactersAndCutsToWidth) {
   }
 }
 
+TEST(SelectionView, PageIndicatorShowsPageOfPagesOnlyForMoreThanOne) {
+  auto indicator = [](const Model& m) {
+    // The line above the help line.
+    const std::string plain = Plain(View(m));
+    const auto help = plain.find("↑/k up");
+    const auto start = plain.rfind('\n', plain.rfind('\n', help) - 1) + 1;
+    return plain.substr(start, plain.rfind('\n', help) - start);
+  };
+  Model m = ListOf(3000);
+  Update(m, WindowSizeMsg{80, 24});
+  EXPECT_EQ(indicator(m), "    1/300");
+  Press(m, {"l", "l"});
+  EXPECT_EQ(indicator(m), "    3/300");
+  Press(m, {"G"});
+  EXPECT_EQ(indicator(m), "    300/300");
+  Model one = ListOf(10);
+  EXPECT_EQ(indicator(one), "    ");  // one page: no indicator
+}
+
+TEST(SelectionFilter, SlashFiltersCaseInsensitivelyAndEnterChoosesTheHighlightedMatch) {
+  Model m = NewModel({Item{"team-a"}, Item{"Library"}, Item{"qa-TEAM-b"}, Item{"ÉQUIPE"}, Item{"other"}}, "Project");
+  Update(m, WindowSizeMsg{80, 24});
+  Press(m, {"/"});
+  EXPECT_TRUE(m.List.filtering);
+  Press(m, {"T", "e", "a", "m"});  // letters that are keys outside the filter (q, j, k) are text here
+  EXPECT_EQ(m.List.filter, "Team");
+  EXPECT_EQ(m.List.Shown(), 2);
+  std::string plain = Plain(View(m));
+  EXPECT_NE(plain.find("  Filter: Team"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("> 1. team-a"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("    3. qa-TEAM-b"), std::string::npos) << plain;  // numbered as in the whole list
+  EXPECT_EQ(plain.find("Library"), std::string::npos);
+  Press(m, {"\x1b[B"});
+  EXPECT_EQ(Update(m, K("\r")), Cmd::kQuit);
+  EXPECT_EQ(m.Choice, "qa-TEAM-b");
+  EXPECT_FALSE(m.Aborted);
+
+  Model u = NewModel({Item{"team-a"}, Item{"ÉQUIPE"}}, "Project");
+  Press(u, {"/", "é", "q"});
+  ASSERT_EQ(u.List.Shown(), 1);
+  Press(u, {"\x7f", "\x7f", "x"});  // backspace takes the whole character
+  EXPECT_EQ(u.List.filter, "x");
+}
+
+TEST(SelectionFilter, EscClearsTheFilterThenLeaves) {
+  Model m = ListOf(25);
+  Press(m, {"/", "2"});
+  EXPECT_EQ(m.List.Shown(), 8);  // item-2, item-12, item-20 .. item-25
+  Press(m, {"\x1b"});
+  EXPECT_FALSE(m.quit);
+  EXPECT_FALSE(m.List.filtering);
+  EXPECT_EQ(m.List.filter, "");
+  EXPECT_EQ(m.List.Shown(), 25);
+  EXPECT_EQ(m.List.Index(), 0);
+  EXPECT_EQ(Update(m, K("\x1b")), Cmd::kQuit);
+  EXPECT_TRUE(m.Aborted);
+  EXPECT_EQ(m.Choice, "");
+}
+
+TEST(SelectionFilter, NoMatchKeepsTheListOpenAndPagingCountsMatches) {
+  Model m = ListOf(25);
+  Update(m, WindowSizeMsg{80, 24});
+  Press(m, {"/", "z"});
+  EXPECT_EQ(m.List.Shown(), 0);
+  EXPECT_NE(Plain(View(m)).find("No items match the filter."), std::string::npos);
+  EXPECT_EQ(Update(m, K("\r")), Cmd::kNone);  // nothing to choose: the list stays
+  EXPECT_FALSE(m.quit);
+  Press(m, {"\x7f", "1"});  // item-1, item-10 .. item-19, item-21: two pages
+  EXPECT_EQ(m.List.Shown(), 12);
+  EXPECT_EQ(m.List.TotalPages(), 2);
+  Press(m, {"\x1b[C"});
+  EXPECT_NE(Plain(View(m)).find("> 19. item-19"), std::string::npos);
+  EXPECT_NE(Plain(View(m)).find("2/2"), std::string::npos);
+  Update(m, K("\r"));
+  EXPECT_EQ(m.Choice, "item-19");
+  // ctrl+c leaves at once, filter or not.
+  Model c = ListOf(3);
+  Press(c, {"/", "i"});
+  EXPECT_EQ(Update(c, K("\x03")), Cmd::kQuit);
+  EXPECT_TRUE(c.Aborted);
+}
+
 TEST(SelectionRun, WithoutTerminalFailsAtOnce) {
   std::istringstream in("\r\r\r");
   std::ostringstream out, err;

@@ -21,10 +21,10 @@ struct Style {
   bool faint = false;
   bool border = false;  // thin single line, square corners, on all four sides
 
-  // ANSI sequences that switch this style's colour and weight on, and off again (none with NO_COLOR).
+  // ANSI sequences that switch this style's colour and weight on, and off again. Where colour is
+  // off they are taken out where the view is written (term::StripColor).
   std::string Open() const {
     std::string s;
-    if (!tui::term::ColorEnabled()) return s;
     if (bold) s += "\x1b[1m";
     if (faint) s += "\x1b[2m";
     if (foreground >= 0) s += "\x1b[38;5;" + std::to_string(foreground) + "m";

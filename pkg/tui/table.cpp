@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 
-#include "tui/width.hpp"
+#include "tui/ansi.hpp"
 #include "tui/styles.hpp"
+#include "tui/terminal.hpp"
+#include "tui/width.hpp"
 
 namespace skelda::tui::tablelist {
 namespace {
@@ -23,6 +25,23 @@ std::string Line(const std::vector<Column>& columns, const Row& cells) {
   return line;
 }
 
+// The framed table: header, rule, rows.
+std::string Draw(const std::vector<Column>& columns, const std::vector<Row>& rows) {
+  Row titles;
+  for (const auto& c : columns) titles.push_back(c.title);
+  std::string body = Line(columns, titles);
+  body += '\n';
+  int width = 0;
+  for (const auto& c : columns)
+    if (c.width > 0) width += c.width + 2;
+  for (int i = 0; i < width; ++i) body += "\u2500";
+  for (const auto& row : rows) {
+    body += '\n';
+    body += Line(columns, row);
+  }
+  return kBaseStyle.Render(body) + "\n";
+}
+
 }  // namespace
 
 Model NewModel(std::vector<Column> columns, std::vector<Row> rows, int height) {
@@ -33,25 +52,34 @@ Model NewModel(std::vector<Column> columns, std::vector<Row> rows, int height) {
   return m;
 }
 
-std::string Model::View() const {
-  const auto& columns = table.columns;
-  Row titles;
-  for (const auto& c : columns) titles.push_back(c.title);
-  std::string body = Line(columns, titles);
-  body += '\n';
-  int width = 0;
+std::string Model::View() const { return Draw(table.columns, table.rows); }
+
+int FramedWidth(const std::vector<Column>& columns) {
+  int width = kBaseStyle.margin_left + kBaseStyle.padding_left + kBaseStyle.padding_right + (kBaseStyle.border ? 2 : 0);
   for (const auto& c : columns)
     if (c.width > 0) width += c.width + 2;
-  for (int i = 0; i < width; ++i) body += "\u2500";
-  for (const auto& row : table.rows) {
-    body += '\n';
-    body += Line(columns, row);
+  return width;
+}
+
+std::vector<Column> FitColumns(std::vector<Column> columns, int max_width) {
+  for (int excess = FramedWidth(columns) - max_width; excess > 0; --excess) {
+    Column* widest = nullptr;
+    for (auto& c : columns)
+      if (c.width > 1 && (widest == nullptr || c.width >= widest->width)) widest = &c;
+    if (widest == nullptr) break;  // every column is down to one
+    --widest->width;
   }
-  return kBaseStyle.Render(body) + "\n";
+  return columns;
+}
+
+std::vector<Column> ColumnsFor(const IOStreams& io, std::vector<Column> columns) {
+  if (!io.out_terminal) return columns;
+  return FitColumns(std::move(columns), term::WindowSize(io.out_fd).width);
 }
 
 Status Run(IOStreams& io, const Model& model) {
-  std::string text = model.View();
+  std::string text = io.out_terminal ? Draw(ColumnsFor(io, model.table.columns), model.table.rows) : model.View();
+  if (!term::ColorEnabled(io)) text = term::StripColor(text);
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
   io.out->flush();
   if (!*io.out) return Error("could not write the table to standard output");

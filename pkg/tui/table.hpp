@@ -35,7 +35,19 @@ struct Model {
 
 Model NewModel(std::vector<Column> columns, std::vector<Row> rows, int height);
 
-// Draws the view once on standard output.
+// Columns of each line of the framed table with these columns.
+int FramedWidth(const std::vector<Column>& columns);
+
+// The columns narrowed until the framed table is at most `max_width` columns wide: one column at a
+// time off the widest (the rightmost of equal ones), none below one column. Cells are then cut to
+// the narrower width as to any width. Columns already left out stay out.
+std::vector<Column> FitColumns(std::vector<Column> columns, int max_width);
+
+// The columns as drawn on `io`: fitted to the window when standard output is a terminal, the given
+// widths exactly otherwise (a file or a pipe gets the same bytes wherever it is written).
+std::vector<Column> ColumnsFor(const IOStreams& io, std::vector<Column> columns);
+
+// Draws the view once on standard output, its columns as ColumnsFor gives them.
 Status Run(IOStreams& io, const Model& model);
 
 // The table pattern: draw the table; when that fails print "Error running program: <error>"

@@ -2,6 +2,7 @@
 #include "tui/width.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <utf8proc.h>
 
@@ -78,5 +79,26 @@ std::string Fit(std::string_view text, int width) {
 }
 
 std::string EscapeControl(std::string_view text) { return ::skelda::EscapeControl(text); }
+
+std::string FoldCase(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) {
+    utf8proc_uint8_t* folded = nullptr;
+    auto n =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                     &folded, static_cast<utf8proc_option_t>(UTF8PROC_CASEFOLD | UTF8PROC_STABLE));
+    if (n >= 0) {
+      std::string out(reinterpret_cast<const char*>(folded), static_cast<std::size_t>(n));
+      std::free(folded);
+      return out;
+    }
+    std::free(folded);
+  }
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
 
 }  // namespace skelda::tui::term

@@ -25,6 +25,10 @@ std::string PadRight(std::string_view text, int width);
 // Truncate, then pad: exactly `width` columns (empty for width <= 0).
 std::string Fit(std::string_view text, int width);
 
+// The text case-folded (Unicode full case folding), for matching without regard to case. A text
+// that is not valid UTF-8 has only its ASCII letters lowered.
+std::string FoldCase(std::string_view text);
+
 // Control characters (C0, DEL, C1), bidirectional overrides and invalid UTF-8 bytes written as
 // visible escapes: "\n", "\t", "\r", "\x1b", "\u009b", "\u202e". A backslash stays as it is.
 // Printable text, wide characters included, is unchanged.

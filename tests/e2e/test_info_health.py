@@ -133,7 +133,11 @@ def test_not_logged_in(run):
     assert (r.code, r.err.splitlines()[-1]) == (1, "Error: current-credential-name is not set in config file")
 
 
-def test_health_colours_one_unhealthy_component(run, admin):
+def test_health_colours_one_unhealthy_component(skelda, admin):
+    # Standard output is a pipe here: CLICOLOR_FORCE asks for the colours anyway.
+    def run(*args):
+        return skelda(*args, extra_env={**KEY_ENV, "CLICOLOR_FORCE": "1"})
+
     r = run("health")
     assert r.code == 0, r
     assert r.out.startswith(f"Skelda Health Status: {GREEN}healthy{RESET}\n")
@@ -155,11 +159,14 @@ def test_health_colours_one_unhealthy_component(run, admin):
     assert len({len(l) for l in plain}) == 1  # colours do not shift the frame
 
 
-@pytest.mark.parametrize("no_color,coloured", [("1", False), ("", True)])
+@pytest.mark.parametrize("no_color,coloured", [("1", False), ("", False), (None, True)])
 def test_health_no_color(skelda, admin, no_color, coloured):
     admin.fault("/health", times=1, body=json.dumps({"status": "unhealthy", "components": [
         {"name": "core", "status": "healthy"}, {"name": "database", "status": "unhealthy"}]}))
-    r = skelda("health", extra_env={**KEY_ENV, "NO_COLOR": no_color})
+    extra = {**KEY_ENV, "CLICOLOR_FORCE": "1"}  # NO_COLOR set to any value wins over it
+    if no_color is not None:
+        extra["NO_COLOR"] = no_color
+    r = skelda("health", extra_env=extra)
     assert r.code == 0, r
     assert ("\x1b" in r.out) == coloured, r
     if not coloured:

@@ -145,7 +145,8 @@ def pty_env(env):
 
 
 def test_picker_labels_inner_names_and_leaving_sends_nothing(env, srv):
-    with Pty([BIN, "repo", "view"], env=pty_env(env)) as t:
+    # Wide enough for the table's fixed widths: a narrower terminal cuts its widest cells.
+    with Pty([BIN, "repo", "view"], env=pty_env(env), cols=200) as t:
         t.wait_for("Select an Project")
         t.press("down", "down", "down", "enter")  # team-a (the server's order: by name)
         screen = t.wait_for("Select an Repository")

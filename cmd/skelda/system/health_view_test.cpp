@@ -1,6 +1,7 @@
 // The health view: colours of the overall line and of each component's status cell.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "tui/width.hpp"
@@ -18,7 +19,10 @@ TEST(PrintHealthStatus, ColoursStatusesInsideTheFrame) {
   std::ostringstream out;
   IOStreams io;
   io.out = &out;
-  PrintHealthStatus(io, status);
+  io.out_terminal = true;  // colour is for terminals (and 80 columns fit the table)
+  unsetenv("NO_COLOR");    // the rule's other inputs, whatever the test was started with
+  setenv("TERM", "xterm", 1);
+  ASSERT_TRUE(PrintHealthStatus(io, status).ok());
   const std::string s = out.str();
   EXPECT_EQ(s.substr(0, s.find('\n') + 1), "Skelda Health Status: \x1b[31munhealthy\x1b[0m\n");
   EXPECT_NE(s.find("database          \x1b[31munhealthy\x1b[0m"), std::string::npos) << s;
@@ -40,6 +44,19 @@ TEST(PrintHealthStatus, ColoursStatusesInsideTheFrame) {
     }
     EXPECT_EQ(tui::term::DisplayWidth(plain), 48) << line;
   }
+}
+
+TEST(PrintHealthStatus, NoColourOutsideATerminal) {
+  sdk::models::OverallHealthStatus status;
+  status.Status = "unhealthy";
+  status.Components = {{.Error = "", .Name = "database", .Status = "unhealthy"}};
+  std::ostringstream out;
+  IOStreams io;
+  io.out = &out;
+  ASSERT_TRUE(PrintHealthStatus(io, status).ok());
+  EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().rfind("Skelda Health Status: unhealthy\n", 0), 0u);
+  EXPECT_NE(out.str().find("│  database          unhealthy                 │\n"), std::string::npos) << out.str();
 }
 
 }  // namespace
