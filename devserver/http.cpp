@@ -3,15 +3,10 @@
 
 #include <charconv>
 
+#include "core/text.hpp"
+
 namespace skelda::devserver {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A record's value as text for comparisons: strings as they are, others in their JSON form.
 std::string AsText(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
@@ -33,22 +28,6 @@ int CompareText(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string PercentDecode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 std::pair<std::string, std::string> SplitTarget(std::string_view target) {
   auto q = target.find('?');
@@ -62,38 +41,13 @@ std::vector<std::string> SplitPath(std::string_view raw_path) {
   while (start <= raw_path.size()) {
     size_t end = raw_path.find('/', start);
     if (end == std::string_view::npos) end = raw_path.size();
-    out.push_back(PercentDecode(raw_path.substr(start, end - start)));
+    out.push_back(core::PercentDecodeLenient(raw_path.substr(start, end - start)));
     start = end + 1;
   }
   if (!out.empty() && out.back().empty()) out.pop_back();
   return out;
 }
 
-std::optional<std::string> DecodeBase64(std::string_view text) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-  std::string out;
-  uint32_t acc = 0;
-  int bits = 0;
-  for (char c : text) {
-    int v = value(c);
-    if (v < 0) return std::nullopt;
-    acc = (acc << 6) | static_cast<uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((acc >> bits) & 0xFF));
-    }
-  }
-  return out;
-}
 
 std::optional<int64_t> ParseInt(std::string_view text) {
   int64_t v = 0;

@@ -23,13 +23,10 @@ using Json = nlohmann::ordered_json;
 // Who may call a route: anyone, any authenticated user, or system administrators only.
 enum class Access { kAnonymous, kUser, kAdmin };
 
-// Decodes %XX escapes once; '+' stays '+' (path segments are not form-encoded).
-std::string PercentDecode(std::string_view text);
 // Splits a raw request target into its path and its query text (without '?').
 std::pair<std::string, std::string> SplitTarget(std::string_view target);
 // The path segments of a raw path, each decoded once; an empty last segment (trailing '/') is dropped.
 std::vector<std::string> SplitPath(std::string_view raw_path);
-std::optional<std::string> DecodeBase64(std::string_view text);
 std::optional<int64_t> ParseInt(std::string_view text);
 // The error code text of the error payload for a status ("NOT_FOUND" for 404, ...).
 std::string ErrorCode(int status);

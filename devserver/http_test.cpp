@@ -15,12 +15,6 @@ TEST(SplitPath, DecodesEachSegmentOnceAndDropsTrailingSlash) {
   EXPECT_EQ(SplitPath("/"), (std::vector<std::string>{}));
 }
 
-TEST(DecodeBase64, DecodesCredentialsAndRefusesOtherText) {
-  EXPECT_EQ(DecodeBase64("YWRtaW46U2tlbGRhMTIzNDU="), "admin:Skelda12345");
-  EXPECT_EQ(DecodeBase64("YTpi"), "a:b");
-  EXPECT_EQ(DecodeBase64("not base64!"), std::nullopt);
-}
-
 TEST(QueryFilter, MatchesEachTermKind) {
   Json rec{{"name", "team-app"}, {"count", 15}, {"public", true}};
   auto get = [](const Json& r, const std::string& k) -> std::optional<Json> {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <shared_mutex>
 
+#include "core/text.hpp"
 #include "devserver/resources/resources.hpp"
 
 namespace skelda::devserver {
@@ -31,11 +32,6 @@ int SocketPort(const sockaddr_storage& addr) {
   return -1;
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 // Headers httplib adds to the request itself, not sent by the client.
 bool IsInternalHeader(const std::string& name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
@@ -43,8 +39,8 @@ bool IsInternalHeader(const std::string& name) {
 
 // The user name of a Basic Authorization header ("" when it is not one).
 std::pair<std::string, std::string> BasicCredentials(const std::string& header) {
-  if (header.size() < 6 || Lower(header.substr(0, 6)) != "basic ") return {};
-  auto decoded = DecodeBase64(header.substr(6));
+  if (header.size() < 6 || core::AsciiLower(header.substr(0, 6)) != "basic ") return {};
+  auto decoded = core::Base64DecodeLenient(header.substr(6));
   if (!decoded) return {};
   auto colon = decoded->find(':');
   if (colon == std::string::npos) return {};
@@ -198,7 +194,7 @@ void DevServer::Handle(const httplib::Request& req, httplib::Response& res) {
 
   Json headers = Json::object();
   for (const auto& [name, value] : req.headers) {
-    auto lname = Lower(name);
+    auto lname = core::AsciiLower(name);
     if (IsInternalHeader(name) || lname == "authorization" || lname == "proxy-authorization") continue;
     headers[lname] = value;
   }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "core/text.hpp"
 #include "devserver/resources/resources.hpp"
 
 namespace skelda::devserver {
@@ -16,11 +17,6 @@ struct Provider {
 constexpr Provider kProviders[] = {{"dragonfly", "Dragonfly", "2.1.57"}, {"kraken", "Kraken", "0.1.4"}};
 // Secrets are never sent back.
 constexpr const char* kMaskedSecret = "*****";
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 Json InstanceJson(const PreheatInstance& i) {
   Json j{{"id", i.id},
@@ -62,7 +58,7 @@ void CreateInstance(Ctx& ctx) {
   }
   if (i.name.empty()) return ctx.SendError(400, "the instance name is required");
   // Provider names are matched without regard to case ("Dragonfly" is "dragonfly").
-  i.vendor = Lower(i.vendor);
+  i.vendor = core::AsciiLower(i.vendor);
   if (std::none_of(std::begin(kProviders), std::end(kProviders), [&](const Provider& p) { return i.vendor == p.id; }))
     return ctx.SendError(400, "unsupported provider: " + i.vendor);
   if (!ValidUrl(i.endpoint)) return ctx.SendError(400, "invalid endpoint: " + i.endpoint);

@@ -1,6 +1,7 @@
 // Users: the current user's record, and the administrators' list, create, get, delete and elevate.
 #include <regex>
 
+#include "core/text.hpp"
 #include "devserver/resources/resources.hpp"
 
 namespace skelda::devserver {
@@ -18,11 +19,7 @@ Json UserJson(const User& u) {
               {"update_time", u.update_time}};
 }
 
-std::string Trim(const std::string& s) {
-  auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1);
-}
+std::string Trim(const std::string& s) { return std::string(core::TrimChars(s, core::kAsciiSpace)); }
 
 // The reason a user name is refused, or "" when it is acceptable.
 std::string UsernameProblem(const std::string& name) {

@@ -10,6 +10,7 @@
 
 #include "cli/command.hpp"
 #include "core/escape.hpp"
+#include "core/text.hpp"
 #include "cli/resolve.hpp"
 
 namespace skelda::cli {
@@ -153,18 +154,12 @@ size_t Distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Children whose names are close to `word` (a typo, or the beginning of the name).
 std::string Suggestions(const Command& cmd, const std::string& word) {
   std::string out;
   for (auto& c : cmd.Children()) {
     if (c->IsHidden()) continue;
-    if (Distance(word, c->Name()) <= 2 || Lower(c->Name()).rfind(Lower(word), 0) == 0)
+    if (Distance(word, c->Name()) <= 2 || core::AsciiLower(c->Name()).rfind(core::AsciiLower(word), 0) == 0)
       out += "\t" + c->Name() + "\n";
   }
   return out.empty() ? "" : "\n\nDid you mean this?\n" + out;

@@ -76,8 +76,8 @@ std::vector<Status> RunBounded(size_t n, const std::function<Status(size_t)>& ta
   return Run(n, task, limit, true);
 }
 
-std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task) {
-  return Run(n, task, kFanOutLimit, false);
+std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task, size_t limit) {
+  return Run(n, task, limit, false);
 }
 
 }  // namespace skelda::core

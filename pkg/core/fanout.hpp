@@ -19,8 +19,8 @@ inline constexpr size_t kFanOutLimit = 32;
 // another on the calling thread. Nothing is lost: every task runs exactly once and reports.
 std::vector<Status> RunBounded(size_t n, const std::function<Status(size_t)>& task, size_t limit = kFanOutLimit);
 
-// The same for a few tasks that share no set-up of their own (requests on a client that builds
-// itself once): all of them start at once, the first one among the others.
-std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task);
+// The same for tasks that share no set-up of their own (requests on a client that is already
+// built, or builds itself once): up to `limit` of them start at once, the first among the others.
+std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task, size_t limit = kFanOutLimit);
 
 }  // namespace skelda::core

@@ -10,31 +10,28 @@
 #include <shared_mutex>
 
 #include "core/log.hpp"
+#include "core/text.hpp"
 #include "store/atomic_file.hpp"
 #include "store/config_reader.hpp"
 #include "store/paths.hpp"
 
 namespace skelda::store {
-namespace {
 
-constexpr const char* kCurrentKey = "current-credential-name";
-constexpr const char* kCredentialsKey = "credentials";
-
-// Process-wide state. Allocated on first use and never destroyed, so a fatal exit while a lock
-// is held cannot trip over a destructor.
-struct Store {
+// The state of one configuration store. The process's store is allocated on first use and never
+// destroyed, so a fatal exit while a lock is held cannot trip over a destructor.
+struct ConfigStoreState {
   std::shared_mutex mu;  // guards config, data and reader
   std::optional<SkeldaConfig> config;
   std::optional<SkeldaData> data;
   ConfigReader reader;
-  std::mutex init_mu;  // the once-guard of InitConfig (resettable for tests)
+  std::mutex init_mu;  // the once-guard of Init (resettable for tests)
   bool initialized = false;
 };
 
-Store& S() {
-  static Store* store = new Store;
-  return *store;
-}
+namespace {
+
+constexpr const char* kCurrentKey = "current-credential-name";
+constexpr const char* kCredentialsKey = "credentials";
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -49,13 +46,6 @@ Lookup StatPath(const std::string& path, struct stat* st, std::string* error) {
   if (errno == ENOENT) return Lookup::kMissing;
   *error = ErrnoText("stat", path, errno);
   return Lookup::kFailed;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // A string field: missing and null give "", text gives its value, anything else is an error
@@ -99,7 +89,7 @@ Result<SkeldaConfig> Decode(const YAML::Node& current, const YAML::Node& credent
     Credential c;
     for (const auto& kv : item) {
       if (!kv.first.IsScalar()) continue;
-      const std::string key = Lower(kv.first.Scalar());
+      const std::string key = core::AsciiLower(kv.first.Scalar());
       std::string* field = key == "name"            ? &c.name
                            : key == "username"      ? &c.username
                            : key == "password"      ? &c.password
@@ -281,8 +271,18 @@ Status CreateConfigFile(const std::string& config_path) {
   return Ok();
 }
 
-Status ReadConfig(const std::string& config_path) {
-  Store& s = S();
+ConfigStore::ConfigStore() : s_(new ConfigStoreState) {}
+ConfigStore::~ConfigStore() { delete s_; }
+
+ConfigStore& ProcessConfig() {
+  static ConfigStore* store = new ConfigStore;  // never destroyed, see ConfigStoreState
+  return *store;
+}
+
+Status ReadConfig(const std::string& config_path) { return ProcessConfig().Read(config_path); }
+
+Status ConfigStore::Read(const std::string& config_path) {
+  ConfigStoreState& s = *s_;
   std::unique_lock lock(s.mu);
   s.reader.SetConfigFile(config_path);
   if (auto st = s.reader.ReadInConfig(); !st.ok()) {
@@ -292,8 +292,10 @@ Status ReadConfig(const std::string& config_path) {
   return Ok();
 }
 
-void InitConfig(const std::string& cfg_file, bool user_specified) {
-  Store& s = S();
+void InitConfig(const std::string& cfg_file, bool user_specified) { ProcessConfig().Init(cfg_file, user_specified); }
+
+void ConfigStore::Init(const std::string& cfg_file, bool user_specified) {
+  ConfigStoreState& s = *s_;
   std::lock_guard once(s.init_mu);
   if (s.initialized) return;
 
@@ -316,7 +318,7 @@ void InitConfig(const std::string& cfg_file, bool user_specified) {
         Die(Error("error while checking config file: " + err));
       case Lookup::kFound:
         if (S_ISDIR(st.st_mode)) Die(Error("expected a file but found a directory at path: " + *config_path));
-        if (auto rd = ReadConfig(*config_path); !rd.ok()) Die(rd.error());
+        if (auto rd = Read(*config_path); !rd.ok()) Die(rd.error());
         loaded = true;
         break;
       case Lookup::kMissing: break;
@@ -333,7 +335,7 @@ void InitConfig(const std::string& cfg_file, bool user_specified) {
   if (auto df = ApplyDataFile(paths->file, *config_path); !df.ok()) Die(df.error());
   if (!loaded) {
     if (auto ens = EnsureConfigFileExists(*config_path); !ens.ok()) Die(ens.error());
-    if (auto rd = ReadConfig(*config_path); !rd.ok()) Die(rd.error());
+    if (auto rd = Read(*config_path); !rd.ok()) Die(rd.error());
     std::shared_lock lock(s.mu);
     config = DecodeReader(s.reader);
   }
@@ -345,15 +347,19 @@ void InitConfig(const std::string& cfg_file, bool user_specified) {
   s.initialized = true;
 }
 
-Result<SkeldaConfig> GetCurrentSkeldaConfig() {
-  Store& s = S();
+Result<SkeldaConfig> GetCurrentSkeldaConfig() { return ProcessConfig().Current(); }
+
+Result<SkeldaConfig> ConfigStore::Current() const {
+  ConfigStoreState& s = *s_;
   std::shared_lock lock(s.mu);
   if (!s.config) return Error("configuration is not yet initialized");
   return *s.config;
 }
 
-Result<SkeldaData> GetCurrentSkeldaData() {
-  Store& s = S();
+Result<SkeldaData> GetCurrentSkeldaData() { return ProcessConfig().Data(); }
+
+Result<SkeldaData> ConfigStore::Data() const {
+  ConfigStoreState& s = *s_;
   std::shared_lock lock(s.mu);
   if (!s.data) return Error("SkeldaData is not yet initialized");
   return *s.data;
@@ -385,8 +391,7 @@ Result<SkeldaConfig> RewriteFile(const std::string& path, bool decode,
 }
 
 // Under the store lock too: the rewritten record becomes the in-memory record.
-Status RewriteConfig(bool decode, const std::function<Status(SkeldaConfig&)>& change) {
-  Store& s = S();
+Status RewriteConfig(ConfigStoreState& s, bool decode, const std::function<Status(SkeldaConfig&)>& change) {
   std::unique_lock lock(s.mu);
   if (!s.data) return Error("skelda data is nil \u2013 check that your config initialization completed");
   const std::string path = s.data->config_path;
@@ -400,17 +405,27 @@ Status RewriteConfig(bool decode, const std::function<Status(SkeldaConfig&)>& ch
 
 }  // namespace
 
-Status UpdateConfigFile(const SkeldaConfig& config) {
-  return RewriteConfig(false, [&](SkeldaConfig& c) {
+Status UpdateConfigFile(const SkeldaConfig& config) { return ProcessConfig().Update(config); }
+
+Status ConfigStore::Update(const SkeldaConfig& config) {
+  return RewriteConfig(*s_, false, [&](SkeldaConfig& c) {
     c = config;
     return Ok();
   });
 }
 
-Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change) { return RewriteConfig(true, change); }
+Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change) {
+  return ProcessConfig().UpdateWith(change);
+}
 
-Result<Credential> GetCredentials(const std::string& name) {
-  auto config = GetCurrentSkeldaConfig();
+Status ConfigStore::UpdateWith(const std::function<Status(SkeldaConfig&)>& change) {
+  return RewriteConfig(*s_, true, change);
+}
+
+Result<Credential> GetCredentials(const std::string& name) { return ProcessConfig().CredentialNamed(name); }
+
+Result<Credential> ConfigStore::CredentialNamed(const std::string& name) const {
+  auto config = Current();
   if (!config.ok()) return Error::Wrap("failed to get current Skelda configuration", config.error());
   if (config->credentials_absent) return Error("current Skelda configuration or credentials are not initialized");
   for (const Credential& c : config->credentials)
@@ -454,8 +469,12 @@ Result<SkeldaConfig> DecodeConfigText(std::string_view yaml_text) {
   return DecodeReader(reader);
 }
 
-void ResetForTesting() {
-  Store& s = S();
+void ResetForTesting() { ProcessConfig().ResetForTesting(); }
+
+}  // namespace internal
+
+void ConfigStore::ResetForTesting() {
+  ConfigStoreState& s = *s_;
   std::lock_guard once(s.init_mu);
   std::unique_lock lock(s.mu);
   s.config.reset();
@@ -463,8 +482,6 @@ void ResetForTesting() {
   s.reader = ConfigReader();
   s.initialized = false;
 }
-
-}  // namespace internal
 
 Status AddCredentialsToConfigFile(const Credential& credential, const std::string& config_path) {
   return internal::AddCredential(credential, config_path);
@@ -512,17 +529,25 @@ std::string FormatUrl(std::string_view url) {
 }
 
 void SetFlagValue(std::string_view key, std::string value, bool was_set) {
-  Store& s = S();
+  ProcessConfig().SetFlagValue(key, std::move(value), was_set);
+}
+
+void ConfigStore::SetFlagValue(std::string_view key, std::string value, bool was_set) {
+  ConfigStoreState& s = *s_;
   std::unique_lock lock(s.mu);
   s.reader.BindFlag(key, std::move(value), was_set);
 }
 
-std::string GetString(std::string_view key) {
-  Store& s = S();
+std::string GetString(std::string_view key) { return ProcessConfig().GetString(key); }
+
+std::string ConfigStore::GetString(std::string_view key) const {
+  ConfigStoreState& s = *s_;
   std::shared_lock lock(s.mu);
   return s.reader.GetString(key);
 }
 
-std::string OutputFormat() { return GetString("output-format"); }
+std::string OutputFormat() { return ProcessConfig().OutputFormat(); }
+
+std::string ConfigStore::OutputFormat() const { return GetString("output-format"); }
 
 }  // namespace skelda::store

@@ -94,6 +94,39 @@ std::string GetString(std::string_view key);
 // The chosen output format: "" (tables), "json" or "yaml" (or whatever the user wrote).
 std::string OutputFormat();
 
+struct ConfigStoreState;
+
+// One configuration store: this run's configuration file, its in-memory record and the reader
+// of the root command's flags. main uses one for the whole process (ProcessConfig) and hands it
+// to every command through its context; every member is safe to call from several threads.
+// The free functions above of the same names work on the process's store.
+class ConfigStore {
+ public:
+  ConfigStore();
+  ~ConfigStore();
+  ConfigStore(const ConfigStore&) = delete;
+  ConfigStore& operator=(const ConfigStore&) = delete;
+
+  void Init(const std::string& cfg_file, bool user_specified);  // as InitConfig
+  Status Read(const std::string& config_path);                  // as ReadConfig
+  Result<SkeldaConfig> Current() const;                         // as GetCurrentSkeldaConfig
+  Result<SkeldaData> Data() const;                              // as GetCurrentSkeldaData
+  Status Update(const SkeldaConfig& config);                    // as UpdateConfigFile
+  Status UpdateWith(const std::function<Status(SkeldaConfig&)>& change);  // as UpdateConfigFileWith
+  Result<Credential> CredentialNamed(const std::string& name) const;     // as GetCredentials
+  void SetFlagValue(std::string_view key, std::string value, bool was_set);
+  std::string GetString(std::string_view key) const;
+  std::string OutputFormat() const;
+  // Forgets everything, so tests can initialise again.
+  void ResetForTesting();
+
+ private:
+  ConfigStoreState* s_;
+};
+
+// The process's configuration store, built on first use and never destroyed.
+ConfigStore& ProcessConfig();
+
 namespace internal {
 // The credential writes with their failure returned instead of ending the process.
 Status AddCredential(const Credential& credential, const std::string& config_path);

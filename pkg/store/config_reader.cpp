@@ -11,18 +11,12 @@
 
 #include <utf8proc.h>
 
+#include "core/text.hpp"
 #include "store/atomic_file.hpp"
 #include "store/paths.hpp"
 
 namespace skelda::store {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 bool IsDigits(std::string_view s, bool (*ok)(char)) {
   if (s.empty()) return false;
@@ -188,7 +182,7 @@ YAML::Node Normalize(const YAML::Node& node) {
       std::map<std::string, YAML::Node> sorted;
       for (const auto& kv : node) {
         std::string key = kv.first.IsScalar() ? Utf8Escapes(kv.first.Scalar()) : YAML::Dump(kv.first);
-        sorted.insert_or_assign(Lower(key), Normalize(kv.second));
+        sorted.insert_or_assign(core::AsciiLower(key), Normalize(kv.second));
       }
       YAML::Node out(YAML::NodeType::Map);
       for (auto& [k, v] : sorted) out.force_insert(k, v);  // keys are unique: no lookup per key
@@ -329,15 +323,15 @@ Status ConfigReader::ReadFromString(std::string_view text) {
 }
 
 void ConfigReader::BindFlag(std::string_view key, std::string value, bool changed) {
-  flags_.insert_or_assign(Lower(key), Flag{std::move(value), changed});
+  flags_.insert_or_assign(core::AsciiLower(key), Flag{std::move(value), changed});
 }
 
-void ConfigReader::Set(std::string_view key, YAML::Node value) { set_.insert_or_assign(Lower(key), value); }
+void ConfigReader::Set(std::string_view key, YAML::Node value) { set_.insert_or_assign(core::AsciiLower(key), value); }
 
 void ConfigReader::SetString(std::string_view key, std::string_view value) { Set(key, TextNode(value)); }
 
 YAML::Node ConfigReader::Get(std::string_view key) const {
-  const std::string k = Lower(key);
+  const std::string k = core::AsciiLower(key);
   if (auto it = set_.find(k); it != set_.end()) return it->second;
   auto flag = flags_.find(k);
   if (flag != flags_.end() && flag->second.changed) return TextNode(flag->second.value);

@@ -1,4 +1,4 @@
-// Encryption key handling, AES-GCM, and Base64.
+// Encryption key handling and AES-GCM.
 #include "store/encryption.hpp"
 
 #include <sys/random.h>
@@ -18,17 +18,6 @@ namespace {
 constexpr size_t kNonceSize = 12;
 constexpr size_t kTagSize = 16;
 constexpr size_t kGeneratedKeySize = 32;
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 
 // Fills `out` from the kernel's random source.
@@ -101,64 +90,6 @@ std::mutex g_key_mutex;
 std::string* g_key = nullptr;  // the cached key of the process-wide store
 
 }  // namespace
-
-std::string Base64Encode(std::string_view data) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= data.size(); i += 3) {
-    unsigned v = (Bytes(data)[i] << 16) | (Bytes(data)[i + 1] << 8) | Bytes(data)[i + 2];
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  if (size_t rest = data.size() - i; rest > 0) {
-    unsigned v = Bytes(data)[i] << 16;
-    if (rest == 2) v |= Bytes(data)[i + 1] << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-Result<std::string> Base64Decode(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text)
-    if (c != '\r' && c != '\n') clean += c;
-  auto illegal = [](size_t at) {
-    return Error("illegal base64 data at input byte " + std::to_string(at));
-  };
-  std::string out;
-  out.reserve(clean.size() / 4 * 3);
-  for (size_t q = 0; q < clean.size(); q += 4) {
-    int vals[4];
-    int have = 0;  // characters of this quantum before any fill
-    for (size_t j = 0; j < 4; ++j) {
-      size_t at = q + j;
-      if (at >= clean.size()) return illegal(at);
-      char c = clean[at];
-      if (c == '=') {
-        // Fill only at the end, in the third and fourth places ("x==" or "xx=").
-        if (j < 2 || at + (j == 2 ? 2 : 1) != clean.size() || (j == 2 && clean[at + 1] != '='))
-          return illegal(at);
-        break;
-      }
-      vals[j] = Base64Value(c);
-      if (vals[j] < 0) return illegal(at);
-      ++have;
-    }
-    unsigned v = 0;
-    for (int j = 0; j < 4; ++j) v = (v << 6) | static_cast<unsigned>(j < have ? vals[j] : 0);
-    out += static_cast<char>((v >> 16) & 0xff);
-    if (have > 2) out += static_cast<char>((v >> 8) & 0xff);
-    if (have > 3) out += static_cast<char>(v & 0xff);
-  }
-  return out;
-}
 
 Result<std::string> Encrypt(std::string_view key, std::string_view plaintext) {
   auto gcm = Gcm::ForKey(key);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "core/text.hpp"
 #include "store/keyring.hpp"
 
 namespace skelda::store {
@@ -30,9 +31,8 @@ Result<std::string> Encrypt(std::string_view key, std::string_view plaintext);
 // The plaintext of a text made by Encrypt under the same key.
 Result<std::string> Decrypt(std::string_view key, std::string_view encrypted);
 
-// Standard Base64 with = fill. Decoding is strict about the alphabet and the fill; line
-// breaks are skipped.
-std::string Base64Encode(std::string_view data);
-Result<std::string> Base64Decode(std::string_view text);
+// Standard Base64 with = fill, decoded strictly (core/text.hpp).
+using core::Base64Decode;
+using core::Base64Encode;
 
 }  // namespace skelda::store

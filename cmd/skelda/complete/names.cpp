@@ -11,14 +11,14 @@
 #include <memory>
 #include <sstream>
 
-#include "cmd/skelda/project/project_calls.hpp"
+#include "cmd/skelda/project/project.hpp"
 #include "sdk/v2.0/registry.hpp"
-#include "cmd/skelda/repository/repository_calls.hpp"
+#include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "cmd/skelda/user/user.hpp"
+#include "core/text.hpp"
 #include "store/atomic_file.hpp"
 #include "cmd/skelda/run/client.hpp"
-#include "store/encryption.hpp"
 #include "store/keyring.hpp"
 #include "store/paths.hpp"
 
@@ -41,18 +41,7 @@ Result<std::string> ReadWhole(const std::string& path) {
 
 // File-name-safe and unambiguous: bytes other than letters, digits, '.', '-' and '_' as %XX.
 std::string Encode(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return core::PercentEncode(s, [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 // A secret store that only reads: the encryption key is never generated here.
@@ -69,8 +58,9 @@ class ReadOnly : public store::KeyringProvider {
   std::unique_ptr<store::KeyringProvider> inner_;
 };
 
-// The stored password in clear, trying the stores a normal run could have put the key in.
-Result<std::string> Password(const store::Credential& login) {
+// The client of the login, built as every command builds it, with the key from the first of the
+// stores a normal run could have put it in that opens the password.
+Result<cmd::ClientPtr> LoginClient(const store::Credential& login) {
   std::vector<std::unique_ptr<store::KeyringProvider>> stores;
   if (!Env(store::kEncryptionKeyEnvVar).empty()) {
     stores.push_back(std::make_unique<store::EnvironmentKeyring>(store::kEncryptionKeyEnvVar));
@@ -81,14 +71,9 @@ Result<std::string> Password(const store::Credential& login) {
   Error last("no encryption key");
   for (auto& store : stores) {
     ReadOnly ro(std::move(store));
-    auto key = store::GetEncryptionKey(ro);
-    if (!key) {
-      last = key.error();
-      continue;
-    }
-    auto password = store::Decrypt(*key, login.password);
-    if (password) return password;
-    last = password.error();
+    auto client = cmd::ClientForCredential(login, ro);
+    if (client) return client;
+    last = client.error();
   }
   return last;
 }
@@ -184,14 +169,7 @@ std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch)
   if (auto cached = ReadFresh(path)) return *cached;
 
   const store::Credential credential = *login;
-  cmd::LazyClient client([credential]() -> Result<cmd::ClientPtr> {
-    auto password = Password(credential);
-    if (!password) return password.error();
-    auto set =
-        cmd::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt});
-    if (!set) return std::move(set).error();
-    return set->V2;
-  });
+  cmd::LazyClient client([credential] { return LoginClient(credential); });
   auto names = fetch(client);
   if (!names) return {};
   Store(*dir, path, *names);

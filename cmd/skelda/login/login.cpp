@@ -12,7 +12,7 @@
 #include "store/encryption.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/validate.hpp"
-#include "tui/password.hpp"
+#include "cmd/skelda/run/prompter.hpp"
 
 namespace skelda::cmd {
 
@@ -51,22 +51,7 @@ Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
 
 }  // namespace
 
-Result<std::string> ReadPasswordFromStdin(IOStreams& io) {
-  if (io.in_terminal) {
-    *io.out << "Password: " << std::flush;
-    auto password = tui::term::ReadPassword(io);
-    *io.out << "\n" << std::flush;
-    if (!password) return Error::Wrap("failed to read password from stdin", password.error());
-    return password;
-  }
-  std::string line;
-  if (!std::getline(*io.in, line)) {
-    return Error(io.in->bad() ? "failed to read password from stdin: read error"
-                              : "failed to read password from stdin: no input");
-  }
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  return line;
-}
+Result<std::string> ReadPasswordFromStdin(IOStreams& io) { return TerminalPrompter(io).Password(); }
 
 Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
                 const std::string& password, const std::string& name) {

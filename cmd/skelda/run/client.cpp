@@ -4,6 +4,7 @@
 #include "cmd/skelda/run/context.hpp"
 
 #include "core/log.hpp"
+#include "store/chosen_keyring.hpp"
 #include "store/config.hpp"
 #include "store/encryption.hpp"
 
@@ -11,7 +12,7 @@ namespace skelda::cmd {
 namespace {
 
 Result<ClientPtr> BuildClient() {
-  auto config = store::GetCurrentSkeldaConfig();
+  auto config = store::ProcessConfig().Current();
   if (!config) return Error("failed to get current credential name: " + config.error().Text());
   if (config->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
   auto client = GetClientByCredentialName(config->current_credential_name);
@@ -32,16 +33,25 @@ const LazyClient& ProcessClient() {
 }
 
 Result<ClientPtr> GetClientByCredentialName(const std::string& name) {
-  auto credential = store::GetCredentials(name);
+  auto credential = store::ProcessConfig().CredentialNamed(name);
   if (!credential)
     return Error::Wrap("failed to get credential " + name, credential.error());
-  auto key = store::GetEncryptionKey();
+  return ClientForCredential(*credential, ProcessSecrets());
+}
+
+Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets) {
+  auto key = store::GetEncryptionKey(secrets);
   if (!key) return Error::Wrap("failed to get encryption key", key.error());
-  auto password = store::Decrypt(*key, credential->password);
+  auto password = store::Decrypt(*key, credential.password);
   if (!password) return Error::Wrap("failed to decrypt password", password.error());
-  auto set = NewClientSet({credential->server_address, credential->username, std::move(*password), std::nullopt});
+  auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt});
   if (!set) return std::move(set).error();
   return set->V2;
+}
+
+store::KeyringProvider& ProcessSecrets() {
+  static store::ChosenKeyring secrets([]() -> store::KeyringProvider& { return store::GetKeyringProvider(); });
+  return secrets;
 }
 
 Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config) {

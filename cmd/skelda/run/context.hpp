@@ -1,16 +1,20 @@
-// The context of one command invocation: its streams, the chosen output format and the API
-// client, built on first use. Command bodies, pickers and api wrappers take what they need from
-// it instead of reaching for process-wide state, so a test can run them in-process against a
-// test server.
+// The context of one command invocation: its streams, the chosen output format, the API client
+// (built on first use), the configuration store, the secret store and the prompter. Command
+// bodies and pickers take what they need from it instead of reaching for process-wide state, so
+// a test can run them in-process against a test server.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 #include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/run/prompter.hpp"
+#include "store/config.hpp"
+#include "store/keyring.hpp"
 
 namespace skelda::cmd {
 
@@ -43,10 +47,17 @@ class LazyClient {
   mutable OnceResult<ClientPtr> once_;
 };
 
+// The process's secret store: the one ChooseKeyringProvider picks, chosen when first used.
+store::KeyringProvider& ProcessSecrets();
+
 struct CommandContext {
   IOStreams& io;
   std::string format;  // "" (table), "json" or "yaml"; anything else fails when printing
   const LazyClient& client;
+  store::ConfigStore& config = store::ProcessConfig();
+  store::KeyringProvider& secrets = ProcessSecrets();
+  // The questions asked on a terminal; by default over `io`.
+  std::shared_ptr<Prompter> prompter = std::make_shared<TerminalPrompter>(io);
 
   // The process's client for sdk calls, built on first use; the error of building it otherwise.
   Result<std::reference_wrapper<const ApiClient>> Api() const {
@@ -58,5 +69,8 @@ struct CommandContext {
 
 // The process's own client: built once from the current credential (GetClient).
 const LazyClient& ProcessClient();
+
+// A client for a stored credential, its password decrypted with the key in `secrets`.
+Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets);
 
 }  // namespace skelda::cmd

@@ -1,4 +1,4 @@
-// ParseSkeldaErrorMsg and ParseSkeldaErrorCode.
+// ParseSkeldaErrorMsg and WrapServerMsg.
 #include "cmd/skelda/run/errors.hpp"
 
 #include <string_view>
@@ -14,12 +14,6 @@ const ApiErrorDetail* OwnDetail(const Error& err) {
   const ApiErrorDetail* d = err.Api();
   if (d && err.Cause() && err.Cause()->Api() == d) return nullptr;
   return d;
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -42,16 +36,5 @@ Error WrapServerMsg(std::string_view prefix, const Error& cause) {
 
 std::string ParseSkeldaErrorMsg(const Status& status) { return status.ok() ? "" : ParseSkeldaErrorMsg(status.error()); }
 
-std::string ParseSkeldaErrorCode(const Error& err) {
-  std::string_view text = err.Text();
-  size_t first = text.find(']');
-  if (first == std::string_view::npos) return "";
-  std::string_view rest = text.substr(first + 1);
-  std::string_view second = TrimSpace(rest.substr(0, rest.find(']')));
-  if (second.size() == 4 && second[0] == '[') return std::string(second.substr(1));
-  return "";
-}
-
-std::string ParseSkeldaErrorCode(const Status& status) { return status.ok() ? "" : ParseSkeldaErrorCode(status.error()); }
 
 }  // namespace skelda::cmd

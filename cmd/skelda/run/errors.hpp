@@ -1,4 +1,4 @@
-// Reading API errors: the server's own message, and the status code from the error text.
+// Reading API errors: the server's own message.
 #pragma once
 
 #include <string>
@@ -14,9 +14,5 @@ std::string ParseSkeldaErrorMsg(const Status& status);  // "" on success
 
 // "<prefix>: <the server's message, else the error's text>", keeping the cause.
 Error WrapServerMsg(std::string_view prefix, const Error& cause);
-
-// The three-digit status in a declared-status error text ("[GET /x][404] ..."), else "".
-std::string ParseSkeldaErrorCode(const Error& err);
-std::string ParseSkeldaErrorCode(const Status& status);
 
 }  // namespace skelda::cmd

@@ -1,4 +1,4 @@
-// Tests of ParseSkeldaErrorMsg and ParseSkeldaErrorCode on errors from real answers.
+// Tests of ParseSkeldaErrorMsg on errors from real answers.
 #include "cmd/skelda/run/errors.hpp"
 
 #include <gtest/gtest.h>
@@ -30,27 +30,23 @@ TEST(ParseSkeldaError, FromAnswers) {
     int status;
     std::string body;
     std::string msg;
-    std::string code;
   } cases[] = {
       {401, R"({"errors":[{"code":"UNAUTHORIZED","message":"invalid credentials"},{"message":"second"}]})",
-       "invalid credentials", "401"},
-      {401, R"({"errors":[]})", "[GET /users/current][401] getCurrentUserInfoUnauthorized  {Errors:[]}", "401"},
-      {500, R"({"errors":[{"code":"X"}]})", "", "500"},  // the first element has no message
-      {418, R"({"errors":[{"message":"teapot"}]})", undeclared + " (status 418): {}", ""},
+       "invalid credentials"},
+      {401, R"({"errors":[]})", "[GET /users/current][401] getCurrentUserInfoUnauthorized  {Errors:[]}"},
+      {500, R"({"errors":[{"code":"X"}]})", ""},  // the first element has no message
+      {418, R"({"errors":[{"message":"teapot"}]})", undeclared + " (status 418): {}"},
   };
   for (const auto& c : cases) {
     Error err = ErrorFor(c.status, c.body);
     EXPECT_EQ(ParseSkeldaErrorMsg(err), c.msg) << c.body;
-    EXPECT_EQ(ParseSkeldaErrorCode(err), c.code) << c.body;
   }
 }
 
 TEST(ParseSkeldaError, OtherErrors) {
   EXPECT_EQ(ParseSkeldaErrorMsg(Ok()), "");
-  EXPECT_EQ(ParseSkeldaErrorCode(Ok()), "");
   Error transport("Get \"http://127.0.0.1:1/api/v2.0/users/current\": Couldn't connect to server");
   EXPECT_EQ(ParseSkeldaErrorMsg(transport), transport.Text());
-  EXPECT_EQ(ParseSkeldaErrorCode(transport), "");
   // A wrap has a text of its own, which is what the reader returns.
   Error api = ErrorFor(401, R"({"errors":[{"message":"bad"}]})");
   Error wrapped = Error::Wrap("login failed", api);
@@ -58,18 +54,6 @@ TEST(ParseSkeldaError, OtherErrors) {
   // A payload of another shape gives the text.
   Error odd = Error::Api("[GET /x][404] xNotFound  odd", {404, "", R"({"errors":"none"})"});
   EXPECT_EQ(ParseSkeldaErrorMsg(odd), odd.Text());
-  struct Case {
-    const char* text;
-    const char* code;
-  } codes[] = {
-      {"[DELETE /projects/{id}][412] deleteProjectPreconditionFailed  x", "412"},
-      {"[a][ 404 ] b", ""},  // trimmed to "404": no opening bracket
-      {"[a]  [404]  b", "404"},
-      {"[a][4040] b", ""},
-      {"[a][404", "404"},
-      {"no brackets", ""},
-  };
-  for (const auto& c : codes) EXPECT_EQ(ParseSkeldaErrorCode(Error(c.text)), c.code) << c.text;
 }
 
 }  // namespace

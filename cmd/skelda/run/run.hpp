@@ -24,7 +24,7 @@ using Context = cmd::CommandContext;
 // The context of a command run by the parser: its streams, the output format the pre-run step
 // has read, and the process's client (built on first use from the current credential).
 inline Context InvocationContext(cli::Invocation& inv) {
-  return Context{inv.io, store::OutputFormat(), cmd::ProcessClient()};
+  return Context{inv.io, store::ProcessConfig().OutputFormat(), cmd::ProcessClient()};
 }
 
 // The body of a command: the positional arguments go into `opts->args` when the options have

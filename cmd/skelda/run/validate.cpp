@@ -11,35 +11,12 @@
 #include <re2/re2.h>
 
 #include "core/quote.hpp"
+#include "core/text.hpp"
 
 namespace skelda::cmd {
 namespace {
 
-// Byte length of a white-space code point starting at s[pos], else 0.
-size_t SpaceAt(std::string_view s, size_t pos) {
-  unsigned char c = static_cast<unsigned char>(s[pos]);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  auto at = [&](size_t i) { return pos + i < s.size() ? static_cast<unsigned char>(s[pos + i]) : 0u; };
-  if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
-  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
-  if (c == 0xE2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
-    return 3;
-  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
-  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
-  return 0;
-}
-
-// Byte length of a white-space code point ending at s[end - 1], else 0.
-size_t SpaceBefore(std::string_view s, size_t end) {
-  for (size_t len = 1; len <= 3 && len <= end; ++len)
-    if (SpaceAt(s, end - len) == len) return len;
-  return 0;
-}
-
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-int Unhex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 bool ValidOptionalPort(std::string_view port) {
   if (port.empty()) return true;
@@ -61,11 +38,11 @@ Result<std::string> Unescape(std::string_view s, bool host) {
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '%') {
-      if (i + 2 >= s.size() || !IsHex(s[i + 1]) || !IsHex(s[i + 2]))
+      if (i + 2 >= s.size() || core::HexValue(s[i + 1]) < 0 || core::HexValue(s[i + 2]) < 0)
         return Error("invalid URL escape " + Quote(s.substr(i, 3)));
-      if (host && Unhex(s[i + 1]) < 8 && s.substr(i, 3) != "%25")
+      if (host && core::HexValue(s[i + 1]) < 8 && s.substr(i, 3) != "%25")
         return Error("invalid URL escape " + Quote(s.substr(i, 3)));
-      out += static_cast<char>(Unhex(s[i + 1]) * 16 + Unhex(s[i + 2]));
+      out += static_cast<char>(core::HexValue(s[i + 1]) * 16 + core::HexValue(s[i + 2]));
       i += 2;
     } else {
       if (host && static_cast<unsigned char>(c) < 0x80 && !AllowedInHost(c))
@@ -164,20 +141,6 @@ bool Matches(std::string_view text, const RE2& re) { return RE2::PartialMatch(te
 
 }  // namespace
 
-std::string_view TrimSpace(std::string_view text) {
-  size_t start = 0, end = text.size();
-  while (start < end) {
-    size_t n = SpaceAt(text, start);
-    if (n == 0) break;
-    start += n;
-  }
-  while (end > start) {
-    size_t n = SpaceBefore(text.substr(0, end), end);
-    if (n == 0) break;
-    end -= n;
-  }
-  return text.substr(start, end - start);
-}
 
 bool ValidateUserName(std::string_view text) {
   auto name = TrimSpace(text);

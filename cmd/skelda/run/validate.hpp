@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/result.hpp"
+#include "core/text.hpp"
 
 namespace skelda::cmd {
 
@@ -28,6 +29,6 @@ bool HasUserInfo(std::string_view address);
 bool HasUrlScheme(std::string_view text);
 
 // Leading and trailing white space (ASCII and Unicode spaces) removed.
-std::string_view TrimSpace(std::string_view text);
+using core::TrimSpace;
 
 }  // namespace skelda::cmd

@@ -11,6 +11,7 @@
 #include <utf8proc.h>
 
 #include "cmd/skelda/run/output.hpp"
+#include "core/text.hpp"
 
 namespace skelda::cmd {
 namespace {
@@ -38,19 +39,12 @@ bool NonPrintable(int32_t cp) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // Would a YAML 1.1 or 1.2 reader resolve this plain scalar to null, a boolean or a number,
 // or a date? We quote on the safe side: anything number-like is quoted.
 bool ResolvesToOtherType(std::string_view s) {
   static constexpr std::string_view kWords[] = {"~", "null", "true", "false", "yes", "no", "on",
                                                 "off", "y", "n", "<<", "="};
-  std::string lower = Lower(s);
+  std::string lower = core::AsciiLower(s);
   for (auto w : kWords)
     if (lower == w) return true;
   std::string_view body = s;

@@ -11,8 +11,6 @@
 
 namespace skelda::cmd {
 
-namespace list = cmd::system;
-
 Status RunInfo(Context& ctx) {
   // Four independent GETs: side by side, each failure reported in this order as if one after another.
   std::optional<decltype(cmd::system::GetSystemInfo(ctx.client))> general;
@@ -40,15 +38,15 @@ Status RunInfo(Context& ctx) {
   }
   const auto& login = **cli_info;
 
-  list::CLIInfoView cli{.Username = login.Username,
+  system::CLIInfoView cli{.Username = login.Username,
                         .RegistryAddress = login.RegistryAddress,
                         .IsSysAdmin = login.IsSysAdmin,
                         .PreviouslyLoggedIn = login.PreviouslyLoggedIn,
                         .CLIVersion = std::string(version::Version()),
                         .OSInfo = std::string(version::System())};
-  auto info = list::CreateSystemInfo((*general)->Payload, (*stats)->Payload, (*volumes)->Payload, std::move(cli));
+  auto info = system::CreateSystemInfo((*general)->Payload, (*stats)->Payload, (*volumes)->Payload, std::move(cli));
 
-  return PrintResult(ctx, info, [&] { return list::ListInfo(ctx.io, info); });
+  return PrintResult(ctx, info, [&] { return system::ListInfo(ctx.io, info); });
 }
 
 std::unique_ptr<cli::Command> InfoCmd() {

@@ -13,37 +13,32 @@
 
 namespace skelda::cmd::system {
 
-namespace client = sdk::client;
-
-namespace {
-}  // namespace
-
 Result<GetSystemInfoOK> GetSystemInfo(const Client& client) {
   auto cc = client.Use();
   if (!cc) return Error::Wrap("get system info", cc.error());
   auto& [ctx, api] = *cc;
-  return client::GetSystemInfo(*api, ctx);
+  return sdk::client::GetSystemInfo(*api, ctx);
 }
 
 Result<GetStatisticOK> GetStats(const Client& client) {
   auto cc = client.Use();
   if (!cc) return Error::Wrap("get stats", cc.error());
   auto& [ctx, api] = *cc;
-  return client::GetStatistic(*api, ctx);
+  return sdk::client::GetStatistic(*api, ctx);
 }
 
 Result<GetVolumesOK> GetSystemVolumes(const Client& client) {
   auto cc = client.Use();
   if (!cc) return Error::Wrap("get system volumes", cc.error());
   auto& [ctx, api] = *cc;
-  return client::GetVolumes(*api, ctx);
+  return sdk::client::GetVolumes(*api, ctx);
 }
 
 Result<GetHealthOK> GetHealth(const Client& client) {
   auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
-  auto health = client::GetHealth(*api, ctx);
+  auto health = sdk::client::GetHealth(*api, ctx);
   if (!health) return Error::Wrap("error getting health status", health.error());
   return health;
 }
@@ -55,7 +50,7 @@ Status Ping(const Client& client) {
     return cc.error();
   }
   auto& [ctx, api] = *cc;
-  auto pong = client::GetPing(*api, ctx);
+  auto pong = sdk::client::GetPing(*api, ctx);
   if (!pong) {
     log::Error("failed to ping the server: {}", pong.error().Text());
     return pong.error();
@@ -78,7 +73,7 @@ Result<sdk::client::Response<sdk::models::UserResp>> GetCurrentUserInfo(const Cl
   auto cc = client.Use();
   if (!cc) return cc.error();
   auto& [ctx, api] = *cc;
-  return client::GetCurrentUserInfo(*api, ctx);
+  return sdk::client::GetCurrentUserInfo(*api, ctx);
 }
 
 Result<CLIInfo> GetCLIInfo(const Client& client) {
@@ -96,7 +91,7 @@ Result<CLIInfo> GetCLIInfo(const Client& client) {
   CLIInfo info;
   internal::CollectLogins(config->credentials, current, info);
 
-  auto user = client::GetCurrentUserInfo(*api, ctx);
+  auto user = sdk::client::GetCurrentUserInfo(*api, ctx);
   if (!user) return Error::Wrap("cli info: get current user info", user.error());
   info.Username = user->Payload.Username;
   info.IsSysAdmin = user->Payload.SysadminFlag;

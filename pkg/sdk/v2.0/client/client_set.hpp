@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/result.hpp"
+#include "core/text.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/client/transport.hpp"
 
@@ -27,7 +28,7 @@ struct ClientSet {
 // The address's path, when it has one, is the whole API base path. A parse error is returned.
 Result<ClientSet> NewClientSet(const ClientSetConfig& config);
 
-// Standard Base64 with padding.
-std::string Base64Encode(std::string_view data);
+// Standard Base64 with padding (the basic-authentication header).
+using core::Base64Encode;
 
 }  // namespace skelda::sdk::client

@@ -1,13 +1,10 @@
-// Complete listings: fetching the pages (side by side once the total is known), counting the
-// elements of a page without decoding it, and the stop rules.
+// Complete listings: fetching the pages (side by side once the total is known) and the stop rules.
 #include "sdk/v2.0/client/paging.hpp"
 
-#include <algorithm>
-#include <atomic>
 #include <functional>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "core/fanout.hpp"
 
 namespace skelda::sdk::client::detail {
 
@@ -84,26 +81,19 @@ Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const P
   if (planned > 1) {
     if (planned > kListAllMaxPages) return TooManyPages();
     const int64_t rest = planned - 1;
+    // The shared bounded pool: a worker that cannot start leaves its pages to the others.
     std::vector<std::optional<Result<FetchedPage>>> fetched(static_cast<size_t>(rest));
-    std::atomic<int64_t> next{0};
-    auto work = [&] {
-      for (int64_t i; (i = next.fetch_add(1)) < rest;) {
-        fetched[static_cast<size_t>(i)].emplace(FetchPage(api, op, base, i + 2, ctx, decode));
-        progress.Done(planned);
-      }
-    };
-    std::vector<std::thread> workers;
-    const int64_t count = std::min<int64_t>(rest, kListAllParallelPages);
-    for (int64_t w = 1; w < count; ++w) {
-      try {
-        workers.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // out of threads: the ones running (and this one) fetch the rest
-      }
-    }
-    work();
-    for (auto& t : workers) t.join();
-    for (auto& f : fetched) {
+    const auto ran = core::RunSideBySide(
+        static_cast<size_t>(rest),
+        [&](size_t i) -> Status {
+          fetched[i].emplace(FetchPage(api, op, base, static_cast<int64_t>(i) + 2, ctx, decode));
+          progress.Done(planned);
+          return Ok();
+        },
+        kListAllParallelPages);
+    for (size_t i = 0; i < fetched.size(); ++i) {
+      auto& f = fetched[i];
+      if (!f) return ran[i].error();  // the task failed before it had a page (it threw)
       if (!*f) return f->error();
       ++pages;
       if (f->value().SameBody(last)) return Repeated(pages);
@@ -124,43 +114,6 @@ Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const P
     progress.Done(planned);
   }
   return pages;
-}
-
-std::optional<size_t> CountArrayElements(std::string_view json) {
-  size_t i = 0;
-  auto skip_space = [&] {
-    while (i < json.size() && (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t')) ++i;
-  };
-  skip_space();
-  if (i >= json.size() || json[i] != '[') return std::nullopt;
-  ++i;
-  skip_space();
-  if (i < json.size() && json[i] == ']') {
-    ++i;
-    skip_space();
-    return i == json.size() ? std::optional<size_t>(0) : std::nullopt;
-  }
-  size_t count = 1;
-  int depth = 0;
-  for (; i < json.size(); ++i) {
-    const char c = json[i];
-    if (c == '"') {
-      for (++i; i < json.size() && json[i] != '"'; ++i)
-        if (json[i] == '\\') ++i;
-      if (i >= json.size()) return std::nullopt;
-    } else if (c == '[' || c == '{') {
-      ++depth;
-    } else if (c == '}' || (c == ']' && depth > 0)) {
-      if (--depth < 0) return std::nullopt;
-    } else if (c == ']') {
-      ++i;
-      skip_space();
-      return i == json.size() ? std::optional<size_t>(count) : std::nullopt;
-    } else if (c == ',' && depth == 0) {
-      ++count;
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace skelda::sdk::client::detail

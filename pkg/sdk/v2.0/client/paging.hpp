@@ -24,9 +24,6 @@ inline constexpr int64_t kListAllMaxPages = 10000;
 inline constexpr int kListAllParallelPages = 8;
 
 namespace detail {
-// The number of elements of a JSON array text, found without decoding it; nothing when the text
-// is not one well-nested array.
-std::optional<size_t> CountArrayElements(std::string_view json);
 // `base` with page `page` of kListAllPageSize.
 Params PageOf(Params base, int64_t page);
 

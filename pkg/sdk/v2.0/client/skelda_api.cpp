@@ -51,11 +51,6 @@ std::string_view StatusName(int status) {
   }
 }
 
-int StatusOf(const Error& error) {
-  const ApiErrorDetail* d = error.Api();
-  return d ? d->status : 0;
-}
-
 SkeldaAPI::SkeldaAPI(std::string scheme, std::string host, std::string base_path, std::string authorization,
                      std::shared_ptr<const Transport> transport)
     : scheme_(std::move(scheme)),

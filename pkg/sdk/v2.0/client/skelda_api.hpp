@@ -50,7 +50,4 @@ Result<R> Call(const SkeldaAPI& api, const Operation& op, const Params& params =
 // The status name used in error kinds: 404 → "NotFound"; empty for others.
 std::string_view StatusName(int status);
 
-// The HTTP status of an API error (declared or not), 0 for other errors.
-int StatusOf(const Error& error);
-
 }  // namespace skelda::sdk::client

@@ -1,0 +1,32 @@
+// The questions a command asks on a terminal, behind a small interface so a test can answer them.
+#pragma once
+
+#include <string>
+
+#include "core/iostreams.hpp"
+#include "core/result.hpp"
+
+namespace skelda::cmd {
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  // A password: typed with echo off after "Password: " on a terminal, else the first line of
+  // standard input with its line end removed.
+  virtual Result<std::string> Password() = 0;
+  // A yes/no question; without a terminal it fails naming `question`, and esc or ctrl+c aborts.
+  virtual Result<bool> Confirm(const std::string& question) = 0;
+};
+
+// The prompter over the command's streams and the terminal toolkit.
+class TerminalPrompter : public Prompter {
+ public:
+  explicit TerminalPrompter(IOStreams& io) : io_(io) {}
+  Result<std::string> Password() override;
+  Result<bool> Confirm(const std::string& question) override;
+
+ private:
+  IOStreams& io_;
+};
+
+}  // namespace skelda::cmd
