@@ -28,12 +28,6 @@ using std::chrono::milliseconds;
 
 constexpr int kMaxRedirects = 10;
 
-// A connection whose TCP connect took less than this waits for the session of a TLS handshake
-// under way with its host. The session comes about two round trips after the connection is up,
-// which near the server (loopback, a LAN) costs less than the cryptography of a full handshake,
-// and further away more.
-constexpr auto kNearConnect = std::chrono::milliseconds(2);
-
 // Methods a server may receive twice without harm: only these are sent again when a kept-alive
 // connection closes before the answer.
 bool Resendable(std::string_view method) { return method == "GET" || method == "HEAD"; }
@@ -141,7 +135,7 @@ struct Transport::Impl {
     }
 
     // Measured before OpenSSL is loaded: the first connection of a process waits for that.
-    const bool near = Clock::now() - dial_start < kNearConnect;
+    const bool near = Clock::now() - dial_start < options.tls_session_near;
     auto ctx = TlsContext();
     if (!ctx) return std::move(ctx).error();
     auto end = Clock::now() + options.tls_handshake_timeout;

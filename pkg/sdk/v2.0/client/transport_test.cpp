@@ -197,7 +197,7 @@ TEST_F(TlsNames, ConnectionsResumeTheSessionOfTheirHostOnly) {
   o.ca_file = File("whole.crt");
   o.ca_path.clear();
   o.max_idle_connections = 0;  // a connection per request
-  o.tls_session_wait = std::chrono::seconds(10);
+  o.tls_session_wait = o.tls_session_near = std::chrono::seconds(10);  // a loaded machine waits too
   auto url = [&](const char* host) {
     return "https://" + std::string(host) + ":" + std::to_string(server.Port()) + "/";
   };
