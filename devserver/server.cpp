@@ -199,14 +199,17 @@ void DevServer::Handle(const httplib::Request& req, httplib::Response& res) {
     headers[lname] = value;
   }
   auto credentials = BasicCredentials(req.get_header_value("Authorization"));
-  size_t entry = requests_.Begin(Json{{"method", req.method},
-                                      {"path", raw_path},
-                                      {"query", raw_query},
-                                      {"headers", headers},
-                                      {"authorization", req.has_header("Authorization")},
-                                      {"user", credentials.first},
-                                      {"body", req.body},
-                                      {"status", 0}});
+  Json logged{{"method", req.method},
+              {"path", raw_path},
+              {"query", raw_query},
+              {"headers", headers},
+              {"authorization", req.has_header("Authorization")},
+              {"user", credentials.first},
+              {"body", req.body},
+              {"status", 0}};
+  // Over https: whether the connection resumed an earlier TLS session instead of a full handshake.
+  if (req.ssl) logged["tls_resumed"] = SSL_session_reused(req.ssl) == 1;
+  size_t entry = requests_.Begin(std::move(logged));
 
   auto fault = faults_.Take(req.method, raw_path, raw_query + "&");
   int64_t delay = faults_.Latency() + (fault ? fault->delay_ms : 0);

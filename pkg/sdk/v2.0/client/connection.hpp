@@ -27,9 +27,16 @@ struct Limits {
   std::chrono::milliseconds stall;
 };
 
+class TlsSessions;
+
 struct Conn {
   int fd = -1;
   SSL* ssl = nullptr;
+  // Where the sessions OpenSSL gives this connection go, under which key; `session_leader`: the
+  // others wait for this connection's session until it is settled.
+  TlsSessions* sessions = nullptr;
+  std::string session_key;
+  bool session_leader = false;
   std::string key;  // the pool's: proxy and origin
   Clock::time_point idle_since;
   ReadBuffer in;

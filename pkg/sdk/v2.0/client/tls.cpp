@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
+#include "core/log.hpp"
 #include "core/quote.hpp"
 #include "sdk/v2.0/client/proxy.hpp"
 #include "sdk/v2.0/client/tls_library.hpp"
@@ -45,7 +47,53 @@ BIO_METHOD* SocketMethod() {
   return method;
 }
 
+// OpenSSL's new session (after the handshake with TLS 1.2, with each ticket with TLS 1.3) goes to
+// the connection's cache as a copy: OpenSSL marks a connection's own session as not resumable
+// when the connection ends without a close_notify or takes the next ticket.
+int NewSession(SSL* ssl, SSL_SESSION* session) {
+  auto* c = static_cast<Conn*>(Tls().SSL_get_ex_data(ssl, 0));
+  if (c && c->sessions)
+    if (SSL_SESSION* copy = Tls().SSL_SESSION_dup(session)) c->sessions->Put(c->session_key, copy);
+  return 0;
+}
+
 }  // namespace
+
+TlsSessions::~TlsSessions() {
+  for (auto& [key, e] : entries_)
+    if (e.session) Tls().SSL_SESSION_free(e.session);
+}
+
+SSL_SESSION* TlsSessions::Acquire(const std::string& key, Clock::time_point until, bool& leader) {
+  std::unique_lock lock(mu_);
+  Entry& e = entries_[key];
+  leader = false;
+  cv_.wait_until(lock, until, [&] { return e.session || !e.in_flight; });
+  // A copy of its own for each connection, for the same reason.
+  if (e.session) return Tls().SSL_SESSION_dup(e.session);
+  if (!e.in_flight && !e.settled) leader = e.in_flight = true;
+  return nullptr;
+}
+
+void TlsSessions::Put(const std::string& key, SSL_SESSION* session) {
+  {
+    std::lock_guard lock(mu_);
+    Entry& e = entries_[key];
+    if (e.session) Tls().SSL_SESSION_free(e.session);
+    e.session = session;
+  }
+  cv_.notify_all();
+}
+
+void TlsSessions::Settle(const std::string& key) {
+  {
+    std::lock_guard lock(mu_);
+    Entry& e = entries_[key];
+    e.in_flight = false;
+    e.settled = true;
+  }
+  cv_.notify_all();
+}
 
 std::string TlsError(SSL* ssl, int ret, const char* what) {
   int err = Tls().SSL_get_error(ssl, ret);
@@ -68,6 +116,10 @@ Result<SSL_CTX*> NewTlsContext(const TransportOptions& options) {
   Tls().SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
   Tls().SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
   Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
+  // Sessions are kept by TlsSessions, by host and port, never looked up by OpenSSL itself.
+  Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_SESS_CACHE_MODE, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE,
+                     nullptr);
+  Tls().SSL_CTX_sess_set_new_cb(ctx, NewSession);
   static const unsigned char kAlpn[] = {8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
   Tls().SSL_CTX_set_alpn_protos(ctx, kAlpn, sizeof kAlpn);
   if (!options.ca_file.empty() && Tls().SSL_CTX_load_verify_file(ctx, options.ca_file.c_str()) != 1) {
@@ -86,10 +138,20 @@ Result<SSL_CTX*> NewTlsContext(const TransportOptions& options) {
   return ctx;
 }
 
-Status StartTls(Conn& c, SSL_CTX* ctx, const std::string& host, Clock::time_point until,
-                const std::string& timeout_text) {
+Status StartTls(Conn& c, SSL_CTX* ctx, TlsSessions* sessions, const std::string& host, const std::string& port,
+                Clock::time_point wait_until, Clock::time_point until, const std::string& timeout_text) {
   c.ssl = Tls().SSL_new(ctx);
   if (!c.ssl) return Error("tls: failed to create a TLS session");
+  Tls().SSL_set_ex_data(c.ssl, 0, &c);
+  if (sessions) {
+    // Host and port as connected: the name checked below and sent as SNI is the host itself.
+    c.sessions = sessions;
+    c.session_key = host + " " + port;
+    if (SSL_SESSION* s = sessions->Acquire(c.session_key, std::min(wait_until, until), c.session_leader)) {
+      Tls().SSL_set_session(c.ssl, s);
+      Tls().SSL_SESSION_free(s);
+    }
+  }
   BIO* bio = Tls().BIO_new(SocketMethod());
   Tls().BIO_set_data(bio, reinterpret_cast<void*>(static_cast<intptr_t>(c.fd)));
   Tls().SSL_set_bio(c.ssl, bio, bio);
@@ -105,11 +167,18 @@ Status StartTls(Conn& c, SSL_CTX* ctx, const std::string& host, Clock::time_poin
   for (;;) {
     Tls().ERR_clear_error();
     int r = Tls().SSL_connect(c.ssl);
-    if (r == 1) return Ok();
+    if (r == 1) {
+      log::Debug("tls: {} handshake with {} port {}", Tls().SSL_session_reused(c.ssl) ? "resumed" : "full", host, port);
+      return Ok();
+    }
     int err = Tls().SSL_get_error(c.ssl, r);
     if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
       SKELDA_TRY(WaitFor(c.fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, until, timeout_text));
       continue;
+    }
+    if (c.session_leader) {
+      c.session_leader = false;
+      sessions->Settle(c.session_key);
     }
     if (long v = Tls().SSL_get_verify_result(c.ssl); v != X509_V_OK)
       return Error(std::string("tls: failed to verify certificate: ") + Tls().X509_verify_cert_error_string(v));

@@ -20,7 +20,8 @@ namespace skelda::sdk::client {
   X(SSL_CTX_load_verify_file) X(SSL_CTX_new) X(SSL_CTX_set_alpn_protos) X(SSL_CTX_set_options)                   \
   X(SSL_CTX_set_verify) X(SSL_connect) X(SSL_ctrl) X(SSL_free) X(SSL_get0_param) X(SSL_get_error)                 \
   X(SSL_get_verify_result) X(SSL_new) X(SSL_pending) X(SSL_read_ex) X(SSL_set1_host) X(SSL_set_bio)            \
-  X(SSL_set_hostflags) X(SSL_write_ex)             \
+  X(SSL_set_hostflags) X(SSL_write_ex) X(SSL_CTX_sess_set_new_cb) X(SSL_SESSION_dup) X(SSL_SESSION_free)     \
+  X(SSL_get_ex_data) X(SSL_session_reused) X(SSL_set_ex_data) X(SSL_set_session)                                \
   X(TLS_client_method) X(X509_VERIFY_PARAM_set1_ip_asc) X(X509_verify_cert_error_string)
 
 struct TlsLibrary {

@@ -54,12 +54,14 @@ struct Transport::Impl {
   std::once_flag tls_once;
   SSL_CTX* tls = nullptr;
   std::string tls_error;
+  std::unique_ptr<TlsSessions> sessions;
 
   std::mutex pool_mu;
   std::deque<std::unique_ptr<Conn>> idle;  // oldest first
 
   ~Impl() {
     idle.clear();
+    sessions.reset();
     if (tls) Tls().SSL_CTX_free(tls);
   }
 
@@ -67,9 +69,10 @@ struct Transport::Impl {
   Result<SSL_CTX*> TlsContext() {
     std::call_once(tls_once, [this] {
       auto ctx = NewTlsContext(options);
-      if (ctx)
+      if (ctx) {
         tls = *ctx;
-      else
+        sessions = std::make_unique<TlsSessions>();
+      } else
         tls_error = ctx.error().Text();
     });
     if (!tls) return Error(tls_error);
@@ -105,6 +108,7 @@ struct Transport::Impl {
   // A connection that can carry a request to the target: direct or through the proxy, with TLS
   // for https (a tunnel with CONNECT through the proxy).
   Result<std::unique_ptr<Conn>> Open(const Target& t, const std::optional<Proxy>& proxy, const Limits& l) {
+    const auto dial_start = Clock::now();
     auto dialed = proxy ? Dial(proxy->host, proxy->port, options, l) : Dial(t.host, t.port, options, l);
     if (!dialed) return std::move(dialed).error();
     std::unique_ptr<Conn> c = std::move(*dialed);
@@ -130,6 +134,8 @@ struct Transport::Impl {
       if (head->status / 100 != 2) return Error("proxy CONNECT answered " + std::to_string(head->status));
     }
 
+    // Measured before OpenSSL is loaded: the first connection of a process waits for that.
+    const bool near = Clock::now() - dial_start < options.tls_session_near;
     auto ctx = TlsContext();
     if (!ctx) return std::move(ctx).error();
     auto end = Clock::now() + options.tls_handshake_timeout;
@@ -138,7 +144,9 @@ struct Transport::Impl {
       end = l.deadline;
       timeout_text = l.deadline_text;
     }
-    SKELDA_TRY(StartTls(*c, *ctx, t.host, end, timeout_text));
+    auto now = Clock::now();
+    auto wait_until = near ? now + options.tls_session_wait : now;
+    SKELDA_TRY(StartTls(*c, *ctx, sessions.get(), t.host, t.port, wait_until, end, timeout_text));
     return c;
   }
 
@@ -180,6 +188,11 @@ struct Transport::Impl {
           sent.ok() ? ReadResponseHead(c->in, source, got_any) : Result<ResponseHead>(sent.error());
       // 1xx answers before the real one.
       while (head && head->status / 100 == 1 && head->status != 101) head = ReadResponseHead(c->in, source, got_any);
+      // A server gives its TLS 1.3 session tickets before the first answer, or not at all.
+      if (c->session_leader) {
+        c->session_leader = false;
+        c->sessions->Settle(c->session_key);
+      }
       if (!head) {
         // The server had closed the idle connection, or closed it after reading the request.
         if (reused && !got_any) {

@@ -23,6 +23,13 @@ struct TransportOptions {
   static constexpr std::chrono::milliseconds kDefaultRequestDeadline{5 * 60 * 1000};
   std::chrono::milliseconds connect_timeout{30000};  // name resolution and TCP connect
   std::chrono::milliseconds tls_handshake_timeout{10000};
+  // Connections resume the TLS session of the first handshake with their host. One opened while
+  // that handshake is under way waits at most tls_session_wait for its session, when its own TCP
+  // connect (and proxy CONNECT) took less than tls_session_near. The session comes about two round
+  // trips after the connection is up: near the server (loopback, a LAN) that costs less than the
+  // cryptography of a full handshake, further away more.
+  std::chrono::milliseconds tls_session_wait{50};
+  std::chrono::milliseconds tls_session_near{2};
   std::chrono::seconds keepalive{30};
   size_t max_idle_connections = 100;
   std::chrono::seconds idle_connection_timeout{90};

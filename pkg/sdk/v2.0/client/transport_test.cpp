@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "sdk/v2.0/client/test_server.hpp"
@@ -174,6 +176,54 @@ TEST_F(TlsNames, PartialWildcardsNeverMatchACommonNameAloneDoes) {
       EXPECT_NE(r.error().Text().find("tls: failed to verify certificate"), std::string::npos) << r.error().Text();
     }
   }
+}
+
+// One full handshake per host: connections opened side by side resume the first one's session,
+// a second host and a second transport (trust settings of their own) make full handshakes.
+TEST_F(TlsNames, ConnectionsResumeTheSessionOfTheirHostOnly) {
+  std::mutex mu;
+  std::map<std::string, std::pair<int, int>> handshakes;  // Host: full, resumed
+  TestServer server(
+      [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mu);
+        auto& [full, resumed] = handshakes[req.get_header_value("Host").substr(0, 14)];
+        ++(SSL_session_reused(req.ssl) ? resumed : full);
+        res.set_content("{}", "application/json");
+      },
+      File("whole.crt"), File("whole.key"));
+  ConnectProxy proxy;
+  TransportOptions o;
+  o.https_proxy = proxy.Url();
+  o.ca_file = File("whole.crt");
+  o.ca_path.clear();
+  o.max_idle_connections = 0;  // a connection per request
+  o.tls_session_wait = o.tls_session_near = std::chrono::seconds(10);  // a loaded machine waits too
+  auto url = [&](const char* host) {
+    return "https://" + std::string(host) + ":" + std::to_string(server.Port()) + "/";
+  };
+  auto check = [&](const char* host, int full, int resumed) {
+    std::lock_guard lock(mu);
+    EXPECT_EQ(handshakes[host], std::pair(full, resumed)) << host;
+  };
+
+  Transport t(o);
+  std::vector<std::thread> side_by_side;
+  for (int i = 0; i < 4; ++i)
+    side_by_side.emplace_back([&] {
+      auto r = Send(t, "GET", url("a.example.test"));
+      EXPECT_TRUE(r) << r.error().Text();
+    });
+  for (auto& th : side_by_side) th.join();
+  check("a.example.test", 1, 3);
+
+  ASSERT_TRUE(Send(t, "GET", url("b.example.test")));
+  check("b.example.test", 1, 0);
+  ASSERT_TRUE(Send(t, "GET", url("a.example.test")));
+  check("a.example.test", 1, 4);
+
+  Transport other(o);
+  ASSERT_TRUE(Send(other, "GET", url("a.example.test")));
+  check("a.example.test", 2, 4);
 }
 
 }  // namespace
