@@ -14,6 +14,7 @@
 #include "cmd/skelda/quota/quota.hpp"
 #include "cmd/skelda/registry/registry.hpp"
 #include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "cmd/skelda/schedule/schedule.hpp"
@@ -54,9 +55,10 @@ Status PreRun(cli::Invocation& inv) {
   Globals& g = G();
   const bool config_set = inv.Changed("config");
   // The configuration reader answers `output-format` and `config` for every other part.
-  store::SetFlagValue("output-format", g.output, inv.Changed("output-format"));
-  store::SetFlagValue("config", g.cfg_file, config_set);
-  store::InitConfig(g.cfg_file, config_set);
+  store::ConfigStore& config = *Pieces().config;
+  config.SetFlagValue("output-format", g.output, inv.Changed("output-format"));
+  config.SetFlagValue("config", g.cfg_file, config_set);
+  config.Init(g.cfg_file, config_set);
   ConfigureLogger(g.verbose);
   log::Debug("running {}", inv.cmd.CommandPath());
   return Ok();

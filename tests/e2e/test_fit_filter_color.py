@@ -110,6 +110,25 @@ def test_table_fits_a_narrow_terminal_and_pipes_keep_the_fixed_widths(skelda, pt
         assert "│  ID    Project" in body
 
 
+def test_scanner_metadata_tables_fit_a_narrow_terminal(skelda, pty, srv):
+    piped = skelda("scanner", "metadata", "trivy")
+    assert piped.code == 0, piped
+    tables = [l for l in piped.out.splitlines() if not l.startswith("[")]
+    assert max(len(l) for l in tables) > 61  # the capability and property tables are wider
+
+    wide = pty("scanner", "metadata", "trivy", cols=140)
+    assert wide.wait_exit() == 0
+    assert wide.output().replace("\r\n", "\n") == piped.out
+
+    t = pty("scanner", "metadata", "trivy", cols=61)
+    assert t.wait_exit() == 0
+    lines = [l for l in lines_of(t) if l]
+    assert [l for l in lines if l.startswith("[")] == ["[Scanner Info]", "[Capabilities]", "[Properties]"]
+    framed = [l for l in lines if not l.startswith("[")]
+    assert max(len(l) for l in framed) == 61, lines
+    assert any("…" in l for l in framed)
+
+
 def test_table_to_a_file_keeps_the_fixed_widths(env, srv, tmp_path):
     path = tmp_path / "out.txt"
     with open(path, "w") as f:

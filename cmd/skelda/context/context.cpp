@@ -2,8 +2,6 @@
 #include "cmd/skelda/context/context.hpp"
 
 #include "cmd/skelda/complete/names.hpp"
-#include "cmd/skelda/run/run.hpp"
-#include "store/config.hpp"
 
 namespace skelda::cmd::context {
 
@@ -56,7 +54,7 @@ std::unique_ptr<cli::Command> ListContextCommand() {
   cmd->Short("List contexts")
       .Example("  skelda context list")
       .Args(cli::ArgRule::MaximumN(0))
-      .Run([](cli::Invocation& inv) { return RunListContexts(InvocationContext(inv).format, inv.io); });
+      .Run(RunWith(std::make_shared<ContextArgs>(), RunListContexts));
   return cmd;
 }
 
@@ -71,7 +69,7 @@ std::unique_ptr<cli::Command> GetContextItemCommand() {
       .Args(cli::ArgRule::Exactly(1))
       .StringFlag(&opts->name, "name", 'n', "",
                   "Name of the credential to get fields from (default: the current credential)")
-      .Run([opts](cli::Invocation& inv) { return RunGetItem(inv.args[0], *opts, InvocationContext(inv).format, inv.io); });
+      .Run(RunWith(opts, RunGetItem));
   return cmd;
 }
 
@@ -85,7 +83,7 @@ std::unique_ptr<cli::Command> UpdateContextItemCommand() {
       .Args(cli::ArgRule::Exactly(2))
       .StringFlag(&opts->name, "name", 'n', "",
                   "Name of the credential to set fields on (default: the current credential)")
-      .Run([opts](cli::Invocation& inv) { return RunUpdateItem(inv.args[0], inv.args[1], *opts); });
+      .Run(RunWith(opts, RunUpdateItem));
   return cmd;
 }
 
@@ -100,7 +98,7 @@ std::unique_ptr<cli::Command> DeleteContextItemCommand() {
       .StringFlag(&opts->name, "name", 'n', "",
                   "Name of the credential to delete fields from (default: the current credential)")
       .BoolFlag(&opts->current, "current", 0, false, "Remove current credentials from the config")
-      .Run([opts](cli::Invocation& inv) { return RunDeleteItem(inv.args, *opts); });
+      .Run(RunWith(opts, RunDeleteItem));
   return cmd;
 }
 
@@ -109,7 +107,7 @@ std::unique_ptr<cli::Command> SwitchContextCommand() {
   cmd->Short("Switch to a new context")
       .Example("  skelda context switch admin@https-skelda-example-com")
       .Args(cli::ArgRule::MaximumN(1))
-      .Run([](cli::Invocation& inv) { return RunSwitchContext(inv.args, inv.io); });
+      .Run(RunWith(std::make_shared<ContextArgs>(), RunSwitchContext));
   cmd->ArgCompletions(complete::Contexts());
   return cmd;
 }

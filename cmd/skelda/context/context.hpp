@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/run/run.hpp"
 #include "core/result.hpp"
 
 namespace skelda::cmd::context {
@@ -19,20 +19,28 @@ std::unique_ptr<cli::Command> UpdateContextItemCommand();
 std::unique_ptr<cli::Command> DeleteContextItemCommand();
 std::unique_ptr<cli::Command> SwitchContextCommand();
 
-// --name: the credential a "credentials" path addresses (empty: the current one).
+// --name: the credential a "credentials" path addresses (empty: the current one). `args`: the
+// item (get, update) and its value (update).
 struct ItemOptions {
   std::string name;
+  std::vector<std::string> args;
 };
 struct DeleteOptions {
   std::string name;
   bool current = false;
+  std::vector<std::string> args;  // the item, if any
+};
+// list takes no argument; switch the context's name, if given.
+struct ContextArgs {
+  std::vector<std::string> args;
 };
 
-// The bodies; `format` is the output format ("" for tables).
-Status RunListContexts(const std::string& format, IOStreams& io);
-Status RunGetItem(const std::string& item, const ItemOptions& opts, const std::string& format, IOStreams& io);
-Status RunUpdateItem(const std::string& item, const std::string& value, const ItemOptions& opts);
-Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& opts);
-Status RunSwitchContext(const std::vector<std::string>& args, IOStreams& io);
+// The bodies: the configuration from the context's store, passwords encrypted with the key in
+// its secret store.
+Status RunListContexts(cmd::Context& ctx, const ContextArgs& opts);
+Status RunGetItem(cmd::Context& ctx, const ItemOptions& opts);
+Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts);
+Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts);
+Status RunSwitchContext(cmd::Context& ctx, const ContextArgs& opts);
 
 }  // namespace skelda::cmd::context

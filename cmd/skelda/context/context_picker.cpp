@@ -8,14 +8,14 @@
 
 namespace skelda::cmd::context {
 
-Result<std::string> GetActiveContextFromUser(IOStreams& io) {
-  SKELDA_TRY(io.NeedTerminal("the context", "pass the context name as an argument"));
-  auto config = store::GetCurrentSkeldaConfig();
+Result<std::string> GetActiveContextFromUser(cmd::Context& ctx) {
+  SKELDA_TRY(ctx.io.NeedTerminal("the context", "pass the context name as an argument"));
+  auto config = ctx.config.Current();
   if (!config.ok()) return config.error();
   std::vector<cmd::context::ContextListView> rows;
   rows.reserve(config->credentials.size());
   for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
-  return cmd::context::ContextList(io, rows, config->current_credential_name);
+  return cmd::context::ContextList(ctx.io, rows, config->current_credential_name);
 }
 
 }  // namespace skelda::cmd::context

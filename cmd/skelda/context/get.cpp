@@ -64,8 +64,10 @@ std::string ItemYaml(const std::string& key, const ItemValue& v) {
 
 }  // namespace
 
-Status RunGetItem(const std::string& item, const ItemOptions& opts, const std::string& format, IOStreams& io) {
-  auto config = store::GetCurrentSkeldaConfig();
+Status RunGetItem(cmd::Context& ctx, const ItemOptions& opts) {
+  const std::string& item = opts.args[0];
+  const std::string& format = ctx.format;
+  auto config = ctx.config.Current();
   if (!config.ok()) return Error::Wrap("failed to get config", config.error());
   std::vector<std::string> canonical;
   auto value = GetValueFromConfig(*config, SplitItemPath(item), opts.name, &canonical);
@@ -81,7 +83,7 @@ Status RunGetItem(const std::string& item, const ItemOptions& opts, const std::s
   } else {
     return Error("unsupported output format: " + format);
   }
-  *io.out << text << '\n' << std::flush;
+  *ctx.io.out << text << '\n' << std::flush;
   return Ok();
 }
 

@@ -190,10 +190,10 @@ bool IsCredentialsPassword(const std::vector<std::string>& canonical) {
   return n >= 2 && EqualFold(canonical[n - 2], "Credentials") && EqualFold(canonical[n - 1], "Password");
 }
 
-Result<std::string> EncryptPassword(std::string_view plain) {
-  if (auto generated = store::GenerateEncryptionKey(); !generated.ok())
+Result<std::string> EncryptPassword(store::KeyringProvider& secrets, std::string_view plain) {
+  if (auto generated = store::GenerateEncryptionKey(secrets); !generated.ok())
     log::Debug("Encryption key might already exist: {}", generated.error().Text());
-  auto key = store::GetEncryptionKey();
+  auto key = store::GetEncryptionKey(secrets);
   if (!key.ok()) return Error::Wrap("failed to get encryption key", key.error());
   auto encrypted = store::Encrypt(*key, plain);
   if (!encrypted.ok()) return Error::Wrap("failed to encrypt password", encrypted.error());

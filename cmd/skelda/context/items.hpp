@@ -9,6 +9,7 @@
 
 #include "core/result.hpp"
 #include "store/config.hpp"
+#include "store/keyring.hpp"
 
 namespace skelda::cmd::context {
 
@@ -44,7 +45,8 @@ Status DeleteNestedValue(ItemValue value, const std::vector<std::string>& segmen
 // At least two canonical segments, ending in Credentials and Password (any case).
 bool IsCredentialsPassword(const std::vector<std::string>& canonical);
 
-// The stored (encrypted) form of a password, with the key from the process-wide secret store.
-Result<std::string> EncryptPassword(std::string_view plain);
+// The stored (encrypted) form of a password, with the key from `secrets` (generated first when
+// it holds none).
+Result<std::string> EncryptPassword(store::KeyringProvider& secrets, std::string_view plain);
 
 }  // namespace skelda::cmd::context

@@ -8,6 +8,7 @@
 #include "cmd/skelda/context/context.hpp"
 #include "core/testing/scoped_env.hpp"
 #include "core/testing/temp_dir.hpp"
+#include "store/encryption.hpp"
 
 namespace skelda::cmd::context {
 namespace {
@@ -157,7 +158,8 @@ TEST(ItemPathTest, PasswordDetectionAndCaseFolding) {
 }
 
 // The context commands change the file's latest record: a credential that another process
-// added after this one loaded the configuration survives a switch, an update and a delete.
+// added after this one loaded the configuration survives a switch, an update and a delete. The
+// commands work on the stores their context carries, not on the process's.
 TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
   testing::TempDir dir;
   testing::ScopedEnv env;
@@ -169,27 +171,39 @@ TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
                             "credentials:\n  - name: a\n    username: ua\n    password: pa\n    serveraddress: sa\n"
                             "current-credential-name: a\nextra: kept\n");
   store::internal::ResetForTesting();
-  store::InitConfig("", false);
+  store::ConfigStore config;
+  config.Init("", false);
   ASSERT_TRUE(store::internal::AddCredential({"b", "ub", "pb", "sb"}, dir / "config.yaml").ok());
 
   std::ostringstream out;
   IOStreams io;
   io.out = &out;
-  ASSERT_TRUE(RunSwitchContext({"b"}, io).ok());
-  ASSERT_TRUE(RunDeleteItem({"credentials.serveraddress"}, DeleteOptions{"A", false}).ok());
-  ASSERT_TRUE(RunUpdateItem("credentials.username", "ub2", ItemOptions{}).ok());
-  auto config = store::GetCurrentSkeldaConfig();
-  ASSERT_TRUE(config.ok());
-  EXPECT_EQ(config->current_credential_name, "b");
-  ASSERT_EQ(config->credentials.size(), 2u);
-  EXPECT_EQ(config->credentials[0].server_address, "");
-  EXPECT_EQ(config->credentials[1].username, "ub2");
+  LazyClient client([] { return Result<ClientPtr>(Error("no client here")); });
+  store::FileKeyring secrets(dir / "keys");
+  cmd::Context ctx{io, "", client, config, secrets};
+  ASSERT_TRUE(RunSwitchContext(ctx, {{"b"}}).ok());
+  ASSERT_TRUE(RunDeleteItem(ctx, DeleteOptions{"A", false, {"credentials.serveraddress"}}).ok());
+  ASSERT_TRUE(RunUpdateItem(ctx, ItemOptions{"", {"credentials.username", "ub2"}}).ok());
+  ASSERT_TRUE(RunUpdateItem(ctx, ItemOptions{"a", {"credentials.password", "s3cret"}}).ok());
+  auto current = config.Current();
+  ASSERT_TRUE(current.ok());
+  EXPECT_EQ(current->current_credential_name, "b");
+  ASSERT_EQ(current->credentials.size(), 2u);
+  EXPECT_EQ(current->credentials[0].server_address, "");
+  EXPECT_EQ(current->credentials[1].username, "ub2");
+  // The password is stored encrypted under the key of the context's secret store.
+  auto key = store::GetEncryptionKey(secrets);
+  ASSERT_TRUE(key.ok());
+  auto plain = store::Decrypt(*key, current->credentials[0].password);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(*plain, "s3cret");
+  EXPECT_FALSE(store::ProcessConfig().Current().ok());  // the process's store was never used
   auto file = store::internal::DecodeConfigText(testing::ReadFile(dir / "config.yaml"));
   ASSERT_TRUE(file.ok());
   EXPECT_EQ(file->credentials.size(), 2u);
   EXPECT_NE(testing::ReadFile(dir / "config.yaml").find("extra: kept"), std::string::npos);
   // A switch refused by the latest record writes nothing.
-  Status st = RunSwitchContext({"nobody"}, io);
+  Status st = RunSwitchContext(ctx, {{"nobody"}});
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Text(), "context doesn't exist");
   EXPECT_TRUE(out.str().empty());

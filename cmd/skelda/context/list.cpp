@@ -26,17 +26,17 @@ cmd::Json ConfigJson(const store::SkeldaConfig& config) {
 
 }  // namespace
 
-Status RunListContexts(const std::string& format, IOStreams& io) {
-  auto config = store::GetCurrentSkeldaConfig();
+Status RunListContexts(cmd::Context& ctx, const ContextArgs&) {
+  auto config = ctx.config.Current();
   if (!config.ok())
     return Error::WrapText("failed to get config:  " + cmd::ParseSkeldaErrorMsg(config.error()), config.error());
-  if (format.empty()) {
+  if (ctx.format.empty()) {
     std::vector<cmd::context::ContextListView> rows;
     rows.reserve(config->credentials.size());
     for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
-    return cmd::context::ListContexts(io, rows, config->current_credential_name);
+    return cmd::context::ListContexts(ctx.io, rows, config->current_credential_name);
   }
-  if (auto printed = cmd::PrintFormat(ConfigJson(*config), format, io); !printed.ok())
+  if (auto printed = cmd::PrintFormat(ConfigJson(*config), ctx.format, ctx.io); !printed.ok())
     return Error::WrapText("Failed to print config:  " + printed.error().Text(), printed.error());
   return Ok();
 }

@@ -20,9 +20,9 @@ bool Has(const store::SkeldaConfig& config, const std::string& name) {
 
 // Sets the current name on the file's latest record (a credential added meanwhile by another
 // process stays); `former` receives the name it replaced.
-Status SwitchTo(const std::string& name, std::string* former) {
+Status SwitchTo(store::ConfigStore& config, const std::string& name, std::string* former) {
   bool refused = false;
-  auto updated = store::UpdateConfigFileWith([&](store::SkeldaConfig& fresh) -> Status {
+  auto updated = config.UpdateWith([&](store::SkeldaConfig& fresh) -> Status {
     if (!Has(fresh, name)) {
       refused = true;
       return Error(kNoSuchContext);
@@ -37,20 +37,21 @@ Status SwitchTo(const std::string& name, std::string* former) {
 
 }  // namespace
 
-Status RunSwitchContext(const std::vector<std::string>& args, IOStreams& io) {
+Status RunSwitchContext(cmd::Context& ctx, const ContextArgs& opts) {
+  const std::vector<std::string>& args = opts.args;
   std::string former;
   if (!args.empty()) {
-    auto config = store::GetCurrentSkeldaConfig();
+    auto config = ctx.config.Current();
     if (!config.ok())
       return Error::WrapText("failed to get config:  " + cmd::ParseSkeldaErrorMsg(config.error()), config.error());
     // The name is looked up in the file's latest record, inside SwitchTo.
-    return SwitchTo(args[0], &former);
+    return SwitchTo(ctx.config, args[0], &former);
   }
-  auto chosen = cmd::context::GetActiveContextFromUser(io);
+  auto chosen = cmd::context::GetActiveContextFromUser(ctx);
   if (!chosen.ok()) return Error::WrapText("failed to get active context:  " + chosen.error().Text(), chosen.error());
   if (chosen->empty()) return Ok();
-  SKELDA_TRY(SwitchTo(*chosen, &former));
-  *io.out << "context switched from '" << former << "' to '" << *chosen << "'\n" << std::flush;
+  SKELDA_TRY(SwitchTo(ctx.config, *chosen, &former));
+  *ctx.io.out << "context switched from '" << former << "' to '" << *chosen << "'\n" << std::flush;
   return Ok();
 }
 

@@ -13,9 +13,9 @@ namespace {
 // Applies `change` to the latest record and writes it: a failure of `change` is wrapped with
 // `change_prefix`, a failed write with "failed to save updated config".
 template <typename Change>
-Status Apply(const Change& change, const std::string& change_prefix) {
+Status Apply(store::ConfigStore& config, const Change& change, const std::string& change_prefix) {
   bool change_failed = false;
-  auto written = store::UpdateConfigFileWith([&](store::SkeldaConfig& fresh) -> Status {
+  auto written = config.UpdateWith([&](store::SkeldaConfig& fresh) -> Status {
     Status st = change(fresh);
     change_failed = !st.ok();
     return st;
@@ -25,8 +25,8 @@ Status Apply(const Change& change, const std::string& change_prefix) {
   return Error::Wrap("failed to save updated config", written.error());
 }
 
-Result<store::SkeldaConfig> LoadConfig() {
-  auto config = store::GetCurrentSkeldaConfig();
+Result<store::SkeldaConfig> LoadConfig(const store::ConfigStore& store) {
+  auto config = store.Current();
   if (!config.ok()) return Error::Wrap("failed to load Skelda config", config.error());
   return config;
 }
@@ -35,8 +35,10 @@ constexpr const char* kMaskedPassword = "********";
 
 }  // namespace
 
-Status RunUpdateItem(const std::string& item, const std::string& value, const ItemOptions& opts) {
-  auto config = LoadConfig();
+Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
+  const std::string& item = opts.args[0];
+  const std::string& value = opts.args[1];
+  auto config = LoadConfig(ctx.config);
   if (!config.ok()) return config.error();
   const std::vector<std::string> segments = SplitItemPath(item);
   // Resolve on the loaded record first: errors and the canonical path come from it.
@@ -53,11 +55,12 @@ Status RunUpdateItem(const std::string& item, const std::string& value, const It
   const bool is_password = IsCredentialsPassword(canonical);
   std::string stored = value;
   if (is_password) {
-    auto encrypted = EncryptPassword(value);
+    auto encrypted = EncryptPassword(ctx.secrets, value);
     if (!encrypted.ok()) return Error::Wrap("failed to set value in config", encrypted.error());
     stored = std::move(encrypted).value();
   }
   SKELDA_TRY(Apply(
+      ctx.config,
       [&](store::SkeldaConfig& fresh) {
         std::vector<std::string> ignored;
         return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
@@ -67,14 +70,16 @@ Status RunUpdateItem(const std::string& item, const std::string& value, const It
   return Ok();
 }
 
-Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& opts) {
-  auto config = LoadConfig();
+Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
+  const std::vector<std::string>& args = opts.args;
+  auto config = LoadConfig(ctx.config);
   if (!config.ok()) return config.error();
   if (opts.current) {
     if (!args.empty()) return Error("cannot specify both <item> and --current");
     std::string former;
     bool removed = false;
     SKELDA_TRY(Apply(
+        ctx.config,
         [&](store::SkeldaConfig& fresh) -> Status {
           former = fresh.current_credential_name;
           removed = false;
@@ -103,6 +108,7 @@ Status RunDeleteItem(const std::vector<std::string>& args, const DeleteOptions& 
   if (auto st = DeleteValueInConfig(*config, segments, opts.name, &canonical); !st.ok())
     return Error::Wrap("failed to delete value in config", st.error());
   SKELDA_TRY(Apply(
+      ctx.config,
       [&](store::SkeldaConfig& fresh) {
         std::vector<std::string> ignored;
         return DeleteValueInConfig(fresh, segments, opts.name, &ignored);

@@ -4,15 +4,13 @@
 #include <istream>
 #include <vector>
 
-#include "core/escape.hpp"
-#include "core/log.hpp"
 #include "cmd/skelda/run/client.hpp"
-#include "cmd/skelda/run/context.hpp"
-#include "cmd/skelda/system/system_calls.hpp"
-#include "store/encryption.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/validate.hpp"
-#include "cmd/skelda/run/prompter.hpp"
+#include "core/escape.hpp"
+#include "core/log.hpp"
+#include "sdk/v2.0/user.hpp"
+#include "store/encryption.hpp"
 
 namespace skelda::cmd {
 
@@ -51,10 +49,9 @@ Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
 
 }  // namespace
 
-Result<std::string> ReadPasswordFromStdin(IOStreams& io) { return TerminalPrompter(io).Password(); }
-
-Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
-                const std::string& password, const std::string& name) {
+Status RunLogin(Context& ctx, const std::string& server, const std::string& username, const std::string& password,
+                const std::string& name) {
+  IOStreams& io = ctx.io;
   const std::string address = store::FormatUrl(server);
   if (HasUserInfo(address))
     return Error(
@@ -70,12 +67,12 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
   client_config.Password = password;
   auto clients = cmd::NewClientSet(client_config);
   if (!clients) return clients.error();
-  if (auto me = cmd::system::GetCurrentUserInfo(cmd::LazyClient::Of(clients->V2)); !me)
+  if (auto me = sdk::client::GetCurrentUserInfo(*clients->V2); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 
-  if (auto generated = store::GenerateEncryptionKey(); !generated)
+  if (auto generated = store::GenerateEncryptionKey(ctx.secrets); !generated)
     *io.out << "Encryption key already exists or could not be created: " << EscapeControl(generated.error().Text()) << "\n";
-  auto key = store::GetEncryptionKey();
+  auto key = store::GetEncryptionKey(ctx.secrets);
   if (!key) {
     *io.out << "Error getting encryption key: " << EscapeControl(key.error().Text()) << "\n";
     return Error::Wrap("failed to get encryption key", key.error());
@@ -85,13 +82,13 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
     *io.out << "Error encrypting password: " << EscapeControl(encrypted.error().Text()) << "\n";
     return Error::Wrap("failed to encrypt password", encrypted.error());
   }
-  auto data = store::GetCurrentSkeldaData();
+  auto data = ctx.config.Data();
   if (!data) return Error::Wrap("failed to get current skelda data", data.error());
 
   const store::Credential credential{
       .name = name, .username = username, .password = *encrypted, .server_address = address};
   log::Debug("Checking if credentials already exist in the config file...");
-  auto existing = store::GetCredentials(name);
+  auto existing = ctx.config.CredentialNamed(name);
   if (!existing) {
     SKELDA_TRY(store::AddCredentialsToConfigFile(credential, data->config_path));
     log::Debug("Credentials successfully added to the config file.");
@@ -110,37 +107,37 @@ Status RunLogin(IOStreams& io, const std::string& server, const std::string& use
   return Ok();
 }
 
-Status CreateLoginView(IOStreams& io, cmd::login::LoginView& view) {
-  SKELDA_TRY(cmd::login::CreateView(io, view));
-  return RunLogin(io, view.Server, view.Username, view.Password, view.Name);
+Status CreateLoginView(Context& ctx, cmd::login::LoginView& view) {
+  SKELDA_TRY(cmd::login::CreateView(ctx.io, view));
+  return RunLogin(ctx, view.Server, view.Username, view.Password, view.Name);
 }
 
-Status ProcessLogin(IOStreams& io, const store::SkeldaConfig&, cmd::login::LoginView view) {
+Status ProcessLogin(Context& ctx, const store::SkeldaConfig&, cmd::login::LoginView view) {
   const std::string name = view.Username + "@" + store::SanitizeServerAddress(view.Server);
   if (!view.Server.empty() && !view.Username.empty() && !view.Password.empty())
-    return RunLogin(io, view.Server, view.Username, view.Password, name);
-  SKELDA_TRY(NeedValues(io, view));
+    return RunLogin(ctx, view.Server, view.Username, view.Password, name);
+  SKELDA_TRY(NeedValues(ctx.io, view));
   view.Name.clear();
-  return CreateLoginView(io, view);
+  return CreateLoginView(ctx, view);
 }
 
-Status RunLoginCommand(LoginOptions options, IOStreams& io) {
+Status RunLoginCommand(Context& ctx, LoginOptions options) {
   if (options.password_given)
-    *io.err << "Warning: a password given with --password can be seen in the shell history and the "
-               "process list; use --password-stdin instead.\n"
-            << std::flush;
+    *ctx.io.err << "Warning: a password given with --password can be seen in the shell history and the "
+                   "process list; use --password-stdin instead.\n"
+                << std::flush;
   if (options.passwordStdin) {
-    auto password = ReadPasswordFromStdin(io);
+    auto password = ctx.prompter->Password();
     if (!password) return password.error();
     options.Password = std::move(*password);
   }
-  auto config = store::GetCurrentSkeldaConfig();
+  auto config = ctx.config.Current();
   if (!config) return Error::Wrap("failed to get current skelda config", config.error());
   cmd::login::LoginView view;
   view.Server = options.serverAddress;
   view.Username = options.Username;
   view.Password = options.Password;
-  if (auto st = ProcessLogin(io, *config, std::move(view)); !st) return Error::Wrap("login failed", st.error());
+  if (auto st = ProcessLogin(ctx, *config, std::move(view)); !st) return Error::Wrap("login failed", st.error());
   return Ok();
 }
 
@@ -158,7 +155,8 @@ std::unique_ptr<cli::Command> LoginCommand() {
         LoginOptions o = options;
         if (!inv.args.empty()) o.serverAddress = inv.args[0];
         o.password_given = inv.Changed("password");
-        return RunLoginCommand(std::move(o), inv.io);
+        Context ctx = InvocationContext(inv);
+        return RunLoginCommand(ctx, std::move(o));
       });
   return cmd;
 }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "core/iostreams.hpp"
+#include "cmd/skelda/login/login_view.hpp"
+#include "cmd/skelda/run/run.hpp"
 #include "core/result.hpp"
 #include "store/config.hpp"
-#include "cmd/skelda/login/login_view.hpp"
 
 namespace skelda::cmd {
 
@@ -23,22 +23,20 @@ struct LoginOptions {
 
 std::unique_ptr<cli::Command> LoginCommand();
 
-// The command body: server from the argument, the password from standard input when asked,
+// The command body: server from the argument, the password from the context's prompter when
+// --password-stdin asks for it (echo off on a terminal, else the first line of standard input),
 // then ProcessLogin; its failures are returned as "login failed: ...".
-Status RunLoginCommand(LoginOptions options, IOStreams& io);
+Status RunLoginCommand(Context& ctx, LoginOptions options);
 
 // The direct path when server, user name and password are all given; the form otherwise.
-Status ProcessLogin(IOStreams& io, const store::SkeldaConfig& config, cmd::login::LoginView view);
+Status ProcessLogin(Context& ctx, const store::SkeldaConfig& config, cmd::login::LoginView view);
 
 // Runs the form over `view`, then RunLogin with its values.
-Status CreateLoginView(IOStreams& io, cmd::login::LoginView& view);
+Status CreateLoginView(Context& ctx, cmd::login::LoginView& view);
 
-// Verifies the credentials with the server and stores them under `name`.
-Status RunLogin(IOStreams& io, const std::string& server, const std::string& username,
-                const std::string& password, const std::string& name);
-
-// The password given with --password-stdin: read with echo off from a terminal (after a
-// prompt), else the first line of the pipe or file with its line end removed.
-Result<std::string> ReadPasswordFromStdin(IOStreams& io);
+// Verifies the credentials with the server and stores them under `name` in the context's
+// configuration store, the password encrypted with the key in its secret store.
+Status RunLogin(Context& ctx, const std::string& server, const std::string& username, const std::string& password,
+                const std::string& name);
 
 }  // namespace skelda::cmd

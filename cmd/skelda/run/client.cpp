@@ -1,6 +1,8 @@
 // Building the process-wide API client from the configuration and the encryption key.
 #include "cmd/skelda/run/client.hpp"
 
+#include <utility>
+
 #include "cmd/skelda/run/context.hpp"
 
 #include "core/log.hpp"
@@ -52,6 +54,23 @@ Result<ClientPtr> ClientForCredential(const store::Credential& credential, store
 store::KeyringProvider& ProcessSecrets() {
   static store::ChosenKeyring secrets([]() -> store::KeyringProvider& { return store::GetKeyringProvider(); });
   return secrets;
+}
+
+namespace {
+SharedPieces& Installed() {
+  static SharedPieces pieces;
+  return pieces;
+}
+}  // namespace
+
+void InstallPieces(SharedPieces pieces) { Installed() = std::move(pieces); }
+
+const SharedPieces& Pieces() {
+  SharedPieces& p = Installed();
+  if (!p.config) p.config = &store::ProcessConfig();
+  if (!p.secrets) p.secrets = &ProcessSecrets();
+  if (!p.client) p.client = &ProcessClient();
+  return p;
 }
 
 Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config) {

@@ -70,6 +70,20 @@ struct CommandContext {
 // The process's own client: built once from the current credential (GetClient).
 const LazyClient& ProcessClient();
 
+// What every invocation's context shares: main builds the pieces once and installs them before
+// running the command tree; RunWith hands them to every body. Until something is installed (an
+// in-process test) they are the process's configuration store, secret store and client, and a
+// terminal prompter over each invocation's streams.
+struct SharedPieces {
+  store::ConfigStore* config = nullptr;
+  store::KeyringProvider* secrets = nullptr;
+  const LazyClient* client = nullptr;
+  std::shared_ptr<Prompter> prompter;  // null: a TerminalPrompter over the invocation's streams
+};
+// Not thread-safe: called once, before any command runs.
+void InstallPieces(SharedPieces pieces);
+const SharedPieces& Pieces();
+
 // A client for a stored credential, its password decrypted with the key in `secrets`.
 Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets);
 

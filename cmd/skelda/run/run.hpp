@@ -22,9 +22,13 @@ namespace skelda::cmd {
 using Context = cmd::CommandContext;
 
 // The context of a command run by the parser: its streams, the output format the pre-run step
-// has read, and the process's client (built on first use from the current credential).
+// has read, and the shared pieces main installed (Pieces): the client (built on first use from
+// the current credential), the configuration store, the secret store and the prompter.
 inline Context InvocationContext(cli::Invocation& inv) {
-  return Context{inv.io, store::ProcessConfig().OutputFormat(), cmd::ProcessClient()};
+  const SharedPieces& p = Pieces();
+  return Context{inv.io,     p.config->OutputFormat(),
+                 *p.client,  *p.config,
+                 *p.secrets, p.prompter ? p.prompter : std::make_shared<TerminalPrompter>(inv.io)};
 }
 
 // The body of a command: the positional arguments go into `opts->args` when the options have

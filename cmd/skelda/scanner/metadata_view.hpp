@@ -9,8 +9,9 @@
 
 namespace skelda::cmd::scanner {
 
-// The whole text DisplayScannerMetadata writes: each section's line, then its tables.
-std::string ScannerMetadataText(const sdk::models::ScannerAdapterMetadata& metadata);
+// The whole text DisplayScannerMetadata writes: each section's line, then its tables, their
+// columns at their fixed widths, or as ColumnsFor draws them on `fit_to` (narrowed to a terminal).
+std::string ScannerMetadataText(const sdk::models::ScannerAdapterMetadata& metadata, const IOStreams* fit_to = nullptr);
 
 Status DisplayScannerMetadata(IOStreams& io, const sdk::models::ScannerAdapterMetadata& metadata);
 

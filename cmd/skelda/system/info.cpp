@@ -2,27 +2,82 @@
 #include "cmd/skelda/system/info.hpp"
 
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
-#include "cmd/skelda/system/system_calls.hpp"
 #include "cmd/skelda/internal/version/version.hpp"
-#include "core/fanout.hpp"
 #include "cmd/skelda/system/info_view.hpp"
+#include "core/fanout.hpp"
+#include "sdk/v2.0/statistic.hpp"
+#include "sdk/v2.0/systeminfo.hpp"
+#include "sdk/v2.0/user.hpp"
 
 namespace skelda::cmd {
 
+namespace system::internal {
+void CollectLogins(const std::vector<store::Credential>& credentials, const std::string& current, CLIInfo& info) {
+  std::set<std::string> seen;
+  for (const auto& c : credentials) {
+    if (c.name == current) info.RegistryAddress = c.server_address;
+    if (seen.insert(c.server_address).second) info.PreviouslyLoggedIn.push_back(c.name);
+  }
+}
+}  // namespace system::internal
+
+namespace {
+
+// The current user as the server sees it, the address of the current credential and one
+// credential name per distinct stored server address.
+Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap("cli info: failed to create Skelda client", api.error());
+
+  const std::string current = ctx.config.GetString("current-credential-name");
+  if (current.empty()) return Error("cli info: no active credentials found");
+  // The configuration store has already checked the shape of every entry while loading.
+  auto config = ctx.config.Current();
+  if (!config || config->credentials_absent)
+    return Error("cli info: invalid type for credentials, expected a list of credentials");
+
+  system::CLIInfo info;
+  system::internal::CollectLogins(config->credentials, current, info);
+
+  auto user = sdk::client::GetCurrentUserInfo(*api);
+  if (!user) return Error::Wrap("cli info: get current user info", user.error());
+  info.Username = user->Payload.Username;
+  info.IsSysAdmin = user->Payload.SysadminFlag;
+  return info;
+}
+
+// One GET on the context's client; a client that cannot be built is wrapped in `what`.
+template <typename Get>
+auto Fetch(Context& ctx, const char* what, Get get) -> decltype(get(std::declval<const ApiClient&>())) {
+  auto api = ctx.Api();
+  if (!api) return Error::Wrap(what, api.error());
+  return get(*api);
+}
+
+}  // namespace
+
 Status RunInfo(Context& ctx) {
   // Four independent GETs: side by side, each failure reported in this order as if one after another.
-  std::optional<decltype(cmd::system::GetSystemInfo(ctx.client))> general;
-  std::optional<decltype(cmd::system::GetStats(ctx.client))> stats;
-  std::optional<decltype(cmd::system::GetSystemVolumes(ctx.client))> volumes;
-  std::optional<decltype(cmd::system::GetCLIInfo(ctx.client))> cli_info;
+  std::optional<Result<sdk::client::Response<sdk::models::GeneralInfo>>> general;
+  std::optional<Result<sdk::client::Response<sdk::models::Statistic>>> stats;
+  std::optional<Result<sdk::client::Response<sdk::models::SystemInfo>>> volumes;
+  std::optional<Result<system::CLIInfo>> cli_info;
   auto done = core::RunSideBySide(4, [&](size_t i) -> Status {
     switch (i) {
-      case 0: general = cmd::system::GetSystemInfo(ctx.client); break;
-      case 1: stats = cmd::system::GetStats(ctx.client); break;
-      case 2: volumes = cmd::system::GetSystemVolumes(ctx.client); break;
-      default: cli_info = cmd::system::GetCLIInfo(ctx.client); break;
+      case 0:
+        general = Fetch(ctx, "get system info", [](const ApiClient& api) { return sdk::client::GetSystemInfo(api); });
+        break;
+      case 1:
+        stats = Fetch(ctx, "get stats", [](const ApiClient& api) { return sdk::client::GetStatistic(api); });
+        break;
+      case 2:
+        volumes = Fetch(ctx, "get system volumes", [](const ApiClient& api) { return sdk::client::GetVolumes(api); });
+        break;
+      default: cli_info = GetCLIInfo(ctx); break;
     }
     return Ok();
   });

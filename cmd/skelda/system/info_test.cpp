@@ -1,7 +1,7 @@
 // The credential walk of GetCLIInfo: the current address and one name per distinct address.
 #include <gtest/gtest.h>
 
-#include "cmd/skelda/system/system_calls.hpp"
+#include "cmd/skelda/system/info.hpp"
 
 namespace skelda::cmd::system {
 namespace {
