@@ -16,6 +16,7 @@
 #include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/logger.hpp"
+#include "cmd/skelda/run/output.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "cmd/skelda/schedule/schedule.hpp"
 #include "cmd/skelda/system/health.hpp"
@@ -49,6 +50,13 @@ skelda
 // Display help about the command:
 skelda help)";
 
+// `help` and `completion` and their subcommands.
+bool IsDocumentation(const cli::Command& cmd) {
+  const cli::Command* top = &cmd;
+  while (top->Parent() && top->Parent()->Parent()) top = top->Parent();
+  return top->Parent() && (top->Name() == "help" || top->Name() == "completion");
+}
+
 // Runs before every command body (only the root declares a pre-run step; a group that declared
 // its own would replace this one for its subcommands). Configuration failures end the process.
 Status PreRun(cli::Invocation& inv) {
@@ -61,6 +69,10 @@ Status PreRun(cli::Invocation& inv) {
   config.Init(g.cfg_file, config_set);
   ConfigureLogger(g.verbose);
   log::Debug("running {}", inv.cmd.CommandPath());
+  // A format no result can be printed in is refused before the command asks or changes anything
+  // (the flag, or the configuration file's default). Help and the completion scripts print no
+  // result and do no work.
+  if (!IsDocumentation(inv.cmd)) SKELDA_TRY(CheckOutputFormat(store::ProcessConfig().OutputFormat()));
   return Ok();
 }
 

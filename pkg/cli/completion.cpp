@@ -64,17 +64,22 @@ complete -o nosort -F FUNC PROG
 constexpr const char* kZsh = R"(#compdef PROG
 # zsh completion for PROG
 FUNC() {
-  local -a candidates
-  local line
+  local -a candidates open
+  local line entry
   for line in "${(@f)$("${words[1]}" __complete "${(@)words[2,CURRENT]}" 2>/dev/null)}"; do
     [[ -z $line ]] && continue
     if [[ $line == *$'\t'* ]]; then
-      candidates+=("${${line%%$'\t'*}//:/\\:}:${line#*$'\t'}")
+      entry="${${line%%$'\t'*}//:/\\:}:${line#*$'\t'}"
     else
-      candidates+=("${line//:/\\:}")
+      entry="${line//:/\\:}"
     fi
+    # A word ending in '/' (a project before its repository) is continued: no space after it.
+    if [[ ${line%%$'\t'*} == */ ]]; then open+=("$entry"); else candidates+=("$entry"); fi
   done
-  _describe -t values 'PROG' candidates
+  local ret=1
+  (( ${#candidates} )) && _describe -t values 'PROG' candidates && ret=0
+  (( ${#open} )) && _describe -t values 'PROG' open -S '' && ret=0
+  return ret
 }
 if [[ "${funcstack[1]}" == "FUNC" ]]; then
   FUNC "$@"

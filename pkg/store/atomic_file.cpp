@@ -225,7 +225,8 @@ Result<std::string> ResolveWriteTarget(const std::string& path) {
   return Error(ErrnoText("open", path, ELOOP));
 }
 
-Status WriteFileAtomic(const std::string& path, std::string_view contents, mode_t new_file_mode) {
+Status WriteFileAtomic(const std::string& path, std::string_view contents, mode_t new_file_mode,
+                       mode_t kept_bits) {
   auto target = ResolveWriteTarget(path);
   if (!target.ok()) return target.error();
   struct stat st {};
@@ -235,7 +236,7 @@ Status WriteFileAtomic(const std::string& path, std::string_view contents, mode_
   // A rename would replace even a file the user made read-only; refuse as writing in place would.
   if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
     return Error(ErrnoText("open", *target, errno));
-  auto tmp = exists ? WriteTemp(*target, contents, st.st_mode & 07777, true, &st)
+  auto tmp = exists ? WriteTemp(*target, contents, st.st_mode & 07777 & kept_bits, true, &st)
                     : WriteTemp(*target, contents, new_file_mode, false, nullptr);
   if (!tmp.ok()) return tmp.error();
   if (rename(tmp->c_str(), target->c_str()) != 0) {

@@ -16,11 +16,14 @@ namespace skelda::store {
 Result<std::string> ResolveWriteTarget(const std::string& path);
 
 // Replaces the file at `path` (or the file its symlinks lead to) with `contents` so that a reader
-// sees either the old or the new file, never a part. An existing file keeps its permission bits;
-// a new one gets `new_file_mode` less the umask. On failure the old file is untouched and no
-// temporary file is left behind. The temporary file is mode 0600 until it is complete, and is
-// removed when SIGTERM, SIGINT or SIGHUP ends the process meanwhile.
-Status WriteFileAtomic(const std::string& path, std::string_view contents, mode_t new_file_mode = 0644);
+// sees either the old or the new file, never a part. An existing file keeps those of its
+// permission bits that are in `kept_bits` (a private file passes 0700: whatever others could
+// read before, the rewrite is its owner's only); a new one gets `new_file_mode` less the umask.
+// On failure the old file is untouched and no temporary file is left behind. The temporary file
+// is mode 0600 until it is complete, and is removed when SIGTERM, SIGINT or SIGHUP ends the
+// process meanwhile.
+Status WriteFileAtomic(const std::string& path, std::string_view contents, mode_t new_file_mode = 0644,
+                       mode_t kept_bits = 07777);
 
 // Creates the file with `contents` only if nothing exists at `path`, atomically (a reader never
 // sees it half written). Returns false, writing nothing, when the file already existed.

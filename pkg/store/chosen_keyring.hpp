@@ -24,6 +24,7 @@ class ChosenKeyring : public KeyringProvider {
   Result<std::string> SetIfAbsent(std::string_view service, std::string_view user, std::string_view secret) override {
     return choose_().SetIfAbsent(service, user, secret);
   }
+  std::string Source() const override { return choose_().Source(); }
 
  private:
   Choose choose_;

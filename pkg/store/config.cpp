@@ -30,6 +30,11 @@ struct ConfigStoreState {
 
 namespace {
 
+// The configuration holds the encrypted passwords: its owner's only, new or rewritten (the key
+// that decrypts them may sit in a file beside it).
+constexpr mode_t kConfigFileMode = 0600;
+constexpr mode_t kConfigKeptBits = 0700;
+
 constexpr const char* kCurrentKey = "current-credential-name";
 constexpr const char* kCredentialsKey = "credentials";
 
@@ -265,7 +270,7 @@ Status CreateConfigFile(const std::string& config_path) {
   if (auto mk = MakeDirs(DirName(config_path)); !mk.ok()) return Error::Wrap("failed to create config directory", mk.error());
   ConfigReader reader;
   SetRecord(reader, "", {});
-  auto created = CreateFileExclusive(config_path, reader.Encode());
+  auto created = CreateFileExclusive(config_path, reader.Encode(), kConfigFileMode);
   if (!created.ok()) return Error::Wrap("failed to write config file", created.error());
   if (*created) log::Info("Config file created at {}", config_path);
   return Ok();
@@ -386,7 +391,8 @@ Result<SkeldaConfig> RewriteFile(const std::string& path, bool decode,
   }
   SKELDA_TRY(change(config));
   SetRecord(reader, config.current_credential_name, config.credentials);
-  if (auto wr = reader.WriteConfig(); !wr.ok()) return Error::Wrap("failed to write updated config file", wr.error());
+  if (auto wr = reader.WriteConfig(kConfigFileMode, kConfigKeptBits); !wr.ok())
+    return Error::Wrap("failed to write updated config file", wr.error());
   return config;
 }
 

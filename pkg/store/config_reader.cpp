@@ -358,6 +358,8 @@ std::string ConfigReader::Encode() const {
   return text;
 }
 
-Status ConfigReader::WriteConfig() const { return WriteFileAtomic(path_, Encode()); }
+Status ConfigReader::WriteConfig(mode_t new_file_mode, mode_t kept_bits) const {
+  return WriteFileAtomic(path_, Encode(), new_file_mode, kept_bits);
+}
 
 }  // namespace skelda::store

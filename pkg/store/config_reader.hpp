@@ -4,6 +4,8 @@
 // file over the flag's default.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,8 +42,8 @@ class ConfigReader {
   // The file's contents with the values given by Set (flags are not part of the file), as YAML
   // with sorted top-level keys.
   std::string Encode() const;
-  // Atomically replaces the file with Encode().
-  Status WriteConfig() const;
+  // Atomically replaces the file with Encode(); the modes as WriteFileAtomic takes them.
+  Status WriteConfig(mode_t new_file_mode = 0644, mode_t kept_bits = 07777) const;
 
  private:
   std::string path_;

@@ -94,7 +94,7 @@ TEST_F(ConfigTest, FirstRunCreatesBothFilesAndASecondRunWritesAndLogsNothing) {
   InitConfig("", false);
   EXPECT_EQ(ReadFile(DataFile()), "configpath: " + DefaultConfig() + "\n");
   EXPECT_EQ(ReadFile(DefaultConfig()), kFreshConfig);
-  EXPECT_EQ(testing::ModeOf(DefaultConfig()), 0644u);
+  EXPECT_EQ(testing::ModeOf(DefaultConfig()), 0600u);
   EXPECT_EQ(testing::ModeOf(DataFile()), 0644u);
   EXPECT_EQ(Log(), "info Data file created at " + DataFile() + " with configPath: " + DefaultConfig() +
                        "\ninfo Config file created at " + DefaultConfig() + "\n");

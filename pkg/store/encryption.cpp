@@ -12,6 +12,9 @@
 #include <nettle/gcm.h>
 #include <nettle/memops.h>
 
+#include "core/log.hpp"
+#include "store/config.hpp"
+
 namespace skelda::store {
 namespace {
 
@@ -86,6 +89,34 @@ class Gcm {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+// The warning for a key made while the configuration holds passwords saved under another one.
+void WarnAboutOlderPasswords(const KeyringProvider& keyring) {
+  auto config = ProcessConfig().Current();
+  if (!config.ok()) return;
+  std::string names;
+  for (const Credential& c : config->credentials)
+    if (!c.password.empty()) names += (names.empty() ? "" : ", ") + c.name;
+  if (names.empty()) return;
+  log::WriteAlways(log::Level::kWarn,
+                   "no encryption key was found in " + keyring.Source() +
+                       ", so a new one is stored there; the passwords saved before (" + names +
+                       ") cannot be decrypted with it: " + kOtherKeyRemedy);
+}
+
+// Decodes a stored key and checks its size.
+Result<std::string> DecodeKey(std::string& stored) {
+  auto key = Base64Decode(stored);
+  explicit_bzero(stored.data(), stored.size());
+  if (!key.ok()) return Error::Wrap("failed to decode encryption key", key.error());
+  if (key->size() != 16 && key->size() != 24 && key->size() != 32) {
+    size_t size = key->size();
+    explicit_bzero(key->data(), key->size());
+    return Error("invalid encryption key size: " + std::to_string(size) +
+                 " bytes. Must be 16, 24, or 32 bytes (after base64 decoding)");
+  }
+  return key;
+}
+
 std::mutex g_key_mutex;
 std::string* g_key = nullptr;  // the cached key of the process-wide store
 
@@ -140,8 +171,11 @@ Status GenerateEncryptionKey(KeyringProvider& keyring) {
   std::string encoded = Base64Encode({reinterpret_cast<const char*>(raw), sizeof raw});
   explicit_bzero(raw, sizeof raw);
   auto stored = keyring.SetIfAbsent(kEncryptionKeyService, kEncryptionKeyUser, encoded);
+  const bool ours = stored.ok() && *stored == encoded;  // not another process's key
   explicit_bzero(encoded.data(), encoded.size());
   if (!stored.ok()) return stored.error();
+  explicit_bzero(stored->data(), stored->size());
+  if (ours) WarnAboutOlderPasswords(keyring);
   return Ok();
 }
 
@@ -155,16 +189,15 @@ Result<std::string> GetEncryptionKey(KeyringProvider& keyring) {
     stored = keyring.Get(kEncryptionKeyService, kEncryptionKeyUser);
     if (!stored.ok()) return Error::Wrap("failed to retrieve encryption key after generation", stored.error());
   }
-  auto key = Base64Decode(*stored);
-  explicit_bzero(stored->data(), stored->size());
-  if (!key.ok()) return Error::Wrap("failed to decode encryption key", key.error());
-  if (key->size() != 16 && key->size() != 24 && key->size() != 32) {
-    size_t size = key->size();
-    explicit_bzero(key->data(), key->size());
-    return Error("invalid encryption key size: " + std::to_string(size) +
-                 " bytes. Must be 16, 24, or 32 bytes (after base64 decoding)");
-  }
-  return key;
+  return DecodeKey(*stored);
+}
+
+Result<std::string> ReadEncryptionKey(KeyringProvider& keyring) {
+  auto stored = keyring.Get(kEncryptionKeyService, kEncryptionKeyUser);
+  if (stored.ok() && !stored->empty()) return DecodeKey(*stored);
+  if (stored.ok() || stored.error().Is(ErrorKind::kNotFound))
+    return Error("no encryption key found in " + keyring.Source(), ErrorKind::kNotFound);
+  return Error::Wrap("failed to read encryption key from " + keyring.Source(), stored.error());
 }
 
 Result<std::string> GetEncryptionKey() {

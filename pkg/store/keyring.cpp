@@ -138,6 +138,7 @@ Result<std::string> FileKeyring::Get(std::string_view service, std::string_view 
   struct stat st {};
   const std::string path = PathFor(service, user);
   auto key = ReadWhole(path, &err, &st);
+  if (!key.ok() && err == ENOENT) return Error(key.error().Text(), ErrorKind::kNotFound);
   if (key.ok()) {
     // Others who can read the key can read every stored password.
     if (st.st_mode & 0077)

@@ -23,6 +23,9 @@ class KeyringProvider {
   // The default is Get then Set; stores that several processes share may do better.
   virtual Result<std::string> SetIfAbsent(std::string_view service, std::string_view user,
                                           std::string_view secret);
+
+  // Where the secrets are, for messages ("the file keyring (/home/u/.skelda/keyring)").
+  virtual std::string Source() const { return "the secret store"; }
 };
 
 // The freedesktop Secret Service on the session bus: entries in the login collection (else the
@@ -32,6 +35,7 @@ class SystemKeyring : public KeyringProvider {
   Status Delete(std::string_view service, std::string_view user) override;
   Result<std::string> Get(std::string_view service, std::string_view user) override;
   Status Set(std::string_view service, std::string_view user, std::string_view secret) override;
+  std::string Source() const override { return "the desktop keyring"; }
 };
 
 // One file per secret in `base_dir` (0700), each file 0600 holding the secret's bytes exactly.
@@ -47,6 +51,7 @@ class FileKeyring : public KeyringProvider {
   Status Set(std::string_view service, std::string_view user, std::string_view secret) override;
   Result<std::string> SetIfAbsent(std::string_view service, std::string_view user,
                                   std::string_view secret) override;
+  std::string Source() const override { return "the file keyring (" + base_dir_ + ")"; }
 
   const std::string& BaseDir() const { return base_dir_; }
   // $HOME/.skelda/keyring, or the relative .skelda/keyring when HOME is unset.
@@ -67,6 +72,7 @@ class EnvironmentKeyring : public KeyringProvider {
   Status Delete(std::string_view service, std::string_view user) override;
   Result<std::string> Get(std::string_view service, std::string_view user) override;
   Status Set(std::string_view service, std::string_view user, std::string_view secret) override;
+  std::string Source() const override { return "the environment variable " + env_var_name_; }
 
   const std::string& EnvVarName() const { return env_var_name_; }
 

@@ -266,7 +266,7 @@ Result<std::string> SecretServiceLookup(std::string_view service, std::string_vi
     if (value) lib.value_unref(value);
     return TakeError(lib, err);
   }
-  if (!value) return Error("secret not found in keyring");
+  if (!value) return Error("secret not found in keyring", ErrorKind::kNotFound);
   gsize length = 0;
   const gchar* bytes = lib.value_get(value, &length);
   std::string secret(bytes ? bytes : "", bytes ? length : 0);

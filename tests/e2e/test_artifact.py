@@ -103,7 +103,7 @@ def test_view_by_tag_and_by_digest(skelda, srv):
     (["library/nginx:"], "Error: Invalid artifact reference format: library/nginx:\n", 0),
     (["library/nginx:nope"], "Error: failed to get info of an artifact: "
                              "[GET /projects/{project_name}/repositories/{repository_name}/artifacts/{reference}][404]", 1),
-    (["library/nginx:latest", "-o", "xml"], "Error: unable to output in the specified 'xml' format\n", 1),
+    (["library/nginx:latest", "-o", "xml"], "Error: unable to output in the specified 'xml' format\n", 0),
 ])
 def test_view_failures_exit_1(skelda, srv, args, message, requests):
     r = skelda("artifact", "view", *args)

@@ -42,7 +42,8 @@ def test_first_run_creates_both_files_with_two_info_lines_and_a_second_run_is_si
     assert f"Data file created at {df} with configPath: {cfg}" in r.err
     assert f"Config file created at {cfg}" in r.err
     assert r.err.index("Data file created") < r.err.index("Config file created")
-    assert oct(cfg.stat().st_mode & 0o777) == oct(0o644)
+    assert oct(cfg.stat().st_mode & 0o777) == oct(0o600)  # it will hold the encrypted passwords
+    assert oct(df.stat().st_mode & 0o777) == oct(0o644)
 
     before = snapshot(home)
     r = skelda("version")
@@ -168,3 +169,24 @@ def test_a_data_file_that_is_not_yaml_is_left_untouched(skelda, home):
     assert df.read_text() == "configpath: [broken\n"
     assert "Data file" not in r.err
     assert cfg_default(home).read_text() == FRESH
+
+
+@pytest.mark.parametrize("linked", [False, True], ids=["file", "symlink"])
+def test_a_rewrite_makes_an_open_configuration_private(skelda, srv, home, linked):
+    # A configuration left 0644 by an earlier version (or written by hand) holds encrypted
+    # passwords: the first rewrite leaves it readable by its owner only.
+    cfg = cfg_default(home)
+    if linked:
+        real = home / "dotfiles" / "skelda.yaml"
+        real.parent.mkdir()
+        cfg.rename(real)
+        cfg.symlink_to(real)
+    target = cfg.resolve()
+    target.chmod(0o644)
+    assert skelda("project", "list").code == 0
+    assert oct(target.stat().st_mode & 0o777) == oct(0o644)  # only read: left as it is
+    r = skelda("login", srv.url, "-u", "admin", "-p", srv.admin[1])
+    assert r.code == 0, r
+    assert cfg.is_symlink() == linked
+    assert oct(target.stat().st_mode & 0o777) == oct(0o600)
+    assert target.read_text().count("serveraddress: ") == 2  # the new login beside the old one

@@ -86,3 +86,29 @@ def test_create_form_basic_credentials_and_insecure(env, srv):
     assert body["vendor"] == "kraken" and body["name"] == "p1" and body["insecure"] is True
     assert body["auth_mode"] == "BASIC"
     assert body["auth_info"] == {"username": "ops", "password": "Kraken123", "token": ""}
+
+
+def test_create_form_takes_the_providers_own_password_as_it_is(env, srv):
+    # The provider's password is not a new user password: no strength rule, only not blank.
+    with Pty([BIN, "instance", "create", "-n", "p2"], env=pty_env(env), rows=40) as t:
+        t.wait_for("Provider")
+        t.press("enter")                     # Dragonfly
+        t.wait_for("p2")
+        t.press("enter", "enter")            # Name → Description
+        t.type("http://df.local")
+        t.press("enter", "enter", "enter")   # → Enable → Verify Cert
+        t.wait_for("Auth Mode")
+        t.press("down", "enter")             # Basic
+        t.wait_for("Username")
+        t.type("ops")
+        t.press("enter")
+        t.type("   ")
+        t.press("enter")
+        t.wait_for("password cannot be empty or only spaces")
+        t.press(*["backspace"] * 3)
+        t.type("simplepass")
+        t.press("enter")
+        assert t.wait_exit() == 0, t.text()
+        assert "worong!" not in t.output()
+    body = json.loads([q for q in srv.requests() if q["method"] == "POST"][0]["body"])
+    assert body["auth_info"] == {"username": "ops", "password": "simplepass", "token": ""}

@@ -1,6 +1,6 @@
 """What every list command shares, checked once over all of them: the page-size limit and the
 argument count are refused before any request, the paging flags reach the server as given, an
-unknown output format and a failing server end with status 1."""
+unknown output format (refused before any request) and a failing server end with status 1."""
 import pytest
 
 from conftest import sent
@@ -76,7 +76,8 @@ def test_paging_flags_are_sent_as_given(skelda, srv, words, args, too_many, path
 def test_an_unknown_output_format_is_an_error(skelda, srv, words, args, path):
     r = skelda(*words, *args, "-o", "xml")
     assert r.code == 1 and r.out == "", r
-    assert r.err.splitlines()[-1].endswith("unable to output in the specified 'xml' format"), r
+    assert r.err.splitlines()[-1] == "Error: unable to output in the specified 'xml' format", r
+    assert srv.requests() == []  # refused before the listing
 
 
 @pytest.mark.parametrize("words,args,path", EVERY, ids=EVERY_IDS)

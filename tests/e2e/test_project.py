@@ -410,6 +410,24 @@ def test_create_form_prefilled_with_proxy_cache_page(env, srv):
                     "registry_id": min(hub.values()), "storage_limit": 2 * TIB}
 
 
+def test_create_form_takes_a_storage_size_as_the_flag_does(env, srv):
+    with _pty(env, "project", "create", "sized") as t:
+        t.wait_for("Project Name")
+        t.press("enter", "enter")     # name, public (no)
+        t.type("5XB")
+        t.press("enter")
+        t.wait_for("or a size such as 10GiB")
+        t.press("backspace", "backspace")
+        t.type("GiB")                 # 5GiB, as --storage-limit 5GiB
+        t.press("enter")
+        t.press("enter")              # proxy cache (no)
+        code = t.wait_exit()
+        screen = t.text()
+    assert code == 0, screen
+    body = json.loads([q for q in srv.requests() if q["method"] == "POST"][0]["body"])
+    assert body["project_name"] == "sized" and body["storage_limit"] == 5 << 30
+
+
 def test_create_form_without_registries_skips_registry_page(env, srv):
     srv.api("DELETE", "/projects/dockerhub-cache/repositories/library%2Falpine")
     srv.api("DELETE", "/projects/dockerhub-cache")

@@ -102,3 +102,35 @@ def test_fatal_start_up_failure_exits_one(skelda, home):
     assert r.code == 1, r
     assert "level=fatal" in r.err
     assert r.out == ""
+
+
+# Commands that change something and print no result: an output format they cannot print in is
+# refused before the first request, whether it comes from -o or from the configuration file.
+CHANGING = [
+    ["project", "delete", "library", "--force"],
+    ["project", "create", "newproj", "--public"],
+    ["user", "delete", "alice"],
+    ["label", "delete", "1"],
+    ["info"],
+]
+
+
+@pytest.mark.parametrize("args", CHANGING, ids=[" ".join(a[:2]) for a in CHANGING])
+@pytest.mark.parametrize("from_file", [False, True], ids=["flag", "config file"])
+def test_an_unknown_output_format_stops_a_command_before_any_request(skelda, srv, home, args, from_file):
+    if from_file:
+        with open(config_file(home), "a") as f:
+            f.write("output-format: xml\n")
+        r = skelda(*args)
+    else:
+        r = skelda(*args, "-o", "xml")
+    assert r.code == 1 and r.out == "", r
+    assert r.err.splitlines()[-1] == "Error: unable to output in the specified 'xml' format", r
+    assert srv.requests() == []
+    assert "library" in {p["name"] for p in srv.api("GET", "/projects?page_size=100").json}
+
+
+def test_help_and_completion_ignore_the_output_format(skelda, home):
+    assert skelda("help", "project", "-o", "xml").code == 0
+    r = skelda("completion", "bash", "-o", "xml")
+    assert r.code == 0 and "__complete" in r.out, r

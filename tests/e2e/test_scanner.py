@@ -154,3 +154,26 @@ def test_update_form_opens_prefilled_with_the_flag_applied(env, srv):
     body = last_body(srv, "PUT")
     assert body["description"] == "changed" and body["url"] == "http://trivy-adapter:8080"
     assert body["use_internal_addr"] is True and body["auth"] == "None"  # the form's choice, sent as is
+
+
+def test_create_form_takes_the_adapters_own_password_as_it_is(env, srv):
+    # The adapter's password is not a new user password: no strength rule, only not blank.
+    with Pty([BIN, "scanner", "create", "--name", "basic"], env=pty_env(env), rows=50) as t:
+        t.wait_for("Authentication Approach")
+        t.press("enter", "enter")            # Name (from the flag) → Description → approach
+        t.press("down", "enter")             # Basic
+        t.wait_for("Username")
+        t.type("ops")
+        t.press("enter")
+        t.press("enter")
+        t.wait_for("password cannot be empty or only spaces")
+        t.type("simplepass")
+        t.press("enter")                     # → URL
+        t.wait_for("URL")
+        t.type("adapter.example.com:8080")
+        for _ in range(4):
+            t.press("enter")
+        assert t.wait_exit() == 0, t.text()
+        assert "worong!" not in t.output()
+    body = last_body(srv, "POST")
+    assert body["auth"] == "Basic" and body["access_credential"] == "ops:simplepass"

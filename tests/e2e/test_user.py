@@ -123,6 +123,10 @@ def test_create_form_validates_each_field(env, srv):
         t.press("enter")                     # → Password
         t.press("enter")
         t.wait_for("password cannot be empty or only spaces")
+        t.type("simplepass")                 # a new user's password is held to the strength rule
+        t.press("enter")
+        t.wait_for("worong! the password doesn't have an upppercase letter")
+        t.press(*["backspace"] * len("simplepass"))
         t.type("Grace12345")
         t.press("enter")                     # → Comment
         t.press("enter")

@@ -19,10 +19,8 @@ Status ValidateInstanceUsername(const std::string& text) {
   return Ok();
 }
 
-Status ValidateInstancePassword(const std::string& text) {
-  if (cmd::TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
-  return cmd::ValidatePassword(text);
-}
+// The password of the provider's own account: not held to the strength rule of new user passwords.
+Status ValidateInstancePassword(const std::string& text) { return cmd::ValidateGivenPassword(text); }
 
 Status ValidateInstanceToken(const std::string& text) {
   if (text.empty()) return Error("token cannot be empty");

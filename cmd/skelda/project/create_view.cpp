@@ -2,7 +2,9 @@
 #include "cmd/skelda/project/create_view.hpp"
 
 #include <map>
+#include <string_view>
 
+#include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/run/validate.hpp"
 
 namespace skelda::cmd::project {
@@ -24,9 +26,18 @@ Status ValidateProjectNameField(const std::string& name) {
   return Ok();
 }
 
+// The forms --storage-limit takes: a whole number of TiB (-1 for no limit) or a size with its
+// unit ("5GiB"). A number keeps the range message; anything else is told both forms.
 Status ValidateStorageLimitField(const std::string& limit) {
   if (cmd::TrimSpace(limit).empty()) return Error("storage limit cannot be empty or only spaces");
-  return cmd::ValidateStorageLimit(limit);
+  if (StorageLimitBytes(limit)) return Ok();
+  const Status whole = cmd::ValidateStorageLimit(limit);
+  if (!whole) {
+    std::string_view digits = limit;
+    if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return whole;
+  }
+  return Error("the storage limit only takes integer values (TiB, -1 for no limit) or a size such as 10GiB");
 }
 
 Status ValidateRegistryIDField(const CreateView& view, const std::string& id) {

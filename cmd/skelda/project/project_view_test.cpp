@@ -100,7 +100,11 @@ TEST(ProjectCreateForm, FieldChecks) {
       {"limit", "-1", ""},
       {"limit", "1024", ""},
       {"limit", "1025", "the maximum value for the storage cannot exceed 1024 terabytes and -1 for no limit"},
-      {"limit", "10GiB", "the storage limit only takes integer values"},
+      {"limit", "10GiB", ""},
+      {"limit", "5GiB", ""},
+      {"limit", "+3", ""},
+      {"limit", "5XB", "the storage limit only takes integer values (TiB, -1 for no limit) or a size such as 10GiB"},
+      {"limit", "ten", "the storage limit only takes integer values (TiB, -1 for no limit) or a size such as 10GiB"},
   };
   for (const auto& c : cases) {
     Status st = std::string(c.field) == "name" ? ValidateProjectNameField(c.value) : ValidateStorageLimitField(c.value);

@@ -42,10 +42,20 @@ Result<ClientPtr> GetClientByCredentialName(const std::string& name) {
 }
 
 Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets) {
-  auto key = store::GetEncryptionKey(secrets);
-  if (!key) return Error::Wrap("failed to get encryption key", key.error());
+  // The key is read, never made here: a new key cannot decrypt a password saved under another.
+  auto key = store::ReadEncryptionKey(secrets);
+  if (!key && !key.error().Is(ErrorKind::kNotFound)) return Error::Wrap("failed to get encryption key", key.error());
+  if (!key)
+    return Error::WrapText("failed to get encryption key: " + key.error().Text() +
+                               "; the stored password was encrypted with a key kept elsewhere: " +
+                               store::kOtherKeyRemedy,
+                           key.error());
   auto password = store::Decrypt(*key, credential.password);
-  if (!password) return Error::Wrap("failed to decrypt password", password.error());
+  if (!password)
+    return Error::WrapText("failed to decrypt password: " + password.error().Text() + " (tried the encryption key from " +
+                               secrets.Source() + "); the password was saved with another key or is damaged: " +
+                               store::kOtherKeyRemedy,
+                           password.error());
   auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt});
   if (!set) return std::move(set).error();
   return set->V2;

@@ -259,6 +259,12 @@ Status PrintEncoded(std::string_view format, IOStreams& io, EncodeFn encode, con
   return PrintFormat(payload, format, io);
 }
 
+namespace {
+Error UnknownFormat(std::string_view format) {
+  return Error("unable to output in the specified '" + std::string(format) + "' format");
+}
+}  // namespace
+
 Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io) {
   if (format == "json") {
     PrintPayloadInJSONFormat(payload, io);
@@ -268,7 +274,12 @@ Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io) 
     PrintPayloadInYAMLFormat(payload, io);
     return Flushed(io);
   }
-  return Error("unable to output in the specified '" + std::string(format) + "' format");
+  return UnknownFormat(format);
+}
+
+Status CheckOutputFormat(std::string_view format) {
+  if (format.empty() || format == "json" || format == "yaml") return Ok();
+  return UnknownFormat(format);
 }
 
 }  // namespace skelda::cmd

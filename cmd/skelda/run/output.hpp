@@ -29,6 +29,10 @@ void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io);
 // "json" or "yaml" (exactly); any other format is an error and prints nothing.
 Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io);
 
+// Whether results can be printed in `format`: empty (the table), "json" or "yaml"; else the error
+// PrintFormat would return. The pre-run step asks it, so no command starts work it cannot show.
+Status CheckOutputFormat(std::string_view format);
+
 // Fills `out` with the JSON form of `value`; null `encode` means "no payload at all" (nothing is
 // printed for it, as opposed to null).
 using EncodeFn = void (*)(Json& out, const void* value);

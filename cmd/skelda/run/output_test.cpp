@@ -148,7 +148,11 @@ TEST(PrintFormat, UnknownFormatIsAnErrorAndPrintsNothing) {
     ASSERT_FALSE(st.ok()) << format;
     EXPECT_EQ(st.error().Text(), std::string("unable to output in the specified '") + format + "' format");
     EXPECT_EQ(c.out.str(), "");
+    if (*format) {
+      EXPECT_EQ(CheckOutputFormat(format).error().Text(), st.error().Text());
+    }
   }
+  for (const char* format : {"json", "yaml", ""}) EXPECT_TRUE(CheckOutputFormat(format).ok()) << format;
 }
 
 TEST(PrintFormat, FailedWriteIsAnError) {

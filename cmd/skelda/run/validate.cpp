@@ -157,6 +157,11 @@ bool ValidateFL(std::string_view text) {
   return Matches(text, re);
 }
 
+Status ValidateGivenPassword(std::string_view text) {
+  if (TrimSpace(text).empty()) return Error("password cannot be empty or only spaces");
+  return Ok();
+}
+
 Status ValidatePassword(std::string_view text) {
   static const RE2 lower("([a-z])+"), upper("([A-Z])+"), digit("([0-9])+");
   auto pw = TrimSpace(text);

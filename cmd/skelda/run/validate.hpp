@@ -17,7 +17,11 @@ bool ValidateProjectName(std::string_view text);
 bool ValidateRegistryName(std::string_view text);
 
 // Checks with their own message.
+// The strength rule, for a password being chosen for a new user account.
 Status ValidatePassword(std::string_view text);
+// A password of an existing account or of an outside service: it must only hold something
+// other than spaces (the service, not this client, decides what it accepts).
+Status ValidateGivenPassword(std::string_view text);
 Status ValidateStorageLimit(std::string_view text);
 Status ValidateURL(std::string_view text);
 

@@ -24,7 +24,8 @@ Status ValidateBasicUsername(const std::string& text) {
   return Ok();
 }
 
-Status ValidateBasicPassword(const std::string& text) { return cmd::ValidatePassword(text); }
+// The scanner adapter's own password: not held to the strength rule of new user passwords.
+Status ValidateBasicPassword(const std::string& text) { return cmd::ValidateGivenPassword(text); }
 
 bool IsToken(const std::string& auth) { return auth == "Bearer" || auth == "X-ScannerAdapter-API-Key"; }
 
