@@ -72,7 +72,14 @@ Status PreRun(cli::Invocation& inv) {
   // A format no result can be printed in is refused before the command asks or changes anything
   // (the flag, or the configuration file's default). Help and the completion scripts print no
   // result and do no work.
-  if (!IsDocumentation(inv.cmd)) SKELDA_TRY(CheckOutputFormat(store::ProcessConfig().OutputFormat()));
+  if (IsDocumentation(inv.cmd) || inv.cmd.ChecksOwnFormat()) return Ok();
+  const std::string format = store::ProcessConfig().OutputFormat();
+  if (Status checked = CheckOutputFormat(format); !checked) {
+    std::string words = inv.cmd.FormatFailureWords();
+    if (words.empty()) return checked;
+    if (size_t at = words.find("{}"); at != std::string::npos) words.replace(at, 2, format);
+    return Error::Wrap(words, checked.error());
+  }
   return Ok();
 }
 

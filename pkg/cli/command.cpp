@@ -164,6 +164,12 @@ Command& Command::Run(RunFn fn) { run_ = std::move(fn); return *this; }
 Command& Command::PersistentPreRun(RunFn fn) { pre_run_ = std::move(fn); return *this; }
 Command& Command::Hidden(bool hidden) { hidden_ = hidden; return *this; }
 
+Command& Command::FormatFailure(std::string words, bool own_check) {
+  format_failure_ = std::move(words);
+  own_format_check_ = own_check;
+  return *this;
+}
+
 Command& Command::AddGroup(std::string id, std::string title) {
   groups_.emplace_back(std::move(id), std::move(title));
   return *this;

@@ -91,6 +91,9 @@ class Command {
   // Runs before the body of this command and of every descendant (the nearest one wins).
   Command& PersistentPreRun(RunFn fn);
   Command& Hidden(bool hidden = true);
+  // The command's own words for a refused output format ("{}" stands for the format), which the
+  // pre-run check wraps its message in; `own_check` leaves the check to the command itself.
+  Command& FormatFailure(std::string words, bool own_check = false);
 
   // Help groups of the subcommands, listed in help in the order they are added.
   Command& AddGroup(std::string id, std::string title);
@@ -137,6 +140,8 @@ class Command {
   const std::vector<std::string>& AliasList() const { return aliases_; }
   const std::string& GroupId() const { return group_; }
   bool IsHidden() const { return hidden_; }
+  const std::string& FormatFailureWords() const { return format_failure_; }
+  bool ChecksOwnFormat() const { return own_format_check_; }
   bool Runnable() const { return static_cast<bool>(run_); }
   const ArgRule& ArgsRule() const { return args_; }
   const RunFn& RunFunction() const { return run_; }
@@ -169,6 +174,8 @@ class Command {
   RunFn pre_run_;
   ArgCompleteFn arg_complete_;
   bool hidden_ = false;
+  std::string format_failure_;
+  bool own_format_check_ = false;
   Command* parent_ = nullptr;
   // A lazy child is a stand-in holding its name and how to build it; it is replaced by the built
   // command when first reached (const accessors build too, hence mutable).

@@ -116,7 +116,7 @@ def test_list_formats(cfg, skelda):
 
     r = skelda("context", "list", "-o", "xml")
     assert r.code == 1 and r.out == ""
-    assert errors(r.err) == "Error: unable to output in the specified 'xml' format\n"
+    assert errors(r.err) == "Error: Failed to print config:  unable to output in the specified 'xml' format\n"
 
 
 # get
@@ -146,7 +146,7 @@ def test_get_whole_credential_uses_file_keys_in_yaml_and_field_names_in_json(cfg
     (["current-credential-name"], "config item 'current-credential-name' does not exist"),
     (["credentials.username.first"], "cannot traverse non-struct for key 'first'"),
     (["credentials.name", "--name", "ghost"], "no matching credential found for 'ghost'"),
-    (["credentials.name", "-o", "toml"], "unable to output in the specified 'toml' format"),  # the pre-run check
+    (["credentials.name", "-o", "toml"], "unsupported output format: toml"),
 ])
 def test_get_errors(cfg, skelda, args, message):
     r = skelda("context", "get", *args)

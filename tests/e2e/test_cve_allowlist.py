@@ -37,7 +37,8 @@ def test_list_refusals_and_failures(skelda, srv):
     r = skelda("cve-allowlist", "list", "extra")
     assert r.code == 1 and r.err.endswith('Error: unknown command "extra" for "skelda cve-allowlist list"\n'), r
     r = skelda("cve-allowlist", "list", "-o", "csv")
-    assert r.code == 1 and r.err.endswith("Error: unable to output in the specified 'csv' format\n"), r
+    assert r.code == 1 and r.err.endswith(
+        "Error: failed to print cve list: unable to output in the specified 'csv' format\n"), r
     srv.fault(PATH, status=500, method="GET")
     r = skelda("cve-allowlist", "list")
     assert r.code == 1 and r.err.startswith("Error: failed to get system cve list: [GET /system/CVEAllowlist][500]"), r

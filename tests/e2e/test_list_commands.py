@@ -76,8 +76,10 @@ def test_paging_flags_are_sent_as_given(skelda, srv, words, args, too_many, path
 def test_an_unknown_output_format_is_an_error(skelda, srv, words, args, path):
     r = skelda(*words, *args, "-o", "xml")
     assert r.code == 1 and r.out == "", r
-    assert r.err.splitlines()[-1] == "Error: unable to output in the specified 'xml' format", r
-    assert srv.requests() == []  # refused before the listing
+    # Refused before the listing; a command that words its print failures keeps its words.
+    assert r.err.splitlines()[-1].startswith("Error: "), r
+    assert r.err.splitlines()[-1].endswith("unable to output in the specified 'xml' format"), r
+    assert srv.requests() == []
 
 
 @pytest.mark.parametrize("words,args,path", EVERY, ids=EVERY_IDS)

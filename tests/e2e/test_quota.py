@@ -46,9 +46,10 @@ def test_list_refusals_and_failures(skelda, srv):
     r = skelda("quota", "list", "--page-size", "101")
     assert r.code == 1 and r.err.endswith("Error: page size should be less than or equal to 100\n"), r
     assert srv.requests() == []
-    # Refused before the listing, so without the listing's own words.
+    # Refused before the listing, in the listing's own words.
     r = skelda("quota", "list", "-o", "xml")
-    assert r.code == 1 and r.err.endswith("Error: unable to output in the specified 'xml' format\n"), r
+    assert r.code == 1 and r.err.endswith(
+        "Error: failed to get quota list: unable to output in the specified 'xml' format\n"), r
     assert srv.requests() == []
 
 
@@ -102,7 +103,8 @@ def test_view_failures_are_the_commands_error(skelda, srv, args, message):
 
 def test_view_failed_print_is_returned(skelda, srv):
     r = skelda("quota", "view", "1", "-o", "toml")
-    assert r.code == 1 and r.err.endswith("Error: unable to output in the specified 'toml' format\n"), r
+    assert r.code == 1 and r.err.endswith(
+        "Error: failed to get quota list: unable to output in the specified 'toml' format\n"), r
     assert srv.requests() == []  # refused before the lookup
 
 

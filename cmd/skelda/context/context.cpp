@@ -51,6 +51,8 @@ std::unique_ptr<cli::Command> Context() {
 
 std::unique_ptr<cli::Command> ListContextCommand() {
   auto cmd = cli::NewCommand("list");
+  // Local: it checks the format as it prints, in its own words.
+  cmd->FormatFailure("", true);
   cmd->Short("List contexts")
       .Example("  skelda context list")
       .Args(cli::ArgRule::MaximumN(0))
@@ -61,6 +63,7 @@ std::unique_ptr<cli::Command> ListContextCommand() {
 std::unique_ptr<cli::Command> GetContextItemCommand() {
   auto opts = std::make_shared<ItemOptions>();
   auto cmd = cli::NewCommand("get <item>");
+  cmd->FormatFailure("", true);
   cmd->Short("Get a specific config item")
       .Long(
           "Get the value of a specific CLI config item.\n"

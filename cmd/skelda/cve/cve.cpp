@@ -51,6 +51,7 @@ Status RunListCve(Context& ctx, const ListOptions&) {
 std::unique_ptr<cli::Command> ListCveCommand() {
   auto opts = std::make_shared<ListOptions>();
   auto cmd = cli::NewCommand("list");
+  cmd->FormatFailure("failed to print cve list");
   cmd->Short("List system level allowlist of cve").Args(cli::ArgRule::None());
   cmd->Run(RunWith(opts, RunListCve));
   return cmd;

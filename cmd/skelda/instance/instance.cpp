@@ -147,6 +147,7 @@ std::unique_ptr<cli::Command> DeleteInstanceCommand() {
 std::unique_ptr<cli::Command> ListInstanceCommand() {
   auto opts = std::make_shared<ListOptions>();
   auto cmd = cli::NewCommand("list");
+  cmd->FormatFailure("Failed to print config");
   cmd->Short("List all preheat provider instances in Skelda")
       .Long(
           "List all preheat provider instances registered in Skelda. You can paginate the results, \nfilter them "

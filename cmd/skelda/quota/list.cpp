@@ -30,6 +30,7 @@ Status RunListQuota(Context& ctx, const ListOptions& opts) {
 std::unique_ptr<cli::Command> ListQuotaCommand() {
   auto opts = std::make_shared<ListOptions>();
   auto cmd = cli::NewCommand("list");
+  cmd->FormatFailure("failed to get quota list");
   cmd->Short("list quotas").Long("list quotas specified for each project");
   cmd->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
       .Int64Flag(&opts->flags.PageSize, "page-size", 0, 0, "Size of per page (use 0 to fetch all)")

@@ -21,6 +21,7 @@ Status RunViewQuota(Context& ctx, const ViewOptions& opts) {
 std::unique_ptr<cli::Command> ViewQuotaCommand() {
   auto opts = std::make_shared<ViewOptions>();
   auto cmd = cli::NewCommand("view [quotaID]");
+  cmd->FormatFailure("failed to get quota list");
   cmd->Short("get quota by quota ID").Args(cli::ArgRule::MaximumN(1));
   AddProjectFlags(*cmd, opts->flags);
   cmd->Run(RunWith(opts, RunViewQuota));

@@ -29,6 +29,7 @@ Status RunViewScanner(Context& ctx, const NameOptions& opts) {
 std::unique_ptr<cli::Command> ViewScannerCommand() {
   auto opts = std::make_shared<NameOptions>();
   auto cmd = cli::NewCommand("view [scanner-name]");
+  cmd->FormatFailure("failed to format output");
   cmd->Short("Display detailed information about a scanner registration")
       .Long(
           "Display full details of a scanner registration in Skelda.\n\nYou can:\n  - Provide a scanner name to view "

@@ -49,6 +49,7 @@ Status RunListWebhook(Context& ctx, const ListOptions& opts) {
 std::unique_ptr<cli::Command> ListWebhookCmd() {
   auto opts = std::make_shared<ListOptions>();
   auto cmd = cli::NewCommand("list [PROJECT_NAME]");
+  cmd->FormatFailure("failed to print in {} format");
   cmd->Short("List all webhook policies for a Skelda project")
       .Long(
           "This command retrieves and displays all webhook policies associated with a Skelda project.\n\nYou can "
