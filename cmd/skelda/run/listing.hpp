@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -27,7 +28,8 @@ namespace skelda::cmd {
 template <typename T>
 struct Listing {
   // The table: its columns and the cells of one element. An element without cells is left out of
-  // the table and `no_row` is written to standard error in its place.
+  // the table and `no_row` is written in its place: on standard output before the table while no
+  // row is written yet (as the drawn-once table has it), on standard error after that.
   std::vector<tui::tablelist::Column> columns;
   std::function<std::optional<tui::tablelist::Row>(const T&)> row;
   std::string_view no_row;
@@ -39,6 +41,8 @@ struct Listing {
   // With -o, the listing is the Payload of a list response record (Link empty, XTotalCount the
   // total the server announced) instead of a bare list.
   bool record = false;
+  // The command's own words around a failure to print in a format (as PrintResult's `wrap`).
+  std::string_view wrap;
 };
 
 // Fetches every page into `sink` (sdk::client::ListPages), reporting pages to `ctx.on_page`.
@@ -52,7 +56,11 @@ template <typename T>
 Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>& fetch,
                     const std::function<Error(const Error&)>& fetch_failure) {
   const bool table = ctx.format.empty();
-  if (!table && ctx.format != "json" && ctx.format != "yaml") return PrintFormat(nullptr, ctx.format, ctx.io);
+  if (!table && ctx.format != "json" && ctx.format != "yaml") {
+    Status printed = PrintFormat(nullptr, ctx.format, ctx.io);
+    if (!printed && !listing.wrap.empty()) return Error::Wrap(std::string(listing.wrap), printed.error());
+    return printed;
+  }
   tui::ProgressLine progress(ctx.io, listing.progress, "pages");
   std::optional<tui::tablelist::TableStream> rows;
   std::optional<SequenceStream> shape;  // builds the parts; `seq` writes them with the record's head
@@ -61,7 +69,7 @@ Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>
   else if (listing.record) shape.emplace(ctx.format, ctx.io, nullptr, nullptr, "Payload");
   else shape.emplace(ctx.format, ctx.io);
   std::mutex err_mu;
-  bool any = false;
+  std::atomic<bool> any = false;
   Status write_failure = Ok();
 
   sdk::client::PageSink<T, std::string> sink{
@@ -74,7 +82,7 @@ Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>
             if (auto cell = listing.row(item)) cells.push_back(std::move(*cell));
             else {
               std::lock_guard lock(err_mu);
-              *ctx.io.err << listing.no_row << "\n";
+              *(any ? ctx.io.err : ctx.io.out) << listing.no_row << "\n";
             }
           }
           if (!cells.empty()) part = rows->Lines(cells);
