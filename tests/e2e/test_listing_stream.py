@@ -63,3 +63,14 @@ def test_empty_listing_prints_the_empty_list(srv, skelda, words):
 def test_empty_quota_listing_prints_the_record(srv, skelda):
     r = skelda("quota", "list", "--refid", "999999", "-o", "json")
     assert json.loads(r.out) == {"Link": "", "XTotalCount": 0, "Payload": []}
+
+
+def test_webhook_policy_without_lists_prints_null(srv, skelda):
+    # A policy stored without event types or targets: absent lists are null, not [].
+    srv.fault("/api/v2.0/projects/library/webhook/policies", method="GET", content_type="application/json",
+              body='[{"id": 7, "name": "bare", "enabled": true, "creation_time": "2024-01-01T00:00:00Z",'
+                   ' "update_time": "2024-01-01T00:00:00Z"}]')
+    r = skelda("webhook", "list", "library", "-o", "json")
+    assert r.code == 0, r
+    policy = json.loads(r.out)["Payload"][0]
+    assert policy["event_types"] is None and policy["targets"] is None
