@@ -86,6 +86,66 @@ Status Run(IOStreams& io, const Model& model) {
   return Ok();
 }
 
+TableStream::TableStream(IOStreams& io, std::vector<Column> columns)
+    : io_(io), columns_(ColumnsFor(io, std::move(columns))) {
+  for (const auto& c : columns_)
+    if (c.width > 0) width_ += c.width + 2;
+}
+
+std::string TableStream::Lines(const std::vector<Row>& rows) const {
+  // As Style::Render frames each line: every line of the table is width_ columns wide.
+  const std::string open = "\u2502" + std::string(static_cast<size_t>(kBaseStyle.padding_left), ' ') + kBaseStyle.Open();
+  const std::string close = kBaseStyle.Close() + std::string(static_cast<size_t>(kBaseStyle.padding_right), ' ') + "\u2502\n";
+  std::string text;
+  for (const auto& row : rows) {
+    text += open;
+    text += term::PadRight(Line(columns_, row), width_);
+    text += close;
+  }
+  return text;
+}
+
+Status TableStream::Put(std::string text) {
+  if (!term::ColorEnabled(io_)) text = term::StripColor(text);
+  io_.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!*io_.out) return Error("could not write the table to standard output");
+  return Ok();
+}
+
+Status TableStream::Write(const std::string& lines) {
+  std::string text;
+  if (!started_) {
+    // The top of the frame, the header and the rule under it.
+    started_ = true;
+    const int inner = kBaseStyle.padding_left + width_ + kBaseStyle.padding_right;
+    text = "\u250c";
+    for (int i = 0; i < inner; ++i) text += "\u2500";
+    text += "\u2510\n";
+    Row titles;
+    for (const auto& c : columns_) titles.push_back(c.title);
+    std::string rule;
+    for (int i = 0; i < width_; ++i) rule += "\u2500";
+    text += Lines({titles});
+    // The rule is no row: its text is drawn as it is.
+    const std::string open = "\u2502" + std::string(static_cast<size_t>(kBaseStyle.padding_left), ' ') + kBaseStyle.Open();
+    text += open + rule + kBaseStyle.Close() + std::string(static_cast<size_t>(kBaseStyle.padding_right), ' ') + "\u2502\n";
+  }
+  text += lines;
+  return Put(std::move(text));
+}
+
+Status TableStream::Finish() {
+  if (!started_) SKELDA_TRY(Write(""));
+  const int inner = kBaseStyle.padding_left + width_ + kBaseStyle.padding_right;
+  std::string text = "\u2514";
+  for (int i = 0; i < inner; ++i) text += "\u2500";
+  text += "\u2518\n";
+  SKELDA_TRY(Put(std::move(text)));
+  io_.out->flush();
+  if (!*io_.out) return Error("could not write the table to standard output");
+  return Ok();
+}
+
 Status Reported(IOStreams& io, std::string_view prefix, const Error& cause) {
   io.out->clear();
   *io.out << prefix << ' ' << term::EscapeControl(cause.Text()) << '\n' << std::flush;

@@ -54,6 +54,29 @@ Status Run(IOStreams& io, const Model& model);
 // on standard output and return an already reported error (the command ends with status 1).
 Status ListTable(IOStreams& io, std::vector<Column> columns, std::vector<Row> rows);
 
+// The table of Run written as its rows arrive, holding one part at a time: the columns (as
+// ColumnsFor gives them) are decided before the first row, so the bytes are those Run writes for
+// all the rows at once.
+class TableStream {
+ public:
+  TableStream(IOStreams& io, std::vector<Column> columns);
+
+  // The framed lines of these rows. Uses no state but the columns, so parts are built side by side.
+  std::string Lines(const std::vector<Row>& rows) const;
+  // Writes the lines (from Lines) after those before it, the header first.
+  Status Write(const std::string& lines);
+  // Writes the bottom of the frame (and the header, when no row came) and flushes.
+  Status Finish();
+
+ private:
+  Status Put(std::string text);
+
+  IOStreams& io_;
+  std::vector<Column> columns_;
+  int width_ = 0;  // of each line inside the frame
+  bool started_ = false;
+};
+
 // Prints "<prefix> <cause>" on standard output and returns an already reported error.
 Status Reported(IOStreams& io, std::string_view prefix, const Error& cause);
 

@@ -44,7 +44,9 @@ def test_progress_line_on_a_terminal_and_erased(slow, env, argv, start, unit):
         assert t.raw.count(b"\r\x1b[K") == len(lines) + 1  # one erase after the last drawing
         assert start not in t.text()  # gone from the screen
     if argv[:2] == ["project", "list"]:
-        assert lines[-1] == "Listing projects: 5 pages" or lines[-1].startswith("Listing projects: 5 of")
+        # Rows are written as their pages arrive and take the terminal: the line is erased before
+        # the first of them.
+        assert t.raw.rindex(b"\r\x1b[K") < t.raw.index("\u250c".encode())
 
 
 @pytest.mark.parametrize("fmt", [[], ["-o", "json"]])

@@ -48,12 +48,17 @@ def test_list_pages_side_by_side_keep_page_order(skelda, bulk):
     assert sorted(int(q["page"]) for _, _, q in sent(s)) == list(range(1, 12))
 
 
-def test_list_failing_page_fails_the_listing_with_nothing_printed(skelda, bulk):
+def test_list_failing_page_fails_the_listing_after_the_pages_before_it(skelda, bulk):
+    # Pages are written as they arrive: the six before the failing one, and no end of the frame or
+    # of the JSON array, so the output cannot pass for a whole listing.
     s = bulk(1050)
     s.fault("/projects", query="page=7&", status=500)
     r = skelda("project", "list")
-    assert r.code == 1 and r.out == "", r
+    assert r.code == 1, r
     assert r.err.startswith("Error: failed to get projects list: "), r
+    assert r.out.count("bench-") == 600 and "\u2514" not in r.out
+    r = skelda("project", "list", "-o", "json")
+    assert r.code == 1 and not r.out.rstrip().endswith("]"), r
 
 
 @pytest.mark.parametrize("total", ["100", None])
@@ -65,7 +70,7 @@ def test_list_stops_when_the_server_ignores_the_page(skelda, bulk, total):
     s.fault("/projects", method="GET", body=page, headers=headers)
     s.clear_requests()
     r = skelda("project", "list", timeout=20)
-    assert r.code == 1 and r.out == "", r
+    assert r.code == 1 and "\u2514" not in r.out, r
     assert "the server sent page 2 the same as page 1" in r.err, r
     assert len(sent(s)) == 2
 
@@ -86,10 +91,10 @@ def test_list_one_page_with_filters_and_json(skelda, bulk):
     assert r.code == 0 and sent(s)[0][2]["public"] == "false", r
 
 
-def test_list_empty_json_prints_nothing(skelda, bulk):
+def test_list_empty_json_prints_the_empty_list(skelda, bulk):
     bulk(0)
     r = skelda("project", "list", "-o", "json")
-    assert r.code == 0 and r.out == "", r
+    assert r.code == 0 and r.out == "[]\n", r
 
 
 @pytest.mark.parametrize("args,message", [

@@ -20,7 +20,8 @@ def quota_of(srv, project):
 def test_list_sends_page_and_page_size_and_draws_the_table(skelda, srv):
     r = skelda("quota", "list")
     assert r.code == 0, r
-    assert sent(srv) == [("GET", Q, {"page": "1", "page_size": "0"})]
+    # Page size 0 (the default) fetches every page.
+    assert sent(srv) == [("GET", Q, ALL)]
     assert re.search(r"ID\s+Project Name\s+Owner Name\s+Storage\s+Creation Time", r.out)
     rows = {l.split()[2]: l for l in r.out.splitlines() if re.match(r"│\s+\d", l)}
     assert set(rows) == {"dev-sandbox", "dockerhub-cache", "team-a", "library"}

@@ -62,7 +62,7 @@ def test_list_failures_and_empty(skelda, srv):
     srv.clear_faults()
     srv.fault("/api/v2.0/users", body="[]", content_type="application/json", method="GET")
     r = skelda("user", "list", "-o", "json")
-    assert r.code == 0 and r.out == "", r
+    assert r.code == 0 and r.out == "[]\n", r
 
 
 # create

@@ -16,6 +16,7 @@
 #include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "cmd/skelda/user/user.hpp"
+#include "core/fanout.hpp"
 #include "core/text.hpp"
 #include "store/atomic_file.hpp"
 #include "cmd/skelda/run/client.hpp"
@@ -118,9 +119,21 @@ cli::ArgCompleteFn FirstOnly(cli::ArgCompleteFn fn) {
   };
 }
 
+// A Tab waits this long for each request to the server, then offers nothing.
+constexpr std::chrono::milliseconds kLookupDeadline{1000};
+
+sdk::client::Context Lookup() {
+  sdk::client::Context call;
+  call.timeout = kLookupDeadline;
+  return call;
+}
+
 std::vector<std::string> ProjectNames() {
   return ServerNames("projects", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-    auto all = cmd::project::FetchAllProjects(client, {}, std::nullopt);
+    const auto& api = client.Get();
+    if (!api) return api.error();
+    // Every page after the first at once: two round trips for a few thousand names.
+    auto all = sdk::client::ListAllProjectPages(**api, {}, Lookup(), static_cast<int>(core::kFanOutLimit));
     if (!all) return all.error();
     std::vector<std::string> names;
     for (const auto& p : *all) names.push_back(p.Name);
@@ -132,7 +145,7 @@ std::vector<std::string> RegistryNames() {
   return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
     const auto& api = client.Get();
     if (!api) return api.error();
-    auto all = sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100});
+    auto all = sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100}, Lookup());
     if (!all) return all.error();
     std::vector<std::string> names;
     for (const auto& r : all->Payload) names.push_back(r.Name);

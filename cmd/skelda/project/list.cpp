@@ -2,23 +2,42 @@
 #include "cmd/skelda/project/project.hpp"
 
 #include "cmd/skelda/run/list_flags.hpp"
+#include "cmd/skelda/run/listing.hpp"
 #include "core/log.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "tui/progress.hpp"
 #include "cmd/skelda/project/list_view.hpp"
 
 namespace skelda::cmd::project {
 
 namespace {
 
+std::optional<bool> IsPublic(const ListOptions& opts) {
+  if (opts.private_only || opts.public_only) return opts.public_only;
+  return std::nullopt;
+}
+
+// Every page, printed as it arrives.
+Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
+  const auto now = std::chrono::system_clock::now();
+  const Listing<sdk::models::Project> listing{
+      .columns = ListProjectColumns(),
+      .row = [now](const sdk::models::Project& p) { return std::optional(ProjectRow(p, now)); },
+      .none_found = "No projects found",
+      .progress = "Listing projects"};
+  const ListFlags& f = opts.flags;
+  return PrintListing<sdk::models::Project>(
+      ctx, listing,
+      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+        auto api = ctx.Api();
+        if (!api) return api.error();
+        return sdk::client::ListProjectPages(
+            *api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = IsPublic(opts)}, sink, call);
+      },
+      [](const Error& e) { return cmd::WrapServerMsg("failed to get projects list", e); });
+}
+
 Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptions& opts) {
-  std::optional<bool> is_public;
-  if (opts.private_only || opts.public_only) is_public = opts.public_only;
-  if (opts.flags.PageSize == 0) {
-    tui::ProgressLine progress(ctx.io, "Listing projects", "pages");
-    return FetchAllProjects(ctx.client, opts.flags, is_public,
-                            [&](int64_t done, int64_t total) { progress.Update(done, total); });
-  }
+  const auto is_public = IsPublic(opts);
   auto api = ctx.Api();
   if (!api) return api.error();
   // "page" and "page_size" are always sent, the texts when not empty, "public" when asked for.
@@ -34,9 +53,10 @@ Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptio
 Status RunListProject(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
+  if (opts.flags.PageSize == 0) return PrintAllProjects(ctx, opts);
   auto projects = Projects(ctx, opts);
   if (!projects) return cmd::WrapServerMsg("failed to get projects list", projects.error());
-  if (projects->empty()) {
+  if (projects->empty() && ctx.format.empty()) {
     log::Info("No projects found");
     return Ok();
   }

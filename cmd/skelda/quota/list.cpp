@@ -2,6 +2,7 @@
 #include "cmd/skelda/quota/quota.hpp"
 
 #include "cmd/skelda/run/list_flags.hpp"
+#include "cmd/skelda/run/listing.hpp"
 
 namespace skelda::cmd::quota {
 
@@ -11,8 +12,31 @@ struct ListOptions {
   ListQuotaFlags flags;
 };
 
+// Every page with the sort and the reference filters, printed as it arrives; -o prints the list
+// response record of the whole listing.
+Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
+  const auto now = std::chrono::system_clock::now();
+  const Listing<sdk::models::Quota> listing{
+      .columns = ListQuotaColumns(),
+      .row = [now](const sdk::models::Quota& q) { return QuotaRow(q, now); },
+      .no_row = kRefNotExpected,
+      .progress = "Listing quotas",
+      .record = true,
+      .wrap = "failed to get quota list"};
+  return PrintListing<sdk::models::Quota>(
+      ctx, listing,
+      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+        auto api = ctx.Api();
+        if (!api) return api.error();
+        return sdk::client::ListQuotaPages(
+            *api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
+      },
+      [](const Error& e) { return Error::Wrap("failed to get quota list", e); });
+}
+
 Status RunListQuota(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
+  if (opts.flags.PageSize == 0) return PrintAllQuotas(ctx, opts.flags);
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get quota list", api.error());
   const ListQuotaFlags& f = opts.flags;

@@ -50,6 +50,9 @@ std::string StorageCell(const sdk::models::Quota& quota);
 std::optional<tui::tablelist::Row> QuotaRow(
     const sdk::models::Quota& quota, std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
+// The columns of the quota table.
+std::vector<tui::tablelist::Column> ListQuotaColumns();
+
 // Draws the table once, a row per quota in order; for a quota without an object reference the
 // line "Error: Ref is not of expected type" is printed instead of its row.
 Status ListQuotas(IOStreams& io, const std::vector<sdk::models::Quota>& quotas);

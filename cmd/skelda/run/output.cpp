@@ -251,6 +251,75 @@ Status PrintRecordWithSequence(std::string_view format, IOStreams& io, EncodeFn 
   return Flushed(io);
 }
 
+namespace {
+// Stands for the sequence in the record's text; plain in both formats.
+constexpr std::string_view kPlaceholder = "SKELDA_SEQUENCE_PLACEHOLDER";
+}  // namespace
+
+SequenceStream::SequenceStream(std::string_view format, IOStreams& io) : io_(io), json_(format == "json") {
+  if (json_) {
+    open_ = "[\n";
+    close_ = "\n]\n";
+    empty_ = "[]\n";
+  } else {
+    close_ = "\n";
+    empty_ = "[]\n\n";
+  }
+}
+
+SequenceStream::SequenceStream(std::string_view format, IOStreams& io, EncodeFn encode_shell, const void* value,
+                               const std::string& key)
+    : io_(io), json_(format == "json"), level_(1) {
+  Json shell = Json::object();
+  if (encode_shell) encode_shell(shell, value);
+  shell[key] = std::string(kPlaceholder);
+  if (json_) {
+    const std::string text = EncodeJson(shell);
+    const std::string mark = "\"" + std::string(kPlaceholder) + "\"";
+    const size_t at = text.rfind(mark);
+    const std::string head = text.substr(0, at), tail = text.substr(at + mark.size()) + "\n";
+    open_ = head + "[\n";
+    close_ = "\n  ]" + tail;
+    empty_ = head + "[]" + tail;
+  } else {
+    const std::string text = EmitYaml(shell);
+    const std::string mark = ": " + std::string(kPlaceholder) + "\n";
+    const size_t at = text.rfind(mark);
+    const std::string head = text.substr(0, at), tail = text.substr(at + mark.size()) + "\n";
+    open_ = head + ":\n";  // the items at the key's column
+    close_ = tail;
+    empty_ = head + ": []\n" + tail;
+  }
+}
+
+void SequenceStream::AppendElement(std::string& part, EncodeFn encode, const void* value) const {
+  Json element;
+  encode(element, value);
+  if (json_) {
+    if (!part.empty()) part += ",\n";
+    Indent(part, level_ + 1);
+    Append(part, element, level_ + 1);
+  } else {
+    AppendYamlItem(part, element);
+  }
+}
+
+void SequenceStream::Write(const std::string& part) {
+  if (part.empty()) return;
+  std::string text;
+  if (!started_) text = open_;
+  else if (json_) text = ",\n";
+  started_ = true;
+  text += part;
+  io_.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+Status SequenceStream::Finish() {
+  const std::string& end = started_ ? close_ : empty_;
+  io_.out->write(end.data(), static_cast<std::streamsize>(end.size()));
+  return Flushed(io_);
+}
+
 Status PrintEncoded(std::string_view format, IOStreams& io, EncodeFn encode, const void* value) {
   if (format != "json" && format != "yaml") return PrintFormat(Json(), format, io);
   if (!encode) return Flushed(io);

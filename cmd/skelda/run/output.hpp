@@ -52,6 +52,32 @@ Status PrintRecordWithSequence(std::string_view format, IOStreams& io, EncodeFn 
                                const void* sequence, size_t count, bool absent, EncodeElementFn encode_element,
                                EncodeFn encode_whole, const void* whole);
 
+// A sequence printed as it arrives, part after part, holding one part at a time: the bytes are
+// those PrintFormat gives for the whole. The sequence stands alone, or it is the last member `key`
+// of the record `shell` (whose value for `key` is ignored). Only "json" and "yaml".
+class SequenceStream {
+ public:
+  SequenceStream(std::string_view format, IOStreams& io);
+  // `encode_shell` gives the record.
+  SequenceStream(std::string_view format, IOStreams& io, EncodeFn encode_shell, const void* shell,
+                 const std::string& key);
+
+  // Appends one element's text (`encode` gives its JSON form) to `part` as it appears in the
+  // output. Uses no state but the format, so parts are built side by side.
+  void AppendElement(std::string& part, EncodeFn encode, const void* element) const;
+  // Writes a part (from AppendElement) after those before it.
+  void Write(const std::string& part);
+  // Writes the end (the whole with an empty sequence when no element was written) and flushes.
+  Status Finish();
+
+ private:
+  IOStreams& io_;
+  bool json_;
+  int level_ = 0;
+  std::string open_, close_, empty_;
+  bool started_ = false;
+};
+
 template <typename T> struct IsListResponse : std::false_type {};
 template <typename T> struct IsListResponse<sdk::models::ListResponse<T>> : std::true_type {};
 

@@ -203,6 +203,16 @@ bool YamlNeedsQuotes(std::string_view s) {
   return ResolvesToOtherType(s);
 }
 
+void AppendYamlItem(std::string& out, const Json& item) {
+  out += "- ";
+  if (IsBlock(item)) {
+    EmitNode(out, item, 2, true);
+  } else {
+    AppendScalar(out, item);
+    out += '\n';
+  }
+}
+
 std::string EmitYaml(const Json& value) {
   std::string out;
   EmitNode(out, value, 0, false);

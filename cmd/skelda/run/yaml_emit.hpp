@@ -12,6 +12,9 @@ namespace skelda::cmd {
 // The YAML document for `value`, ending with one newline.
 std::string EmitYaml(const nlohmann::ordered_json& value);
 
+// Appends one item of a top-level sequence ("- " and the item's lines), as EmitYaml writes it.
+void AppendYamlItem(std::string& out, const nlohmann::ordered_json& item);
+
 // True when a string must be quoted to load back as that same string.
 bool YamlNeedsQuotes(std::string_view text);
 

@@ -1,9 +1,9 @@
 // `user list`: one page of users, or every page with page size 0; a table, or the users with -o.
 #include "cmd/skelda/run/format.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
+#include "cmd/skelda/run/listing.hpp"
 #include "cmd/skelda/user/user.hpp"
 #include "core/log.hpp"
-#include "tui/progress.hpp"
 #include "tui/table.hpp"
 
 namespace skelda::cmd::user {
@@ -12,32 +12,50 @@ namespace tablelist = tui::tablelist;
 
 namespace {
 
-// ID, name, administrator, email, registration time; drawn once.
+std::vector<tablelist::Column> UserColumns() {
+  return {{"ID", 4}, {"Name", 16}, {"Administrator", 16}, {"Email", 24}, {"Registration Time", 16}};
+}
+
+// ID, name, administrator, email, registration time.
+tablelist::Row UserRow(const sdk::models::UserResp& u, std::chrono::system_clock::time_point now) {
+  auto created = cmd::FormatCreatedTime(u.CreationTime.String(), now);
+  return {std::to_string(u.UserID), u.Username, u.SysadminFlag ? "Yes" : "No", u.Email, created ? *created : ""};
+}
+
+// Drawn once.
 Status ListUsers(IOStreams& io, const std::vector<sdk::models::UserResp>& users) {
   const auto now = std::chrono::system_clock::now();
   std::vector<tablelist::Row> rows;
   rows.reserve(users.size());
-  for (const auto& u : users) {
-    auto created = cmd::FormatCreatedTime(u.CreationTime.String(), now);
-    rows.push_back(
-        {std::to_string(u.UserID), u.Username, u.SysadminFlag ? "Yes" : "No", u.Email, created ? *created : ""});
-  }
-  return tablelist::ListTable(
-      io, {{"ID", 4}, {"Name", 16}, {"Administrator", 16}, {"Email", 24}, {"Registration Time", 16}}, std::move(rows));
+  for (const auto& u : users) rows.push_back(UserRow(u, now));
+  return tablelist::ListTable(io, UserColumns(), std::move(rows));
+}
+
+// Every page with the query and the order, printed as it arrives.
+Status PrintAllUsers(Context& ctx, const ListFlags& f) {
+  const auto now = std::chrono::system_clock::now();
+  const Listing<sdk::models::UserResp> listing{
+      .columns = UserColumns(),
+      .row = [now](const sdk::models::UserResp& u) { return std::optional(UserRow(u, now)); },
+      .none_found = "No users found",
+      .progress = "Listing users"};
+  return PrintListing<sdk::models::UserResp>(
+      ctx, listing,
+      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+        auto api = ctx.Api();
+        if (!api) return api.error();
+        return sdk::client::ListUserPages(*api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
+      },
+      [](const Error& e) { return UserFailure("failed to list users", e); });
 }
 
 }  // namespace
 
 Status RunListUser(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
+  if (opts.flags.PageSize == 0) return PrintAllUsers(ctx, opts.flags);
   std::vector<sdk::models::UserResp> users;
-  if (opts.flags.PageSize == 0) {
-    tui::ProgressLine progress(ctx.io, "Listing users", "pages");
-    auto all = ListAllUsers(ctx.client, [&](int64_t done, int64_t total) { progress.Update(done, total); });
-    progress.Done();
-    if (!all) return UserFailure("failed to list users", all.error());
-    users = std::move(*all);
-  } else {
+  {
     const ListFlags& f = opts.flags;
     auto api = ctx.Api();
     if (!api) return UserFailure("failed to list users", api.error());
@@ -45,7 +63,7 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
     if (!page) return UserFailure("failed to list users", page.error());
     users = std::move(page->Payload);
   }
-  if (users.empty()) {
+  if (users.empty() && ctx.format.empty()) {
     log::Info("No users found");
     return Ok();
   }

@@ -39,8 +39,13 @@ Result<ListResponse<models::Project>> ListProjects(const SkeldaAPI& api, const L
 }
 
 Result<std::vector<models::Project>> ListAllProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
-                                                         const Context& ctx) {
-  return ListAll<models::Project>(api, kListProjects, ListProjectsRequest(params), ctx);
+                                                         const Context& ctx, int parallel) {
+  return ListAll<models::Project>(api, kListProjects, ListProjectsRequest(params), ctx, parallel);
+}
+
+Status ListProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
+                        const TextPageSink<models::Project>& sink, const Context& ctx, int parallel) {
+  return ListPages(api, kListProjects, ListProjectsRequest(params), sink, ctx, parallel);
 }
 
 Result<Response<models::Project>> GetProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/v2.0/client/paging.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/cve_allowlist.hpp"
 #include "sdk/v2.0/models/model.hpp"
@@ -177,7 +178,12 @@ Result<EmptyResponse> DeleteProject(const SkeldaAPI& api, const std::string& nam
                                     const Context& ctx = {});
 // Every project matching the filter (its page and page size are not used).
 Result<std::vector<models::Project>> ListAllProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
-                                                         const Context& ctx = {});
+                                                         const Context& ctx = {},
+                                                         int parallel = kListAllParallelPages);
+// The same projects, page by page into `sink`, `parallel` pages at once.
+Status ListProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
+                        const TextPageSink<models::Project>& sink, const Context& ctx = {},
+                        int parallel = kListAllParallelPages);
 Result<ListResponse<models::AuditLog>> GetLogs(const SkeldaAPI& api, const std::string& project_name,
                                                const GetLogsParams& params = {}, const Context& ctx = {});
 

@@ -73,6 +73,11 @@ Result<std::vector<models::Quota>> ListAllQuotas(const SkeldaAPI& api, const Lis
   return ListAll<models::Quota>(api, kListQuotas, Filters(params), ctx);
 }
 
+Status ListQuotaPages(const SkeldaAPI& api, const ListQuotasParams& params, const TextPageSink<models::Quota>& sink,
+                      const Context& ctx) {
+  return ListPages(api, kListQuotas, Filters(params), sink, ctx);
+}
+
 Result<Response<models::Quota>> GetQuota(const SkeldaAPI& api, int64_t id, const Context& ctx) {
   return Call<Response<models::Quota>>(api, kGetQuota, Params().Path("id", id), ctx);
 }

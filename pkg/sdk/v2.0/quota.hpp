@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/v2.0/client/paging.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/model.hpp"
 
@@ -69,6 +70,9 @@ Result<ListResponse<models::Quota>> ListQuotas(const SkeldaAPI& api, const ListQ
 // Every quota with the texts of `params` (its paging is replaced by pages of 100).
 Result<std::vector<models::Quota>> ListAllQuotas(const SkeldaAPI& api, const ListQuotasParams& params = {},
                                                  const Context& ctx = {});
+// The same quotas, page by page into `sink`.
+Status ListQuotaPages(const SkeldaAPI& api, const ListQuotasParams& params, const TextPageSink<models::Quota>& sink,
+                      const Context& ctx = {});
 Result<Response<models::Quota>> GetQuota(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
 Result<EmptyResponse> UpdateQuota(const SkeldaAPI& api, int64_t id, const models::QuotaUpdateReq& update,
                                   const Context& ctx = {});

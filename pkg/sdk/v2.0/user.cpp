@@ -31,6 +31,11 @@ Result<std::vector<models::UserResp>> ListAllUsers(const SkeldaAPI& api, const C
   return ListAll<models::UserResp>(api, kListUsers, Params(), ctx);
 }
 
+Status ListUserPages(const SkeldaAPI& api, const PageQuery& filter, const TextPageSink<models::UserResp>& sink,
+                     const Context& ctx) {
+  return ListPages(api, kListUsers, Params().Paging({.Q = filter.Q, .Sort = filter.Sort}), sink, ctx);
+}
+
 Result<CreatedResponse> CreateUser(const SkeldaAPI& api, const models::UserCreationReq& user, const Context& ctx) {
   return Call<CreatedResponse>(api, kCreateUser, Params().Body(user), ctx);
 }

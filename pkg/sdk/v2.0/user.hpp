@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/v2.0/client/paging.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/model.hpp"
 
@@ -87,6 +88,10 @@ Result<std::optional<models::UserResp>> FindUserByName(const SkeldaAPI& api, con
                                                        const Context& ctx = {});
 // Every user: all pages of 100.
 Result<std::vector<models::UserResp>> ListAllUsers(const SkeldaAPI& api, const Context& ctx = {});
+// Every user the query and the order of `filter` give (its paging is replaced), page by page into
+// `sink`: the filter is sent with every page.
+Status ListUserPages(const SkeldaAPI& api, const PageQuery& filter, const TextPageSink<models::UserResp>& sink,
+                     const Context& ctx = {});
 Result<CreatedResponse> CreateUser(const SkeldaAPI& api, const models::UserCreationReq& user, const Context& ctx = {});
 Result<EmptyResponse> DeleteUser(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
 Result<EmptyResponse> SetUserSysAdmin(const SkeldaAPI& api, int64_t id, const models::UserSysAdminFlag& flag,

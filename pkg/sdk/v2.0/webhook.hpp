@@ -29,11 +29,11 @@ struct WebhookPolicy {
   std::string Creator;
   std::string Description;
   bool Enabled = false;
-  std::vector<std::string> EventTypes;
+  List<std::string> EventTypes;  // absent: null
   int64_t ID = 0;
   std::string Name;
   int64_t ProjectID = 0;
-  std::vector<WebhookTargetObject> Targets;
+  List<WebhookTargetObject> Targets;  // absent: null
   DateTime UpdateTime;
   SKELDA_MODEL(WebhookPolicy, SKELDA_FIELD(CreationTime, "creation_time"), SKELDA_FIELD(Creator, "creator", kOmitEmpty),
                SKELDA_FIELD(Description, "description", kOmitEmpty), SKELDA_FIELD(Enabled, "enabled"),

@@ -22,6 +22,9 @@ inline constexpr int64_t kListAllPageSize = 100;
 inline constexpr int64_t kListAllMaxPages = 10000;
 // Pages fetched at once once the total is known.
 inline constexpr int kListAllParallelPages = 8;
+// Pages fetched ahead of the first page not yet handed over: a slow page holds at most this many
+// behind it.
+inline constexpr int64_t kListAllWindowPages = 32;
 
 namespace detail {
 // `base` with page `page` of kListAllPageSize.
@@ -38,43 +41,86 @@ struct FetchedPage {
     return body_size > 0 && body_size == other.body_size && body_hash == other.body_hash;
   }
 };
-// Decodes one page (on the task that fetched it) and keeps its elements under its page number;
-// returns the number of elements, or the decoding error.
+// Decodes one page (on the task that fetched it) and keeps it under its page number; returns the
+// number of elements, or the decoding error.
 using DecodePageFn = std::function<Result<int64_t>(int64_t page, const Answer&)>;
+// Hands over the page kept under this number, in page order, one page at a time, as soon as that
+// page and every page before it are in; `total` is the count the first page announced (0 when
+// absent). A failure ends the listing with it.
+using EmitPageFn = std::function<Status(int64_t page, int64_t total)>;
 
 // Every page of a complete listing, in page order. The first page is fetched alone; when it is
 // full and the server announced a total, the remaining pages of that total (up to and including
 // the short or empty page that ends the listing) are fetched side by side, at most
-// kListAllParallelPages at once; without a total they are fetched one after another until a
-// short page. A page whose body equals the one before, or more than kListAllMaxPages pages, is an
-// error. The first failing page (in page order) ends it.
+// `parallel` at once and never more than kListAllWindowPages ahead of the first page not yet
+// handed over; without a total they are fetched one after another until a short page. A page whose
+// body equals the one before, or more than kListAllMaxPages pages, is an error. The first failing
+// page (in page order) ends it; the pages before it have been handed over by then.
 // Returns the number of pages of the listing.
 Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx,
-                              const DecodePageFn& decode);
+                              const DecodePageFn& decode, const EmitPageFn& emit,
+                              int parallel = kListAllParallelPages);
 }  // namespace detail
 
+// What a complete listing does with its pages: `prepare` turns a page's elements into P on the
+// task that fetched it (side by side with the other pages), `write` takes the prepared pages in
+// page order, one at a time, with the total the server announced. A page is dropped once written,
+// so a listing of any length holds only the pages in flight.
+template <typename T, typename P>
+struct PageSink {
+  std::function<P(std::vector<T>&&)> prepare;
+  std::function<Status(P&&, int64_t total)> write;
+};
+
 // Every element of a complete listing (see detail::FetchAllPages for the requests), decoded page
-// by page and assembled in page order. Whatever paging `base` holds is replaced.
-template <typename T>
-Result<std::vector<T>> ListAll(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx = {}) {
+// by page and handed to `sink` in page order. Whatever paging `base` holds is replaced.
+template <typename T, typename P>
+Status ListPages(const SkeldaAPI& api, const Operation& op, const Params& base, const PageSink<T, P>& sink,
+                 const Context& ctx = {}, int parallel = kListAllParallelPages) {
   std::mutex mu;
-  std::map<int64_t, models::List<T>> decoded;
+  std::map<int64_t, P> prepared;
   auto decode = [&](int64_t page, const Answer& answer) -> Result<int64_t> {
     ListResponse<T> listed;
     SKELDA_TRY(ReadResult(op, answer, listed));
     const auto count = static_cast<int64_t>(listed.Payload.size());
+    P ready = sink.prepare(std::move(listed.Payload));
     std::lock_guard lock(mu);
-    decoded[page] = std::move(listed.Payload);
+    prepared.insert_or_assign(page, std::move(ready));
     return count;
   };
-  auto pages = detail::FetchAllPages(api, op, base, ctx, decode);
+  auto emit = [&](int64_t page, int64_t total) -> Status {
+    P ready;
+    {
+      std::lock_guard lock(mu);
+      auto it = prepared.find(page);
+      if (it == prepared.end()) return Ok();
+      ready = std::move(it->second);
+      prepared.erase(it);
+    }
+    return sink.write(std::move(ready), total);
+  };
+  auto pages = detail::FetchAllPages(api, op, base, ctx, decode, emit, parallel);
   if (!pages) return pages.error();
+  return Ok();
+}
+
+// The sink of a listing that is printed: each page becomes its output text.
+template <typename T>
+using TextPageSink = PageSink<T, std::string>;
+
+// Every element of a complete listing, assembled in page order (ListPages into one list).
+template <typename T>
+Result<std::vector<T>> ListAll(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx = {},
+                               int parallel = kListAllParallelPages) {
   std::vector<T> all;
-  for (auto& [page, items] : decoded) {
-    if (page > *pages) break;  // fetched side by side past the end of the listing
-    if (all.empty()) all = std::move(items);
-    else all.insert(all.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-  }
+  PageSink<T, std::vector<T>> sink{
+      .prepare = [](std::vector<T>&& items) { return std::move(items); },
+      .write = [&all](std::vector<T>&& items, int64_t) -> Status {
+        if (all.empty()) all = std::move(items);
+        else all.insert(all.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        return Ok();
+      }};
+  SKELDA_TRY(ListPages(api, op, base, sink, ctx, parallel));
   return all;
 }
 

@@ -66,6 +66,9 @@ class List : public std::vector<T> {
  public:
   using std::vector<T>::vector;
   List() = default;
+  // A list made by the program from a vector is present (an empty one encodes as []).
+  List(const std::vector<T>& v) : std::vector<T>(v), present_(true) {}  // NOLINT: implicit on purpose
+  List(std::vector<T>&& v) : std::vector<T>(std::move(v)), present_(true) {}  // NOLINT
   static List Empty() {
     List l;
     l.present_ = true;

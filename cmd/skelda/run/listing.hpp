@@ -1,0 +1,141 @@
+// PrintListing: a complete listing printed as its pages arrive. Each page is turned into its
+// output text on the task that fetched it, written as soon as it and every page before it are in,
+// and dropped, so a listing of any length is printed in constant memory: the table (its columns
+// fixed before the first row), or -o json / -o yaml element by element, the same bytes as
+// PrintResult gives for the whole listing.
+#pragma once
+
+#include <cstdint>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cmd/skelda/run/output.hpp"
+#include "cmd/skelda/run/run.hpp"
+#include "core/log.hpp"
+#include "sdk/v2.0/client/paging.hpp"
+#include "sdk/v2.0/models/response.hpp"
+#include "tui/progress.hpp"
+#include "tui/table.hpp"
+
+namespace skelda::cmd {
+
+template <typename T>
+struct Listing {
+  // The table: its columns and the cells of one element. An element without cells is left out of
+  // the table and `no_row` is written in its place: on standard output before the table while no
+  // row is written yet (as the drawn-once table has it), on standard error after that.
+  std::vector<tui::tablelist::Column> columns;
+  std::function<std::optional<tui::tablelist::Row>(const T&)> row;
+  std::string_view no_row;
+  // Logged (in table mode) when the listing is empty, and nothing is drawn; when empty, the table
+  // is drawn without rows.
+  std::string_view none_found;
+  // The progress line on a terminal ("Listing projects").
+  std::string progress;
+  // With -o, the listing is the Payload of a list response record (Link empty, XTotalCount the
+  // total the server announced) instead of a bare list.
+  bool record = false;
+  // The command's own words around a failure to print in a format (as PrintResult's `wrap`).
+  std::string_view wrap;
+};
+
+// Fetches every page into `sink` (sdk::client::ListPages), reporting pages to `ctx.on_page`.
+template <typename T>
+using FetchPages = std::function<Status(const sdk::client::PageSink<T, std::string>& sink,
+                                        const sdk::client::Context& ctx)>;
+
+// Prints the listing `fetch` delivers. A failure of the fetch is returned as `fetch_failure`
+// makes it; one that comes after pages were written leaves them written.
+template <typename T>
+Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>& fetch,
+                    const std::function<Error(const Error&)>& fetch_failure) {
+  const bool table = ctx.format.empty();
+  if (!table && ctx.format != "json" && ctx.format != "yaml") {
+    Status printed = PrintFormat(nullptr, ctx.format, ctx.io);
+    if (!printed && !listing.wrap.empty()) return Error::Wrap(std::string(listing.wrap), printed.error());
+    return printed;
+  }
+  tui::ProgressLine progress(ctx.io, listing.progress, "pages");
+  std::optional<tui::tablelist::TableStream> rows;
+  std::optional<SequenceStream> shape;  // builds the parts; `seq` writes them with the record's head
+  std::optional<SequenceStream> seq;
+  if (table) rows.emplace(ctx.io, listing.columns);
+  else if (listing.record) shape.emplace(ctx.format, ctx.io, nullptr, nullptr, "Payload");
+  else shape.emplace(ctx.format, ctx.io);
+  std::mutex err_mu;
+  std::atomic<bool> any = false;
+  Status write_failure = Ok();
+
+  sdk::client::PageSink<T, std::string> sink{
+      .prepare = [&](std::vector<T>&& items) {
+        std::string part;
+        if (table) {
+          std::vector<tui::tablelist::Row> cells;
+          cells.reserve(items.size());
+          for (const auto& item : items) {
+            if (auto cell = listing.row(item)) cells.push_back(std::move(*cell));
+            else {
+              std::lock_guard lock(err_mu);
+              *(any ? ctx.io.err : ctx.io.out) << listing.no_row << "\n";
+            }
+          }
+          if (!cells.empty()) part = rows->Lines(cells);
+        } else {
+          for (const auto& item : items)
+            shape->AppendElement(
+                part, [](Json& out, const void* v) { sdk::models::EncodeTo(out, *static_cast<const T*>(v)); }, &item);
+        }
+        return part;
+      },
+      .write = [&](std::string&& part, int64_t total) -> Status {
+        if (!table && !seq) {
+          if (listing.record) {
+            sdk::models::ListResponse<T> head;
+            head.XTotalCount = total;
+            seq.emplace(
+                ctx.format, ctx.io,
+                [](Json& out, const void* v) {
+                  sdk::models::EncodeTo(out, *static_cast<const sdk::models::ListResponse<T>*>(v));
+                },
+                &head, "Payload");
+          } else {
+            seq.emplace(ctx.format, ctx.io);
+          }
+        }
+        if (part.empty()) return Ok();
+        // The rows take the terminal from here on.
+        if (!any && ctx.io.out_terminal) progress.Done();
+        any = true;
+        if (table) {
+          Status written = rows->Write(part);
+          if (!written) write_failure = written;
+          return written;
+        }
+        seq->Write(part);
+        return Ok();
+      }};
+  sdk::client::Context call;
+  call.on_page = [&](int64_t done, int64_t total) { progress.Update(done, total); };
+  Status fetched = fetch(sink, call);
+  progress.Done();
+  if (!write_failure) return tui::tablelist::Reported(ctx.io, "Error running program:", write_failure.error());
+  if (!fetched) return fetch_failure(fetched.error());
+  if (table) {
+    if (!any && !listing.none_found.empty()) {
+      log::Info("{}", listing.none_found);
+      return Ok();
+    }
+    Status finished = rows->Finish();
+    if (!finished) return tui::tablelist::Reported(ctx.io, "Error running program:", finished.error());
+    return Ok();
+  }
+  return seq->Finish();
+}
+
+}  // namespace skelda::cmd
