@@ -352,6 +352,17 @@ void ConfigStore::Init(const std::string& cfg_file, bool user_specified) {
   s.initialized = true;
 }
 
+Status ConfigStore::LoadReadOnly(const std::string& config_path) {
+  ConfigStoreState& s = *s_;
+  SKELDA_TRY(Read(config_path));
+  std::unique_lock lock(s.mu);
+  auto config = DecodeReader(s.reader);
+  if (!config) return Error::Wrap("failed to unmarshal config file", config.error());
+  s.config = std::move(*config);
+  s.data = SkeldaData{config_path};
+  return Ok();
+}
+
 Result<SkeldaConfig> GetCurrentSkeldaConfig() { return ProcessConfig().Current(); }
 
 Result<SkeldaConfig> ConfigStore::Current() const {

@@ -109,6 +109,9 @@ class ConfigStore {
 
   void Init(const std::string& cfg_file, bool user_specified);  // as InitConfig
   Status Read(const std::string& config_path);                  // as ReadConfig
+  // Reads and decodes the configuration at `config_path` as Init does, creating and writing
+  // nothing (shell completion reads the current login on every Tab this way).
+  Status LoadReadOnly(const std::string& config_path);
   Result<SkeldaConfig> Current() const;                         // as GetCurrentSkeldaConfig
   Result<SkeldaData> Data() const;                              // as GetCurrentSkeldaData
   Status Update(const SkeldaConfig& config);                    // as UpdateConfigFile

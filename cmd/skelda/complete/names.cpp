@@ -158,9 +158,9 @@ std::vector<std::string> RegistryNames() {
 Result<store::SkeldaConfig> ReadConfigOnly() {
   auto path = store::DetermineConfigPath("", false);
   if (!path) return path.error();
-  auto text = ReadWhole(*path);
-  if (!text) return text.error();
-  return store::internal::DecodeConfigText(*text);
+  store::ConfigStore& config = store::ProcessConfig();
+  SKELDA_TRY(config.LoadReadOnly(*path));
+  return config.Current();
 }
 
 Result<std::string> CacheDir(const store::Credential& login) {
