@@ -99,7 +99,8 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
   if (!opts.project_id.empty()) {
     if (!opts.args.empty()) return Error("--project-id cannot be used with additional arguments");
     if (!cmd::IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");
-    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, WhatGoes(ctx, {opts.project_id}, opts.force, true)));
+    if (cmd::AsksFirst(ctx, opts.yes))
+      SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, WhatGoes(ctx, {opts.project_id}, opts.force, true)));
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
@@ -110,7 +111,8 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
     return Ok();
   }
-  SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, WhatGoes(ctx, opts.args, opts.force, false)));
+  if (cmd::AsksFirst(ctx, opts.yes))
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, WhatGoes(ctx, opts.args, opts.force, false)));
   return DeleteAll(ctx, opts.args, opts.force, /*use_id=*/false);
 }
 

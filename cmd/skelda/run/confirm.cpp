@@ -9,8 +9,10 @@ void YesFlag(cli::Command& cmd, bool* yes) {
   cmd.BoolFlag(yes, "yes", 'y', false, "Delete without asking for confirmation");
 }
 
+bool AsksFirst(const CommandContext& ctx, bool yes) { return !yes && ctx.io.Interactive(); }
+
 Status ConfirmUnlessYes(CommandContext& ctx, bool yes, const std::string& question, const char* refused) {
-  if (yes || !ctx.io.Interactive()) return Ok();
+  if (!AsksFirst(ctx, yes)) return Ok();
   auto answer = ctx.prompter->Confirm(question);
   if (!answer || !*answer) return Error(refused, ErrorKind::kAborted);
   return Ok();

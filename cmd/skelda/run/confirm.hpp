@@ -18,6 +18,10 @@ inline constexpr const char* kNothingDeleted = "nothing deleted";
 // Declares -y/--yes on a command that asks before deleting.
 void YesFlag(cli::Command& cmd, bool* yes);
 
+// Whether ConfirmUnlessYes asks: without --yes, when standard input and output are both
+// terminals. A question that needs requests to be worded is worded only then.
+bool AsksFirst(const CommandContext& ctx, bool yes);
+
 // Without --yes, on a terminal: asks `question` through the context's prompter and goes on only
 // on yes; a no (or a failure to ask) is the error `refused`, of kind aborted. Otherwise goes on
 // without asking.
