@@ -67,9 +67,9 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   auto id = LabelIdOf(ctx, opts.args, attached);
   if (!id) return id.error();
   if (opts.args.size() == 2)
-    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes,
-                                    "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " +
-                                        cmd::QuotedNames({AddressText(*address)})));
+    SKELDA_TRY(cmd::ConfirmDeletion(
+        ctx, opts.yes,
+        "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("failed to remove label from artifact", api.error());
   if (auto removed = sdk::client::RemoveLabel(*api, RefOf(*address), *id); !removed) {

@@ -50,8 +50,7 @@ Result<Wait> ReadWait(const ScanOptions& opts) {
     const std::string wanted = core::AsciiLower(opts.fail_on);
     for (size_t i = 0; i < kSeverities.size(); ++i)
       if (core::AsciiLower(kSeverities[i]) == wanted) w.fail_on = static_cast<int>(i);
-    if (w.fail_on < 0)
-      return Error("invalid --fail-on \"" + opts.fail_on + "\": use low, medium, high or critical");
+    if (w.fail_on < 0) return Error("invalid --fail-on \"" + opts.fail_on + "\": use low, medium, high or critical");
   }
   return w;
 }
@@ -70,7 +69,8 @@ int64_t CountOf(const sdk::models::VulnerabilitySummary& s, const char* severity
 
 // "library/nginx@latest: 11 vulnerabilities (critical 1, high 3, medium 5, low 2, unknown 0)"
 std::string FindingsLine(const std::string& address, const sdk::models::VulnerabilitySummary& s) {
-  std::string out = address + ": " + std::to_string(s.Total) + (s.Total == 1 ? " vulnerability (" : " vulnerabilities (");
+  std::string out =
+      address + ": " + std::to_string(s.Total) + (s.Total == 1 ? " vulnerability (" : " vulnerabilities (");
   for (auto it = kSeverities.rbegin(); it != kSeverities.rend(); ++it)
     out += core::AsciiLower(*it) + " " + std::to_string(CountOf(s, *it)) + ", ";
   return out + "unknown " + std::to_string(CountOf(s, "Unknown")) + ")";
@@ -112,7 +112,7 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
     }
     if (report) progress.Update(std::clamp<int64_t>(report->CompletePercent, 0, 100), 100);
     std::this_thread::sleep_for(std::min(wait.interval, std::chrono::duration_cast<milliseconds>(
-                                                             std::max(deadline - Clock::now(), Clock::duration(0)))));
+                                                            std::max(deadline - Clock::now(), Clock::duration(0)))));
   }
   progress.Done();
   return Error("the scan of " + name + " did not end within the timeout of " + timeout_text);
@@ -156,13 +156,15 @@ std::unique_ptr<cli::Command> ScanArtifactCommand() {
   auto opts = std::make_shared<ScanOptions>();
   auto start = cli::NewCommand("start");
   start->Short("Start a scan of an artifact")
-      .Long("Start a scan of an artifact in Skelda Repository.\n\n"
-            "With --wait the command asks for the scan's status every --interval until the scan ends, then "
-            "prints the number of vulnerabilities found, in all and per severity. It exits with status 1 when "
-            "the scan ends with Error or Stopped, when it has not ended within --timeout, or when --fail-on is "
-            "given and a vulnerability at or above that severity was found.")
-      .Example("skelda artifact scan start <project>/<repository>/<reference>\n"
-               "skelda artifact scan start library/nginx:latest --wait --fail-on critical");
+      .Long(
+          "Start a scan of an artifact in Skelda Repository.\n\n"
+          "With --wait the command asks for the scan's status every --interval until the scan ends, then "
+          "prints the number of vulnerabilities found, in all and per severity. It exits with status 1 when "
+          "the scan ends with Error or Stopped, when it has not ended within --timeout, or when --fail-on is "
+          "given and a vulnerability at or above that severity was found.")
+      .Example(
+          "skelda artifact scan start <project>/<repository>/<reference>\n"
+          "skelda artifact scan start library/nginx:latest --wait --fail-on critical");
   start->BoolFlag(&opts->wait, "wait", 0, false, "Wait for the scan to end and print its findings")
       .StringFlag(&opts->interval, "interval", 0, "2s", "With --wait: time between two status checks")
       .StringFlag(&opts->timeout, "timeout", 0, "10m", "With --wait: the longest time to wait for the scan")

@@ -30,7 +30,8 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
     tag = opts.args[1];
     if (!tag.empty())
       SKELDA_TRY(cmd::ConfirmDeletion(
-          ctx, opts.yes, "tag " + cmd::QuotedNames({tag}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
+          ctx, opts.yes,
+          "tag " + cmd::QuotedNames({tag}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
   } else {
     auto chosen = GetTagFromUser(ctx, address->repo, address->project, address->reference);
     if (!chosen) return chosen.error();

@@ -2,12 +2,12 @@
 // side and reported together; without names, one project chosen from a list.
 #include "cmd/skelda/project/project.hpp"
 
-#include "core/escape.hpp"
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "cmd/skelda/run/side_by_side.hpp"
 #include "cmd/skelda/run/parse.hpp"
+#include "cmd/skelda/run/side_by_side.hpp"
+#include "core/escape.hpp"
 #include "tui/progress.hpp"
 
 namespace skelda::cmd::project {

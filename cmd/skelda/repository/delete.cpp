@@ -10,7 +10,8 @@ Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
   auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
   if (!opts.args.empty())
-    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target->project + "/" + target->repo})));
+    SKELDA_TRY(
+        cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target->project + "/" + target->repo})));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to delete repository", api.error());
   if (Status deleted = repository::DeleteRepository(*api, target->project, target->repo); !deleted)

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
+#include "core/result.hpp"
 
 namespace skelda::cmd {
 

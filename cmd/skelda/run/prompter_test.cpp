@@ -24,8 +24,8 @@ TEST(TerminalPrompterConfirm, YesOnlyForYOrYesInAnyCaseEndedByEnter) {
     const char* typed;
     bool yes;
   } cases[] = {
-      {"y\n", true},     {"Y\n", true},    {"yes\n", true},   {"YeS\r\n", true}, {"y", true},  // last line unended
-      {"n\n", false},    {"\n", false},    {"yess\n", false}, {" y\n", false},   {"ye\n", false},
+      {"y\n", true},      {"Y\n", true}, {"yes\n", true},   {"YeS\r\n", true}, {"y", true},  // last line unended
+      {"n\n", false},     {"\n", false}, {"yess\n", false}, {" y\n", false},   {"ye\n", false},
       {"no\ny\n", false},  // one line only: the second is not read
       {"", false},         // end of input
   };

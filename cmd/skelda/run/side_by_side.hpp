@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/result.hpp"
 #include "cmd/skelda/run/context.hpp"
+#include "core/result.hpp"
 
 namespace skelda::cmd {
 

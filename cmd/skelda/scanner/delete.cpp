@@ -9,7 +9,8 @@ namespace skelda::cmd::scanner {
 Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
-  if (!opts.args.empty()) SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "scanner " + cmd::QuotedNames({opts.args[0]})));
+  if (!opts.args.empty())
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "scanner " + cmd::QuotedNames({opts.args[0]})));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to delete scanner", api.error());
   if (auto deleted = sdk::client::DeleteScanner(*api, *uuid); !deleted)

@@ -4,9 +4,9 @@
 
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
+#include "cmd/skelda/run/side_by_side.hpp"
 #include "cmd/skelda/user/user.hpp"
 #include "core/escape.hpp"
-#include "cmd/skelda/run/side_by_side.hpp"
 #include "core/log.hpp"
 #include "tui/progress.hpp"
 

@@ -28,11 +28,11 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
     auto found = GetWebhookID(ctx, project, name);
     if (!found) return Error::Wrap("failed to get webhook ID for '" + name + "'", found.error());
     id = *found;
-    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "webhook " + cmd::QuotedNames({name}) + " of project " +
-                                                        cmd::QuotedNames({project})));
+    SKELDA_TRY(cmd::ConfirmDeletion(
+        ctx, opts.yes, "webhook " + cmd::QuotedNames({name}) + " of project " + cmd::QuotedNames({project})));
   } else if (id != -1) {
-    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "the webhook with ID " + std::to_string(id) + " of project " +
-                                                        cmd::QuotedNames({project})));
+    SKELDA_TRY(cmd::ConfirmDeletion(
+        ctx, opts.yes, "the webhook with ID " + std::to_string(id) + " of project " + cmd::QuotedNames({project})));
   }
   if (id == -1) {
     auto chosen = GetWebhookFromUser(ctx, project);
