@@ -2,9 +2,8 @@
 //
 // Workers are started with pthread_create rather than std::thread: a thread that cannot start is
 // an error code here, while std::thread reports it by throwing, and under a tight memory limit
-// the unwinder that throw needs may itself fail to load and abort the process. The first task
-// runs alone, so that the one-time set-up it triggers (loading libraries, building the client)
-// is done before the workers take the memory and before they share it.
+// the unwinder that throw needs may itself fail to load and abort the process. The calling
+// thread is one of the workers.
 #include "core/fanout.hpp"
 
 #include <pthread.h>
@@ -29,9 +28,9 @@ struct Shared {
   std::atomic<size_t> next{0};
   Status out_of_memory = Error("out of memory");
 
-  // Runs tasks until none is left, or at most `max` of them.
-  void Work(size_t max = SIZE_MAX) {
-    for (size_t i; max-- > 0 && (i = next.fetch_add(1)) < n;) {
+  // Runs tasks until none is left.
+  void Work() {
+    for (size_t i; (i = next.fetch_add(1)) < n;) {
       try {
         (*results)[i] = (*task)(i);
       } catch (const std::bad_alloc&) {
@@ -48,11 +47,12 @@ void* Worker(void* arg) {
   return nullptr;
 }
 
-std::vector<Status> Run(size_t n, const std::function<Status(size_t)>& task, size_t limit, bool first_alone) {
+}  // namespace
+
+std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task, size_t limit) {
   std::vector<Status> results(n);
   Shared shared{n, &task, &results};
   if (n == 0) return results;
-  if (first_alone) shared.Work(1);
   const size_t workers = std::min(n, std::max<size_t>(limit, 1));
   std::vector<pthread_t> threads;
   threads.reserve(workers);
@@ -68,16 +68,6 @@ std::vector<Status> Run(size_t n, const std::function<Status(size_t)>& task, siz
   shared.Work();
   for (pthread_t t : threads) pthread_join(t, nullptr);
   return results;
-}
-
-}  // namespace
-
-std::vector<Status> RunBounded(size_t n, const std::function<Status(size_t)>& task, size_t limit) {
-  return Run(n, task, limit, true);
-}
-
-std::vector<Status> RunSideBySide(size_t n, const std::function<Status(size_t)>& task, size_t limit) {
-  return Run(n, task, limit, false);
 }
 
 }  // namespace skelda::core

@@ -15,10 +15,10 @@
 namespace skelda::core {
 namespace {
 
-TEST(RunBounded, EveryTaskOnceInOrderAndNeverMoreThanTheLimit) {
+TEST(RunSideBySide, EveryTaskOnceInOrderAndNeverMoreThanTheLimit) {
   std::atomic<int> running{0}, peak{0};
   std::vector<std::atomic<int>> runs(200);
-  auto results = RunBounded(
+  auto results = RunSideBySide(
       runs.size(),
       [&](size_t i) -> Status {
         int now = ++running;
@@ -43,15 +43,15 @@ TEST(RunBounded, EveryTaskOnceInOrderAndNeverMoreThanTheLimit) {
   EXPECT_GT(peak, 1);
 }
 
-TEST(RunBounded, NoTasksAndALimitOfZero) {
-  EXPECT_TRUE(RunBounded(0, [](size_t) -> Status { return Error("never"); }).empty());
-  auto one = RunBounded(
+TEST(RunSideBySide, NoTasksAndALimitOfZero) {
+  EXPECT_TRUE(RunSideBySide(0, [](size_t) -> Status { return Error("never"); }).empty());
+  auto one = RunSideBySide(
       3, [](size_t) -> Status { return Ok(); }, 0);
   EXPECT_EQ(one.size(), 3u);
 }
 
-// Side by side, no task waits for the first: four tasks that each wait for all four to have
-// started all finish (with the first task alone they would time out).
+// No task waits for the first: four tasks that each wait for all four to have started all
+// finish (with the first task alone they would time out).
 TEST(RunSideBySide, AllTasksRunAtOnce) {
   std::atomic<int> started{0};
   auto results = RunSideBySide(4, [&](size_t i) -> Status {
@@ -76,7 +76,7 @@ TEST(RunSideBySide, AllTasksRunAtOnce) {
   rlimit lim{room, room};
   setrlimit(RLIMIT_AS, &lim);
   std::atomic<int> ran{0};
-  auto results = RunBounded(300, [&](size_t i) -> Status {
+  auto results = RunSideBySide(300, [&](size_t i) -> Status {
     ++ran;
     if (i == 7) throw std::runtime_error("thrown");
     return Ok();
@@ -89,7 +89,7 @@ TEST(RunSideBySide, AllTasksRunAtOnce) {
 
 // Threads that cannot start leave their share to the caller; a task that throws is a failed
 // task. The process never aborts.
-TEST(RunBoundedDeathTest, ThreadsThatCannotStartAndTasksThatThrow) {
+TEST(RunSideBySideDeathTest, ThreadsThatCannotStartAndTasksThatThrow) {
   EXPECT_EXIT(RunUnderAddressLimit(), testing::ExitedWithCode(0), "ran=300 ok=299 failed=thrown");
 }
 

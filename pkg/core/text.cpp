@@ -1,7 +1,8 @@
-// Text helpers: case, trimming, hex, percent coding and Base64.
+// Text helpers: case, trimming, hex, percent coding, Base64 and durations.
 #include "core/text.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace skelda::core {
 namespace {
@@ -180,6 +181,21 @@ std::optional<std::string> Base64DecodeLenient(std::string_view text) {
     }
   }
   return out;
+}
+
+std::optional<std::chrono::milliseconds> ParseDuration(std::string_view text) {
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 9) return std::nullopt;
+  long long n = std::stoll(std::string(text.substr(0, digits)));
+  std::string_view unit = text.substr(digits);
+  long long scale = unit.empty() || unit == "s" ? 1000
+                    : unit == "ms"              ? 1
+                    : unit == "m"               ? 60000
+                    : unit == "h"               ? 3600000
+                                                : 0;
+  if (scale == 0 || n <= 0) return std::nullopt;
+  return std::chrono::milliseconds(n * scale);
 }
 
 }  // namespace skelda::core

@@ -1,7 +1,8 @@
-// Small text helpers shared by every library: ASCII case, trimming, hex digits, percent coding
-// and Base64.
+// Small text helpers shared by every library: ASCII case, trimming, hex digits, percent coding,
+// Base64 and durations.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +42,8 @@ Result<std::string> Base64Decode(std::string_view text);
 // Lenient decoding: trailing = removed, the rest decoded 6 bits at a time with leftover bits
 // dropped; nothing when a character is outside the alphabet.
 std::optional<std::string> Base64DecodeLenient(std::string_view text);
+
+// "90" (seconds), "90s", "1500ms", "10m", "1h" read as a positive duration; nothing otherwise.
+std::optional<std::chrono::milliseconds> ParseDuration(std::string_view text);
 
 }  // namespace skelda::core

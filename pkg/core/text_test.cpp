@@ -42,4 +42,29 @@ TEST(Text, Base64StrictAndLenient) {
 }
 
 }  // namespace
+TEST(Text, ParseDuration) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* text;
+    std::optional<milliseconds> d;
+  } cases[] = {
+      {"90", milliseconds(90000)},
+      {"2s", milliseconds(2000)},
+      {"150ms", milliseconds(150)},
+      {"10m", milliseconds(600000)},
+      {"1h", milliseconds(3600000)},
+      {"0", std::nullopt},
+      {"0s", std::nullopt},
+      {"-1s", std::nullopt},
+      {"1.5s", std::nullopt},
+      {"s", std::nullopt},
+      {"", std::nullopt},
+      {"10 m", std::nullopt},
+      {"1m30s", std::nullopt},
+      {"1234567890s", std::nullopt},
+      {"5d", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDuration(c.text), c.d) << c.text;
+}
+
 }  // namespace skelda::core

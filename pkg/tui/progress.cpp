@@ -21,6 +21,7 @@ ProgressLine::ProgressLine(IOStreams& io, std::string what, std::string unit, st
 
 std::string ProgressLine::Text(const std::string& what, const std::string& unit, int64_t done, int64_t total) {
   std::string s = what + ": " + std::to_string(done);
+  if (unit == "%") return s + "%";
   if (total > 0) s += " of " + std::to_string(total);
   return s + " " + unit;
 }

@@ -17,7 +17,8 @@ class ProgressLine {
  public:
   static constexpr std::chrono::milliseconds kDefaultDelay{500};
 
-  // `what` names the work ("Listing projects"), `unit` what is counted ("pages", "projects").
+  // `what` names the work ("Listing projects"), `unit` what is counted ("pages", "projects");
+  // the unit "%" shows a percentage: "<what>: <done>%".
   ProgressLine(IOStreams& io, std::string what, std::string unit, std::chrono::milliseconds delay = kDefaultDelay);
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;

@@ -34,7 +34,7 @@ def bodies(srv, method):
 def test_list_table_and_default_paging(skelda, srv):
     r = skelda("artifact", "list", "library/nginx")
     assert r.code == 0, r
-    assert sent(srv) == [("GET", ART, {"page": "1", "page_size": "10"})]
+    assert sent(srv) == [("GET", ART, {"page": "1", "page_size": "10", "with_scan_overview": "true"})]
     assert re.search(r"ID\s+Tags\s+Artifact Digest\s+Type\s+Size\s+Vulnerabilities\s+Push Time", r.out)
     cells = [re.split(r"\s{2,}", row.strip("│ ")) for row in rows(r.out)]
     assert [c[1] for c in cells] == ["1.2, latest", "1.1", "-"]
@@ -47,12 +47,29 @@ def test_list_nested_repository_with_every_flag_as_json(skelda, srv):
                "-o", "json")
     assert r.code == 0, r
     assert sent(srv) == [("GET", "/api/v2.0/projects/library/repositories/team%2Fapp/artifacts",
-                          {"page": "2", "page_size": "2", "q": "type=IMAGE", "sort": "-push_time"})]
+                          {"page": "2", "page_size": "2", "q": "type=IMAGE", "sort": "-push_time",
+                           "with_scan_overview": "true"})]
     out = json.loads(r.out)
     assert list(out) == ["Link", "XTotalCount", "Payload"] and out["XTotalCount"] == 5
     assert len(out["Payload"]) == 2 and 'rel="next"' in out["Link"]
     a = out["Payload"][0]
     assert list(a)[:2] == ["accessories", "addition_links"] and a["digest"].startswith("sha256:")
+
+
+def test_list_shows_the_scan_overviews_total_once(skelda, srv):
+    # library/nginx:latest has a finished scan with 11 findings; the others were never scanned.
+    r = skelda("artifact", "list", "library/nginx")
+    assert r.code == 0, r
+    (req,) = srv.requests()
+    assert req["headers"]["x-accept-vulnerabilities"] == (
+        "application/vnd.security.vulnerability.report; version=1.1, "
+        "application/vnd.scanner.adapter.vuln.report.harbor+json; version=1.0")
+    cells = {c[1]: c[5] for c in (re.split(r"\s{2,}", row.strip("│ ")) for row in rows(r.out))}
+    assert cells == {"1.2, latest": "11", "1.1": "0", "-": "0"}
+    # Both report types are in the answer, each the same scan: the column does not add them up.
+    r = skelda("artifact", "list", "library/nginx", "-o", "json")
+    overview = next(a for a in json.loads(r.out)["Payload"] if a.get("scan_overview"))["scan_overview"]
+    assert len(overview) == 2 and {v["summary"]["total"] for v in overview.values()} == {11}
 
 
 def test_list_yaml_keys_sorted(skelda, srv):

@@ -20,9 +20,10 @@ def slow(devserver_factory, env, home):
 CASES = [
     (["project", "list"], "Listing projects: ", "pages"),
     (["user", "list"], None, None),  # one page: too quick for a line
-    (["user", "delete", "alice", "bob"], "Deleting users: ", "of 2 users"),  # each deletion 700 ms
-    (["project", "delete", "team-a", "dev-sandbox", "--force"], "Deleting projects: ", "of 2 projects"),
-    (["project", "delete", "library", "--force"], "Deleting the repositories of library: ", "repositories"),
+    # Deletions on a terminal ask first: --yes, so the progress is all there is to see.
+    (["user", "delete", "alice", "bob", "--yes"], "Deleting users: ", "of 2 users"),  # each deletion 700 ms
+    (["project", "delete", "team-a", "dev-sandbox", "--force", "-y"], "Deleting projects: ", "of 2 projects"),
+    (["project", "delete", "library", "--force", "-y"], "Deleting the repositories of library: ", "repositories"),
 ]
 
 

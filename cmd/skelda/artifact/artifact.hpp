@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,24 @@ Status RunListArtifact(Context& ctx, const ListOptions& opts);
 // else chosen from lists), then what the command takes (a tag name, a label name).
 struct ArtifactOptions {
   std::vector<std::string> args;
+  bool yes = false;  // deletions: do not ask on a terminal
 };
 Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts);
 Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts);
-Status RunStartScan(Context& ctx, const ArtifactOptions& opts);
+
 Status RunStopScan(Context& ctx, const ArtifactOptions& opts);
+
+// `artifact scan start`: the address, and with --wait the wait for the scan's end (a poll every
+// --interval, at most --timeout in all) and the gate on its findings (--fail-on).
+struct ScanOptions {
+  std::vector<std::string> args;
+  bool wait = false;
+  std::string interval = "2s";
+  std::string timeout = "10m";
+  std::string fail_on;            // "", low, medium, high or critical (any case)
+  std::set<std::string> changed;  // the wait's flags given on the command line
+};
+Status RunStartScan(Context& ctx, const ScanOptions& opts);
 Status RunListTags(Context& ctx, const ArtifactOptions& opts);
 Status RunCreateTag(Context& ctx, const ArtifactOptions& opts);
 Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts);

@@ -44,15 +44,16 @@ TEST(ArtifactTable, Cells) {
   tagged.Digest = "sha256:0123456789abcdef0123";
   tagged.Type = "IMAGE";
   tagged.Size = 1536;
-  tagged.ScanOverview = {{"a", WithTotal(3)}, {"b", WithTotal(4)}, {"c", WithTotal(std::nullopt)}};
+  // One scan in several report types: shown once, not added up.
+  tagged.ScanOverview = {{"a", WithTotal(4)}, {"b", WithTotal(4)}, {"c", WithTotal(std::nullopt)}};
   tagged.PushTime = DateTime(sys_days{2024y / 5 / 10} + 11h);
   Artifact bare;
   bare.ID = 1;
   bare.Digest = "sha256:ab";
   const Case cases[] = {
-      {"tags joined, digest cut to 16, totals summed",
+      {"tags joined, digest cut to 16, the scan's total once",
        tagged,
-       {"12", "1.2, latest", "sha256:012345678", "IMAGE", "1.50KiB", "7", "1 hour ago"}},
+       {"12", "1.2, latest", "sha256:012345678", "IMAGE", "1.50KiB", "4", "1 hour ago"}},
       {"no tags, short digest, no scan, zero push time",
        bare,
        {"1", "-", "sha256:ab", "", "0B", "0", "106751 day ago"}},

@@ -1,6 +1,7 @@
 // `artifact delete`: one artifact; prints nothing.
 #include "cmd/skelda/artifact/artifact.hpp"
 
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
 namespace skelda::cmd::artifact {
@@ -8,6 +9,8 @@ namespace skelda::cmd::artifact {
 Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
+  if (!opts.args.empty())
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "artifact " + cmd::QuotedNames({AddressText(*address)})));
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("failed to delete an artifact", api.error());
   if (Status deleted = Logged(sdk::client::DeleteArtifact(*api, RefOf(*address)), "Failed to delete artifact",
@@ -20,7 +23,9 @@ Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
 std::unique_ptr<cli::Command> DeleteArtifactCommand() {
   auto cmd = cli::NewCommand("delete");
   cmd->Short("delete an artifact").Args(cli::ArgRule::MaximumN(1));
-  cmd->Run(RunWith(std::make_shared<ArtifactOptions>(), RunDeleteArtifact));
+  auto opts = std::make_shared<ArtifactOptions>();
+  cmd::YesFlag(*cmd, &opts->yes);
+  cmd->Run(RunWith(opts, RunDeleteArtifact));
   return cmd;
 }
 

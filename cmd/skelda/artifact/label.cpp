@@ -2,6 +2,7 @@
 #include "cmd/skelda/artifact/artifact.hpp"
 
 #include "cmd/skelda/label/labels.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
 namespace skelda::cmd::artifact {
@@ -55,7 +56,7 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() != 2) {
     auto api = ctx.Api();
     if (!api) return cmd::WrapServerMsg("failed to get artifact info", api.error());
-    auto got = sdk::client::GetArtifact(*api, RefOf(*address), true);
+    auto got = sdk::client::GetArtifact(*api, RefOf(*address), {.with_label = true});
     if (!got) return cmd::WrapServerMsg("failed to get artifact info", got.error());
     if (got->Payload.Labels.empty()) {
       *ctx.io.out << "No labels found for artifact " << AddressText(*address) << "\n" << std::flush;
@@ -65,6 +66,10 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   }
   auto id = LabelIdOf(ctx, opts.args, attached);
   if (!id) return id.error();
+  if (opts.args.size() == 2)
+    SKELDA_TRY(cmd::ConfirmDeletion(
+        ctx, opts.yes,
+        "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("failed to remove label from artifact", api.error());
   if (auto removed = sdk::client::RemoveLabel(*api, RefOf(*address), *id); !removed) {
@@ -80,7 +85,7 @@ Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
   if (!address) return address.error();
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("failed to get info of an artifact", api.error());
-  auto got = sdk::client::GetArtifact(*api, RefOf(*address), true);
+  auto got = sdk::client::GetArtifact(*api, RefOf(*address), {.with_label = true});
   if (!got) return cmd::WrapServerMsg("failed to get info of an artifact", got.error());
   const auto& labels = got->Payload.Labels;
   if (labels.empty()) {
@@ -130,7 +135,9 @@ std::unique_ptr<cli::Command> LabelCmd() {
           "  skelda artifact label delete\n\n"
           "  # Remove a label from an artifact identified by digest\n"
           "  skelda artifact label del myproject/myrepo@sha256:abcdef1234567890 qa-label");
-  del->Run(RunWith(std::make_shared<ArtifactOptions>(), RunDeleteArtifactLabel));
+  auto del_opts = std::make_shared<ArtifactOptions>();
+  cmd::YesFlag(*del, &del_opts->yes);
+  del->Run(RunWith(del_opts, RunDeleteArtifactLabel));
 
   auto list = cli::NewCommand("list");
   list->Short("Display labels attached to a specific artifact")

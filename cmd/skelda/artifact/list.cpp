@@ -16,7 +16,8 @@ Status RunListArtifact(Context& ctx, const ListOptions& opts) {
   if (!api) return Error::Wrap("failed to list artifacts", api.error());
   const ListFlags& f = opts.flags;
   auto listed = sdk::client::ListArtifacts(*api, target->project, target->repo,
-                                           {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
+                                           {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort},
+                                           {.with_scan_overview = true});
   if (!listed) return Error::Wrap("failed to list artifacts", listed.error());
   return PrintResult(ctx, *listed, [&] { return ListArtifacts(ctx.io, listed->Payload); });
 }

@@ -1,6 +1,8 @@
 // The artifact table.
 #include "cmd/skelda/artifact/list_view.hpp"
 
+#include <algorithm>
+
 #include "cmd/skelda/run/format.hpp"
 
 namespace skelda::cmd::artifact {
@@ -22,10 +24,12 @@ std::string TagsCell(const sdk::models::Artifact& a) {
   return out;
 }
 
+// The overview holds the same scan once per report type asked for, so the totals are not added
+// up: the cell shows the largest (a report without a summary counts 0).
 std::string VulnerabilitiesCell(const sdk::models::Artifact& a) {
   int64_t total = 0;
   for (const auto& [kind, report] : a.ScanOverview)
-    if (report.Summary) total += report.Summary->Total;
+    if (report.Summary) total = std::max(total, report.Summary->Total);
   return std::to_string(total);
 }
 

@@ -3,6 +3,7 @@
 
 #include "cmd/skelda/artifact/tags_create_view.hpp"
 #include "cmd/skelda/artifact/tags_list_view.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 
 namespace skelda::cmd::artifact {
 
@@ -27,6 +28,10 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   std::string tag;
   if (!opts.args.empty()) {
     tag = opts.args[1];
+    if (!tag.empty())
+      SKELDA_TRY(cmd::ConfirmDeletion(
+          ctx, opts.yes,
+          "tag " + cmd::QuotedNames({tag}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
   } else {
     auto chosen = GetTagFromUser(ctx, address->repo, address->project, address->reference);
     if (!chosen) return chosen.error();
@@ -75,7 +80,9 @@ std::unique_ptr<cli::Command> TagsCmd() {
   auto del = cli::NewCommand("delete");
   del->Short("Delete a tag of an artifact")
       .Example("skelda artifact tags delete <project>/<repository>/<reference> <tag>");
-  del->Run(RunWith(std::make_shared<ArtifactOptions>(), RunDeleteTag));
+  auto del_opts = std::make_shared<ArtifactOptions>();
+  cmd::YesFlag(*del, &del_opts->yes);
+  del->Run(RunWith(del_opts, RunDeleteTag));
 
   auto create = cli::NewCommand("create");
   create->Short("Create a tag of an artifact")

@@ -11,7 +11,7 @@ Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
   if (!address) return address.error();
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get info of an artifact", api.error());
-  auto got = sdk::client::GetArtifact(*api, RefOf(*address), false);
+  auto got = sdk::client::GetArtifact(*api, RefOf(*address), {});
   if (!got) return Error::Wrap("failed to get info of an artifact", got.error());
   return PrintResult(ctx, *got, [&] { return ListArtifacts(ctx.io, {got->Payload}); });
 }

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cmd/skelda/config_as_code/confirm.hpp"
 #include "cmd/skelda/config_as_code/plan.hpp"
 #include "cmd/skelda/config_as_code/state.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/output.hpp"
 
@@ -97,10 +97,8 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
   for (const auto& c : plan) *ctx.io.out << c.Line() << "\n";
   *ctx.io.out << std::flush;
   if (opts.dry_run) return Ok();
-  if (ctx.io.Interactive() && !opts.yes) {
-    const std::string question = "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change?" : " changes?");
-    if (!Confirm(ctx.io, question)) return Error("nothing changed", ErrorKind::kAborted);
-  }
+  const std::string question = "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change?" : " changes?");
+  SKELDA_TRY(cmd::ConfirmUnlessYes(ctx, opts.yes, question, "nothing changed"));
 
   std::vector<bool> made(plan.size(), false);
   size_t failed = 0;

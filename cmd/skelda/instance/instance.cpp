@@ -2,6 +2,7 @@
 #include "cmd/skelda/instance/instance.hpp"
 
 #include "cmd/skelda/instance/list_view.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/pick.hpp"
 #include "cmd/skelda/run/validate.hpp"
@@ -77,9 +78,11 @@ Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
     auto found = GetInstanceNameByID(ctx, opts.id);
     if (!found) return found.error();
     name = *found;
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "instance " + cmd::QuotedNames({name})));
   } else if (!opts.args.empty()) {
     name = opts.args[0];
     if (name.empty()) return Error("instance name cannot be empty");
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "instance " + cmd::QuotedNames({name})));
   } else {
     auto picked = GetInstanceFromUser(ctx);
     if (!picked) return picked.error();
@@ -140,6 +143,7 @@ std::unique_ptr<cli::Command> DeleteInstanceCommand() {
       .Example("  skelda-cli instance delete my-instance\n  skelda-cli instance delete 12345")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->Int64Flag(&opts->id, "id", 'i', -1, "ID of the instance to delete");
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->Run(RunWith(opts, RunDeleteInstance));
   return cmd;
 }

@@ -26,6 +26,7 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts);
 struct DeleteOptions {
   std::vector<std::string> args;  // none or the instance name
   int64_t id = -1;                // -1: not given
+  bool yes = false;               // do not ask on a terminal
 };
 Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts);
 

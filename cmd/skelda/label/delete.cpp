@@ -1,6 +1,7 @@
 // `label delete`: one label, by name or chosen from the list.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
 namespace skelda::cmd::label {
@@ -10,6 +11,7 @@ namespace {
 struct DeleteOptions {
   std::vector<std::string> args;  // none (chosen from the list) or the label name
   std::string scope;
+  bool yes = false;  // do not ask on a terminal
 };
 
 Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
@@ -18,6 +20,7 @@ Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
     auto found = GetLabelIdByName(ctx, opts.args[0]);
     if (!found) return cmd::WrapServerMsg("failed to get label id", found.error());
     id = *found;
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "label " + cmd::QuotedNames({opts.args[0]})));
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     // The choice is among the global labels, whatever --scope says.
@@ -42,6 +45,7 @@ std::unique_ptr<cli::Command> DeleteLabelCmd() {
   auto cmd = cli::NewCommand("delete");
   cmd->Short("delete label").Example("skelda label delete [labelname]").Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&opts->scope, "scope", 's', "g", "default(global).'p' for project labels.Query scope of the label");
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->Run(RunWith(opts, RunDeleteLabel));
   return cmd;
 }

@@ -2,11 +2,12 @@
 // side and reported together; without names, one project chosen from a list.
 #include "cmd/skelda/project/project.hpp"
 
-#include "core/escape.hpp"
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "core/fanout.hpp"
 #include "cmd/skelda/run/parse.hpp"
+#include "cmd/skelda/run/side_by_side.hpp"
+#include "core/escape.hpp"
 #include "tui/progress.hpp"
 
 namespace skelda::cmd::project {
@@ -40,7 +41,7 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
   } else {
     tui::ProgressLine progress(ctx.io, "Deleting projects", "projects");
     progress.SetTotal(static_cast<int64_t>(targets.size()));
-    results = core::RunBounded(targets.size(), [&](size_t i) -> Status {
+    results = cmd::RunSideBySide(ctx, targets.size(), [&](size_t i) -> Status {
       Status st = DeleteQuietly(ctx, targets[i], force, use_id);
       progress.Step();
       return st;
@@ -62,12 +63,44 @@ Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool for
   return Error("failed to delete " + std::to_string(failed) + " project(s)");
 }
 
+std::string Repositories(int64_t n) { return std::to_string(n) + (n == 1 ? " repository" : " repositories"); }
+
+// What the deletion of `targets` removes, for the question: with --force also how many
+// repositories each holds (left out for a project that cannot be looked up; its deletion fails).
+std::string WhatGoes(const Context& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
+  if (!force && !use_id) return cmd::NamedThings("project", "projects", targets);
+  std::vector<std::optional<int64_t>> counts;
+  if (force) {
+    auto api = ctx.Api();
+    for (const auto& target : targets) {
+      std::optional<int64_t> count;
+      if (api)
+        if (auto got = sdk::client::GetProject(*api, target, !use_id); got) count = got->Payload.RepoCount;
+      counts.push_back(count);
+    }
+  }
+  if (targets.size() == 1) {
+    std::string out = use_id ? "the project with ID " + targets[0] : "project " + cmd::QuotedNames(targets);
+    if (force) out += counts[0] ? " and its " + Repositories(*counts[0]) : " and all its repositories";
+    return out;
+  }
+  std::string out = "projects";
+  for (size_t i = 0; i < targets.size(); ++i) {
+    out += i == 0 ? " " : i + 1 == targets.size() ? " and " : ", ";
+    out += cmd::QuotedNames({targets[i]});
+    if (counts[i]) out += " (" + Repositories(*counts[i]) + ")";
+  }
+  return out + " with all their repositories";
+}
+
 }  // namespace
 
 Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
   if (!opts.project_id.empty()) {
     if (!opts.args.empty()) return Error("--project-id cannot be used with additional arguments");
     if (!cmd::IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");
+    if (cmd::AsksFirst(ctx, opts.yes))
+      SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, WhatGoes(ctx, {opts.project_id}, opts.force, true)));
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
@@ -78,6 +111,8 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
     return Ok();
   }
+  if (cmd::AsksFirst(ctx, opts.yes))
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, WhatGoes(ctx, opts.args, opts.force, false)));
   return DeleteAll(ctx, opts.args, opts.force, /*use_id=*/false);
 }
 
@@ -95,6 +130,7 @@ std::unique_ptr<cli::Command> DeleteProjectCommand() {
                 "Forcefully delete all repositories, artifacts, and policies in the project. Use with extreme "
                 "caution—this action is irreversible.")
       .StringFlag(&opts->project_id, "project-id", 0, "", "Specify project ID instead of project name");
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::EveryProject());
   cmd->Run(RunWith(opts, RunDeleteProject));
   return cmd;

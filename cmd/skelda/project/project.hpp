@@ -45,6 +45,7 @@ struct DeleteOptions {
   std::vector<std::string> args;  // project names; none: chosen from a list
   bool force = false;
   std::string project_id;
+  bool yes = false;  // do not ask on a terminal
 };
 Status RunDeleteProject(Context& ctx, const DeleteOptions& opts);
 

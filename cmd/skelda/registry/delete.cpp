@@ -5,7 +5,8 @@
 #include "core/escape.hpp"
 #include "core/log.hpp"
 #include "cmd/skelda/complete/names.hpp"
-#include "core/fanout.hpp"
+#include "cmd/skelda/run/confirm.hpp"
+#include "cmd/skelda/run/side_by_side.hpp"
 #include "tui/progress.hpp"
 
 namespace skelda::cmd::registry {
@@ -39,11 +40,12 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
     if (!id) return id.error();
     ids.push_back(*id);
   }
+  SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("registry", "registries", opts.args)));
   std::vector<Status> results;
   {
     tui::ProgressLine progress(ctx.io, "Deleting registries", "registries");
     progress.SetTotal(static_cast<int64_t>(ids.size()));
-    results = core::RunBounded(ids.size(), [&](size_t i) {
+    results = cmd::RunSideBySide(ctx, ids.size(), [&](size_t i) {
       Status st = DeleteOne(ctx, ids[i]);
       progress.Step();
       return st;
@@ -65,6 +67,7 @@ std::unique_ptr<cli::Command> DeleteRegistryCommand() {
   cmd->Short("delete registry by name or id")
       .Example("skelda registry delete [registryname]")
       .Args(cli::ArgRule::MinimumN(0));
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::EveryRegistry());
   cmd->Run(RunWith(opts, RunDeleteRegistry));
   return cmd;

@@ -39,6 +39,7 @@ Status RunViewRegistry(Context& ctx, const ViewOptions& opts);
 
 struct DeleteOptions {
   std::vector<std::string> args;  // names; none: chosen from a list
+  bool yes = false;               // do not ask on a terminal
 };
 Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts);
 

@@ -2,12 +2,16 @@
 #include "cmd/skelda/repository/repository.hpp"
 
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 
 namespace skelda::cmd::repository {
 
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
   auto target = ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
+  if (!opts.args.empty())
+    SKELDA_TRY(
+        cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target->project + "/" + target->repo})));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to delete repository", api.error());
   if (Status deleted = repository::DeleteRepository(*api, target->project, target->repo); !deleted)
@@ -20,8 +24,10 @@ std::unique_ptr<cli::Command> DeleteRepositoryCommand() {
   cmd->Short("Delete a repository")
       .Long("Delete a repository within a project in Skelda")
       .Example("  skelda repository delete [project_name]/[repository_name]");
+  auto opts = std::make_shared<RepoOptions>();
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::ProjectRepos());
-  cmd->Run(RunWith(std::make_shared<RepoOptions>(), RunDeleteRepository));
+  cmd->Run(RunWith(opts, RunDeleteRepository));
   return cmd;
 }
 

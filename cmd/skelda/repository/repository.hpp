@@ -30,6 +30,7 @@ Status RunListRepository(Context& ctx, const ListOptions& opts);
 
 struct RepoOptions {
   std::vector<std::string> args;  // none (chosen from lists) or PROJECT/REPOSITORY; only the first counts
+  bool yes = false;               // delete: do not ask on a terminal
 };
 Status RunViewRepository(Context& ctx, const RepoOptions& opts);
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts);

@@ -1,10 +1,10 @@
-// The terminal prompter: the password reader and a one-field yes/no form.
+// The terminal prompter: the password reader and the yes/no question.
 #include "cmd/skelda/run/prompter.hpp"
 
 #include <istream>
 #include <ostream>
 
-#include "tui/form.hpp"
+#include "core/text.hpp"
 #include "tui/password.hpp"
 
 namespace skelda::cmd {
@@ -26,13 +26,17 @@ Result<std::string> TerminalPrompter::Password() {
   return line;
 }
 
+// A line typed in the terminal's own line editing: the answer is only taken with Enter.
 Result<bool> TerminalPrompter::Confirm(const std::string& question) {
-  bool yes = false;
-  Status asked = tui::form::Form(tui::form::Group(tui::form::Confirm(question).Value(&yes)))
-                     .NoTerminal(question, "confirm it with a flag")
-                     .Run(io_);
-  if (!asked) return asked.error();
-  return yes;
+  *io_.out << question << " [y/N] " << std::flush;
+  std::string answer;
+  if (!std::getline(*io_.in, answer)) {
+    *io_.out << "\n" << std::flush;
+    return false;
+  }
+  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  answer = core::AsciiLower(answer);
+  return answer == "y" || answer == "yes";
 }
 
 }  // namespace skelda::cmd

@@ -14,7 +14,8 @@ class Prompter {
   // A password: typed with echo off after "Password: " on a terminal, else the first line of
   // standard input with its line end removed.
   virtual Result<std::string> Password() = 0;
-  // A yes/no question; without a terminal it fails naming `question`, and esc or ctrl+c aborts.
+  // A yes/no question: writes `question` and " [y/N] ", then reads one line; "y" or "yes" in any
+  // case is yes, anything else (or the end of the input) is no.
   virtual Result<bool> Confirm(const std::string& question) = 0;
 };
 

@@ -1,5 +1,6 @@
 // `scanner delete`: removes a registration, named or picked.
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/log.hpp"
 
@@ -8,6 +9,8 @@ namespace skelda::cmd::scanner {
 Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
+  if (!opts.args.empty())
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "scanner " + cmd::QuotedNames({opts.args[0]})));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to delete scanner", api.error());
   if (auto deleted = sdk::client::DeleteScanner(*api, *uuid); !deleted)
@@ -27,6 +30,7 @@ std::unique_ptr<cli::Command> DeleteScannerCommand() {
           " # Delete a scanner by name\n  skelda scanner delete trivy-scanner\n\n  # Interactively choose a scanner "
           "to delete\n  skelda scanner delete")
       .Args(cli::ArgRule::MaximumN(1));
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::Scanners());
   cmd->Run(RunWith(opts, RunDeleteScanner));
   return cmd;

@@ -38,6 +38,7 @@ Status RunListScanner(Context& ctx, const ListOptions& opts);
 // view, metadata, set-default and delete: none or one scanner name.
 struct NameOptions {
   std::vector<std::string> args;
+  bool yes = false;  // delete: do not ask on a terminal
 };
 Status RunViewScanner(Context& ctx, const NameOptions& opts);
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts);

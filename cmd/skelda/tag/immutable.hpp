@@ -58,6 +58,7 @@ Status RunListImmutable(Context& ctx, const ListOptions& opts);
 
 struct DeleteOptions {
   std::vector<std::string> args;
+  bool yes = false;  // accepted as by every deletion; the rule is always chosen in a list, so nothing is asked
 };
 Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts);
 

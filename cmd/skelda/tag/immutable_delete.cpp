@@ -1,6 +1,7 @@
 // `tag immutable delete`: one rule of a project, chosen from its rules.
 #include "cmd/skelda/tag/immutable.hpp"
 
+#include "cmd/skelda/run/confirm.hpp"
 
 namespace skelda::cmd::tag::immutable {
 
@@ -20,6 +21,7 @@ std::unique_ptr<cli::Command> DeleteImmutableCommand() {
   auto opts = std::make_shared<DeleteOptions>();
   auto cmd = cli::NewCommand("delete");
   cmd->Short("delete immutable rule").Args(cli::ArgRule::MaximumN(1));
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->Run(RunWith(opts, RunDeleteImmutable));
   return cmd;
 }

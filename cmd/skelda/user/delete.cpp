@@ -3,9 +3,10 @@
 #include <map>
 
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/confirm.hpp"
+#include "cmd/skelda/run/side_by_side.hpp"
 #include "cmd/skelda/user/user.hpp"
 #include "core/escape.hpp"
-#include "core/fanout.hpp"
 #include "core/log.hpp"
 #include "tui/progress.hpp"
 
@@ -56,11 +57,12 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   }
   auto ids = ResolveUserIds(ctx, opts.args);
   if (!ids) return ids.error();
+  SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("user", "users", opts.args)));
   std::vector<Status> results;
   {
     tui::ProgressLine progress(ctx.io, "Deleting users", "users");
     progress.SetTotal(static_cast<int64_t>(ids->size()));
-    results = core::RunBounded(ids->size(), [&](size_t i) {
+    results = cmd::RunSideBySide(ctx, ids->size(), [&](size_t i) {
       Status st = DeleteOne(ctx, (*ids)[i]);
       progress.Step();
       return st;
@@ -83,6 +85,7 @@ std::unique_ptr<cli::Command> UserDeleteCmd() {
   auto opts = std::make_shared<DeleteOptions>();
   auto cmd = cli::NewCommand("delete");
   cmd->Short("delete user by name or id").Args(cli::ArgRule::MinimumN(0));
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::EveryUser());
   cmd->Run(RunWith(opts, RunDeleteUser));
   return cmd;

@@ -35,6 +35,7 @@ Status RunCreateUser(Context& ctx, const CreateOptions& opts);
 
 struct DeleteOptions {
   std::vector<std::string> args;  // user names; none: chosen from a list
+  bool yes = false;               // do not ask on a terminal
 };
 Status RunDeleteUser(Context& ctx, const DeleteOptions& opts);
 

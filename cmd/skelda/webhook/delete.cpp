@@ -1,5 +1,6 @@
 // `webhook delete [webhook-name]`: by name or --webhook-id within --project, else picked.
 #include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {
@@ -8,6 +9,7 @@ struct DeleteOptions {
   std::vector<std::string> args;  // none or the webhook name
   std::string project;
   int64_t webhook_id = -1;  // -1: not given
+  bool yes = false;         // do not ask on a terminal
 };
 
 Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
@@ -26,6 +28,11 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
     auto found = GetWebhookID(ctx, project, name);
     if (!found) return Error::Wrap("failed to get webhook ID for '" + name + "'", found.error());
     id = *found;
+    SKELDA_TRY(cmd::ConfirmDeletion(
+        ctx, opts.yes, "webhook " + cmd::QuotedNames({name}) + " of project " + cmd::QuotedNames({project})));
+  } else if (id != -1) {
+    SKELDA_TRY(cmd::ConfirmDeletion(
+        ctx, opts.yes, "the webhook with ID " + std::to_string(id) + " of project " + cmd::QuotedNames({project})));
   }
   if (id == -1) {
     auto chosen = GetWebhookFromUser(ctx, project);
@@ -57,6 +64,7 @@ std::unique_ptr<cli::Command> DeleteWebhookCmd() {
   cmd->StringFlag(&opts->project, "project", 0, "", "Project name (required when providing webhook ID or name)")
       .Int64Flag(&opts->webhook_id, "webhook-id", 0, -1,
                  "Webhook ID (alternative to providing webhook name as argument)");
+  cmd::YesFlag(*cmd, &opts->yes);
   cmd->Run(RunWith(opts, RunDeleteWebhook));
   return cmd;
 }

@@ -20,18 +20,27 @@ Params ArtifactParams(const ArtifactRef& ref) {
   return RepoParams(ref.project, ref.repository).Path("reference", ref.reference);
 }
 
+// The scan overview, when asked for: its query parameter and the report types.
+Params& WithScanOverview(Params& params, const ArtifactDetails& details) {
+  if (details.with_scan_overview)
+    params.QueryBool("with_scan_overview", true).Header("X-Accept-Vulnerabilities", kAcceptVulnerabilities);
+  return params;
+}
+
 }  // namespace
 
 Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const std::string& project,
                                                      const std::string& repository, const PageQuery& params,
-                                                     const Context& ctx) {
-  return Call<ListResponse<models::Artifact>>(api, kListArtifacts, RepoParams(project, repository).Paging(params), ctx);
+                                                     const ArtifactDetails& details, const Context& ctx) {
+  Params p = RepoParams(project, repository);
+  return Call<ListResponse<models::Artifact>>(api, kListArtifacts, WithScanOverview(p.Paging(params), details), ctx);
 }
 
-Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref, bool with_label,
-                                               const Context& ctx) {
-  return Call<Response<models::Artifact>>(api, kGetArtifact, ArtifactParams(ref).QueryBool("with_label", with_label),
-                                          ctx);
+Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
+                                               const ArtifactDetails& details, const Context& ctx) {
+  Params p = ArtifactParams(ref);
+  p.QueryBool("with_label", details.with_label);
+  return Call<Response<models::Artifact>>(api, kGetArtifact, WithScanOverview(p, details), ctx);
 }
 
 Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {

@@ -210,11 +210,26 @@ struct ArtifactRef {
   std::string reference;
 };
 
+// The vulnerability report types this client reads, for the X-Accept-Vulnerabilities header; the
+// first one is the report the scan overview is read from.
+inline constexpr const char* kVulnerabilityReport = "application/vnd.security.vulnerability.report; version=1.1";
+inline constexpr const char* kAcceptVulnerabilities =
+    "application/vnd.security.vulnerability.report; version=1.1, "
+    "application/vnd.scanner.adapter.vuln.report.harbor+json; version=1.0";
+
+// What an artifact answer carries beyond the record: its labels (with_label, sent true or false
+// when one artifact is fetched), its scan overview (with_scan_overview=true and the report types
+// in X-Accept-Vulnerabilities, only when asked).
+struct ArtifactDetails {
+  bool with_label = false;
+  bool with_scan_overview = false;
+};
+
 Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const std::string& project,
                                                      const std::string& repository, const PageQuery& params = {},
-                                                     const Context& ctx = {});
-Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref, bool with_label,
-                                               const Context& ctx = {});
+                                                     const ArtifactDetails& details = {}, const Context& ctx = {});
+Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
+                                               const ArtifactDetails& details, const Context& ctx = {});
 Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx = {});
 Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx = {});
 Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx = {});

@@ -222,6 +222,12 @@ Transport::~Transport() = default;
 
 const TransportOptions& Transport::Options() const { return impl_->options; }
 
+Status Transport::PrepareTls() const {
+  auto tls = impl_->TlsContext();
+  if (!tls) return std::move(tls).error();
+  return Ok();
+}
+
 Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
   auto start = Clock::now();
   auto fail = [&](const std::string& cause) {

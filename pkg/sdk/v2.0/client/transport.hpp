@@ -81,6 +81,10 @@ class Transport {
 
   const TransportOptions& Options() const;
 
+  // Sets TLS up now (loads the library, builds its context) instead of on the first https
+  // request, so that requests started together find it ready; they meet the same outcome.
+  Status PrepareTls() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,64 @@
+// The terminal prompter's yes/no question and password line, over string streams.
+#include "cmd/skelda/run/prompter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace skelda::cmd {
+namespace {
+
+struct Streams {
+  std::istringstream in;
+  std::ostringstream out, err;
+  IOStreams io;
+  explicit Streams(std::string input) : in(std::move(input)) {
+    io.in = &in;
+    io.out = &out;
+    io.err = &err;
+  }
+};
+
+TEST(TerminalPrompterConfirm, YesOnlyForYOrYesInAnyCaseEndedByEnter) {
+  const struct {
+    const char* typed;
+    bool yes;
+  } cases[] = {
+      {"y\n", true},      {"Y\n", true}, {"yes\n", true},   {"YeS\r\n", true}, {"y", true},  // last line unended
+      {"n\n", false},     {"\n", false}, {"yess\n", false}, {" y\n", false},   {"ye\n", false},
+      {"no\ny\n", false},  // one line only: the second is not read
+      {"", false},         // end of input
+  };
+  for (const auto& c : cases) {
+    Streams s(c.typed);
+    TerminalPrompter prompter(s.io);
+    auto answer = prompter.Confirm("Delete project 'a'?");
+    ASSERT_TRUE(answer.ok()) << c.typed;
+    EXPECT_EQ(*answer, c.yes) << '"' << c.typed << '"';
+    EXPECT_TRUE(s.out.str().starts_with("Delete project 'a'? [y/N] ")) << s.out.str();
+  }
+}
+
+TEST(TerminalPrompterConfirm, EndOfInputEndsTheQuestionsLine) {
+  Streams s("");
+  TerminalPrompter prompter(s.io);
+  ASSERT_FALSE(*prompter.Confirm("Apply 2 changes?"));
+  EXPECT_EQ(s.out.str(), "Apply 2 changes? [y/N] \n");
+}
+
+TEST(TerminalPrompterPassword, FirstLineOfAPipeWithoutItsLineEnd) {
+  Streams s("s3cret\r\nnext\n");
+  TerminalPrompter prompter(s.io);
+  auto password = prompter.Password();
+  ASSERT_TRUE(password.ok());
+  EXPECT_EQ(*password, "s3cret");
+  EXPECT_EQ(s.out.str(), "");  // nothing is asked in a pipe
+
+  Streams empty("");
+  auto none = TerminalPrompter(empty.io).Password();
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().Text(), "failed to read password from stdin: no input");
+}
+
+}  // namespace
+}  // namespace skelda::cmd
