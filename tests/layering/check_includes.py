@@ -56,6 +56,44 @@ def sources():
                 if f.endswith((".cpp", ".hpp")):
                     yield os.path.join(dirpath, f)
 
+GROUPS = os.path.join(ROOT, "cmd", "skelda")
+MODULE = re.compile(r"skelda_module\((.*?)\)", re.S)
+
+
+def group_dependencies():
+    """Each command group's library declares exactly the other groups its sources include."""
+    bad = []
+    for g in sorted(os.listdir(GROUPS)):
+        lists = os.path.join(GROUPS, g, "CMakeLists.txt")
+        if g == "run" or not os.path.isfile(lists):
+            continue
+        m = MODULE.search(open(lists, encoding="utf-8").read())
+        words = m.group(1).split() if m else []
+        declared = set()
+        kind = None
+        for w in words:
+            if w in ("NAME", "DEPS", "PRIVATE_DEPS", "TEST_DEPS"):
+                kind = w
+            elif kind in ("DEPS", "PRIVATE_DEPS") and w.startswith("cmd_") and w != "cmd_run":
+                declared.add(w[len("cmd_"):])
+        used = set()
+        folder = os.path.join(GROUPS, g)
+        for f in os.listdir(folder):
+            if not f.endswith((".cpp", ".hpp")) or f.endswith("_test.cpp"):
+                continue
+            for line in open(os.path.join(folder, f), encoding="utf-8"):
+                inc = INCLUDE.match(line)
+                if inc and inc.group(1).startswith("cmd/skelda/"):
+                    other = inc.group(1).split("/")[2]
+                    if other not in (g, "run", "internal") and os.path.isdir(os.path.join(GROUPS, other)):
+                        used.add(other)
+        for other in sorted(used - declared):
+            bad.append(f"cmd/skelda/{g}/CMakeLists.txt: includes cmd/skelda/{other}/ but does not declare cmd_{other}")
+        for other in sorted(declared - used):
+            bad.append(f"cmd/skelda/{g}/CMakeLists.txt: declares cmd_{other} but includes nothing of it")
+    return bad
+
+
 def main():
     bad = []
     for path in sources():
@@ -79,6 +117,7 @@ def main():
                 allowed = ALLOWED[own] | (TEST_EXTRA if is_test else set())
                 if dep not in allowed:
                     bad.append(f"{rel}:{n}: {own} may not include {target} ({dep})")
+    bad += group_dependencies()
     for b in bad:
         print(b)
     sys.stdout.flush()
