@@ -9,6 +9,7 @@
 // of the same user (or root) can reach or monitor, and any of those may ask the service for the
 // secret themselves.
 #include "store/secret_bus.hpp"
+#include "core/text.hpp"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -189,10 +190,9 @@ class Connection {
   bool Authenticate() {
     std::string uid = std::to_string(getuid());
     std::string hex;
-    static constexpr char kHex[] = "0123456789abcdef";
     for (unsigned char c : uid) {
-      hex += kHex[c >> 4];
-      hex += kHex[c & 15];
+      hex += core::HexDigit(c >> 4, false);
+      hex += core::HexDigit(c, false);
     }
     if (!Send(std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n")) return false;
     std::string line;
@@ -314,12 +314,7 @@ class Connection {
   std::string in_;
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using core::HexValue;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "store/secret_bus.hpp"
+#include "core/text.hpp"
 
 // Types and prototypes only: nothing of libsecret is linked.
 #include <libsecret/secret.h>
@@ -37,15 +38,14 @@ std::string RuntimeDirBus() {
 }
 
 std::string EscapeValue(std::string_view v) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned char c : v) {
     if (std::isalnum(c) || std::strchr("-_/.\\*", c)) {
       out += static_cast<char>(c);
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += core::HexDigit(c >> 4, false);
+      out += core::HexDigit(c, false);
     }
   }
   return out;

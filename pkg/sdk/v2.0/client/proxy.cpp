@@ -7,29 +7,13 @@
 #include <cctype>
 
 #include "sdk/v2.0/client/client_set.hpp"
+#include "core/text.hpp"
 
 namespace skelda::sdk::client {
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string PercentDecode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
+using core::AsciiLower;
+using core::PercentDecodeLenient;
 
 // "8", "24": a prefix length of at most `max` bits written in decimal; -1 for anything else.
 int PrefixBits(std::string_view text, int max) {
@@ -46,7 +30,7 @@ int PrefixBits(std::string_view text, int max) {
 
 Result<Proxy> ParseProxy(std::string_view text) {
   if (size_t sep = text.find("://"); sep != std::string_view::npos) {
-    std::string scheme = Lower(text.substr(0, sep));
+    std::string scheme = AsciiLower(text.substr(0, sep));
     if (scheme != "http") return Error("proxy scheme " + Quote(scheme) + " is not supported");
     text = text.substr(sep + 3);
   }
@@ -56,7 +40,7 @@ Result<Proxy> ParseProxy(std::string_view text) {
     std::string_view user = text.substr(0, at);
     size_t c = user.find(':');
     std::string credentials =
-        PercentDecode(user.substr(0, c)) + ":" + (c == std::string_view::npos ? "" : PercentDecode(user.substr(c + 1)));
+        PercentDecodeLenient(user.substr(0, c)) + ":" + (c == std::string_view::npos ? "" : PercentDecodeLenient(user.substr(c + 1)));
     p.authorization = "Basic " + Base64Encode(credentials);
     text = text.substr(at + 1);
   }
@@ -85,7 +69,7 @@ bool Bypass(std::string_view no_proxy, const Target& t) {
   while (i < no_proxy.size()) {
     size_t end = no_proxy.find_first_of(", \t", i);
     if (end == std::string_view::npos) end = no_proxy.size();
-    std::string entry = Lower(no_proxy.substr(i, end - i));
+    std::string entry = AsciiLower(no_proxy.substr(i, end - i));
     i = end + 1;
     if (entry.empty()) continue;
     if (entry == "*") return true;

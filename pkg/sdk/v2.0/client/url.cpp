@@ -1,6 +1,7 @@
 // Server-address parsing, escaping and path joining for request URLs; the transport's request
 // URLs and redirect targets.
 #include "sdk/v2.0/client/url.hpp"
+#include "core/text.hpp"
 
 #include <cctype>
 #include <cstdio>
@@ -14,19 +15,14 @@ bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 std::string Percent(unsigned char c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  return {'%', kHex[c >> 4], kHex[c & 15]};
+  return {'%', core::HexDigit(c >> 4), core::HexDigit(c)};
 }
 
 Error ParseError(std::string_view text, const std::string& reason) {
   return Error("parse " + Quote(text) + ": " + reason);
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using core::AsciiLower;
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
@@ -112,7 +108,7 @@ Result<Target> ParseTarget(std::string_view url) {
   size_t sep = url.find("://");
   if (sep == std::string_view::npos) return Error("unsupported protocol scheme \"\"");
   Target t;
-  t.scheme = Lower(url.substr(0, sep));
+  t.scheme = AsciiLower(url.substr(0, sep));
   if (t.scheme != "http" && t.scheme != "https") return Error("unsupported protocol scheme " + Quote(t.scheme));
   std::string_view rest = url.substr(sep + 3);
   rest = rest.substr(0, rest.find('#'));
@@ -124,7 +120,7 @@ Result<Target> ParseTarget(std::string_view url) {
   t.authority = std::string(authority);
   auto hp = SplitHostPort(authority);
   if (!hp) return std::move(hp).error();
-  t.host = Lower(hp->first);
+  t.host = AsciiLower(hp->first);
   if (t.host.empty()) return Error("no Host in request URL");
   t.port = !hp->second.empty() ? hp->second : t.Tls() ? "443" : "80";
   t.path_query = end == std::string_view::npos ? "" : EncodeTarget(rest.substr(end));
