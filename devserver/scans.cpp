@@ -1,5 +1,6 @@
 // Chosen outcomes of vulnerability scans and their JSON and command-line forms.
 #include "devserver/scans.hpp"
+#include "core/text.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -10,21 +11,18 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using core::AsciiLower;
 
 // The severity as a report names it ("Critical"), from any case; empty when unknown.
 std::string SeverityName(const std::string& text) {
   for (const char* s : kScanSeverities)
-    if (Lower(s) == Lower(text)) return s;
+    if (AsciiLower(s) == AsciiLower(text)) return s;
   return "";
 }
 
 Status SetCount(const std::string& key, int64_t n, ScanOutcome& outcome) {
   if (n < 0) return Error("scan findings must not be negative: " + key);
-  if (Lower(key) == "fixable") {
+  if (AsciiLower(key) == "fixable") {
     outcome.fixable = n;
     if (!outcome.findings) outcome.findings.emplace();
     return Ok();
@@ -55,7 +53,7 @@ Json OutcomeJson(const ScanOutcome& o, Json j) {
 
 Result<std::string> ParseScanStatus(const std::string& text) {
   for (const char* s : {"Success", "Error", "Stopped"})
-    if (Lower(s) == Lower(text)) return std::string(s);
+    if (AsciiLower(s) == AsciiLower(text)) return std::string(s);
   return Error("a scan ends in Success, Error or Stopped, not " + text);
 }
 
