@@ -108,9 +108,31 @@ Result<SkeldaConfig> DecodeReader(const ConfigReader& reader) {
   return Decode(reader.Get(kCurrentKey), reader.Get(kCredentialsKey));
 }
 
-YAML::Node EncodeCredentials(const std::vector<Credential>& credentials) {
+bool SameCredential(const Credential& a, const Credential& b) {
+  return a.name == b.name && a.username == b.username && a.password == b.password &&
+         a.server_address == b.server_address;
+}
+
+// The credentials as a YAML list. An entry of `kept` (the file's list as read) that holds the same
+// values is written as it was, with its key order, quoting and any keys of its own; the others
+// are written anew.
+YAML::Node EncodeCredentials(const std::vector<Credential>& credentials, const YAML::Node& kept = YAML::Node()) {
+  std::vector<Credential> old;
+  std::vector<bool> used;
+  if (kept.IsDefined() && kept.IsSequence()) {
+    auto decoded = Decode(YAML::Node(), kept);
+    if (decoded.ok() && decoded->credentials.size() == kept.size()) old = std::move(decoded->credentials);
+  }
+  used.resize(old.size());
   YAML::Node list(YAML::NodeType::Sequence);
   for (const Credential& c : credentials) {
+    size_t i = 0;
+    while (i < old.size() && (used[i] || !SameCredential(old[i], c))) ++i;
+    if (i < old.size()) {
+      used[i] = true;
+      list.push_back(kept[i]);
+      continue;
+    }
     YAML::Node m(YAML::NodeType::Map);
     m["name"] = TextNode(c.name);
     m["username"] = TextNode(c.username);
@@ -122,7 +144,7 @@ YAML::Node EncodeCredentials(const std::vector<Credential>& credentials) {
 }
 
 void SetRecord(ConfigReader& reader, const std::string& current, const std::vector<Credential>& credentials) {
-  reader.Set(kCredentialsKey, EncodeCredentials(credentials));
+  reader.Set(kCredentialsKey, EncodeCredentials(credentials, reader.Get(kCredentialsKey)));
   reader.SetString(kCurrentKey, current);
 }
 
