@@ -113,31 +113,33 @@ bool SameCredential(const Credential& a, const Credential& b) {
          a.server_address == b.server_address;
 }
 
-// The credentials as a YAML list. An entry of `kept` (the file's list as read) that holds the same
-// values is written as it was, with its key order, quoting and any keys of its own; the others
-// are written anew.
+// The credentials as a YAML list, each entry's fields in one order. An entry of `kept` (the
+// file's list as read) that holds the same values keeps its other keys, after the fields.
 YAML::Node EncodeCredentials(const std::vector<Credential>& credentials, const YAML::Node& kept = YAML::Node()) {
   std::vector<Credential> old;
-  std::vector<bool> used;
   if (kept.IsDefined() && kept.IsSequence()) {
     auto decoded = Decode(YAML::Node(), kept);
     if (decoded.ok() && decoded->credentials.size() == kept.size()) old = std::move(decoded->credentials);
   }
-  used.resize(old.size());
+  std::vector<bool> used(old.size());
   YAML::Node list(YAML::NodeType::Sequence);
   for (const Credential& c : credentials) {
-    size_t i = 0;
-    while (i < old.size() && (used[i] || !SameCredential(old[i], c))) ++i;
-    if (i < old.size()) {
-      used[i] = true;
-      list.push_back(kept[i]);
-      continue;
-    }
     YAML::Node m(YAML::NodeType::Map);
     m["name"] = TextNode(c.name);
     m["username"] = TextNode(c.username);
     m["password"] = TextNode(c.password);
     m["serveraddress"] = TextNode(c.server_address);
+    size_t i = 0;
+    while (i < old.size() && (used[i] || !SameCredential(old[i], c))) ++i;
+    if (i < old.size()) {
+      used[i] = true;
+      for (const auto& kv : kept[i]) {
+        if (!kv.first.IsScalar()) continue;
+        const std::string key = core::AsciiLower(kv.first.Scalar());
+        if (key != "name" && key != "username" && key != "password" && key != "serveraddress")
+          m[kv.first.Scalar()] = kv.second;
+      }
+    }
     list.push_back(m);
   }
   return list;

@@ -19,16 +19,15 @@ def cfg_path(home):
 
 
 def write_config(home, creds, current, extra=""):
-    """A configuration in the form the client writes it (sorted keys), `extra` lines at the top."""
+    """A configuration in the form the client writes it, `extra` lines at the top."""
     path = cfg_path(home)
     path.parent.mkdir(parents=True, exist_ok=True)
     text = extra + "credentials:\n"
     for name, user, password, server, *more in creds:
-        text += f"  - name: {name}\n"
+        text += (f"  - name: {name}\n    username: {user}\n"
+                 f"    password: {encrypt_password(KEY, password)}\n    serveraddress: {server}\n")
         for line in more:
             text += f"    {line}\n"
-        text += (f"    password: {encrypt_password(KEY, password)}\n"
-                 f"    serveraddress: {server}\n    username: {user}\n")
     text += f'current-credential-name: {current or chr(34) * 2}\n'
     path.write_text(text)
     data = home / ".local" / "share" / "skelda-cli"
