@@ -35,6 +35,7 @@ namespace {
 struct Globals {
   std::string output;
   std::string cfg_file;
+  std::string context;
   bool verbose = false;
 };
 
@@ -68,6 +69,8 @@ Status PreRun(cli::Invocation& inv) {
   config.SetFlagValue("config", g.cfg_file, config_set);
   config.Init(g.cfg_file, config_set);
   ConfigureLogger(g.verbose);
+  // The client is built later, on the first request, from the credential chosen here.
+  if (inv.Changed("context")) UseContext(g.context);
   log::Debug("running {}", inv.cmd.CommandPath());
   // A format no result can be printed in is refused before the command asks or changes anything
   // (the flag, or the configuration file's default). Help and the completion scripts print no
@@ -93,7 +96,16 @@ std::unique_ptr<cli::Command> RootCmd() {
       .FlagCompletions("output-format", {"json", "yaml"})
       .PersistentStringFlag(&g.cfg_file, "config", 'c', "",
                             "config file (default is $HOME/.config/skelda-cli/config.yaml)")
+      .PersistentStringFlag(&g.context, "context", 0, "",
+                            "name of the stored credential to use for this command (default: $SKELDA_CONTEXT, "
+                            "else the current credential)")
       .PersistentBoolFlag(&g.verbose, "verbose", 'v', false, "verbose output");
+  root->Version(
+      [](cli::Invocation& inv) -> Status {
+        PrintVersion(*inv.io.out, version::Current());
+        return Ok();
+      },
+      "print the version of Skelda CLI, as the version command does");
   root->AddGroup("core", "Core:")
       .AddGroup("access", "Access:")
       .AddGroup("system", "System:")
@@ -120,6 +132,7 @@ std::unique_ptr<cli::Command> RootCmd() {
       {"export", config_as_code::ExportCmd, "core"},
       {"apply", config_as_code::ApplyCmd, "core"},
       {"login", LoginCommand, "access"},
+      {"logout", LogoutCommand, "access"},
       {"user", user::User, "access"},
       {"context", context::Context, "system"},
       {"health", HealthCmd, "system"},

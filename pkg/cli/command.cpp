@@ -162,6 +162,10 @@ Command& Command::Group(std::string id) { group_ = std::move(id); return *this; 
 Command& Command::Args(ArgRule rule) { args_ = rule; return *this; }
 Command& Command::Run(RunFn fn) { run_ = std::move(fn); return *this; }
 Command& Command::PersistentPreRun(RunFn fn) { pre_run_ = std::move(fn); return *this; }
+Command& Command::Version(RunFn fn, std::string usage) {
+  version_ = std::move(fn);
+  return BoolFlag(&version_given_, "version", 0, false, std::move(usage));
+}
 Command& Command::Hidden(bool hidden) { hidden_ = hidden; return *this; }
 
 Command& Command::FormatFailure(std::string words, bool own_check) {

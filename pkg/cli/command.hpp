@@ -94,6 +94,9 @@ class Command {
   // The command's own words for a refused output format ("{}" stands for the format), which the
   // pre-run check wraps its message in; `own_check` leaves the check to the command itself.
   Command& FormatFailure(std::string words, bool own_check = false);
+  // Declares `--version` on this command: given, `fn` runs in place of the command (no pre-run
+  // step, no argument rule), as `--help` shows help in its place.
+  Command& Version(RunFn fn, std::string usage);
 
   // Help groups of the subcommands, listed in help in the order they are added.
   Command& AddGroup(std::string id, std::string title);
@@ -146,6 +149,7 @@ class Command {
   const ArgRule& ArgsRule() const { return args_; }
   const RunFn& RunFunction() const { return run_; }
   const RunFn& PreRunFunction() const { return pre_run_; }
+  const RunFn& VersionFunction() const { return version_; }
   const ArgCompleteFn& ArgCompleter() const { return arg_complete_; }
   Command* Parent() const { return parent_; }
   // Every child, built ones and lazy ones (which this builds).
@@ -172,6 +176,8 @@ class Command {
   ArgRule args_ = ArgRule::Any();
   RunFn run_;
   RunFn pre_run_;
+  RunFn version_;
+  bool version_given_ = false;
   ArgCompleteFn arg_complete_;
   bool hidden_ = false;
   std::string format_failure_;

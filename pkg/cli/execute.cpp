@@ -201,6 +201,10 @@ Status Run(Command& root, std::vector<std::string> args, IOStreams& io, bool* sh
   }
   auto parsed = ParseFlags(*cmd, args);
   if (!parsed.ok()) return parsed.error();
+  if (!parsed->help && cmd->VersionFunction() && cmd->Changed("version")) {
+    Invocation inv{*cmd, std::move(parsed->positionals), io};
+    return cmd->VersionFunction()(inv);
+  }
   if (parsed->help || !cmd->Runnable()) {
     *io.out << HelpText(*cmd);
     return Ok();

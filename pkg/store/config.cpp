@@ -113,7 +113,20 @@ Result<SkeldaConfig> DecodeReader(const ConfigReader& reader) {
   return Decode(reader.Get(kCurrentKey), reader.Get(kCredentialsKey));
 }
 
-YAML::Node EncodeCredentials(const std::vector<Credential>& credentials) {
+bool SameCredential(const Credential& a, const Credential& b) {
+  return a.name == b.name && a.username == b.username && a.password == b.password &&
+         a.server_address == b.server_address;
+}
+
+// The credentials as a YAML list, each entry's fields in one order. An entry of `kept` (the
+// file's list as read) that holds the same values keeps its other keys, after the fields.
+YAML::Node EncodeCredentials(const std::vector<Credential>& credentials, const YAML::Node& kept = YAML::Node()) {
+  std::vector<Credential> old;
+  if (kept.IsDefined() && kept.IsSequence()) {
+    auto decoded = Decode(YAML::Node(), kept);
+    if (decoded.ok() && decoded->credentials.size() == kept.size()) old = std::move(decoded->credentials);
+  }
+  std::vector<bool> used(old.size());
   YAML::Node list(YAML::NodeType::Sequence);
   for (const Credential& c : credentials) {
     YAML::Node m(YAML::NodeType::Map);
@@ -121,13 +134,24 @@ YAML::Node EncodeCredentials(const std::vector<Credential>& credentials) {
     m["username"] = TextNode(c.username);
     m["password"] = TextNode(c.password);
     m["serveraddress"] = TextNode(c.server_address);
+    size_t i = 0;
+    while (i < old.size() && (used[i] || !SameCredential(old[i], c))) ++i;
+    if (i < old.size()) {
+      used[i] = true;
+      for (const auto& kv : kept[i]) {
+        if (!kv.first.IsScalar()) continue;
+        const std::string key = core::AsciiLower(kv.first.Scalar());
+        if (key != "name" && key != "username" && key != "password" && key != "serveraddress")
+          m[kv.first.Scalar()] = kv.second;
+      }
+    }
     list.push_back(m);
   }
   return list;
 }
 
 void SetRecord(ConfigReader& reader, const std::string& current, const std::vector<Credential>& credentials) {
-  reader.Set(kCredentialsKey, EncodeCredentials(credentials));
+  reader.Set(kCredentialsKey, EncodeCredentials(credentials, reader.Get(kCredentialsKey)));
   reader.SetString(kCurrentKey, current);
 }
 

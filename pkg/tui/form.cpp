@@ -430,7 +430,8 @@ void Form::Start() {
     done_ = true;
     return;
   }
-  Focus(g, 0);
+  const int fields = static_cast<int>(groups_[static_cast<std::size_t>(g)].Fields().size());
+  Focus(g, start_field_ > 0 && start_field_ < fields ? start_field_ : 0);
 }
 
 void Form::Next() {

@@ -361,6 +361,13 @@ class Form {
     return *this;
   }
 
+  // The field the form starts on (a field of the first page; by default its first field), e.g.
+  // the first one the command line left empty.
+  Form& StartAt(int field) {
+    start_field_ = field;
+    return *this;
+  }
+
   // Shows the form below the cursor until it is submitted or left. Without a terminal it fails at
   // once (IOStreams::NeedTerminal) and draws nothing.
   Status Run(IOStreams& io);
@@ -385,6 +392,7 @@ class Form {
   std::string what_ = "the form's values", pass_ = "pass them as flags";
   int group_ = -1;
   int field_ = 0;
+  int start_field_ = 0;
   bool done_ = false;
   bool aborted_ = false;
 };

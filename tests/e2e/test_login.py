@@ -199,8 +199,7 @@ def pty_login(env):
 def test_form_blank_name_stores_the_default_name(pty_login, home, devserver):
     t = pty_login(devserver.url)
     t.wait_for("User Name")
-    assert devserver.url in t.text()  # the server field is filled in
-    t.press("enter")
+    assert devserver.url in t.text()  # the server field is filled in, focus is on the next one
     t.type("admin")
     t.press("enter")
     t.type(PASSWORD)
@@ -230,11 +229,9 @@ def test_form_validation_blocks_until_fixed(pty_login, home, devserver):
     t.press("enter")
     t.type("admin")
     t.press("enter")
-    t.type("short")
     t.press("enter")
-    t.wait_for("the password length must be at least 8 characters")
+    t.wait_for("password cannot be empty")
     assert api_requests(devserver) == []
-    t.press(*["backspace"] * 5)
     t.type(PASSWORD)
     t.press("enter")
     t.type("mine")

@@ -1,21 +1,28 @@
 // The context picker.
 #include "cmd/skelda/context/context_picker.hpp"
 
-#include <vector>
-
-#include "store/config.hpp"
 #include "cmd/skelda/context/switch_view.hpp"
+#include "cmd/skelda/run/pick.hpp"
+#include "store/config.hpp"
+#include "tui/selection.hpp"
 
 namespace skelda::cmd::context {
 
 Result<std::string> GetActiveContextFromUser(cmd::Context& ctx) {
-  SKELDA_TRY(ctx.io.NeedTerminal("the context", "pass the context name as an argument"));
-  auto config = ctx.config.Current();
-  if (!config.ok()) return config.error();
-  std::vector<cmd::context::ContextListView> rows;
-  rows.reserve(config->credentials.size());
-  for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
-  return cmd::context::ContextList(ctx.io, rows, config->current_credential_name);
+  // Leaving, an empty choice and a list that cannot run keep the selection's own errors.
+  static constexpr PickSpec kSpec{.what = "the context",
+                                  .pass = "pass the context name as an argument",
+                                  .title = "Context",
+                                  .none_chosen = kNoContextSelected,
+                                  .aborted = tui::selection::kErrUserAborted};
+  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+    auto config = ctx.config.Current();
+    if (!config.ok()) return config.error();
+    std::vector<ContextListView> rows;
+    rows.reserve(config->credentials.size());
+    for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
+    return ContextRecords(rows, config->current_credential_name);
+  });
 }
 
 }  // namespace skelda::cmd::context

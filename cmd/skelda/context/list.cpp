@@ -5,7 +5,6 @@
 #include "cmd/skelda/context/context.hpp"
 #include "store/config.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "cmd/skelda/run/output.hpp"
 
 namespace skelda::cmd::context {
 
@@ -30,15 +29,13 @@ Status RunListContexts(cmd::Context& ctx, const ContextArgs&) {
   auto config = ctx.config.Current();
   if (!config.ok())
     return Error::WrapText("failed to get config:  " + cmd::ParseSkeldaErrorMsg(config.error()), config.error());
-  if (ctx.format.empty()) {
+  auto draw = [&] {
     std::vector<cmd::context::ContextListView> rows;
     rows.reserve(config->credentials.size());
     for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
     return cmd::context::ListContexts(ctx.io, rows, config->current_credential_name);
-  }
-  if (auto printed = cmd::PrintFormat(ConfigJson(*config), ctx.format, ctx.io); !printed.ok())
-    return Error::WrapText("Failed to print config:  " + printed.error().Text(), printed.error());
-  return Ok();
+  };
+  return PrintResult(ctx, ConfigJson(*config), draw, "Failed to print config:  ");
 }
 
 }  // namespace skelda::cmd::context

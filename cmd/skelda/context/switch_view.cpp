@@ -1,22 +1,12 @@
-// The context selection list.
+// The context selection list's records.
 #include "cmd/skelda/context/switch_view.hpp"
-
-#include "tui/choice.hpp"
 
 namespace skelda::cmd::context {
 
-std::vector<std::string> ContextLabels(const std::vector<ContextListView>& contexts, const std::string& current) {
-  std::vector<std::string> labels;
-  labels.reserve(contexts.size());
-  for (const auto& c : contexts) labels.push_back((c.name == current ? "* " : "  ") + c.name);
-  return labels;
-}
-
-Result<std::string> ContextList(IOStreams& io, const std::vector<ContextListView>& contexts,
-                                const std::string& current) {
-  auto label = tui::selection::RunReturnedResult(io, ContextLabels(contexts, current), "Context", kNoContextSelected);
-  if (!label.ok()) return label.error();
-  return label->substr(2);  // the marker in front of the name
+PickRecords<std::string> ContextRecords(const std::vector<ContextListView>& contexts, const std::string& current) {
+  return PickRecordsOf<std::string>(contexts, [&](const ContextListView& c) {
+    return std::pair<std::string, std::string>((c.name == current ? "* " : "  ") + c.name, c.name);
+  });
 }
 
 }  // namespace skelda::cmd::context

@@ -76,6 +76,10 @@ Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
   if (!config.ok()) return config.error();
   if (opts.current) {
     if (!args.empty()) return Error("cannot specify both <item> and --current");
+    // --current removes the current credential, never the one --name names.
+    if (!opts.name.empty())
+      return Error("cannot specify both --name and --current; to remove the credential " + opts.name +
+                   ", use skelda logout " + opts.name);
     std::string former;
     bool removed = false;
     SKELDA_TRY(Apply(

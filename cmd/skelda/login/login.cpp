@@ -6,7 +6,6 @@
 
 #include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "cmd/skelda/run/validate.hpp"
 #include "core/escape.hpp"
 #include "core/log.hpp"
 #include "sdk/v2.0/user.hpp"
@@ -52,12 +51,9 @@ Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
 Status RunLogin(Context& ctx, const std::string& server, const std::string& username, const std::string& password,
                 const std::string& name) {
   IOStreams& io = ctx.io;
-  const std::string address = store::FormatUrl(server);
-  if (HasUserInfo(address))
-    return Error(
-        "invalid server URL: the address must not hold a user name or password; give them with --username and "
-        "--password-stdin");
-  if (auto valid = cmd::ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
+  auto checked = cmd::ServerAddress(server);
+  if (!checked) return std::move(checked).error();
+  const std::string address = std::move(*checked);
   if (password.size() > kMaxPasswordBytes)
     return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 

@@ -22,6 +22,12 @@ struct LoginOptions {
 };
 
 std::unique_ptr<cli::Command> LoginCommand();
+std::unique_ptr<cli::Command> LogoutCommand();
+
+// `logout [name]`: removes the stored credential `name` (empty: the current one) and clears
+// current-credential-name when it named that one. An unknown name, or no current one, is an
+// error and leaves the file as it was.
+Status RunLogout(Context& ctx, const std::string& name);
 
 // The command body: server from the argument, the password from the context's prompter when
 // --password-stdin asks for it (echo off on a terminal, else the first line of standard input),

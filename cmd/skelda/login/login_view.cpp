@@ -23,6 +23,22 @@ Status CheckUsername(const std::string& s) {
   return Ok();
 }
 
+// The password of an existing account: the server judges it, so it must only be non-empty (the
+// strength rule is for choosing a new one).
+Status CheckPassword(const std::string& s) {
+  if (s.empty()) return Error("password cannot be empty");
+  return Ok();
+}
+
+// The first of server, user name and password that the command line left empty; the name of
+// the credential when all three are given.
+int FirstEmptyField(const LoginView& view) {
+  if (view.Server.empty()) return 0;
+  if (view.Username.empty()) return 1;
+  if (view.Password.empty()) return 2;
+  return 3;
+}
+
 }  // namespace
 
 std::string CredentialName(const LoginView& view) {
@@ -38,15 +54,14 @@ form::Form NewLoginForm(LoginView& view) {
                             .Value(&view.Server)
                             .Validate(CheckServer),
                         form::Input("User Name").Value(&view.Username).Validate(CheckUsername),
-                        form::Input("Password").Masked().Value(&view.Password).Validate([](const std::string& s) {
-                          return cmd::ValidatePassword(s);
-                        }),
+                        form::Input("Password").Masked().Value(&view.Password).Validate(CheckPassword),
                         form::Input("Name of Credential")
                             .Description("Name of credential to be stored in the skelda config file.")
                             .Value(&view.Name)
                             .PlaceholderFunc(default_name)
                             .SuggestionFunc(default_name)))
-      .NoTerminal("the login details", "pass the server address, --username and --password-stdin");
+      .NoTerminal("the login details", "pass the server address, --username and --password-stdin")
+      .StartAt(FirstEmptyField(view));
 }
 
 Status CreateView(IOStreams& io, LoginView& view) {

@@ -38,10 +38,7 @@ TEST(LoginForm, FieldValidationMessages) {
       {"https://", "", "", 0, "URL must contain a valid host"},
       {"127.0.0.1:8080", " ", "", 1, "username cannot be empty or only spaces"},
       {"r.example.com", "a,b", "", 1, "please enter correct username format"},
-      {"r.example.com", "admin", "  ", 2, "password cannot be empty or only spaces"},
-      {"r.example.com", "admin", "short1A", 2,
-       "worong! the password length must be at least 8 characters and at most 256 characters"},
-      {"r.example.com", "admin", "nouppercase1", 2, "worong! the password doesn't have an upppercase letter"},
+      {"r.example.com", "admin", "", 2, "password cannot be empty"},
   };
   for (const auto& c : cases) {
     LoginView view;
@@ -54,12 +51,44 @@ TEST(LoginForm, FieldValidationMessages) {
   }
 }
 
+// The password of an existing account is the server's to judge: any non-empty one passes,
+// weak or blank-looking ones too.
+TEST(LoginForm, AnyNonEmptyPasswordPasses) {
+  for (const char* password : {"simplepass", "short", "  ", "nouppercase1"}) {
+    LoginView view;
+    auto f = NewLoginForm(view);
+    f.Start();
+    Type(f, std::string("r.example.com\radmin\r") + password + "\r");
+    EXPECT_EQ(f.CurrentField(), 3) << password << "\n" << f.View();
+    EXPECT_EQ(view.Password, password);
+  }
+}
+
+// Focus starts on the first field the command line left empty.
+TEST(LoginForm, StartsOnTheFirstEmptyField) {
+  struct Case {
+    LoginView view;
+    int start;
+  } cases[] = {
+      {{}, 0},
+      {{.Server = "r.example.com"}, 1},
+      {{.Server = "r.example.com", .Username = "admin"}, 2},
+      {{.Username = "admin"}, 0},
+      {{.Server = "r.example.com", .Password = "pw"}, 1},
+  };
+  for (auto& c : cases) {
+    auto f = NewLoginForm(c.view);
+    f.Start();
+    EXPECT_EQ(f.CurrentField(), c.start) << c.view.Server << "/" << c.view.Username;
+  }
+}
+
 TEST(LoginForm, BlankNameBecomesDefaultAndPasswordIsMasked) {
   LoginView view;
   view.Server = "https://r.example.com:8443";  // pre-filled from the command line
   auto f = NewLoginForm(view);
   f.Start();
-  Type(f, "\radmin\rSecret123\r");
+  Type(f, "admin\rSecret123\r");
   ASSERT_EQ(f.CurrentField(), 3);
   const std::string screen = Plain(f.View());
   EXPECT_EQ(screen.find("Secret123"), std::string::npos);

@@ -2,10 +2,12 @@
 // clients for a named credential or for an address and login given directly.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/result.hpp"
 #include "sdk/v2.0/client/client_set.hpp"
@@ -17,8 +19,33 @@ using ApiClient = sdk::client::SkeldaAPI;
 using ClientPtr = std::shared_ptr<const ApiClient>;
 
 // The process-wide client. Built on the first call; every later call returns the same client,
-// or the same error when the build failed.
+// or the same error when the build failed. Its login is, in this order: the environment's
+// (SKELDA_SERVER and SKELDA_USERNAME both set, see LoginFromEnvironment), the stored credential
+// named by --context (UseContext) or else SKELDA_CONTEXT, or the current credential.
 Result<ClientPtr> GetClient();
+
+// The stored credential the process's client uses instead of the current one (the root's
+// --context flag); empty: SKELDA_CONTEXT, else the current credential. Set before the first
+// GetClient.
+void UseContext(std::string name);
+
+// An address and login given directly, not stored.
+struct DirectLogin {
+  std::string address;  // as ServerAddress makes it
+  std::string username;
+  std::string password;
+};
+
+// The environment's login when SKELDA_SERVER and SKELDA_USERNAME are both set (nullopt when
+// not): the password from SKELDA_PASSWORD or, when that is unset or empty, the first line of the
+// file SKELDA_PASSWORD_FILE names. No password, an unreadable file or an address that `login`
+// would refuse is an error. `getenv` reads one variable (nullptr: unset).
+Result<std::optional<DirectLogin>> LoginFromEnvironment(const std::function<const char*(const char*)>& getenv);
+
+// A server address as `login` takes it: "https://" in front when it has no scheme, outer
+// slashes removed; an address holding a user name or password, a "." or ".." path segment or
+// no valid host is refused.
+Result<std::string> ServerAddress(std::string_view server);
 
 struct ClientContext {
   sdk::client::Context ctx;  // background: no deadline, no cancellation

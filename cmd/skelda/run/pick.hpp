@@ -24,7 +24,7 @@ struct PickSpec {
   const char* none_listed = nullptr;    // the error for an empty listing; nullptr shows the empty list
   ErrorKind none_listed_kind = ErrorKind::kOther;
   // Lists whose leaving is told apart from choosing nothing: quitting gives `aborted`, a list
-  // that cannot run "<failed>: <error>".
+  // that cannot run "<failed>: <error>" (nullptr: the list's own error, as is choosing nothing).
   const char* aborted = nullptr;
   const char* failed = nullptr;
 };
@@ -43,6 +43,7 @@ Result<V> Pick(IOStreams& io, const PickSpec& spec, List&& list) {
     auto chosen = tui::selection::RunReturnedResult(io, *records, spec.title, spec.none_chosen);
     if (chosen) return chosen;
     if (chosen.error().Is(ErrorKind::kAborted)) return Error(spec.aborted, ErrorKind::kAborted);
+    if (!spec.failed) return chosen.error();
     return Error::Wrap(spec.failed, chosen.error());
   }
   auto chosen = tui::selection::ChooseValue(io, *records, spec.title);

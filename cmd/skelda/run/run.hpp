@@ -59,13 +59,15 @@ cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, co
 }
 
 // With -o json|yaml the payload in that format, else the table `draw` shows (a Status). A
-// failure to print in a format is wrapped in the command's own words `wrap`, when it has them.
+// failure to print in a format is wrapped in the command's own words `wrap`, when it has them:
+// "<wrap>: <message>", or "<wrap><message>" when `wrap` ends in a blank (its own separator).
 template <typename T, typename Draw>
 Status PrintResult(Context& ctx, const T& payload, Draw&& draw, std::string_view wrap = {}) {
   if (ctx.format.empty()) return std::forward<Draw>(draw)();
   Status printed = cmd::PrintFormat(payload, ctx.format, ctx.io);
-  if (!printed && !wrap.empty()) return Error::Wrap(std::string(wrap), printed.error());
-  return printed;
+  if (printed || wrap.empty()) return printed;
+  if (wrap.back() == ' ') return Error::WrapText(std::string(wrap) + printed.error().Text(), printed.error());
+  return Error::Wrap(std::string(wrap), printed.error());
 }
 
 }  // namespace skelda::cmd
