@@ -148,3 +148,27 @@ def test_failures_give_no_names_and_no_output(srv, env, home, bash_script, how):
                        timeout=30, stdin=subprocess.DEVNULL)
     assert (p.returncode, p.stdout, p.stderr) == (0, "", "")
     assert cache_files(home) == []
+
+
+def test_a_change_made_by_this_client_shows_on_the_next_tab(skelda, srv, env, home, bash_script):
+    assert "fresh-two" not in bash_complete(env, bash_script, ["project", "view", ""])  # cached now
+    r = skelda("project", "create", "fresh-two", "--storage-limit", "-1")
+    assert r.code == 0, r
+    assert "fresh-two" in bash_complete(env, bash_script, ["project", "view", ""])
+    assert "nginx" in " ".join(bash_complete(env, bash_script, ["artifact", "list", "library/"]))
+    r = skelda("project", "delete", "fresh-two")
+    assert r.code == 0, r
+    assert "fresh-two" not in bash_complete(env, bash_script, ["project", "view", ""])
+    # Another project's cached repositories stay: only what the change touched is dropped.
+    assert any("library" in f.name for f in cache_files(home) if "repositories" in f.name)
+
+
+def test_a_server_that_does_not_answer_offers_nothing_within_the_deadline(srv, env, home):
+    srv.fault("/api/v2.0/projects", delay_ms=8000)
+    start = time.monotonic()
+    p = subprocess.run([BIN, "__complete", "project", "view", ""], env=env, capture_output=True, text=True,
+                       timeout=30, stdin=subprocess.DEVNULL)
+    took = time.monotonic() - start
+    assert (p.returncode, p.stdout) == (0, "")
+    assert took < 4, took
+    assert cache_files(home) == []

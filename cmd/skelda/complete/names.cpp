@@ -20,6 +20,7 @@
 #include "core/text.hpp"
 #include "store/atomic_file.hpp"
 #include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/run/completion_cache.hpp"
 #include "store/keyring.hpp"
 #include "store/paths.hpp"
 
@@ -38,11 +39,6 @@ Result<std::string> ReadWhole(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// File-name-safe and unambiguous: bytes other than letters, digits, '.', '-' and '_' as %XX.
-std::string Encode(std::string_view s) {
-  return core::PercentEncode(s, [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 // A secret store that only reads: the encryption key is never generated here.
@@ -163,22 +159,12 @@ Result<store::SkeldaConfig> ReadConfigOnly() {
   return config.Current();
 }
 
-Result<std::string> CacheDir(const store::Credential& login) {
-  std::string base = Env("XDG_CACHE_HOME");
-  if (base.empty() || base[0] != '/') {
-    auto home = store::HomeDir();
-    if (!home) return home.error();
-    base = store::JoinPath(*home, ".cache");
-  }
-  return store::JoinPath(base, "skelda-cli/completion/" + Encode(login.username + "@" + login.server_address));
-}
-
 std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch) {
   auto login = CurrentLogin();
   if (!login) return {};
-  auto dir = CacheDir(*login);
+  auto dir = cmd::CompletionCacheDir(login->username, login->server_address);
   if (!dir) return {};
-  const std::string path = store::JoinPath(*dir, Encode(key));
+  const std::string path = cmd::CompletionCacheFile(*dir, key);
   if (auto cached = ReadFresh(path)) return *cached;
 
   const store::Credential credential = *login;

@@ -7,6 +7,7 @@
 
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/validate.hpp"
+#include "cmd/skelda/run/completion_cache.hpp"
 
 #include "core/log.hpp"
 #include "store/chosen_keyring.hpp"
@@ -138,7 +139,13 @@ Result<ClientPtr> ClientForCredential(const store::Credential& credential, store
                                secrets.Source() + "); the password was saved with another key or is damaged: " +
                                store::kOtherKeyRemedy,
                            password.error());
-  auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt});
+  // A change this client makes drops the completion names it may have made stale, so the next
+  // Tab shows it.
+  auto forget = [username = credential.username, server = credential.server_address](std::string_view method,
+                                                                                      std::string_view path) {
+    if (auto dir = CompletionCacheDir(username, server)) ForgetChangedNames(*dir, method, path);
+  };
+  auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
   if (!set) return std::move(set).error();
   return set->V2;
 }

@@ -16,7 +16,7 @@ Result<ClientSet> NewClientSet(const ClientSetConfig& config) {
   auto transport = std::make_shared<const Transport>(
       config.TransportSettings ? *config.TransportSettings : TransportOptions::FromEnvironment());
   std::string auth = "Basic " + Base64Encode(config.Username + ":" + config.Password);
-  return ClientSet{std::make_shared<const SkeldaAPI>(url.scheme, url.host, url.path, std::move(auth), transport)};
+  return ClientSet{std::make_shared<const SkeldaAPI>(url.scheme, url.host, url.path, std::move(auth), transport, config.OnChange)};
 }
 
 }  // namespace skelda::sdk::client

@@ -18,6 +18,7 @@ struct ClientSetConfig {
   std::string Password;  // plain text, in memory only
   // Transport settings; taken from the environment when not given.
   std::optional<TransportOptions> TransportSettings;
+  ChangeObserver OnChange;  // told of every change the server accepted; may be empty
 };
 
 struct ClientSet {

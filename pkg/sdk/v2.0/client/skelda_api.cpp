@@ -52,12 +52,13 @@ std::string_view StatusName(int status) {
 }
 
 SkeldaAPI::SkeldaAPI(std::string scheme, std::string host, std::string base_path, std::string authorization,
-                     std::shared_ptr<const Transport> transport)
+                     std::shared_ptr<const Transport> transport, ChangeObserver on_change)
     : scheme_(std::move(scheme)),
       host_(std::move(host)),
       base_path_(std::move(base_path)),
       authorization_(std::move(authorization)),
-      transport_(std::move(transport)) {}
+      transport_(std::move(transport)),
+      on_change_(std::move(on_change)) {}
 
 Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& params) const {
   // Join first, then fill in; the path goes out as built, never cleaned.
@@ -121,7 +122,19 @@ Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, cons
     answer.media_type = MediaType(*ct);
     if (!KnownMediaType(answer.media_type)) return Error("no consumer: " + Quote(*ct));
   }
-  if (http.status == op.success) return answer;
+  if (http.status == op.success) {
+    if (on_change_ && op.method != "GET" && op.method != "HEAD") {
+      // The path below the base path, without the query.
+      std::string_view url = req.url;
+      size_t start = url.find("://");
+      start = url.find('/', start == std::string_view::npos ? 0 : start + 3);
+      std::string_view path = start == std::string_view::npos ? std::string_view() : url.substr(start);
+      path = path.substr(0, path.find('?'));
+      if (path.starts_with(base_path_)) path.remove_prefix(base_path_.size());
+      on_change_(op.method, path);
+    }
+    return answer;
+  }
 
   std::string request_id = http.Header("X-Request-Id").value_or("");
   if (op.DeclaresError(http.status)) {

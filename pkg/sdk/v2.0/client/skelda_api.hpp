@@ -2,8 +2,10 @@
 // shared by every operation; `Call` runs a declared operation and reads its result record.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/result.hpp"
 #include "sdk/v2.0/client/operation.hpp"
@@ -11,11 +13,15 @@
 
 namespace skelda::sdk::client {
 
+// Told of every change the server accepted: the method and the request's path below the base
+// path, as sent (segments percent-encoded), e.g. "DELETE", "/projects/demo".
+using ChangeObserver = std::function<void(std::string_view method, std::string_view path)>;
+
 class SkeldaAPI {
  public:
   // `authorization` is the whole Authorization header value; it is never logged or shown.
   SkeldaAPI(std::string scheme, std::string host, std::string base_path, std::string authorization,
-            std::shared_ptr<const Transport> transport);
+            std::shared_ptr<const Transport> transport, ChangeObserver on_change = {});
 
   // Sends the operation's request and returns the answer of its declared success status. Declared
   // error statuses become API errors carrying the status, X-Request-Id and the `Errors` payload.
@@ -35,6 +41,7 @@ class SkeldaAPI {
   std::string base_path_;
   std::string authorization_;
   std::shared_ptr<const Transport> transport_;
+  ChangeObserver on_change_;
 };
 
 // Runs `op` and reads the result record R (Response<T>, ListResponse<T>, CreatedResponse, ...).
