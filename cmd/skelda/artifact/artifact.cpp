@@ -40,11 +40,11 @@ Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::str
 
 Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
                                          const std::string& project_name) {
-  static constexpr PickSpec kSpec{.what = "the artifact",
+  static constexpr PickWords kWords{.what = "the artifact",
                                   .pass = "pass it as an argument: <project>/<repository>:<tag>",
                                   .title = "Artifact",
                                   .none_chosen = kNoArtifactSelected};
-  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto api = ctx.Api();
     if (!api) return cmd::WrapServerMsg("failed to list artifacts", api.error());
     auto listed = sdk::client::ListArtifacts(*api, project_name, repo_name, {.Page = 0, .PageSize = 0});
@@ -55,11 +55,11 @@ Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& 
 
 Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_name, const std::string& project_name,
                                    const std::string& reference) {
-  static constexpr PickSpec kSpec{.what = "the tag",
+  static constexpr PickWords kWords{.what = "the tag",
                                   .pass = "pass it as the second argument",
                                   .title = "Tag",
                                   .none_chosen = kNoTagSelected};
-  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto listed = ListTagsOf(ctx, {.project = project_name, .repo = repo_name, .reference = reference});
     if (!listed) return cmd::WrapServerMsg("failed to list tags", listed.error());
     return PickRecordsOf<std::string>(listed->Payload, [](const auto& t) { return std::pair{t.Name, t.Name}; });

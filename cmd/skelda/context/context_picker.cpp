@@ -10,12 +10,12 @@ namespace skelda::cmd::context {
 
 Result<std::string> GetActiveContextFromUser(cmd::Context& ctx) {
   // Leaving, an empty choice and a list that cannot run keep the selection's own errors.
-  static constexpr PickSpec kSpec{.what = "the context",
+  static constexpr PickWords kWords{.what = "the context",
                                   .pass = "pass the context name as an argument",
                                   .title = "Context",
                                   .none_chosen = kNoContextSelected,
                                   .aborted = tui::selection::kErrUserAborted};
-  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto config = ctx.config.Current();
     if (!config.ok()) return config.error();
     std::vector<ContextListView> rows;

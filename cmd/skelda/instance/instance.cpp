@@ -16,11 +16,11 @@ namespace {
 // The chosen instance's name. Without a terminal it fails before any request, naming the argument
 // to pass; a failed listing ends it with that error, and leaving without a choice is an error.
 Result<std::string> GetInstanceFromUser(const Context& ctx) {
-  static constexpr PickSpec kSpec{.what = "the instance",
+  static constexpr PickWords kWords{.what = "the instance",
                                   .pass = "pass the instance name as an argument or --id",
                                   .title = "Instance",
                                   .none_chosen = "no instance selected"};
-  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto api = ctx.Api();
     if (!api) return Error::Wrap("failed to list instances", api.error());
     auto instances = sdk::client::ListAllInstances(*api);

@@ -23,11 +23,11 @@ Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const Con
 }
 
 Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::models::Label>& labels) {
-  static constexpr PickSpec kSpec{.what = "the label",
+  static constexpr PickWords kWords{.what = "the label",
                                   .pass = "pass the label name as an argument",
                                   .title = "Label",
                                   .none_chosen = kNoLabelSelected};
-  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+  return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     return PickRecordsOf<int64_t>(labels, [](const auto& l) { return std::pair{l.Name, l.ID}; });
   });
 }

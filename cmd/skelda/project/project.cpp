@@ -24,14 +24,14 @@ std::unique_ptr<cli::Command> Project() {
 }
 
 Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
-  static constexpr PickSpec kSpec{.what = "the project name",
+  static constexpr PickWords kWords{.what = "the project name",
                                   .pass = "pass the project name as an argument",
                                   .title = "Project",
                                   .none_chosen = kNoProjectSelected,
                                   .none_listed = kNoProjectsFound,
                                   .aborted = kUserAbortedProjectSelection,
                                   .failed = "error during project selection"};
-  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto api = ctx.Api();
     if (!api) return api.error();
     // No paging parameters beyond the zero page and page size: the server decides what it offers.

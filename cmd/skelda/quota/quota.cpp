@@ -45,11 +45,11 @@ Result<sdk::models::Quota> GetQuotaByRef(const ApiClient& api, int64_t project_i
 // The chosen quota's id, listed by its project's name. Without a terminal it fails before any
 // request, naming what to pass.
 Result<int64_t> GetQuotaIDFromUser(const Context& ctx) {
-  static constexpr PickSpec kSpec{.what = "the quota",
+  static constexpr PickWords kWords{.what = "the quota",
                                   .pass = "pass the quota ID as an argument, --project-name or --project-id",
                                   .title = "Quota",
                                   .none_chosen = "failed to get quotaID from user"};
-  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+  return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     auto api = ctx.Api();
     if (!api) return Error::Wrap("failed to list quota", api.error());
     // Page and page size 0 are sent as they are: the server decides what one page holds.

@@ -19,12 +19,12 @@ std::unique_ptr<cli::Command> Registry() {
 }
 
 Result<int64_t> GetRegistryIdFromUser(const Context& ctx) {
-  static constexpr PickSpec kSpec{.what = "the registry",
+  static constexpr PickWords kWords{.what = "the registry",
                                   .pass = "pass the registry name as an argument",
                                   .title = "Registry",
                                   .none_chosen = kNoRegistrySelected,
                                   .none_chosen_kind = ErrorKind::kOther};
-  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+  return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     auto api = ctx.Api();
     if (!api) return api.error();
     auto listed = client::ListRegistries(*api, {.Page = 0, .PageSize = 0});

@@ -53,12 +53,12 @@ std::string InnerName(const std::string& full_name) {
 }
 
 Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name) {
-  static constexpr PickSpec kSpec{.what = "the repository",
+  static constexpr PickWords kWords{.what = "the repository",
                                   .pass = "pass it as an argument: <project_name>/<repo_name>",
                                   .title = "Repository",
                                   .none_chosen = kNoRepositorySelected,
                                   .none_chosen_kind = ErrorKind::kOther};
-  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto api = ctx.Api();
     if (!api) return cmd::WrapServerMsg("failed to list repositories", api.error());
     // No paging parameters: the server's first page.

@@ -15,7 +15,7 @@
 namespace skelda::cmd {
 
 // The words of one picker.
-struct PickSpec {
+struct PickWords {
   const char* what;                     // what is asked for, for the message without a terminal
   const char* pass;                     // what to pass instead
   const char* title;                    // the selection list's title
@@ -34,21 +34,21 @@ using PickRecords = std::vector<std::pair<std::string, V>>;  // label, value
 
 // Asks for one of the records `list` gives (label and value) and returns the chosen value.
 template <typename V, typename List>
-Result<V> Pick(IOStreams& io, const PickSpec& spec, List&& list) {
-  SKELDA_TRY(io.NeedTerminal(spec.what, spec.pass));
+Result<V> Pick(IOStreams& io, const PickWords& words, List&& list) {
+  SKELDA_TRY(io.NeedTerminal(words.what, words.pass));
   Result<PickRecords<V>> records = std::forward<List>(list)();
   if (!records) return std::move(records).error();
-  if (records->empty() && spec.none_listed) return Error(spec.none_listed, spec.none_listed_kind);
-  if (spec.aborted) {
-    auto chosen = tui::selection::RunReturnedResult(io, *records, spec.title, spec.none_chosen);
+  if (records->empty() && words.none_listed) return Error(words.none_listed, words.none_listed_kind);
+  if (words.aborted) {
+    auto chosen = tui::selection::RunReturnedResult(io, *records, words.title, words.none_chosen);
     if (chosen) return chosen;
-    if (chosen.error().Is(ErrorKind::kAborted)) return Error(spec.aborted, ErrorKind::kAborted);
-    if (!spec.failed) return chosen.error();
-    return Error::Wrap(spec.failed, chosen.error());
+    if (chosen.error().Is(ErrorKind::kAborted)) return Error(words.aborted, ErrorKind::kAborted);
+    if (!words.failed) return chosen.error();
+    return Error::Wrap(words.failed, chosen.error());
   }
-  auto chosen = tui::selection::ChooseValue(io, *records, spec.title);
+  auto chosen = tui::selection::ChooseValue(io, *records, words.title);
   if (!chosen) return chosen.error();
-  if (!*chosen || **chosen == V{}) return Error(spec.none_chosen, spec.none_chosen_kind);
+  if (!*chosen || **chosen == V{}) return Error(words.none_chosen, words.none_chosen_kind);
   return **chosen;
 }
 

@@ -52,11 +52,11 @@ Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Clie
 }
 
 Result<std::string> GetScannerIdFromUser(const Context& ctx) {
-  static constexpr PickSpec kSpec{.what = "the scanner",
+  static constexpr PickWords kWords{.what = "the scanner",
                                   .pass = "pass the scanner name as an argument",
                                   .title = "Scanner",
                                   .none_chosen = kNoScannerSelected};
-  return Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto scanners = ListAllScanners(ctx.client);
     if (!scanners) return Error::Wrap("failed to list scanners", scanners.error());
     return PickRecordsOf<std::string>(*scanners, [](const auto& s) { return std::pair{s.Name, s.UUID}; });

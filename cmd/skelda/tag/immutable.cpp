@@ -29,14 +29,14 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
 }
 
 Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
-  static constexpr PickSpec kSpec{.what = "the immutable rule",
+  static constexpr PickWords kWords{.what = "the immutable rule",
                                   .pass = "the rule can only be chosen from a list",
                                   .title = "Immutable Rule",
                                   .none_chosen = kNoImmutableRuleSelected,
                                   .none_chosen_kind = ErrorKind::kAborted,
                                   .none_listed = kNoImmutableRules,
                                   .none_listed_kind = ErrorKind::kNotFound};
-  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+  return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     auto api = ctx.Api();
     if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
     auto listed = sdk::client::ListImmuRules(*api, project_name);

@@ -27,9 +27,9 @@ Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, co
 }
 
 Result<int64_t> GetUserIdFromUser(const Context& ctx) {
-  static constexpr PickSpec kSpec{
+  static constexpr PickWords kWords{
       .what = "the user", .pass = "pass the user name as an argument", .title = "User", .none_chosen = kNoUserSelected};
-  return Pick<int64_t>(ctx.io, kSpec, [&]() -> Result<PickRecords<int64_t>> {
+  return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     auto users = ListAllUsers(ctx.client);
     if (!users) return Error::Wrap("failed to list users", users.error());
     return PickRecordsOf<int64_t>(*users, [](const auto& u) { return std::pair{u.Username, u.UserID}; });

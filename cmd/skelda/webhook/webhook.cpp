@@ -49,7 +49,7 @@ sdk::models::WebhookPolicy PolicyOf(const WebhookView& v) {
 }
 
 Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const std::string& project) {
-  static constexpr PickSpec kSpec{.what = "the webhook",
+  static constexpr PickWords kWords{.what = "the webhook",
                                   .pass = "pass the webhook name as an argument or --webhook-id",
                                   .title = "Webhook",
                                   .none_chosen = "no webhook selected",
@@ -58,7 +58,7 @@ Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const 
                                   .aborted = "user aborted webhook selection",
                                   .failed = "error during webhook selection"};
   std::vector<sdk::models::WebhookPolicy> policies;
-  auto name = Pick<std::string>(ctx.io, kSpec, [&]() -> Result<PickRecords<std::string>> {
+  auto name = Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     auto api = ctx.Api();
     if (!api) return api.error();
     auto listed = sdk::client::ListAllWebhookPolicies(*api, project);
@@ -70,7 +70,7 @@ Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const 
   // The first policy of the chosen name.
   for (const auto& p : policies)
     if (p.Name == *name) return p;
-  return Error::Wrap(kSpec.failed, Error(tui::selection::kUnexpectedResult));
+  return Error::Wrap(kWords.failed, Error(tui::selection::kUnexpectedResult));
 }
 
 Result<int64_t> GetWebhookID(const Context& ctx, const std::string& project, const std::string& name) {

@@ -31,7 +31,7 @@
 
 namespace skelda::sdk::client {
 
-// What the Parts give for each operation: method, path pattern (placeholders in braces, relative
+// What the API declares for each operation: method, path pattern (placeholders in braces, relative
 // to the base path), operation ID, the declared success status and the declared error statuses.
 struct Operation {
   std::string_view id;
