@@ -398,8 +398,8 @@ void EmitSelector(YAML::Emitter& out, const Selector& s) {
 void EmitValue(YAML::Emitter& out, const Json& v, const std::string& key) {
   if (v.is_object()) {
     if (key == "repositories" || key == "tags") {
-      const auto& [k, pattern] = *v.items().begin();
-      EmitSelector(out, Selector{k == "excludes", pattern.get<std::string>()});
+      const auto first = v.begin();  // the one member: "matches" or "excludes"
+      EmitSelector(out, Selector{first.key() == "excludes", first.value().get<std::string>()});
       return;
     }
     if (v.empty()) {
