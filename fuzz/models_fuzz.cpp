@@ -68,6 +68,7 @@ struct Entry {
 
 constexpr Entry kModels[] = {
 #define SKELDA_FUZZ_MODEL(T) {#T, &RoundTrip<T>, &RoundTrip<List<T>>},
+#include "fuzz_models.inc"
 #undef SKELDA_FUZZ_MODEL
 };
 constexpr size_t kCount = sizeof kModels / sizeof kModels[0];

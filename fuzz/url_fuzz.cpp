@@ -30,6 +30,7 @@ using namespace skelda::sdk::client;  // NOLINT: the generated list names the op
 
 const Operation* const kOperations[] = {
 #define SKELDA_FUZZ_OPERATION(op) &op,
+#include "fuzz_operations.inc"
 #undef SKELDA_FUZZ_OPERATION
 };
 constexpr size_t kCount = sizeof kOperations / sizeof kOperations[0];
