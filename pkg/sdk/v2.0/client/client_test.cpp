@@ -463,7 +463,9 @@ TEST(Transport, Redirects) {
     auto r = GetCurrentUserInfo(*NewApi(server.Url() + c.base));
     ASSERT_TRUE(r) << c.base << ": " << r.error().Text();
     EXPECT_EQ(r->Payload.Username, c.user) << c.base;
-    if (std::string(c.base) == "/relative") EXPECT_EQ(server.Last().target, "/relative/final");
+    if (std::string(c.base) == "/relative") {
+      EXPECT_EQ(server.Last().target, "/relative/final");
+    }
   }
   EXPECT_FALSE(other.Last().HasHeader("Authorization"));
 
