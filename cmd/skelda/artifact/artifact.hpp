@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "cmd/skelda/run/api_list_flags.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "core/log.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/skelda/run/api_list_flags.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
 #include "cli/command.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "core/result.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "cmd/skelda/run/api_client.hpp"
+#include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/run.hpp"

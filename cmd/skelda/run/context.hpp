@@ -4,6 +4,8 @@
 // a test can run them in-process against a test server.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +51,13 @@ class LazyClient {
 
 // The process's secret store: the one ChooseKeyringProvider picks, chosen when first used.
 store::KeyringProvider& ProcessSecrets();
+
+using Client = LazyClient;
+
+// Progress of a complete listing: pages fetched, and the number of pages (0 when not known).
+using OnPage = std::function<void(int64_t pages_done, int64_t pages_total)>;
+// Progress of work on a known number of items.
+using OnItem = std::function<void(size_t done, size_t total)>;
 
 struct CommandContext {
   IOStreams& io;

@@ -1,11 +1,25 @@
 // The paging and filter flags that list commands share, and their page-size rule.
 #pragma once
 
-#include "cmd/skelda/run/api_list_flags.hpp"
+#include <cstdint>
+#include <string>
+
 #include "cli/command.hpp"
 #include "core/result.hpp"
 
 namespace skelda::cmd {
+
+// The paging and filter values a list command hands to its listing.
+struct ListFlags {
+  int64_t ProjectID = 0;
+  std::string Scope;
+  std::string Name;
+  int64_t Page = 0;
+  int64_t PageSize = 0;
+  std::string Q;
+  std::string Sort;
+  bool Public = false;
+};
 
 // The largest page a list command asks for.
 inline constexpr int64_t kMaxPageSize = 100;

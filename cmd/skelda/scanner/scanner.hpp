@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "cmd/skelda/run/api_client.hpp"
+#include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "cmd/skelda/run/update_flags.hpp"
 #include "cmd/skelda/scanner/create_view.hpp"

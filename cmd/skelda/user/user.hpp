@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "cmd/skelda/run/api_client.hpp"
-#include "cmd/skelda/run/api_list_flags.hpp"
+#include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "cmd/skelda/user/create_view.hpp"
 #include "core/result.hpp"
