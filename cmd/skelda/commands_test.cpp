@@ -10,36 +10,24 @@
 
 #include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/registry/registry.hpp"
-#include "devserver/server.hpp"
 #include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/run/testing/demo_server.hpp"
 #include "cmd/skelda/run/context.hpp"
 
 namespace skelda::cmd {
 namespace {
 
-class CommandsTest : public testing::Test {
+class CommandsTest : public testing::DemoServerTest {
  protected:
   void SetUp() override {
-    devserver::Options options;
-    options.seed = "demo";
-    server_ = std::make_unique<devserver::DevServer>(options);
-    ASSERT_TRUE(server_->Start().ok());
-    auto set = cmd::NewClientSet({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
-    ASSERT_TRUE(set.ok()) << set.error().Text();
-    client_ = std::make_unique<cmd::LazyClient>([c = set->V2] { return Result<cmd::ClientPtr>(c); });
+    DemoServerTest::SetUp();
+    client_ = std::make_unique<cmd::LazyClient>([c = api_] { return Result<cmd::ClientPtr>(c); });
     io_.in = &in_;
     io_.out = &out_;
     io_.err = &err_;
   }
 
   Context Ctx(std::string format = "") { return Context{io_, std::move(format), *client_}; }
-
-  // The method and path of every request the server has received.
-  std::vector<std::pair<std::string, std::string>> Requests() {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& r : server_->requests().All()) out.emplace_back(r["method"], r["path"]);
-    return out;
-  }
 
   std::set<std::string> ProjectNames() {
     std::lock_guard lock(server_->store().mu);
@@ -48,7 +36,6 @@ class CommandsTest : public testing::Test {
     return names;
   }
 
-  std::unique_ptr<devserver::DevServer> server_;
   std::unique_ptr<cmd::LazyClient> client_;
   std::istringstream in_;
   std::ostringstream out_, err_;

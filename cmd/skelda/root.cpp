@@ -76,7 +76,7 @@ Status PreRun(cli::Invocation& inv) {
   // (the flag, or the configuration file's default). Help and the completion scripts print no
   // result and do no work.
   if (IsDocumentation(inv.cmd) || inv.cmd.ChecksOwnFormat()) return Ok();
-  const std::string format = store::ProcessConfig().OutputFormat();
+  const std::string format = config.OutputFormat();
   if (Status checked = CheckOutputFormat(format); !checked) {
     std::string words = inv.cmd.FormatFailureWords();
     if (words.empty()) return checked;

@@ -8,7 +8,7 @@
 
 #include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/run/client.hpp"
-#include "devserver/server.hpp"
+#include "cmd/skelda/run/testing/demo_server.hpp"
 #include "sdk/v2.0/immutable.hpp"
 
 namespace skelda::cmd::project {
@@ -16,23 +16,8 @@ namespace {
 
 constexpr char kProjects[] = "/api/v2.0/projects";
 
-class DeleteCascadeTest : public testing::Test {
+class DeleteCascadeTest : public cmd::testing::DemoServerTest {
  protected:
-  void SetUp() override {
-    devserver::Options options;
-    options.seed = "demo";
-    server_ = std::make_unique<devserver::DevServer>(options);
-    ASSERT_TRUE(server_->Start().ok());
-    auto set = cmd::NewClientSet({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
-    ASSERT_TRUE(set.ok()) << set.error().Text();
-    api_ = set->V2;
-  }
-
-  std::vector<std::pair<std::string, std::string>> Requests() {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& r : server_->requests().All()) out.emplace_back(r["method"], r["path"]);
-    return out;
-  }
 
   // Deletes with --force, recording every progress report.
   Status ForceDelete(const std::string& name) {
@@ -40,8 +25,6 @@ class DeleteCascadeTest : public testing::Test {
                          [this](size_t done, size_t total) { progress_.emplace_back(done, total); });
   }
 
-  std::unique_ptr<devserver::DevServer> server_;
-  cmd::ClientPtr api_;
   std::vector<std::pair<size_t, size_t>> progress_;
 };
 
