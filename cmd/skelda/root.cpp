@@ -77,12 +77,8 @@ Status PreRun(cli::Invocation& inv) {
   // result and do no work.
   if (IsDocumentation(inv.cmd) || inv.cmd.ChecksOwnFormat()) return Ok();
   const std::string format = config.OutputFormat();
-  if (Status checked = CheckOutputFormat(format); !checked) {
-    std::string words = inv.cmd.FormatFailureWords();
-    if (words.empty()) return checked;
-    if (size_t at = words.find("{}"); at != std::string::npos) words.replace(at, 2, format);
-    return Error::Wrap(words, checked.error());
-  }
+  if (Status checked = CheckOutputFormat(format); !checked)
+    return WrapFormatFailure(inv.cmd.FormatFailureWords(), format, checked.error());
   return Ok();
 }
 

@@ -91,8 +91,9 @@ class Command {
   // Runs before the body of this command and of every descendant (the nearest one wins).
   Command& PersistentPreRun(RunFn fn);
   Command& Hidden(bool hidden = true);
-  // The command's own words for a refused output format ("{}" stands for the format), which the
-  // pre-run check wraps its message in; `own_check` leaves the check to the command itself.
+  // The command's own words for an output format it cannot print in ("{}" stands for the format):
+  // the pre-run check and the printing step wrap their message in them. `own_check` leaves the
+  // check to the command itself (it makes no request and checks as it prints).
   Command& FormatFailure(std::string words, bool own_check = false);
   // Declares `--version` on this command: given, `fn` runs in place of the command (no pre-run
   // step, no argument rule), as `--help` shows help in its place.

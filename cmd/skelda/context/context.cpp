@@ -52,7 +52,7 @@ std::unique_ptr<cli::Command> Context() {
 std::unique_ptr<cli::Command> ListContextCommand() {
   auto cmd = cli::NewCommand("list");
   // Local: it checks the format as it prints, in its own words.
-  cmd->FormatFailure("", true);
+  cmd->FormatFailure("Failed to print config:  ", true);
   cmd->Short("List contexts")
       .Example("  skelda context list")
       .Args(cli::ArgRule::MaximumN(0))

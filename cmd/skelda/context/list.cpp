@@ -35,7 +35,7 @@ Status RunListContexts(cmd::Context& ctx, const ContextArgs&) {
     for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
     return cmd::context::ListContexts(ctx.io, rows, config->current_credential_name);
   };
-  return PrintResult(ctx, ConfigJson(*config), draw, "Failed to print config:  ");
+  return PrintResult(ctx, ConfigJson(*config), draw);
 }
 
 }  // namespace skelda::cmd::context

@@ -39,13 +39,10 @@ Status RunListCve(Context& ctx, const ListOptions&) {
   if (!api) return Error::Wrap("failed to get system cve list", api.error());
   auto listed = sdk::client::GetSystemCVEAllowlist(*api);
   if (!listed) return Error::Wrap("failed to get system cve list", listed.error());
-  return PrintResult(
-      ctx, *listed,
-      [&] {
-        return tablelist::ListTable(ctx.io, {{"ID", 6}, {"CVE Name", 18}, {"Expires At", 18}, {"Creation Time", 24}},
-                                    ListSystemCveRows(listed->Payload));
-      },
-      "failed to print cve list");
+  return PrintResult(ctx, *listed, [&] {
+    return tablelist::ListTable(ctx.io, {{"ID", 6}, {"CVE Name", 18}, {"Expires At", 18}, {"Creation Time", 24}},
+                                ListSystemCveRows(listed->Payload));
+  });
 }
 
 std::unique_ptr<cli::Command> ListCveCommand() {

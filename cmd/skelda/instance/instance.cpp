@@ -102,8 +102,7 @@ Status RunListInstance(Context& ctx, const ListOptions& opts) {
   const ListFlags& f = opts.flags;
   auto listed = sdk::client::ListInstances(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
   if (!listed) return Error::Wrap("failed to get instance list", listed.error());
-  return PrintResult(
-      ctx, *listed, [&] { return ListInstances(ctx.io, listed->Payload); }, "Failed to print config");
+  return PrintResult(ctx, *listed, [&] { return ListInstances(ctx.io, listed->Payload); });
 }
 
 std::unique_ptr<cli::Command> CreateInstanceCommand() {

@@ -46,7 +46,7 @@ Status RunListQuota(Context& ctx, const ListOptions& opts) {
                                                .Reference = f.Reference,
                                                .ReferenceID = f.ReferenceID});
   if (!listed) return Error::Wrap("failed to get quota list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListQuotas(ctx.io, listed->Payload); }, "failed to get quota list");
+  return PrintResult(ctx, *listed, [&] { return ListQuotas(ctx.io, listed->Payload); });
 }
 
 }  // namespace

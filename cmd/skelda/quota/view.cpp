@@ -13,7 +13,7 @@ struct ViewOptions {
 Status RunViewQuota(Context& ctx, const ViewOptions& opts) {
   auto quota = GetQuotaFromUser(ctx, opts.args, opts.flags);
   if (!quota) return Error::Wrap("error", quota.error());
-  return PrintResult(ctx, *quota, [&] { return ListQuotas(ctx.io, {*quota}); }, "failed to get quota list");
+  return PrintResult(ctx, *quota, [&] { return ListQuotas(ctx.io, {*quota}); });
 }
 
 }  // namespace

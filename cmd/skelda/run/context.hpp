@@ -67,6 +67,9 @@ struct CommandContext {
   store::KeyringProvider& secrets = ProcessSecrets();
   // The questions asked on a terminal; by default over `io`.
   std::shared_ptr<Prompter> prompter = std::make_shared<TerminalPrompter>(io);
+  // The command's own words for a failure to print in `format` ("{}" stands for the format);
+  // empty when it has none (cli::Command::FormatFailure).
+  std::string format_failure;
 
   // The process's client for sdk calls, built on first use; the error of building it otherwise.
   Result<std::reference_wrapper<const ApiClient>> Api() const {

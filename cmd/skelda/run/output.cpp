@@ -352,3 +352,15 @@ Status CheckOutputFormat(std::string_view format) {
 }
 
 }  // namespace skelda::cmd
+
+namespace skelda::cmd {
+
+Error WrapFormatFailure(std::string words, std::string_view format, Error cause) {
+  if (words.empty()) return cause;
+  if (size_t at = words.find("{}"); at != std::string::npos) words.replace(at, 2, format);
+  if (words.back() != ' ') return Error::Wrap(words, std::move(cause));
+  std::string text = words + cause.Text();  // before `cause` is handed over
+  return Error::WrapText(std::move(text), std::move(cause));
+}
+
+}  // namespace skelda::cmd

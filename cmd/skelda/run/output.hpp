@@ -32,6 +32,9 @@ Status PrintFormat(const Json& payload, std::string_view format, IOStreams& io);
 // Whether results can be printed in `format`: empty (the table), "json" or "yaml"; else the error
 // PrintFormat would return. The pre-run step asks it, so no command starts work it cannot show.
 Status CheckOutputFormat(std::string_view format);
+// `cause` in a command's own words for a failure to print in `format` ("{}" in `words` stands for
+// the format); as it is when the command has none. Words that end in a blank are the whole prefix.
+Error WrapFormatFailure(std::string words, std::string_view format, Error cause);
 
 // Fills `out` with the JSON form of `value`; null `encode` means "no payload at all" (nothing is
 // printed for it, as opposed to null).

@@ -26,9 +26,13 @@ using Context = cmd::CommandContext;
 // the current credential), the configuration store, the secret store and the prompter.
 inline Context InvocationContext(cli::Invocation& inv) {
   const SharedPieces& p = Pieces();
-  return Context{inv.io,     p.config->OutputFormat(),
-                 *p.client,  *p.config,
-                 *p.secrets, p.prompter ? p.prompter : std::make_shared<TerminalPrompter>(inv.io)};
+  return Context{inv.io,
+                 p.config->OutputFormat(),
+                 *p.client,
+                 *p.config,
+                 *p.secrets,
+                 p.prompter ? p.prompter : std::make_shared<TerminalPrompter>(inv.io),
+                 inv.cmd.FormatFailureWords()};
 }
 
 // The body of a command: the positional arguments go into `opts->args` when the options have
@@ -59,15 +63,13 @@ cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, co
 }
 
 // With -o json|yaml the payload in that format, else the table `draw` shows (a Status). A
-// failure to print in a format is wrapped in the command's own words `wrap`, when it has them:
-// "<wrap>: <message>", or "<wrap><message>" when `wrap` ends in a blank (its own separator).
+// failure to print in a format is wrapped in the command's own words (cli::Command::FormatFailure).
 template <typename T, typename Draw>
-Status PrintResult(Context& ctx, const T& payload, Draw&& draw, std::string_view wrap = {}) {
+Status PrintResult(Context& ctx, const T& payload, Draw&& draw) {
   if (ctx.format.empty()) return std::forward<Draw>(draw)();
   Status printed = cmd::PrintFormat(payload, ctx.format, ctx.io);
-  if (printed || wrap.empty()) return printed;
-  if (wrap.back() == ' ') return Error::WrapText(std::string(wrap) + printed.error().Text(), printed.error());
-  return Error::Wrap(std::string(wrap), printed.error());
+  if (printed) return printed;
+  return WrapFormatFailure(ctx.format_failure, ctx.format, printed.error());
 }
 
 }  // namespace skelda::cmd

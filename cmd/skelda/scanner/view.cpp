@@ -22,8 +22,7 @@ Status RunViewScanner(Context& ctx, const NameOptions& opts) {
     if (!got) return Error::Wrap(failure, got.error());
     scanner = std::move(got->Payload);
   }
-  return PrintResult(
-      ctx, scanner, [&] { return ViewScanner(ctx.io, scanner); }, "failed to format output");
+  return PrintResult(ctx, scanner, [&] { return ViewScanner(ctx.io, scanner); });
 }
 
 std::unique_ptr<cli::Command> ViewScannerCommand() {

@@ -43,7 +43,7 @@ Status RunListWebhook(Context& ctx, const ListOptions& opts) {
         {"Notify Type", 12}, {"Payload Format", 15}, {"Creation Time", 20}};
     return tablelist::ListTable(ctx.io, std::move(columns), ListWebhookRows(listed->Payload));
   };
-  return PrintResult(ctx, *listed, draw, "failed to print in " + ctx.format + " format");
+  return PrintResult(ctx, *listed, draw);
 }
 
 std::unique_ptr<cli::Command> ListWebhookCmd() {
