@@ -21,8 +21,7 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
       .row = [now](const sdk::models::Quota& q) { return QuotaRow(q, now); },
       .no_row = kRefNotExpected,
       .progress = "Listing quotas",
-      .record = true,
-      .wrap = "failed to get quota list"};
+      .record = true};
   return PrintListing<sdk::models::Quota>(
       ctx, listing,
       [&](const auto& sink, const sdk::client::Context& call) -> Status {

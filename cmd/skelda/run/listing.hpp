@@ -41,8 +41,6 @@ struct Listing {
   // With -o, the listing is the Payload of a list response record (Link empty, XTotalCount the
   // total the server announced) instead of a bare list.
   bool record = false;
-  // The command's own words around a failure to print in a format (as PrintResult's `wrap`).
-  std::string_view wrap;
 };
 
 // Fetches every page into `sink` (sdk::client::ListPages), reporting pages to `ctx.on_page`.
@@ -58,7 +56,7 @@ Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>
   const bool table = ctx.format.empty();
   if (!table && ctx.format != "json" && ctx.format != "yaml") {
     Status printed = PrintFormat(nullptr, ctx.format, ctx.io);
-    if (!printed && !listing.wrap.empty()) return Error::Wrap(std::string(listing.wrap), printed.error());
+    if (!printed) return WrapFormatFailure(ctx.format_failure, ctx.format, printed.error());
     return printed;
   }
   tui::ProgressLine progress(ctx.io, listing.progress, "pages");
