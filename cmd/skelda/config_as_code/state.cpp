@@ -19,19 +19,6 @@ namespace models = sdk::models;
 
 namespace {
 
-// Every global label, page by page.
-Result<std::vector<models::Label>> AllGlobalLabels(const client::SkeldaAPI& api) {
-  std::vector<models::Label> all;
-  constexpr int64_t kPage = 100;
-  for (int64_t page = 1;; ++page) {
-    auto listed = client::ListLabels(api, {.Page = page, .PageSize = kPage, .Scope = "g"});
-    if (!listed) return listed.error();
-    all.insert(all.end(), listed->Payload.begin(), listed->Payload.end());
-    if (static_cast<int64_t>(listed->Payload.size()) < kPage) break;
-  }
-  return all;
-}
-
 Result<ProjectState> ReadProject(const client::SkeldaAPI& api, const models::Project& project) {
   ProjectState s;
   s.project = project;
@@ -61,7 +48,7 @@ Selector SelectorOf(const models::ImmutableSelector& s) {
 Result<ServerState> ReadServer(const client::SkeldaAPI& api, const ReadScope& scope) {
   ServerState state;
   if (scope.labels) {
-    auto labels = AllGlobalLabels(api);
+    auto labels = client::ListAllLabels(api, {.Scope = "g"});
     if (!labels) return cmd::WrapServerMsg("failed to list labels", labels.error());
     state.labels = *labels;
   }

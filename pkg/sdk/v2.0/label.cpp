@@ -22,6 +22,11 @@ Params ListParams(const ListLabelsParams& p) {
       .Query("sort", p.Sort);
 }
 
+// The query of a complete listing: the filters, the pages being ListAll's.
+Params Filters(const ListLabelsParams& p) {
+  return Params().QueryInt("project_id", p.ProjectID).SetQuery("scope", p.Scope).Query("q", p.Q).Query("sort", p.Sort);
+}
+
 }  // namespace
 
 Result<CreatedResponse> CreateLabel(const SkeldaAPI& api, const models::Label& label, const Context& ctx) {
@@ -43,6 +48,11 @@ Result<EmptyResponse> UpdateLabel(const SkeldaAPI& api, int64_t id, const models
 
 Result<EmptyResponse> DeleteLabel(const SkeldaAPI& api, int64_t id, const Context& ctx) {
   return Call<EmptyResponse>(api, kDeleteLabel, Params().Path("label_id", id), ctx);
+}
+
+Result<std::vector<models::Label>> ListAllLabels(const SkeldaAPI& api, const ListLabelsParams& params,
+                                                 const Context& ctx) {
+  return ListAll<models::Label>(api, kListLabels, Filters(params), ctx);
 }
 
 Result<std::optional<models::Label>> FindLabelByName(const SkeldaAPI& api, const ListLabelsParams& params,

@@ -69,6 +69,9 @@ Result<EmptyResponse> DeleteLabel(const SkeldaAPI& api, int64_t id, const Contex
 
 // The first label of that exact name in the listing of `params` (its paging is replaced: every
 // page of 100 until a short one); nothing when none has it.
+// Every label of the listing (its page and page size are ListAll's).
+Result<std::vector<models::Label>> ListAllLabels(const SkeldaAPI& api, const ListLabelsParams& params,
+                                                 const Context& ctx = {});
 Result<std::optional<models::Label>> FindLabelByName(const SkeldaAPI& api, const ListLabelsParams& params,
                                                      const std::string& name, const Context& ctx = {});
 
