@@ -1,16 +1,34 @@
-// Entry point: the logger's defaults, the pieces every command's context shares (configuration
-// store, secret store, client, prompter), then the command tree and its exit status.
+// Entry point: the logger's defaults, the one factory every command's context is built from
+// (environment, configuration store, secret store, client source, prompter), then the command
+// tree and its exit status.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "cmd/skelda/root.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/run/prompter.hpp"
+#include "core/env.hpp"
 #include "core/iostreams.hpp"
 #include "core/log.hpp"
+#include "store/chosen_keyring.hpp"
 #include "store/config.hpp"
 #include "store/keyring.hpp"
+
+namespace {
+
+// The stored logins that have a password, for the warning when a new encryption key is made.
+std::string LoginsWithPasswords(const skelda::store::ConfigStore& config) {
+  auto current = config.Current();
+  if (!current) return {};
+  std::string names;
+  for (const auto& c : current->credentials)
+    if (!c.password.empty()) names += (names.empty() ? "" : ", ") + c.name;
+  return names;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   namespace cmd = skelda::cmd;
@@ -18,16 +36,16 @@ int main(int argc, char** argv) {
   cmd::InitLogger();
   // Shell completion runs the binary on every Tab press: it reads the command tree and, for names
   // on the server, the stored login and the cache; it never logs.
-  const bool completing = argc > 1 && std::strcmp(argv[1], "__complete") == 0;
-  if (completing) skelda::log::Configure(false);
-  if (!completing) store::GetKeyringProvider();
+  if (argc > 1 && std::strcmp(argv[1], "__complete") == 0) skelda::log::Configure(false);
+  const skelda::Env& env = skelda::SystemEnv();
   skelda::IOStreams& io = skelda::IOStreams::System();
-  // Nothing here reads a file: the configuration is read by the pre-run step, the secret store
-  // is asked on the first secret and the client is built on the first request.
-  cmd::InstallPieces({.config = &store::ProcessConfig(),
-                      .secrets = &cmd::ProcessSecrets(),
-                      .client = &cmd::ProcessClient(),
-                      .prompter = std::make_shared<cmd::TerminalPrompter>(io)});
-  auto root = cmd::RootCmd();
+  // Nothing here reads a file or probes a keyring: the configuration is read by the pre-run step,
+  // the secret store is chosen on the first secret (after logging is set up, so its choice is
+  // logged only under -v) and the client is built on the first request.
+  store::ConfigStore config(env);
+  store::ChosenKeyring secrets([&env] { return store::ChooseKeyringProvider(env); },
+                               [&config] { return LoginsWithPasswords(config); });
+  cmd::Factory factory(env, config, secrets, std::make_shared<cmd::TerminalPrompter>(io));
+  auto root = cmd::RootCmd(factory);
   return skelda::cli::Execute(*root, argc, argv, io);
 }

@@ -31,19 +31,6 @@ namespace skelda::cmd {
 
 namespace {
 
-// The global flags' variables, filled by the parser (one process runs one command).
-struct Globals {
-  std::string output;
-  std::string cfg_file;
-  std::string context;
-  bool verbose = false;
-};
-
-Globals& G() {
-  static Globals g;
-  return g;
-}
-
 constexpr const char* kExample = R"(
 // Base command:
 skelda
@@ -51,43 +38,68 @@ skelda
 // Display help about the command:
 skelda help)";
 
-// `help` and `completion` and their subcommands.
-bool IsDocumentation(const cli::Command& cmd) {
+// The top-level command `cmd` belongs to ("" for the root).
+std::string_view TopLevelName(const cli::Command& cmd) {
   const cli::Command* top = &cmd;
   while (top->Parent() && top->Parent()->Parent()) top = top->Parent();
-  return top->Parent() && (top->Name() == "help" || top->Name() == "completion");
+  return top->Parent() ? std::string_view(top->Name()) : std::string_view();
 }
 
-// Runs before every command body (only the root declares a pre-run step; a group that declared
-// its own would replace this one for its subcommands). Configuration failures end the process.
-Status PreRun(cli::Invocation& inv) {
-  Globals& g = G();
-  const bool config_set = inv.Changed("config");
-  // The configuration reader answers `output-format` and `config` for every other part.
-  store::ConfigStore& config = *Pieces().config;
-  config.SetFlagValue("output-format", g.output, inv.Changed("output-format"));
-  config.SetFlagValue("config", g.cfg_file, config_set);
-  config.Init(g.cfg_file, config_set);
-  ConfigureLogger(g.verbose);
-  // The client is built later, on the first request, from the credential chosen here.
-  if (inv.Changed("context")) UseContext(g.context);
-  log::Debug("running {}", inv.cmd.CommandPath());
-  // A format no result can be printed in is refused before the command asks or changes anything
-  // (the flag, or the configuration file's default). Help and the completion scripts print no
-  // result and do no work.
-  if (IsDocumentation(inv.cmd) || inv.cmd.ChecksOwnFormat()) return Ok();
-  const std::string format = config.OutputFormat();
-  if (Status checked = CheckOutputFormat(format); !checked)
-    return WrapFormatFailure(inv.cmd.FormatFailureWords(), format, checked.error());
-  return Ok();
+// `help` and `completion` and their subcommands.
+bool IsDocumentation(const cli::Command& cmd) {
+  const std::string_view top = TopLevelName(cmd);
+  return top == "help" || top == "completion";
 }
 
 }  // namespace
 
-std::unique_ptr<cli::Command> RootCmd() {
-  Globals& g = G();
+namespace internal {
+
+Status PreRun(cli::Invocation& inv, Factory& f, const RootFlags& g) {
+  // Help and the completion scripts print no result and use no stored state: they read and
+  // write no file, so they run with a missing or read-only home.
+  if (IsDocumentation(inv.cmd)) {
+    ConfigureLogger(g.verbose);
+    return Ok();
+  }
+  // Files are created only where something may need storing: `version` needs nothing, and a
+  // command whose login comes from the environment reads the configuration but writes nothing
+  // (a change it makes, such as `context switch`, creates the files then). `login` stores what
+  // it gets wherever its server came from.
+  const bool env_login = f.env.Get("SKELDA_SERVER") && f.env.Get("SKELDA_USERNAME");
+  const std::string_view top = TopLevelName(inv.cmd);
+  const bool read_only = top == "version" || (env_login && top != "login");
+  if (Status init = f.config.Init(g.cfg_file, inv.Changed("config"),
+                                  read_only ? store::FileUse::kReadOnly : store::FileUse::kCreate);
+      !init) {
+    // Said here, as the logger's fatal line, and not again by the caller.
+    log::WriteAlways(log::Level::kFatal, init.error().Text());
+    return Error(init.error().Text(), ErrorKind::kReported);
+  }
+  ConfigureLogger(g.verbose);
+  // The client is built later, on the first request, from the credential chosen here.
+  if (inv.Changed("context")) f.context = g.context;
+  // The output format: the flag, else the configuration file's `output-format`, else tables.
+  f.format = inv.Changed("output-format") ? g.output : f.config.GetString("output-format");
+  log::Debug("running {}", inv.cmd.CommandPath());
+  // A format no result can be printed in is refused before the command asks or changes anything.
+  if (inv.cmd.ChecksOwnFormat()) return Ok();
+  if (Status checked = CheckOutputFormat(f.format); !checked)
+    return WrapFormatFailure(inv.cmd.FormatFailureWords(), f.format, checked.error());
+  return Ok();
+}
+
+}  // namespace internal
+
+std::unique_ptr<cli::Command> RootCmd(Factory& factory) {
+  auto flags = std::make_shared<RootFlags>();
+  RootFlags& g = *flags;
   auto root = cli::NewCommand("skelda");
-  root->Short("Official Skelda CLI").Long("Official Skelda CLI").Example(kExample).PersistentPreRun(PreRun);
+  root->Short("Official Skelda CLI")
+      .Long("Official Skelda CLI")
+      .Example(kExample)
+      .Attach(&factory)
+      .PersistentPreRun([&factory, flags](cli::Invocation& inv) { return internal::PreRun(inv, factory, *flags); });
   root->PersistentStringFlag(&g.output, "output-format", 'o', "", "Output format. One of: json|yaml")
       .FlagCompletions("output-format", {"json", "yaml"})
       .PersistentStringFlag(&g.cfg_file, "config", 'c', "",

@@ -168,6 +168,17 @@ Command& Command::Version(RunFn fn, std::string usage) {
 }
 Command& Command::Hidden(bool hidden) { hidden_ = hidden; return *this; }
 
+Command& Command::Attach(void* value) {
+  attached_ = value;
+  return *this;
+}
+
+void* Command::Attached() const {
+  for (const Command* c = this; c; c = c->parent_)
+    if (c->attached_) return c->attached_;
+  return nullptr;
+}
+
 Command& Command::FormatFailure(std::string words, bool own_check) {
   format_failure_ = std::move(words);
   own_format_check_ = own_check;

@@ -99,6 +99,11 @@ class Command {
   // step, no argument rule), as `--help` shows help in its place.
   Command& Version(RunFn fn, std::string usage);
 
+  // Attaches a value the tree's owner hands to every command body (not owned; it must outlive
+  // the tree): Attached finds the nearest one up from a command.
+  Command& Attach(void* value);
+  void* Attached() const;
+
   // Help groups of the subcommands, listed in help in the order they are added.
   Command& AddGroup(std::string id, std::string title);
   Command& Add(std::unique_ptr<Command> child);
@@ -184,6 +189,7 @@ class Command {
   std::string format_failure_;
   bool own_format_check_ = false;
   Command* parent_ = nullptr;
+  void* attached_ = nullptr;
   // A lazy child is a stand-in holding its name and how to build it; it is replaced by the built
   // command when first reached (const accessors build too, hence mutable).
   std::function<std::unique_ptr<Command>()> build_;

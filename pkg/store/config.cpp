@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -26,6 +25,9 @@ struct ConfigStoreState {
   ConfigReader reader;
   std::mutex init_mu;  // the once-guard of Init (resettable for tests)
   bool initialized = false;
+  // A kReadOnly Init left these for the first change to create.
+  bool deferred = false;
+  bool user_specified = false;
 };
 
 namespace {
@@ -37,11 +39,6 @@ constexpr mode_t kConfigKeptBits = 0700;
 
 constexpr const char* kCurrentKey = "current-credential-name";
 constexpr const char* kCredentialsKey = "credentials";
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
 
 
 // stat(2) with the outcome sorted into "there", "missing" and "failed".
@@ -106,8 +103,6 @@ Result<SkeldaConfig> Decode(const YAML::Node& current, const YAML::Node& credent
   }
   return config;
 }
-
-[[noreturn]] void Die(const Error& e) { log::Fatal("{}", e.Text()); }
 
 Result<SkeldaConfig> DecodeReader(const ConfigReader& reader) {
   return Decode(reader.Get(kCurrentKey), reader.Get(kCredentialsKey));
@@ -184,10 +179,10 @@ Result<SkeldaConfig> ReadForRewrite(ConfigReader& reader, const std::string& pat
 
 }  // namespace
 
-Result<DataPaths> GetDataPaths() {
-  std::string base = Env("XDG_DATA_HOME");
+Result<DataPaths> GetDataPaths(const Env& env) {
+  std::string base = env.Value("XDG_DATA_HOME");
   if (base.empty()) {
-    auto home = HomeDir();
+    auto home = HomeDir(env);
     if (!home.ok()) return Error::Wrap("Unable to determine user home directory", home.error());
     base = JoinPath(*home, ".local/share");
   }
@@ -197,22 +192,22 @@ Result<DataPaths> GetDataPaths() {
   return p;
 }
 
-Result<std::string> DetermineConfigPath(const std::string& cfg_file, bool user_specified) {
+Result<std::string> DetermineConfigPath(const Env& env, const std::string& cfg_file, bool user_specified) {
   if (user_specified && !cfg_file.empty()) {
     auto abs = AbsPath(cfg_file);
     if (!abs.ok()) return Error::Wrap("failed to resolve absolute path for config file", abs.error());
     return abs;
   }
-  if (std::string env = Env("SKELDA_CLI_CONFIG"); !env.empty()) {
-    auto abs = AbsPath(env);
+  if (std::string from_env = env.Value("SKELDA_CLI_CONFIG"); !from_env.empty()) {
+    auto abs = AbsPath(from_env);
     if (!abs.ok()) {
       return Error::Wrap("failed to resolve absolute path for config file from SKELDA_CLI_CONFIG", abs.error());
     }
     return abs;
   }
-  std::string base = Env("XDG_CONFIG_HOME");
+  std::string base = env.Value("XDG_CONFIG_HOME");
   if (base.empty()) {
-    auto home = HomeDir();
+    auto home = HomeDir(env);
     if (!home.ok()) return Error::Wrap("unable to determine user home directory", home.error());
     base = JoinPath(*home, ".config");
   }
@@ -300,15 +295,8 @@ Status CreateConfigFile(const std::string& config_path) {
   return Ok();
 }
 
-ConfigStore::ConfigStore() : s_(new ConfigStoreState) {}
+ConfigStore::ConfigStore(const Env& env) : env_(env), s_(new ConfigStoreState) {}
 ConfigStore::~ConfigStore() { delete s_; }
-
-ConfigStore& ProcessConfig() {
-  static ConfigStore* store = new ConfigStore;  // never destroyed, see ConfigStoreState
-  return *store;
-}
-
-Status ReadConfig(const std::string& config_path) { return ProcessConfig().Read(config_path); }
 
 Status ConfigStore::Read(const std::string& config_path) {
   ConfigStoreState& s = *s_;
@@ -321,17 +309,44 @@ Status ConfigStore::Read(const std::string& config_path) {
   return Ok();
 }
 
-void InitConfig(const std::string& cfg_file, bool user_specified) { ProcessConfig().Init(cfg_file, user_specified); }
+namespace {
 
-void ConfigStore::Init(const std::string& cfg_file, bool user_specified) {
+// Records the configuration's path in the data file. The data file is only a record of the last
+// run's choice: when the user named the configuration, a data file that cannot be written (no
+// home, a read-only one) is logged and skipped rather than failing the command.
+Status RecordDataFile(const Env& env, const std::string& config_path, bool user_specified) {
+  Status recorded = [&]() -> Status {
+    auto paths = GetDataPaths(env);
+    if (!paths.ok()) return paths.error();
+    if (auto mk = MakeDirs(paths->dir); !mk.ok()) return Error::Wrap("failed to create data directory", mk.error());
+    return ApplyDataFile(paths->file, config_path);
+  }();
+  if (recorded.ok() || !user_specified) return recorded;
+  log::Info("data file not written: {}", recorded.error().Text());
+  return Ok();
+}
+
+}  // namespace
+
+Status ConfigStore::Init(const std::string& cfg_file, bool user_specified, FileUse use) {
   ConfigStoreState& s = *s_;
   std::lock_guard once(s.init_mu);
-  if (s.initialized) return;
+  if (s.initialized) return Ok();
 
-  auto paths = GetDataPaths();
-  if (!paths.ok()) Die(paths.error());
-  auto config_path = DetermineConfigPath(cfg_file, user_specified);
-  if (!config_path.ok()) Die(config_path.error());
+  const bool create = use == FileUse::kCreate;
+  // The data paths are checked first, as the files are written in that order.
+  if (create && (!user_specified || cfg_file.empty()))
+    if (auto paths = GetDataPaths(env_); !paths.ok()) return paths.error();
+  auto config_path = DetermineConfigPath(env_, cfg_file, user_specified);
+  if (!config_path.ok() && !create) {
+    // No home to find the file in: read-only, that is an empty configuration (a change fails).
+    log::Debug("no configuration file: {}", config_path.error().Text());
+    std::unique_lock lock(s.mu);
+    s.config = SkeldaConfig{.credentials_absent = true};
+    s.initialized = true;
+    return Ok();
+  }
+  if (!config_path.ok()) return config_path.error();
 
   // An existing configuration is read and checked before anything is written, so a bad one
   // leaves the data file as it was.
@@ -343,37 +358,58 @@ void ConfigStore::Init(const std::string& cfg_file, bool user_specified) {
       case Lookup::kFailed:
         // A parent that is a file or cannot be entered fails the directory step first.
         if (auto mk = MakeDirs(DirName(*config_path)); !mk.ok())
-          Die(Error::Wrap("failed to create config directory", mk.error()));
-        Die(Error("error while checking config file: " + err));
+          return Error::Wrap("failed to create config directory", mk.error());
+        return Error("error while checking config file: " + err);
       case Lookup::kFound:
-        if (S_ISDIR(st.st_mode)) Die(Error("expected a file but found a directory at path: " + *config_path));
-        if (auto rd = Read(*config_path); !rd.ok()) Die(rd.error());
+        if (S_ISDIR(st.st_mode)) return Error("expected a file but found a directory at path: " + *config_path);
+        SKELDA_TRY(Read(*config_path));
         loaded = true;
         break;
       case Lookup::kMissing: break;
     }
   }
-  Result<SkeldaConfig> config = Error("");
+  Result<SkeldaConfig> config = SkeldaConfig{.credentials_absent = true};
   if (loaded) {
     std::shared_lock lock(s.mu);
     config = DecodeReader(s.reader);
   }
-  if (loaded && !config.ok()) Die(Error::Wrap("failed to unmarshal config file", config.error()));
+  if (!config.ok()) return Error::Wrap("failed to unmarshal config file", config.error());
 
-  if (auto mk = MakeDirs(paths->dir); !mk.ok()) Die(Error::Wrap("failed to create data directory", mk.error()));
-  if (auto df = ApplyDataFile(paths->file, *config_path); !df.ok()) Die(df.error());
-  if (!loaded) {
-    if (auto ens = EnsureConfigFileExists(*config_path); !ens.ok()) Die(ens.error());
-    if (auto rd = Read(*config_path); !rd.ok()) Die(rd.error());
-    std::shared_lock lock(s.mu);
-    config = DecodeReader(s.reader);
+  if (create) {
+    SKELDA_TRY(RecordDataFile(env_, *config_path, user_specified));
+    if (!loaded) {
+      SKELDA_TRY(EnsureConfigFileExists(*config_path));
+      SKELDA_TRY(Read(*config_path));
+      std::shared_lock lock(s.mu);
+      config = DecodeReader(s.reader);
+    }
+    if (!config.ok()) return Error::Wrap("failed to unmarshal config file", config.error());
   }
-  if (!config.ok()) Die(Error::Wrap("failed to unmarshal config file", config.error()));
 
   std::unique_lock lock(s.mu);
   s.config = std::move(*config);
   s.data = SkeldaData{*config_path};
+  s.deferred = !create;
+  s.user_specified = user_specified;
   s.initialized = true;
+  return Ok();
+}
+
+Status ConfigStore::CreateDeferred() {
+  ConfigStoreState& s = *s_;
+  std::string path;
+  bool user_specified = false;
+  {
+    std::shared_lock lock(s.mu);
+    if (!s.deferred || !s.data) return Ok();
+    path = s.data->config_path;
+    user_specified = s.user_specified;
+  }
+  SKELDA_TRY(RecordDataFile(env_, path, user_specified));
+  SKELDA_TRY(EnsureConfigFileExists(path));
+  std::unique_lock lock(s.mu);
+  s.deferred = false;
+  return Ok();
 }
 
 Status ConfigStore::LoadReadOnly(const std::string& config_path) {
@@ -387,16 +423,12 @@ Status ConfigStore::LoadReadOnly(const std::string& config_path) {
   return Ok();
 }
 
-Result<SkeldaConfig> GetCurrentSkeldaConfig() { return ProcessConfig().Current(); }
-
 Result<SkeldaConfig> ConfigStore::Current() const {
   ConfigStoreState& s = *s_;
   std::shared_lock lock(s.mu);
   if (!s.config) return Error("configuration is not yet initialized");
   return *s.config;
 }
-
-Result<SkeldaData> GetCurrentSkeldaData() { return ProcessConfig().Data(); }
 
 Result<SkeldaData> ConfigStore::Data() const {
   ConfigStoreState& s = *s_;
@@ -446,24 +478,18 @@ Status RewriteConfig(ConfigStoreState& s, bool decode, const std::function<Statu
 
 }  // namespace
 
-Status UpdateConfigFile(const SkeldaConfig& config) { return ProcessConfig().Update(config); }
-
 Status ConfigStore::Update(const SkeldaConfig& config) {
+  SKELDA_TRY(CreateDeferred());
   return RewriteConfig(*s_, false, [&](SkeldaConfig& c) {
     c = config;
     return Ok();
   });
 }
 
-Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change) {
-  return ProcessConfig().UpdateWith(change);
-}
-
 Status ConfigStore::UpdateWith(const std::function<Status(SkeldaConfig&)>& change) {
+  SKELDA_TRY(CreateDeferred());
   return RewriteConfig(*s_, true, change);
 }
-
-Result<Credential> GetCredentials(const std::string& name) { return ProcessConfig().CredentialNamed(name); }
 
 Result<Credential> ConfigStore::CredentialNamed(const std::string& name) const {
   auto config = Current();
@@ -474,9 +500,7 @@ Result<Credential> ConfigStore::CredentialNamed(const std::string& name) const {
   return Error("credential with name '" + name + "' not found");
 }
 
-namespace internal {
-
-Status AddCredential(const Credential& credential, const std::string& config_path) {
+Status AddCredentialsToConfigFile(const Credential& credential, const std::string& config_path) {
   auto written = RewriteFile(config_path, true, [&](SkeldaConfig& config) {
     config.credentials.push_back(credential);
     config.current_credential_name = credential.name;
@@ -487,7 +511,7 @@ Status AddCredential(const Credential& credential, const std::string& config_pat
   return Ok();
 }
 
-Status UpdateCredential(const Credential& credential, const std::string& config_path) {
+Status UpdateCredentialsInConfigFile(const Credential& credential, const std::string& config_path) {
   auto written = RewriteFile(config_path, true, [&](SkeldaConfig& config) -> Status {
     for (Credential& c : config.credentials) {
       if (c.name == credential.name) {
@@ -504,13 +528,13 @@ Status UpdateCredential(const Credential& credential, const std::string& config_
   return Ok();
 }
 
+namespace internal {
+
 Result<SkeldaConfig> DecodeConfigText(std::string_view yaml_text) {
   ConfigReader reader;
   SKELDA_TRY(reader.ReadFromString(yaml_text));
   return DecodeReader(reader);
 }
-
-void ResetForTesting() { ProcessConfig().ResetForTesting(); }
 
 }  // namespace internal
 
@@ -522,14 +546,7 @@ void ConfigStore::ResetForTesting() {
   s.data.reset();
   s.reader = ConfigReader();
   s.initialized = false;
-}
-
-Status AddCredentialsToConfigFile(const Credential& credential, const std::string& config_path) {
-  return internal::AddCredential(credential, config_path);
-}
-
-Status UpdateCredentialsInConfigFile(const Credential& credential, const std::string& config_path) {
-  return internal::UpdateCredential(credential, config_path);
+  s.deferred = false;
 }
 
 std::string SanitizeServerAddress(std::string_view server) {
@@ -569,26 +586,10 @@ std::string FormatUrl(std::string_view url) {
   return b == std::string::npos ? "" : out.substr(b);
 }
 
-void SetFlagValue(std::string_view key, std::string value, bool was_set) {
-  ProcessConfig().SetFlagValue(key, std::move(value), was_set);
-}
-
-void ConfigStore::SetFlagValue(std::string_view key, std::string value, bool was_set) {
-  ConfigStoreState& s = *s_;
-  std::unique_lock lock(s.mu);
-  s.reader.BindFlag(key, std::move(value), was_set);
-}
-
-std::string GetString(std::string_view key) { return ProcessConfig().GetString(key); }
-
 std::string ConfigStore::GetString(std::string_view key) const {
   ConfigStoreState& s = *s_;
   std::shared_lock lock(s.mu);
   return s.reader.GetString(key);
 }
-
-std::string OutputFormat() { return ProcessConfig().OutputFormat(); }
-
-std::string ConfigStore::OutputFormat() const { return GetString("output-format"); }
 
 }  // namespace skelda::store

@@ -1,5 +1,5 @@
 // The configuration store: which configuration file a run uses, the data file that records it,
-// the stored credentials, the process-wide configuration reader and the output format.
+// the stored credentials and any other key of the file.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/env.hpp"
 #include "core/result.hpp"
 
 namespace skelda::store {
@@ -37,15 +38,11 @@ struct DataPaths {
   std::string dir;   // .../skelda-cli
 };
 
-// Initialises the store once per process (later calls do nothing). Every failure is logged at
-// fatal level and ends the process with status 1. Files are left untouched when the chosen
-// configuration cannot be used.
-void InitConfig(const std::string& cfg_file, bool user_specified);
-
-Result<DataPaths> GetDataPaths();
+// Where the data file lives: XDG_DATA_HOME, else ~/.local/share, then skelda-cli/data.yaml.
+Result<DataPaths> GetDataPaths(const Env& env);
 // --config when given and non-empty, else SKELDA_CLI_CONFIG, else the default under
 // XDG_CONFIG_HOME or ~/.config; always absolute.
-Result<std::string> DetermineConfigPath(const std::string& cfg_file, bool user_specified);
+Result<std::string> DetermineConfigPath(const Env& env, const std::string& cfg_file, bool user_specified);
 
 Status ApplyDataFile(const std::string& data_file, const std::string& config_path);
 Result<std::string> ReadDataFile(const std::string& data_file);
@@ -54,26 +51,6 @@ Status UpdateDataFile(const std::string& data_file, const std::string& new_confi
 
 Status EnsureConfigFileExists(const std::string& config_path);
 Status CreateConfigFile(const std::string& config_path);
-// Loads the file into the process-wide configuration reader.
-Status ReadConfig(const std::string& config_path);
-
-// Copies of the in-memory records, taken under the read lock. To change the configuration,
-// change the copy and hand it to UpdateConfigFile.
-Result<SkeldaConfig> GetCurrentSkeldaConfig();
-Result<SkeldaData> GetCurrentSkeldaData();
-
-// Writes the record's credentials and current credential name into this run's configuration
-// file (other keys kept) and makes it the in-memory record.
-Status UpdateConfigFile(const SkeldaConfig& config);
-// A read-modify-write that keeps what other processes wrote meanwhile: under the file lock the
-// file is read again, `change` is applied to that record, and the result is written and made the
-// in-memory record. An error of `change` is returned as it is and nothing is written. `change`
-// runs under the store's lock, so it must not call the store.
-Status UpdateConfigFileWith(const std::function<Status(SkeldaConfig&)>& change);
-
-// The first stored credential with exactly this name.
-Result<Credential> GetCredentials(const std::string& name);
-
 // Append / replace a credential in the file and make it the current one. The in-memory record
 // is not changed. Failures are returned with their own messages.
 Status AddCredentialsToConfigFile(const Credential& credential, const std::string& config_path);
@@ -87,57 +64,67 @@ std::string DefaultCredentialName(std::string_view username, std::string_view se
 // and leading slashes removed.
 std::string FormatUrl(std::string_view url);
 
-// The process-wide configuration reader, for the root command's flags and any key of the file.
-// A flag set on the command line wins over the file; the file wins over the flag's default.
-void SetFlagValue(std::string_view key, std::string value, bool was_set);
-std::string GetString(std::string_view key);
-// The chosen output format: "" (tables), "json" or "yaml" (or whatever the user wrote).
-std::string OutputFormat();
-
 struct ConfigStoreState;
 
-// One configuration store: this run's configuration file, its in-memory record and the reader
-// of the root command's flags. main uses one for the whole process (ProcessConfig) and hands it
-// to every command through its context; every member is safe to call from several threads.
-// The free functions above of the same names work on the process's store.
+// How Init may touch the files.
+enum class FileUse {
+  kCreate,    // the configuration and data files are created when missing, the data file updated
+  kReadOnly,  // an existing configuration is read; nothing is created or written until a change
+};
+
+// One configuration store: this run's configuration file and its in-memory record. main builds
+// one for the process and hands it to every command through its context; every member is safe to
+// call from several threads. It reads the environment it was built with, never the process's.
 class ConfigStore {
  public:
-  ConfigStore();
+  explicit ConfigStore(const Env& env);
   ~ConfigStore();
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
 
-  void Init(const std::string& cfg_file, bool user_specified);  // as InitConfig
-  Status Read(const std::string& config_path);                  // as ReadConfig
+  // Chooses this run's configuration file (DetermineConfigPath) and loads it; once per store,
+  // later calls after a success do nothing. An existing configuration is read and checked before
+  // anything is written, so a bad one leaves the data file as it was. With kCreate a missing file
+  // is created and the data file records the path; with kReadOnly a missing file reads as empty
+  // and nothing is written until the first Update/UpdateWith, which creates the files then. The
+  // data file is only a record: with a configuration named by `cfg_file` (user_specified), a
+  // data file that cannot be written is logged and skipped. Returns the first failure; the store
+  // stays uninitialised then.
+  Status Init(const std::string& cfg_file, bool user_specified, FileUse use = FileUse::kCreate);
+  // Loads the file into the store's reader.
+  Status Read(const std::string& config_path);
   // Reads and decodes the configuration at `config_path` as Init does, creating and writing
   // nothing (shell completion reads the current login on every Tab this way).
   Status LoadReadOnly(const std::string& config_path);
-  Result<SkeldaConfig> Current() const;                         // as GetCurrentSkeldaConfig
-  Result<SkeldaData> Data() const;                              // as GetCurrentSkeldaData
-  Status Update(const SkeldaConfig& config);                    // as UpdateConfigFile
-  Status UpdateWith(const std::function<Status(SkeldaConfig&)>& change);  // as UpdateConfigFileWith
-  Result<Credential> CredentialNamed(const std::string& name) const;     // as GetCredentials
-  void SetFlagValue(std::string_view key, std::string value, bool was_set);
+  // Copies of the in-memory records, taken under the read lock. To change the configuration,
+  // change the copy and hand it to Update.
+  Result<SkeldaConfig> Current() const;
+  Result<SkeldaData> Data() const;
+  // Writes the record's credentials and current credential name into this run's configuration
+  // file (other keys kept) and makes it the in-memory record.
+  Status Update(const SkeldaConfig& config);
+  // A read-modify-write that keeps what other processes wrote meanwhile: under the file lock the
+  // file is read again, `change` is applied to that record, and the result is written and made
+  // the in-memory record. An error of `change` is returned as it is and nothing is written.
+  // `change` runs under the store's lock, so it must not call the store.
+  Status UpdateWith(const std::function<Status(SkeldaConfig&)>& change);
+  // The first stored credential with exactly this name.
+  Result<Credential> CredentialNamed(const std::string& name) const;
+  // Any key of the loaded file ("" when absent), case-insensitive.
   std::string GetString(std::string_view key) const;
-  std::string OutputFormat() const;
   // Forgets everything, so tests can initialise again.
   void ResetForTesting();
 
  private:
+  // Creates the files a kReadOnly Init left alone, before the first change.
+  Status CreateDeferred();
+  const Env& env_;
   ConfigStoreState* s_;
 };
 
-// The process's configuration store, built on first use and never destroyed.
-ConfigStore& ProcessConfig();
-
 namespace internal {
-// The credential writes with their failure returned instead of ending the process.
-Status AddCredential(const Credential& credential, const std::string& config_path);
-Status UpdateCredential(const Credential& credential, const std::string& config_path);
-// Decodes a configuration file's text the way InitConfig does (for tests and tools).
+// Decodes a configuration file's text the way Init does (for tests and tools).
 Result<SkeldaConfig> DecodeConfigText(std::string_view yaml_text);
-// Forgets every process-wide state, so tests can initialise again.
-void ResetForTesting();
 }  // namespace internal
 
 }  // namespace skelda::store

@@ -2,6 +2,7 @@
 // writes, the in-memory records, and concurrent writers.
 #include "store/config.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/env.hpp"
 #include "store/config_reader.hpp"
 #include "core/testing/temp_dir.hpp"
 
@@ -26,6 +28,7 @@ namespace {
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+using ::testing::ContainsRegex;
 using ::testing::ExitedWithCode;
 
 constexpr const char* kEnvVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "SKELDA_CLI_CONFIG"};
@@ -55,7 +58,7 @@ class ConfigTest : public ::testing::Test {
     setenv("HOME", home_.c_str(), 1);
     saved_cwd_ = std::filesystem::current_path();
     old_umask_ = umask(022);
-    internal::ResetForTesting();
+    store_ = std::make_unique<ConfigStore>(SystemEnv());
     auto capture = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
     auto err = std::make_shared<spdlog::sinks::stderr_sink_mt>();
     auto logger = std::make_shared<spdlog::logger>("test", spdlog::sinks_init_list{capture, err});
@@ -67,22 +70,33 @@ class ConfigTest : public ::testing::Test {
     std::filesystem::current_path(saved_cwd_);
     umask(old_umask_);
     for (auto& [k, v] : saved_env_) SetEnv(k.c_str(), v);
-    internal::ResetForTesting();
   }
 
   std::string DefaultConfig() const { return home_ + "/.config/skelda-cli/config.yaml"; }
   std::string DataFile() const { return home_ + "/.local/share/skelda-cli/data.yaml"; }
   std::string Log() const { return log_.str(); }
   void ClearLog() { log_.str(""); }
-  // InitConfig again, as a new process would.
+  // Init on the test's store (over the process's environment, which the tests set); a failure
+  // fails the test.
+  void InitConfig(const std::string& cfg, bool given, FileUse use = FileUse::kCreate) {
+    Status st = store_->Init(cfg, given, use);
+    EXPECT_TRUE(st.ok()) << st.error().Text();
+  }
+  // The error text of Init, "" when it succeeds.
+  std::string InitError(const std::string& cfg, bool given, FileUse use = FileUse::kCreate) {
+    Status st = store_->Init(cfg, given, use);
+    return st.ok() ? "" : st.error().Text();
+  }
+  // Init on a new store, as a new process would.
   void Reinit(const std::string& cfg = "", bool given = false) {
-    internal::ResetForTesting();
+    store_ = std::make_unique<ConfigStore>(SystemEnv());
     InitConfig(cfg, given);
   }
 
   TempDir dir_;
   std::string home_;
   std::ostringstream log_;
+  std::unique_ptr<ConfigStore> store_;
 
  private:
   std::map<std::string, std::optional<std::string>> saved_env_;
@@ -98,10 +112,10 @@ TEST_F(ConfigTest, FirstRunCreatesBothFilesAndASecondRunWritesAndLogsNothing) {
   EXPECT_EQ(testing::ModeOf(DataFile()), 0644u);
   EXPECT_EQ(Log(), "info Data file created at " + DataFile() + " with configPath: " + DefaultConfig() +
                        "\ninfo Config file created at " + DefaultConfig() + "\n");
-  auto data = GetCurrentSkeldaData();
+  auto data = store_->Data();
   ASSERT_TRUE(data.ok());
   EXPECT_EQ(data->config_path, DefaultConfig());
-  auto config = GetCurrentSkeldaConfig();
+  auto config = store_->Current();
   ASSERT_TRUE(config.ok());
   EXPECT_EQ(config->current_credential_name, "");
   EXPECT_TRUE(config->credentials.empty());
@@ -109,7 +123,7 @@ TEST_F(ConfigTest, FirstRunCreatesBothFilesAndASecondRunWritesAndLogsNothing) {
 
   // A later call in the same process does nothing, whatever it is given.
   InitConfig(dir_ / "other.yaml", true);
-  EXPECT_EQ(GetCurrentSkeldaData()->config_path, DefaultConfig());
+  EXPECT_EQ(store_->Data()->config_path, DefaultConfig());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "other.yaml"));
 
   struct stat before_cfg {}, before_data {}, after_cfg {}, after_data {};
@@ -154,7 +168,7 @@ TEST_F(ConfigTest, ConfigPathRules) {
   for (const Case& c : cases) {
     SetEnv("SKELDA_CLI_CONFIG", c.env);
     SetEnv("XDG_CONFIG_HOME", c.xdg);
-    auto got = DetermineConfigPath(c.flag, c.given);
+    auto got = DetermineConfigPath(SystemEnv(), c.flag, c.given);
     ASSERT_TRUE(got.ok()) << c.name << ": " << got.error().Text();
     EXPECT_EQ(*got, c.want) << c.name;
   }
@@ -165,30 +179,30 @@ TEST_F(ConfigTest, PathFailureMessages) {
   std::filesystem::create_directories(dir_ / "gone");
   std::filesystem::current_path(dir_ / "gone");
   std::filesystem::remove(dir_ / "gone");
-  auto r = DetermineConfigPath("rel.yaml", true);
+  auto r = DetermineConfigPath(SystemEnv(), "rel.yaml", true);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().Text(), "failed to resolve absolute path for config file: getwd: no such file or directory");
   setenv("SKELDA_CLI_CONFIG", "rel.yaml", 1);
-  r = DetermineConfigPath("", false);
+  r = DetermineConfigPath(SystemEnv(), "", false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().Text(),
             "failed to resolve absolute path for config file from SKELDA_CLI_CONFIG: getwd: no such file or directory");
   unsetenv("SKELDA_CLI_CONFIG");
   setenv("XDG_CONFIG_HOME", "rel", 1);
-  r = DetermineConfigPath("", false);
+  r = DetermineConfigPath(SystemEnv(), "", false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().Text(), "failed to resolve absolute path for default config file: getwd: no such file or directory");
 
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("HOME");
-  r = DetermineConfigPath("", false);
+  r = DetermineConfigPath(SystemEnv(), "", false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().Text(), "unable to determine user home directory: $HOME is not defined");
-  auto d = GetDataPaths();
+  auto d = GetDataPaths(SystemEnv());
   ASSERT_FALSE(d.ok());
   EXPECT_EQ(d.error().Text(), "Unable to determine user home directory: $HOME is not defined");
   setenv("XDG_DATA_HOME", "/data", 1);
-  d = GetDataPaths();
+  d = GetDataPaths(SystemEnv());
   ASSERT_TRUE(d.ok());
   EXPECT_EQ(d->file, "/data/skelda-cli/data.yaml");
   EXPECT_EQ(d->dir, "/data/skelda-cli");
@@ -285,26 +299,22 @@ TEST_F(ConfigTest, DecodingMatchesKeysWithoutRegardToCaseAndTellsAbsentFromEmpty
   EXPECT_EQ(empty->current_credential_name, "");
 }
 
-// Fatal failures of InitConfig: the message, status 1, and no file written.
-TEST_F(ConfigTest, InitConfigFailuresAreFatalAndLeaveFilesUntouched) {
+// Failures of Init: the error returned (the process goes on), and no file written.
+TEST_F(ConfigTest, InitFailuresAreReturnedAndLeaveFilesUntouched) {
   std::filesystem::create_directories(dir_ / "folder");
-  EXPECT_EXIT(InitConfig(dir_ / "folder", true), ExitedWithCode(1),
-              "expected a file but found a directory at path: " + (dir_ / "folder"));
+  EXPECT_THAT(InitError(dir_ / "folder", true), ContainsRegex("expected a file but found a directory at path: " + (dir_ / "folder")));
 
   WriteFile(dir_ / "bad.yaml", "credentials: [\n");
-  EXPECT_EXIT(InitConfig(dir_ / "bad.yaml", true), ExitedWithCode(1),
-              "error reading config file: yaml: line [0-9]+, column [0-9]+: .*\\. Please ensure the config file exists\\.");
+  EXPECT_THAT(InitError(dir_ / "bad.yaml", true), ContainsRegex("error reading config file: yaml: line [0-9]+, column [0-9]+: .*\\. Please ensure the config file exists\\."));
   EXPECT_EQ(ReadFile(dir_ / "bad.yaml"), "credentials: [\n");
 
   WriteFile(dir_ / "shape.yaml", "credentials: 7\n");
-  EXPECT_EXIT(InitConfig(dir_ / "shape.yaml", true), ExitedWithCode(1),
-              "failed to unmarshal config file: 'credentials' must be a list, but the file has a number there");
+  EXPECT_THAT(InitError(dir_ / "shape.yaml", true), ContainsRegex("failed to unmarshal config file: 'credentials' must be a list, but the file has a number there"));
   EXPECT_FALSE(std::filesystem::exists(DataFile())) << "the data file must not point at a bad configuration";
 
   // The parent of the configuration path is a file: the directory step names it.
   WriteFile(dir_ / "plain", "");
-  EXPECT_EXIT(InitConfig(dir_ / "plain/config.yaml", true), ExitedWithCode(1),
-              "failed to create config directory: mkdir " + (dir_ / "plain") + ": not a directory");
+  EXPECT_THAT(InitError(dir_ / "plain/config.yaml", true), ContainsRegex("failed to create config directory: mkdir " + (dir_ / "plain") + ": not a directory"));
   EXPECT_FALSE(std::filesystem::exists(DataFile()));
 
   WriteFile(dir_ / "locked.yaml", "credentials: []\n");
@@ -312,36 +322,36 @@ TEST_F(ConfigTest, InitConfigFailuresAreFatalAndLeaveFilesUntouched) {
   EXPECT_EXIT(
       {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(3);
-        InitConfig(dir_ / "locked.yaml", true);
+        std::fprintf(stderr, "%s\n", InitError(dir_ / "locked.yaml", true).c_str());
+        std::exit(1);
       },
       ExitedWithCode(1),
       "error reading config file: open " + (dir_ / "locked.yaml") +
           ": permission denied\\. Please ensure the config file exists\\.");
 
   unsetenv("HOME");
-  EXPECT_EXIT(InitConfig("", false), ExitedWithCode(1), "Unable to determine user home directory: \\$HOME is not defined");
+  EXPECT_THAT(InitError("", false), ContainsRegex("Unable to determine user home directory: \\$HOME is not defined"));
   setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-  EXPECT_EXIT(InitConfig("", false), ExitedWithCode(1), "unable to determine user home directory: \\$HOME is not defined");
+  EXPECT_THAT(InitError("", false), ContainsRegex("unable to determine user home directory: \\$HOME is not defined"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "data"));
 
   setenv("HOME", home_.c_str(), 1);
   WriteFile(dir_ / "file", "");
   setenv("XDG_DATA_HOME", (dir_ / "file").c_str(), 1);
-  EXPECT_EXIT(InitConfig("", false), ExitedWithCode(1),
-              "failed to create data directory: mkdir " + (dir_ / "file") + ": not a directory");
+  EXPECT_THAT(InitError("", false), ContainsRegex("failed to create data directory: mkdir " + (dir_ / "file") + ": not a directory"));
 }
 
 TEST_F(ConfigTest, AccessorsBeforeInitialisation) {
-  auto c = GetCurrentSkeldaConfig();
+  auto c = store_->Current();
   ASSERT_FALSE(c.ok());
   EXPECT_EQ(c.error().Text(), "configuration is not yet initialized");
-  auto d = GetCurrentSkeldaData();
+  auto d = store_->Data();
   ASSERT_FALSE(d.ok());
   EXPECT_EQ(d.error().Text(), "SkeldaData is not yet initialized");
-  auto g = GetCredentials("x");
+  auto g = store_->CredentialNamed("x");
   ASSERT_FALSE(g.ok());
   EXPECT_EQ(g.error().Text(), "failed to get current Skelda configuration: configuration is not yet initialized");
-  auto u = UpdateConfigFile({});
+  auto u = store_->Update({});
   ASSERT_FALSE(u.ok());
   EXPECT_EQ(u.error().Text(), "skelda data is nil \u2013 check that your config initialization completed");
 }
@@ -355,16 +365,16 @@ TEST_F(ConfigTest, AddAndUpdateCredentialsRewriteTheFileButNotTheLoadedRecord) {
   WriteFile(path, "Output-Format: yaml\nextra:\n  Z: 1\n  a: [x]\n");
   std::filesystem::create_symlink(path, dir_ / "link.yaml");
   InitConfig(dir_ / "link.yaml", true);
-  EXPECT_TRUE(GetCurrentSkeldaConfig()->credentials_absent);
-  auto absent = GetCredentials("a");
+  EXPECT_TRUE(store_->Current()->credentials_absent);
+  auto absent = store_->CredentialNamed("a");
   ASSERT_FALSE(absent.ok());
   EXPECT_EQ(absent.error().Text(), "current Skelda configuration or credentials are not initialized");
 
   ClearLog();
   const std::string link = dir_ / "link.yaml";
-  ASSERT_TRUE(internal::AddCredential(Cred("a@h", "first"), link).ok());
-  ASSERT_TRUE(internal::AddCredential(Cred("a@h", "second"), link).ok());  // no duplicate check
-  ASSERT_TRUE(internal::AddCredential(Cred("b@h"), link).ok());
+  ASSERT_TRUE(AddCredentialsToConfigFile(Cred("a@h", "first"), link).ok());
+  ASSERT_TRUE(AddCredentialsToConfigFile(Cred("a@h", "second"), link).ok());  // no duplicate check
+  ASSERT_TRUE(AddCredentialsToConfigFile(Cred("b@h"), link).ok());
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadFile(path),
             "credentials:\n"
@@ -374,29 +384,29 @@ TEST_F(ConfigTest, AddAndUpdateCredentialsRewriteTheFileButNotTheLoadedRecord) {
             "current-credential-name: b@h\nextra:\n  a:\n    - x\n  z: 1\noutput-format: yaml\n");
   EXPECT_EQ(Log(), "info Added credential 'a@h' to config file at " + link + "\ninfo Added credential 'a@h' to config file at " +
                        link + "\ninfo Added credential 'b@h' to config file at " + link + "\n");
-  EXPECT_TRUE(GetCurrentSkeldaConfig()->credentials_absent) << "the loaded record stays as it was";
+  EXPECT_TRUE(store_->Current()->credentials_absent) << "the loaded record stays as it was";
 
   ClearLog();
-  ASSERT_TRUE(internal::UpdateCredential({"a@h", "third", "new==", "http://h2"}, link).ok());
+  ASSERT_TRUE(UpdateCredentialsInConfigFile({"a@h", "third", "new==", "http://h2"}, link).ok());
   EXPECT_EQ(Log(), "info Updated credential 'a@h' in config file at " + link + ".\ninfo Switched to context 'a@h'\n");
-  auto missing = internal::UpdateCredential(Cred("A@h"), link);
+  auto missing = UpdateCredentialsInConfigFile(Cred("A@h"), link);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().Text(), "credential with name 'A@h' not found");
 
   Reinit(link, true);
-  auto first = GetCredentials("a@h");
+  auto first = store_->CredentialNamed("a@h");
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first->username + " " + first->password + " " + first->server_address, "third new== http://h2");
-  EXPECT_EQ(GetCurrentSkeldaConfig()->credentials[1].username, "second");
-  EXPECT_EQ(GetCurrentSkeldaConfig()->current_credential_name, "a@h");
-  auto none = GetCredentials("A@H");
+  EXPECT_EQ(store_->Current()->credentials[1].username, "second");
+  EXPECT_EQ(store_->Current()->current_credential_name, "a@h");
+  auto none = store_->CredentialNamed("A@H");
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.error().Text(), "credential with name 'A@H' not found");
 }
 
 TEST_F(ConfigTest, CredentialWriteFailuresLeaveTheFileAsItWas) {
   const std::string path = dir_ / "config.yaml";
-  auto st = internal::AddCredential(Cred("a"), path);
+  auto st = AddCredentialsToConfigFile(Cred("a"), path);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Text(), "config file does not exist at " + path);
   EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
@@ -411,7 +421,7 @@ TEST_F(ConfigTest, CredentialWriteFailuresLeaveTheFileAsItWas) {
   };
   for (const Case& c : cases) {
     WriteFile(path, c.file);
-    for (auto* op : {&internal::AddCredential, &internal::UpdateCredential}) {
+    for (auto* op : {&AddCredentialsToConfigFile, &UpdateCredentialsInConfigFile}) {
       st = op(Cred("a"), path);
       ASSERT_FALSE(st.ok());
       EXPECT_TRUE(st.error().Text().starts_with(c.error_start)) << st.error().Text();
@@ -431,14 +441,14 @@ TEST_F(ConfigTest, UpdateConfigFileWritesTheRecordKeepsOtherKeysAndReplacesTheLo
   const std::string path = dir_ / "config.yaml";
   WriteFile(path, "credentials: []\ncurrent-credential-name: \"\"\nzz: keep\n");
   InitConfig(path, true);
-  SkeldaConfig config = *GetCurrentSkeldaConfig();
+  SkeldaConfig config = *store_->Current();
   config.credentials = {Cred("one"), Cred("two")};
   config.current_credential_name = "two";
   ClearLog();
-  ASSERT_TRUE(UpdateConfigFile(config).ok());
+  ASSERT_TRUE(store_->Update(config).ok());
   EXPECT_EQ(Log(), "info Updated config file at " + path + "\n");
-  EXPECT_EQ(GetCurrentSkeldaConfig()->current_credential_name, "two");
-  EXPECT_EQ(GetCredentials("one")->name, "one");
+  EXPECT_EQ(store_->Current()->current_credential_name, "two");
+  EXPECT_EQ(store_->CredentialNamed("one")->name, "one");
   auto decoded = internal::DecodeConfigText(ReadFile(path));
   ASSERT_TRUE(decoded.ok());
   EXPECT_EQ(decoded->credentials.size(), 2u);
@@ -446,27 +456,23 @@ TEST_F(ConfigTest, UpdateConfigFileWritesTheRecordKeepsOtherKeysAndReplacesTheLo
 
   std::filesystem::remove(path);
   config.current_credential_name = "one";
-  auto st = UpdateConfigFile(config);
+  auto st = store_->Update(config);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Text(), "config file does not exist at " + path);
-  EXPECT_EQ(GetCurrentSkeldaConfig()->current_credential_name, "two") << "a failed update changes nothing";
+  EXPECT_EQ(store_->Current()->current_credential_name, "two") << "a failed update changes nothing";
   WriteFile(path, "a: [\n");
-  st = UpdateConfigFile(config);
+  st = store_->Update(config);
   ASSERT_FALSE(st.ok());
   EXPECT_TRUE(st.error().Text().starts_with("failed to read config file: yaml: ")) << st.error().Text();
 }
 
-TEST_F(ConfigTest, OutputFormatComesFromTheFlagThenTheFile) {
+TEST_F(ConfigTest, AnyKeyOfTheFileIsRead) {
   const std::string path = dir_ / "config.yaml";
   WriteFile(path, "output-format: yaml\n");
-  SetFlagValue("output-format", "", false);
-  EXPECT_EQ(OutputFormat(), "");
+  EXPECT_EQ(store_->GetString("output-format"), "");
   InitConfig(path, true);
-  EXPECT_EQ(OutputFormat(), "yaml");
-  SetFlagValue("output-format", "json", true);
-  EXPECT_EQ(OutputFormat(), "json");
-  SetFlagValue("config", path, true);
-  EXPECT_EQ(GetString("CONFIG"), path);
+  EXPECT_EQ(store_->GetString("OUTPUT-format"), "yaml");
+  EXPECT_EQ(store_->GetString("config"), "") << "the store reads no flag";
 }
 
 TEST(ServerTextTest, SanitizeServerAddress) {
@@ -513,7 +519,7 @@ TEST_F(ConfigTest, ConcurrentProcessesKeepEveryCredential) {
       while (read(gate[0], &c, 1) > 0) {
       }  // wait until the parent opens the gate
       spdlog::set_level(spdlog::level::off);
-      bool ok = internal::AddCredential(Cred("user" + std::to_string(i) + "@h"), path).ok();
+      bool ok = AddCredentialsToConfigFile(Cred("user" + std::to_string(i) + "@h"), path).ok();
       _exit(ok ? 0 : 1);
     }
     children.push_back(pid);

@@ -13,7 +13,6 @@
 #include <nettle/memops.h>
 
 #include "core/log.hpp"
-#include "store/config.hpp"
 
 namespace skelda::store {
 namespace {
@@ -91,11 +90,7 @@ const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const u
 
 // The warning for a key made while the configuration holds passwords saved under another one.
 void WarnAboutOlderPasswords(const KeyringProvider& keyring) {
-  auto config = ProcessConfig().Current();
-  if (!config.ok()) return;
-  std::string names;
-  for (const Credential& c : config->credentials)
-    if (!c.password.empty()) names += (names.empty() ? "" : ", ") + c.name;
+  const std::string names = keyring.LoginsWithPasswords();
   if (names.empty()) return;
   log::WriteAlways(log::Level::kWarn,
                    "no encryption key was found in " + keyring.Source() +
@@ -117,8 +112,6 @@ Result<std::string> DecodeKey(std::string& stored) {
   return key;
 }
 
-std::mutex g_key_mutex;
-std::string* g_key = nullptr;  // the cached key of the process-wide store
 
 }  // namespace
 
@@ -179,8 +172,6 @@ Status GenerateEncryptionKey(KeyringProvider& keyring) {
   return Ok();
 }
 
-Status GenerateEncryptionKey() { return GenerateEncryptionKey(GetKeyringProvider()); }
-
 Result<std::string> GetEncryptionKey(KeyringProvider& keyring) {
   auto stored = keyring.Get(kEncryptionKeyService, kEncryptionKeyUser);
   if (!stored.ok() || stored->empty()) {
@@ -198,23 +189,6 @@ Result<std::string> ReadEncryptionKey(KeyringProvider& keyring) {
   if (stored.ok() || stored.error().Is(ErrorKind::kNotFound))
     return Error("no encryption key found in " + keyring.Source(), ErrorKind::kNotFound);
   return Error::Wrap("failed to read encryption key from " + keyring.Source(), stored.error());
-}
-
-Result<std::string> GetEncryptionKey() {
-  std::lock_guard lock(g_key_mutex);
-  if (g_key) return *g_key;
-  auto key = GetEncryptionKey(GetKeyringProvider());
-  if (key.ok()) g_key = new std::string(*key);
-  return key;
-}
-
-void ResetEncryptionKeyCache() {
-  std::lock_guard lock(g_key_mutex);
-  if (g_key) {
-    explicit_bzero(g_key->data(), g_key->size());
-    delete g_key;
-    g_key = nullptr;
-  }
 }
 
 }  // namespace skelda::store

@@ -16,10 +16,9 @@ inline constexpr const char* kEncryptionKeyUser = "skelda-cli-encryption-key";
 // Makes sure the store holds a key: when it has none (or an empty one) 32 random bytes are
 // stored as Base64. With a file keyring that another process fills at the same moment, the
 // other process's key is kept. A key made while the process's configuration already holds
-// passwords (saved under a key this store does not have) is announced with a warning that names
+// passwords (KeyringProvider::LoginsWithPasswords: saved under a key this store does not have) is announced with a warning that names
 // those logins: they cannot be decrypted with the new key.
 Status GenerateEncryptionKey(KeyringProvider& keyring);
-Status GenerateEncryptionKey();  // the process-wide store
 
 // The decoded key (16, 24 or 32 bytes), generated first when the store has none.
 Result<std::string> GetEncryptionKey(KeyringProvider& keyring);
@@ -32,10 +31,6 @@ Result<std::string> ReadEncryptionKey(KeyringProvider& keyring);
 inline constexpr const char* kOtherKeyRemedy =
     "reach the keyring that holds the key they were saved with (the desktop keyring needs the session bus of a "
     "desktop login), set SKELDA_ENCRYPTION_KEY to that key (base64 of 32 bytes), or log in again";
-// The same from the process-wide store, read once per process and then cached (thread-safe).
-Result<std::string> GetEncryptionKey();
-// Forgets the cached key (tests; SetKeyringProvider calls it).
-void ResetEncryptionKeyCache();
 
 // Base64 (standard alphabet, = fill) of nonce (12 random bytes) | ciphertext | tag (16 bytes).
 Result<std::string> Encrypt(std::string_view key, std::string_view plaintext);

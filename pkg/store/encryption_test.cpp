@@ -1,4 +1,5 @@
 // Tests of Base64, AES-GCM encryption of passwords, and the encryption key in its stores.
+#include "core/env.hpp"
 #include "store/encryption.hpp"
 
 #include <sys/wait.h>
@@ -234,7 +235,7 @@ TEST_F(EncryptionKeyTest, ConcurrentFirstRunsAgreeOnOneKey) {
 
 TEST(EnvironmentKeyTest, KeyFromTheVariableIsCheckedLikeAnyOther) {
   ScopedEnv env;
-  EnvironmentKeyring keyring(kEncryptionKeyEnvVar);
+  EnvironmentKeyring keyring(kEncryptionKeyEnvVar, SystemEnv());
   const std::string raw(32, 'e');
   env.Set(kEncryptionKeyEnvVar, B64(raw));
   auto key = GetEncryptionKey(keyring);
@@ -251,37 +252,6 @@ TEST(EnvironmentKeyTest, KeyFromTheVariableIsCheckedLikeAnyOther) {
   auto garbled = GetEncryptionKey(keyring);
   ASSERT_FALSE(garbled.ok());
   EXPECT_EQ(garbled.error().Text(), "failed to decode encryption key: illegal base64 data at input byte 0");
-}
-
-TEST(ProcessKeyTest, KeyIsReadOncePerProcessFromTheProcessWideStore) {
-  TempDir tmp;
-  SetKeyringProvider(std::make_unique<FileKeyring>(tmp / "keyring"));
-  const std::string path = tmp / "keyring/skelda-cli_skelda-cli-encryption-key";
-
-  std::vector<std::string> seen(8);
-  std::vector<std::thread> threads;
-  for (auto& out : seen)
-    threads.emplace_back([&out] {
-      auto key = GetEncryptionKey();
-      out = key.ok() ? *key : "error: " + key.error().Text();
-    });
-  for (auto& t : threads) t.join();
-  for (const auto& key : seen) EXPECT_EQ(key, seen[0]);
-  ASSERT_EQ(seen[0].size(), 32u) << seen[0];
-  EXPECT_EQ(ReadFile(path), B64(seen[0]));
-
-  WriteFile(path, B64(std::string(16, 'n')));
-  EXPECT_EQ(*GetEncryptionKey(), seen[0]);  // cached: the file is not read again
-  ResetEncryptionKeyCache();
-  EXPECT_EQ(*GetEncryptionKey(), std::string(16, 'n'));
-
-  // A failure is not cached: once mended, the next call succeeds.
-  WriteFile(path, "broken!");
-  ResetEncryptionKeyCache();
-  EXPECT_FALSE(GetEncryptionKey().ok());
-  WriteFile(path, B64(std::string(24, 'm')));
-  EXPECT_EQ(*GetEncryptionKey(), std::string(24, 'm'));
-  SetKeyringProvider(std::make_unique<FileKeyring>(tmp / "other"));
 }
 
 }  // namespace

@@ -80,9 +80,6 @@ class FolderLock {
   int fd_;
 };
 
-KeyringProvider* g_provider = nullptr;  // leaked at exit on purpose
-std::once_flag g_provider_once;
-
 }  // namespace
 
 Result<std::string> KeyringProvider::SetIfAbsent(std::string_view service, std::string_view user,
@@ -96,23 +93,23 @@ Result<std::string> KeyringProvider::SetIfAbsent(std::string_view service, std::
 // ---- SystemKeyring
 
 Status SystemKeyring::Delete(std::string_view service, std::string_view user) {
-  return SecretServiceClear(service, user);
+  return SecretServiceClear(env_, service, user);
 }
 
 Result<std::string> SystemKeyring::Get(std::string_view service, std::string_view user) {
-  return SecretServiceLookup(service, user);
+  return SecretServiceLookup(env_, service, user);
 }
 
 Status SystemKeyring::Set(std::string_view service, std::string_view user, std::string_view secret) {
-  return SecretServiceStore(service, user, secret);
+  return SecretServiceStore(env_, service, user, secret);
 }
 
 // ---- FileKeyring
 
-FileKeyring::FileKeyring() : base_dir_(DefaultBaseDir()) {}
+FileKeyring::FileKeyring(const Env& env) : base_dir_(DefaultBaseDir(env)) {}
 
-std::string FileKeyring::DefaultBaseDir() {
-  auto home = HomeDir();
+std::string FileKeyring::DefaultBaseDir(const Env& env) {
+  auto home = HomeDir(env);
   if (!home.ok()) return ".skelda/keyring";
   return JoinPath(*home, ".skelda/keyring");
 }
@@ -192,7 +189,7 @@ Status EnvironmentKeyring::Delete(std::string_view, std::string_view) {
 }
 
 Result<std::string> EnvironmentKeyring::Get(std::string_view, std::string_view) {
-  const char* value = std::getenv(env_var_name_.c_str());
+  const char* value = set_ ? set_->c_str() : env_.Get(env_var_name_.c_str());
   if (!value || !*value) return Error("environment variable " + env_var_name_ + " not found or empty");
   return std::string(value);
 }
@@ -202,19 +199,19 @@ Status EnvironmentKeyring::Set(std::string_view, std::string_view, std::string_v
     Error cause(std::strerror(errno));
     return Error::Wrap("failed to set environment variable", cause);
   }
+  set_ = std::string(secret);
   return Ok();
 }
 
 // ---- the process-wide store
 
-std::unique_ptr<KeyringProvider> ChooseKeyringProvider() {
-  const char* env_key = std::getenv(kEncryptionKeyEnvVar);
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider(const Env& env) {
   // No bus to reach: nothing to probe, no thread to start.
-  if (!(env_key && *env_key) && !FindSessionBus()) {
+  if (!env.Has(kEncryptionKeyEnvVar) && !FindSessionBus(env)) {
     log::Info("System keyring not available, using file-based keyring");
-    return std::make_unique<FileKeyring>();
+    return std::make_unique<FileKeyring>(env);
   }
-  return ChooseKeyringProvider(std::make_unique<SystemKeyring>());
+  return ChooseKeyringProvider(env, std::make_unique<SystemKeyring>(env));
 }
 
 namespace {
@@ -241,12 +238,11 @@ struct Probe {
 
 }  // namespace
 
-std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringProvider> system,
+std::unique_ptr<KeyringProvider> ChooseKeyringProvider(const Env& env, std::unique_ptr<KeyringProvider> system,
                                                        std::chrono::milliseconds deadline) {
-  const char* env_key = std::getenv(kEncryptionKeyEnvVar);
-  if (env_key && *env_key) {
+  if (env.Has(kEncryptionKeyEnvVar)) {
     log::Debug("Using environment-based encryption key");
-    return std::make_unique<EnvironmentKeyring>(kEncryptionKeyEnvVar);
+    return std::make_unique<EnvironmentKeyring>(kEncryptionKeyEnvVar, env);
   }
   // The probe talks to other processes (the bus, the keyring daemon, libsecret's own calls),
   // none of which bounds its waits: it runs on a thread of its own, and past the deadline the
@@ -270,24 +266,12 @@ std::unique_ptr<KeyringProvider> ChooseKeyringProvider(std::unique_ptr<KeyringPr
   std::unique_lock lock(probe->mu);
   if (!probe->cv.wait_for(lock, deadline, [&] { return probe->done; }) || !probe->works) {
     log::Info("System keyring not available, using file-based keyring");
-    return std::make_unique<FileKeyring>();
+    return std::make_unique<FileKeyring>(env);
   }
   if (!probe->delete_failure.empty())
     log::Warn("Failed to delete test entry from system keyring: {}", probe->delete_failure);
   log::Debug("Using system keyring");
   return std::move(probe->system);
-}
-
-KeyringProvider& GetKeyringProvider() {
-  std::call_once(g_provider_once, [] { g_provider = ChooseKeyringProvider().release(); });
-  return *g_provider;
-}
-
-void SetKeyringProvider(std::unique_ptr<KeyringProvider> provider) {
-  std::call_once(g_provider_once, [] {});
-  delete g_provider;
-  g_provider = provider.release();
-  ResetEncryptionKeyCache();
 }
 
 }  // namespace skelda::store

@@ -1,5 +1,7 @@
 // Tests of the file and environment keyrings, the session bus lookup and the start-up choice
 // when no desktop keyring can be reached.
+#include "core/env.hpp"
+#include "store/chosen_keyring.hpp"
 #include "store/keyring.hpp"
 
 #include <dlfcn.h>
@@ -50,12 +52,12 @@ TEST(FileKeyringTest, FileNameReplacesTheNineReservedCharacters) {
 TEST(FileKeyringTest, DefaultBaseDirIsUnderHomeOrRelative) {
   ScopedEnv env;
   env.Set("HOME", "/home/op");
-  EXPECT_EQ(FileKeyring::DefaultBaseDir(), "/home/op/.skelda/keyring");
-  EXPECT_EQ(FileKeyring().BaseDir(), "/home/op/.skelda/keyring");
+  EXPECT_EQ(FileKeyring::DefaultBaseDir(SystemEnv()), "/home/op/.skelda/keyring");
+  EXPECT_EQ(FileKeyring(SystemEnv()).BaseDir(), "/home/op/.skelda/keyring");
   env.Set("HOME", std::nullopt);
-  EXPECT_EQ(FileKeyring::DefaultBaseDir(), ".skelda/keyring");
+  EXPECT_EQ(FileKeyring::DefaultBaseDir(SystemEnv()), ".skelda/keyring");
   env.Set("HOME", "");
-  EXPECT_EQ(FileKeyring::DefaultBaseDir(), ".skelda/keyring");
+  EXPECT_EQ(FileKeyring::DefaultBaseDir(SystemEnv()), ".skelda/keyring");
 }
 
 TEST(FileKeyringTest, SetWritesExactBytesWithPrivateModesAndReplaces) {
@@ -183,7 +185,7 @@ TEST(FileKeyringTest, SetIfAbsentKeepsAnExistingSecretAndReplacesAnEmptyOne) {
 TEST(EnvironmentKeyringTest, ReadsAndSetsTheVariableAndRefusesDelete) {
   ScopedEnv env;
   env.Set("SKELDA_TEST_KEY", std::nullopt);
-  EnvironmentKeyring keyring("SKELDA_TEST_KEY");
+  EnvironmentKeyring keyring("SKELDA_TEST_KEY", SystemEnv());
 
   auto missing = keyring.Get("any", "thing");
   ASSERT_FALSE(missing.ok());
@@ -253,7 +255,7 @@ TEST(SessionBusTest, FindsOnlyBusesThatCanBeReachedWithoutStartingOne) {
   for (const auto& c : cases) {
     ScopedEnv env;
     env.Set("DBUS_SESSION_BUS_ADDRESS", c.address).Set("XDG_RUNTIME_DIR", c.runtime_dir);
-    EXPECT_EQ(FindSessionBus(), c.want) << "address " << c.address.value_or("(unset)") << ", runtime dir "
+    EXPECT_EQ(FindSessionBus(SystemEnv()), c.want) << "address " << c.address.value_or("(unset)") << ", runtime dir "
                                         << c.runtime_dir.value_or("(unset)");
   }
 }
@@ -265,7 +267,7 @@ TEST(ChooseKeyringProviderTest, EnvironmentVariableWinsAndTouchesNoKeyring) {
   ScopedEnv env;
   env.Set("SKELDA_ENCRYPTION_KEY", "c29tZSBrZXk=").Set("HOME", tmp.path());
   LogCapture log;
-  auto provider = ChooseKeyringProvider();
+  auto provider = ChooseKeyringProvider(SystemEnv());
   auto* chosen = dynamic_cast<EnvironmentKeyring*>(provider.get());
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->EnvVarName(), "SKELDA_ENCRYPTION_KEY");
@@ -290,7 +292,7 @@ TEST(ChooseKeyringProviderTest, NoReachableBusGivesTheFileKeyringAtOnce) {
     env.Set("DBUS_SESSION_BUS_ADDRESS", c.address);
     LogCapture log(spdlog::level::info);
     auto start = std::chrono::steady_clock::now();
-    auto provider = ChooseKeyringProvider();
+    auto provider = ChooseKeyringProvider(SystemEnv());
     auto elapsed = std::chrono::steady_clock::now() - start;
     auto* file = dynamic_cast<FileKeyring*>(provider.get());
     ASSERT_NE(file, nullptr) << c.what;
@@ -302,18 +304,26 @@ TEST(ChooseKeyringProviderTest, NoReachableBusGivesTheFileKeyringAtOnce) {
   EXPECT_FALSE(std::filesystem::exists(tmp / ".skelda"));  // and nothing written yet
 }
 
-TEST(KeyringProviderTest, ProcessWideStoreIsChosenOnceAndCanBeReplaced) {
-  ScopedEnv env;
-  env.Set("SKELDA_ENCRYPTION_KEY", "c29tZSBrZXk=");
-  KeyringProvider& first = GetKeyringProvider();
-  EXPECT_EQ(&GetKeyringProvider(), &first);
-  EXPECT_NE(dynamic_cast<EnvironmentKeyring*>(&first), nullptr);
-
+// main's store is chosen on the first call that needs a secret, once, and never before: a
+// command that needs none logs no choice. The configuration's logins reach the warning.
+TEST(ChosenKeyringTest, ChoosesOnFirstUseOnly) {
   TempDir tmp;
-  SetKeyringProvider(std::make_unique<FileKeyring>(tmp.path()));
-  auto* replaced = dynamic_cast<FileKeyring*>(&GetKeyringProvider());
-  ASSERT_NE(replaced, nullptr);
-  EXPECT_EQ(replaced->BaseDir(), tmp.path());
+  std::atomic<int> chosen = 0;
+  ChosenKeyring keyring(
+      [&]() -> std::unique_ptr<KeyringProvider> {
+        ++chosen;
+        return std::make_unique<FileKeyring>(tmp.path());
+      },
+      [] { return std::string("a@h, b@h"); });
+  EXPECT_EQ(keyring.LoginsWithPasswords(), "a@h, b@h");
+  EXPECT_EQ(chosen, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { (void)keyring.Set("s", "u", "v"); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(*keyring.Get("s", "u"), "v");
+  EXPECT_EQ(keyring.Source(), "the file keyring (" + tmp.path() + ")");
+  EXPECT_EQ(chosen, 1);
 }
 
 }  // namespace
@@ -351,7 +361,7 @@ TEST(ChooseKeyringProviderTest, AStoredKeySparesTheWriteAndDeleteProbe) {
   for (bool has_key : {true, false}) {
     std::vector<std::string> calls;
     LogCapture log;
-    auto provider = ChooseKeyringProvider(std::make_unique<RecordingKeyring>(calls, has_key));
+    auto provider = ChooseKeyringProvider(SystemEnv(), std::make_unique<RecordingKeyring>(calls, has_key));
     ASSERT_NE(dynamic_cast<RecordingKeyring*>(provider.get()), nullptr);
     EXPECT_EQ(log.Text(), "debug: Using system keyring\n");
     std::vector<std::string> want = {"get skelda-cli/skelda-cli-encryption-key"};
@@ -397,7 +407,7 @@ TEST(ChooseKeyringProviderTest, AKeyringThatNeverAnswersGivesTheFileKeyringAtThe
   auto gate = std::make_shared<StuckKeyring::Gate>();
   LogCapture log(spdlog::level::info);
   auto start = std::chrono::steady_clock::now();
-  auto provider = ChooseKeyringProvider(std::make_unique<StuckKeyring>(gate), std::chrono::milliseconds(300));
+  auto provider = ChooseKeyringProvider(SystemEnv(), std::make_unique<StuckKeyring>(gate), std::chrono::milliseconds(300));
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_NE(dynamic_cast<FileKeyring*>(provider.get()), nullptr);
   EXPECT_EQ(log.Text(), "info: System keyring not available, using file-based keyring\n");

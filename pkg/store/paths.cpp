@@ -12,8 +12,8 @@
 
 namespace skelda::store {
 
-Result<std::string> HomeDir() {
-  const char* home = std::getenv("HOME");
+Result<std::string> HomeDir(const Env& env) {
+  const char* home = env.Get("HOME");
   if (home == nullptr || *home == '\0') return Error("$HOME is not defined");
   return std::string(home);
 }

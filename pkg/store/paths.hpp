@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.hpp"
 #include "core/result.hpp"
 
 namespace skelda::store {
 
 // The user's home directory from $HOME; "$HOME is not defined" when it is unset or empty.
-Result<std::string> HomeDir();
+Result<std::string> HomeDir(const Env& env);
 
 // Lexical cleaning: repeated and trailing slashes, "." and ".." resolved without touching the
 // file system; "" becomes ".".

@@ -30,8 +30,8 @@ bool IsSocket(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-std::string RuntimeDirBus() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
+std::string RuntimeDirBus(const Env& env) {
+  const char* dir = env.Get("XDG_RUNTIME_DIR");
   if (!dir || !*dir) return {};
   std::string path = std::string(dir) + "/bus";
   return IsSocket(path) ? path : std::string();
@@ -52,7 +52,7 @@ std::string EscapeValue(std::string_view v) {
 }
 
 // Whether one entry of a bus address can be reached without starting anything.
-bool EntryReachable(std::string_view entry) {
+bool EntryReachable(std::string_view entry, const Env& env) {
   size_t colon = entry.find(':');
   if (colon == std::string_view::npos) return false;
   std::string_view transport = entry.substr(0, colon);
@@ -65,7 +65,7 @@ bool EntryReachable(std::string_view entry) {
     std::string value = UnescapeBusValue(param.substr(eq + 1));
     if (key == "path" && IsSocket(value)) return true;
     if (key == "abstract" && !value.empty()) return true;
-    if (key == "runtime" && value == "yes" && !RuntimeDirBus().empty()) return true;
+    if (key == "runtime" && value == "yes" && !RuntimeDirBus(env).empty()) return true;
   }
   return false;
 }
@@ -149,9 +149,9 @@ SecretLib& Load(const std::string& bus_address) {
 }
 
 // The loaded library, or why the keyring cannot be used. Called with g_mutex held.
-Result<SecretLib*> Ready() {
+Result<SecretLib*> Ready(const Env& env) {
   if (!g_lib) {
-    std::optional<std::string> bus = FindSessionBus();
+    std::optional<std::string> bus = FindSessionBus(env);
     if (!bus) return Error("system keyring not available: no D-Bus session bus");
     Load(*bus);
   }
@@ -202,28 +202,28 @@ const char* Collection(SecretLib& lib) {
 
 }  // namespace
 
-std::optional<std::string> FindSessionBus() {
-  const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (env && *env) {
+std::optional<std::string> FindSessionBus(const Env& env) {
+  const char* address = env.Get("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) {
     // Only the entries that can be reached, so GIO never falls through to one that starts a bus.
     std::string usable;
-    for (std::string_view entry : SplitBusList(env, ';')) {
-      if (!EntryReachable(entry)) continue;
+    for (std::string_view entry : SplitBusList(address, ';')) {
+      if (!EntryReachable(entry, env)) continue;
       if (!usable.empty()) usable += ';';
       usable += entry;
     }
     if (usable.empty()) return std::nullopt;
     return usable;
   }
-  std::string path = RuntimeDirBus();
+  std::string path = RuntimeDirBus(env);
   if (path.empty()) return std::nullopt;
   return "unix:path=" + EscapeValue(path);
 }
 
-Status SecretServiceStore(std::string_view service, std::string_view user, std::string_view secret) {
+Status SecretServiceStore(const Env& env, std::string_view service, std::string_view user, std::string_view secret) {
   std::lock_guard lock(g_mutex);
   g_bus_read.reset();
-  auto ready = Ready();
+  auto ready = Ready(env);
   if (!ready.ok()) return ready.error();
   SecretLib& lib = **ready;
   const std::string s(service), u(user);
@@ -242,20 +242,20 @@ Status SecretServiceStore(std::string_view service, std::string_view user, std::
   return Ok();
 }
 
-Result<std::string> SecretServiceLookup(std::string_view service, std::string_view user) {
+Result<std::string> SecretServiceLookup(const Env& env, std::string_view service, std::string_view user) {
   std::lock_guard lock(g_mutex);
   // Until libsecret is loaded, a stored and unlocked secret is read on the bus directly; every
   // other case (and every error) goes through libsecret.
   if (!g_lib) {
     if (g_bus_read && g_bus_read->service == service && g_bus_read->user == user) return g_bus_read->secret;
-    std::optional<std::string> bus = FindSessionBus();
+    std::optional<std::string> bus = FindSessionBus(env);
     if (!bus) return Error("system keyring not available: no D-Bus session bus");
     if (auto secret = BusLookupSecret(*bus, service, user)) {
       g_bus_read = BusRead{std::string(service), std::string(user), *secret};
       return std::move(*secret);
     }
   }
-  auto ready = Ready();
+  auto ready = Ready(env);
   if (!ready.ok()) return ready.error();
   SecretLib& lib = **ready;
   const std::string s(service), u(user);
@@ -274,10 +274,10 @@ Result<std::string> SecretServiceLookup(std::string_view service, std::string_vi
   return secret;
 }
 
-Status SecretServiceClear(std::string_view service, std::string_view user) {
+Status SecretServiceClear(const Env& env, std::string_view service, std::string_view user) {
   std::lock_guard lock(g_mutex);
   g_bus_read.reset();
-  auto ready = Ready();
+  auto ready = Ready(env);
   if (!ready.ok()) return ready.error();
   SecretLib& lib = **ready;
   const std::string s(service), u(user);

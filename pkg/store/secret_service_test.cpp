@@ -1,6 +1,7 @@
 // Tests of the desktop keyring against a real gnome-keyring daemon on a private session bus.
 #include <gtest/gtest.h>
 
+#include "core/env.hpp"
 #include "store/encryption.hpp"
 #include "store/keyring.hpp"
 #include "store/secret_bus.hpp"
@@ -52,7 +53,7 @@ class SystemKeyringTest : public ::testing::Test {
 };
 
 TEST_F(SystemKeyringTest, SetGetDeleteInTheLoginCollection) {
-  SystemKeyring keyring;
+  SystemKeyring keyring(SystemEnv());
   const std::string secret = "pä55 wörd\twith 'quotes'";
   // What is sent is checked on the wire, in the CreateItem call: gnome-keyring answers every
   // secret as "text/plain" and now and then adds an "xdg:schema" attribute of its own.
@@ -102,7 +103,7 @@ TEST_F(SystemKeyringTest, SetGetDeleteInTheLoginCollection) {
 }
 
 TEST_F(SystemKeyringTest, MissingEntryIsReportedForGetAndDelete) {
-  SystemKeyring keyring;
+  SystemKeyring keyring(SystemEnv());
   auto got = keyring.Get("skelda-test", "nobody");
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Text(), "secret not found in keyring");
@@ -127,7 +128,7 @@ TEST_F(SystemKeyringTest, StartUpChoosesItAndRemovesTheProbeEntry) {
   std::unique_ptr<KeyringProvider> provider;
   {
     LogCapture log;
-    provider = ChooseKeyringProvider();
+    provider = ChooseKeyringProvider(SystemEnv());
     EXPECT_EQ(log.Text(), "debug: Using system keyring\n");
   }
   ASSERT_NE(dynamic_cast<SystemKeyring*>(provider.get()), nullptr);

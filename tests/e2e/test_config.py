@@ -1,5 +1,5 @@
 """End-to-end tests of the configuration store: which files a run uses, creates and updates,
-and how bad configurations end the run. `skelda version` runs the pre-run step."""
+and how bad configurations end the run. `skelda context list` runs the pre-run step, which creates the files."""
 import os
 import pathlib
 import subprocess
@@ -34,7 +34,7 @@ def snapshot(root):
 
 
 def test_first_run_creates_both_files_with_two_info_lines_and_a_second_run_is_silent(skelda, home):
-    r = skelda("version")
+    r = skelda("context", "list")
     assert r.code == 0, r
     cfg, df = cfg_default(home), data_file(home)
     assert cfg.read_text() == FRESH
@@ -46,41 +46,41 @@ def test_first_run_creates_both_files_with_two_info_lines_and_a_second_run_is_si
     assert oct(df.stat().st_mode & 0o777) == oct(0o644)
 
     before = snapshot(home)
-    r = skelda("version")
+    r = skelda("context", "list")
     assert r.code == 0, r
     assert "Data file" not in r.err and "Config file" not in r.err, r
     assert snapshot(home) == before
 
 
 def test_relative_config_flag_is_made_absolute_and_recorded_in_the_data_file(skelda, home, tmp_path):
-    assert skelda("version").code == 0
+    assert skelda("context", "list").code == 0
     work = tmp_path / "work"
     (work / "sub").mkdir(parents=True)
     for flag in (["--config", "sub/../my.yaml"], ["-c", "./my.yaml"], ["--config=my.yaml"]):
-        r = skelda(*flag, "version", cwd=work)
+        r = skelda(*flag, "context", "list", cwd=work)
         assert r.code == 0, r
         assert data_file(home).read_text() == f"configpath: {work / 'my.yaml'}\n"
     assert (work / "my.yaml").read_text() == FRESH
-    first = skelda("-c", "sub/x.yaml", "version", cwd=work)
+    first = skelda("-c", "sub/x.yaml", "context", "list", cwd=work)
     assert f"Data file at {data_file(home)} updated with new configPath: {work / 'sub' / 'x.yaml'}" in first.err
     assert f"Config file created at {work / 'sub' / 'x.yaml'}" in first.err
 
 
 def test_environment_variables_choose_the_files_and_the_flag_wins(skelda, home, tmp_path):
     env_cfg = tmp_path / "env" / "config.yaml"
-    r = skelda("version", extra_env={"SKELDA_CLI_CONFIG": str(env_cfg)})
+    r = skelda("context", "list", extra_env={"SKELDA_CLI_CONFIG": str(env_cfg)})
     assert r.code == 0, r
     assert env_cfg.read_text() == FRESH
     assert not cfg_default(home).exists()
 
     flag_cfg = tmp_path / "flag.yaml"
-    r = skelda("--config", str(flag_cfg), "version", extra_env={"SKELDA_CLI_CONFIG": str(tmp_path / "unused.yaml")})
+    r = skelda("--config", str(flag_cfg), "context", "list", extra_env={"SKELDA_CLI_CONFIG": str(tmp_path / "unused.yaml")})
     assert r.code == 0, r
     assert flag_cfg.exists() and not (tmp_path / "unused.yaml").exists()
     assert data_file(home).read_text() == f"configpath: {flag_cfg}\n"
 
     xdg = {"XDG_CONFIG_HOME": str(tmp_path / "xc"), "XDG_DATA_HOME": str(tmp_path / "xd")}
-    r = skelda("version", extra_env=xdg)
+    r = skelda("context", "list", extra_env=xdg)
     assert r.code == 0, r
     assert (tmp_path / "xc" / "skelda-cli" / "config.yaml").read_text() == FRESH
     xdg_data = tmp_path / "xd" / "skelda-cli" / "data.yaml"
@@ -106,7 +106,7 @@ def fails_cleanly(r, message, home):
 def test_a_bad_configuration_ends_the_run_and_is_left_as_it_was(skelda, home, tmp_path, text, message):
     cfg = tmp_path / "bad.yaml"
     cfg.write_text(text)
-    r = skelda("--config", str(cfg), "version")
+    r = skelda("--config", str(cfg), "context", "list")
     fails_cleanly(r, message, home)
     if message.startswith("error reading"):
         assert ". Please ensure the config file exists." in r.err
@@ -117,7 +117,7 @@ def test_a_bad_configuration_ends_the_run_and_is_left_as_it_was(skelda, home, tm
 def test_a_folder_as_configuration_path(skelda, home, tmp_path):
     folder = tmp_path / "folder"
     folder.mkdir()
-    r = skelda("version", extra_env={"SKELDA_CLI_CONFIG": str(folder)})
+    r = skelda("context", "list", extra_env={"SKELDA_CLI_CONFIG": str(folder)})
     fails_cleanly(r, f"expected a file but found a directory at path: {folder}", home)
     assert list(folder.iterdir()) == []
 
@@ -127,7 +127,7 @@ def test_unreadable_configuration(skelda, home, tmp_path, env):
         cfg = tmp_path / "locked.yaml"
         cfg.write_text(FRESH)
         cfg.chmod(0)
-        r = skelda("--config", str(cfg), "version")
+        r = skelda("--config", str(cfg), "context", "list")
         code, out, err, check_home = r.code, r.out, r.err, home
     else:
         # root reads anything: run the binary as an unprivileged user, in a folder it can reach.
@@ -141,7 +141,7 @@ def test_unreadable_configuration(skelda, home, tmp_path, env):
             check_home.mkdir(mode=0o777)
             check_home.chmod(0o777)
             e = dict(env, HOME=str(check_home))
-            proc = subprocess.run([BIN, "--config", str(cfg), "version"], capture_output=True, text=True,
+            proc = subprocess.run([BIN, "--config", str(cfg), "context", "list"], capture_output=True, text=True,
                                   env=e, user=65534, group=65534, stdin=subprocess.DEVNULL, timeout=30)
             code, out, err = proc.returncode, proc.stdout, proc.stderr
             assert not data_file(check_home).exists()
@@ -153,7 +153,7 @@ def test_unreadable_configuration(skelda, home, tmp_path, env):
 
 def test_home_unset(skelda, env, tmp_path):
     e = {k: v for k, v in env.items() if k != "HOME"}
-    proc = subprocess.run([BIN, "version"], capture_output=True, text=True, env=e, cwd=tmp_path,
+    proc = subprocess.run([BIN, "context", "list"], capture_output=True, text=True, env=e, cwd=tmp_path,
                           stdin=subprocess.DEVNULL, timeout=30)
     assert proc.returncode == 1, proc.stderr
     assert "Unable to determine user home directory: $HOME is not defined" in proc.stderr
@@ -164,7 +164,7 @@ def test_a_data_file_that_is_not_yaml_is_left_untouched(skelda, home):
     df = data_file(home)
     df.parent.mkdir(parents=True)
     df.write_text("configpath: [broken\n")
-    r = skelda("version")
+    r = skelda("context", "list")
     assert r.code == 0, r
     assert df.read_text() == "configpath: [broken\n"
     assert "Data file" not in r.err

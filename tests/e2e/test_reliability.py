@@ -177,23 +177,30 @@ def test_special_key_file_is_refused_and_an_open_one_warned_about(skelda, devser
 
 
 # A session bus that accepts connections and never answers: the choice of the secret store gives
-# up after its deadline (about 2 s) and every command goes on with the file keyring.
+# up after its deadline (about 2 s) and the command goes on with the file keyring. The choice is
+# made only when a secret is first needed, so a command that needs none is not delayed at all.
 
-@pytest.mark.parametrize("args", [["version"], ["--help"]])
-def test_a_bus_that_never_answers_delays_a_command_by_the_keyring_deadline_only(env, tmp_path, args):
+@pytest.mark.parametrize("args,needs_secret", [(["version"], False), (["--help"], False), (["login"], True)])
+def test_a_bus_that_never_answers_delays_a_command_by_the_keyring_deadline_only(env, tmp_path, devserver, args,
+                                                                                 needs_secret):
     import socket
     import time
     path = str(tmp_path / "bus")
     bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     bus.bind(path)
     bus.listen(16)  # connections wait in the backlog: accepted by the kernel, never read
+    if args == ["login"]:
+        args = ["login", devserver.url, "-u", "admin", "--password-stdin"]
     try:
         start = time.monotonic()
         p = subprocess.run([BIN, *args], env=dict(env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path),
-                           capture_output=True, text=True, timeout=30, stdin=subprocess.DEVNULL)
+                           capture_output=True, text=True, timeout=30, input=devserver.admin[1] + "\n")
         took = time.monotonic() - start
     finally:
         bus.close()
     assert p.returncode == 0, p.stderr
     assert p.stdout
-    assert 1.5 < took < 4.5, took
+    if needs_secret:
+        assert 1.5 < took < 4.5, took
+    else:
+        assert took < 1.0, took

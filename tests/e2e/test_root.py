@@ -85,9 +85,9 @@ def test_version_prints_five_labelled_lines(skelda):
 
 
 def test_logging_quiet_by_default_debug_with_verbose(skelda, home):
-    first = skelda("version")
+    first = skelda("context", "list")
     assert first.code == 0, first
-    assert "level=info" in first.err  # start-up lines show before the pre-run step
+    assert "level=info" in first.err  # the first run's file lines show before logging is set up
     quiet = skelda("version")
     assert "level=debug" not in quiet.err
     loud = skelda("version", "--verbose")

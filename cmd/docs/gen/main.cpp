@@ -10,6 +10,9 @@
 
 #include "cmd/docs/docs.hpp"
 #include "cmd/skelda/root.hpp"
+#include "core/env.hpp"
+#include "store/chosen_keyring.hpp"
+#include "store/config.hpp"
 
 namespace fs = std::filesystem;
 using skelda::cli::Command;
@@ -47,7 +50,12 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
-  auto root = skelda::cmd::RootCmd();
+  // The pages are made from the tree alone: no environment, no stored state.
+  const skelda::MapEnv env;
+  skelda::store::ConfigStore config(env);
+  skelda::store::ChosenKeyring secrets([&env] { return skelda::store::ChooseKeyringProvider(env); });
+  skelda::cmd::Factory factory(env, config, secrets);
+  auto root = skelda::cmd::RootCmd(factory);
   skelda::cli::AddDefaultCommands(*root);
   const std::string& what = args[0];
   if (what == "man" && args.size() == 3) {

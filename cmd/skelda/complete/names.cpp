@@ -28,10 +28,9 @@ namespace skelda::cmd::complete {
 
 namespace {
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+// Completers are called by the parser with no invocation to carry main's factory: they read the
+// process's environment.
+const Env& ProcessEnv() { return SystemEnv(); }
 
 Result<std::string> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,16 +58,17 @@ class ReadOnly : public store::KeyringProvider {
 // stores a normal run could have put it in that opens the password.
 Result<cmd::ClientPtr> LoginClient(const store::Credential& login) {
   std::vector<std::unique_ptr<store::KeyringProvider>> stores;
-  if (!Env(store::kEncryptionKeyEnvVar).empty()) {
-    stores.push_back(std::make_unique<store::EnvironmentKeyring>(store::kEncryptionKeyEnvVar));
+  const Env& env = ProcessEnv();
+  if (env.Has(store::kEncryptionKeyEnvVar)) {
+    stores.push_back(std::make_unique<store::EnvironmentKeyring>(store::kEncryptionKeyEnvVar, env));
   } else {
-    stores.push_back(std::make_unique<store::FileKeyring>());
-    stores.push_back(std::make_unique<store::SystemKeyring>());
+    stores.push_back(std::make_unique<store::FileKeyring>(env));
+    stores.push_back(std::make_unique<store::SystemKeyring>(env));
   }
   Error last("no encryption key");
   for (auto& store : stores) {
     ReadOnly ro(std::move(store));
-    auto client = cmd::ClientForCredential(login, ro);
+    auto client = cmd::ClientForCredential(env, login, ro);
     if (client) return client;
     last = client.error();
   }
@@ -152,9 +152,9 @@ std::vector<std::string> RegistryNames() {
 }  // namespace
 
 Result<store::SkeldaConfig> ReadConfigOnly() {
-  auto path = store::DetermineConfigPath("", false);
+  auto path = store::DetermineConfigPath(ProcessEnv(), "", false);
   if (!path) return path.error();
-  store::ConfigStore& config = store::ProcessConfig();
+  static store::ConfigStore config(ProcessEnv());  // one store for the completers of the process
   SKELDA_TRY(config.LoadReadOnly(*path));
   return config.Current();
 }
@@ -162,7 +162,7 @@ Result<store::SkeldaConfig> ReadConfigOnly() {
 std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch) {
   auto login = CurrentLogin();
   if (!login) return {};
-  auto dir = cmd::CompletionCacheDir(login->username, login->server_address);
+  auto dir = cmd::CompletionCacheDir(ProcessEnv(), login->username, login->server_address);
   if (!dir) return {};
   const std::string path = cmd::CompletionCacheFile(*dir, key);
   if (auto cached = ReadFresh(path)) return *cached;

@@ -170,10 +170,9 @@ TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
   testing::WriteFile(dir / "config.yaml",
                             "credentials:\n  - name: a\n    username: ua\n    password: pa\n    serveraddress: sa\n"
                             "current-credential-name: a\nextra: kept\n");
-  store::internal::ResetForTesting();
-  store::ConfigStore config;
-  config.Init("", false);
-  ASSERT_TRUE(store::internal::AddCredential({"b", "ub", "pb", "sb"}, dir / "config.yaml").ok());
+  store::ConfigStore config(SystemEnv());
+  ASSERT_TRUE(config.Init("", false).ok());
+  ASSERT_TRUE(store::AddCredentialsToConfigFile({"b", "ub", "pb", "sb"}, dir / "config.yaml").ok());
 
   std::ostringstream out;
   IOStreams io;
@@ -197,7 +196,6 @@ TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
   auto plain = store::Decrypt(*key, current->credentials[0].password);
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(*plain, "s3cret");
-  EXPECT_FALSE(store::ProcessConfig().Current().ok());  // the process's store was never used
   auto file = store::internal::DecodeConfigText(testing::ReadFile(dir / "config.yaml"));
   ASSERT_TRUE(file.ok());
   EXPECT_EQ(file->credentials.size(), 2u);
@@ -207,7 +205,6 @@ TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().Text(), "context doesn't exist");
   EXPECT_TRUE(out.str().empty());
-  store::internal::ResetForTesting();
 }
 
 }  // namespace

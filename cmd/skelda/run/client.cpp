@@ -1,57 +1,25 @@
-// Building the process-wide API client from the configuration and the encryption key.
+// Building the API client from the login a command uses, and the checks of a server address.
 #include "cmd/skelda/run/client.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <utility>
 
-#include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/run/completion_cache.hpp"
 
 #include "core/log.hpp"
-#include "store/chosen_keyring.hpp"
 #include "store/config.hpp"
 #include "store/encryption.hpp"
 
 namespace skelda::cmd {
 namespace {
 
-std::string& ChosenContext() {
-  static std::string name;
-  return name;
-}
-
 // The stored credential named by --context or SKELDA_CONTEXT: it must exist.
-Result<ClientPtr> ClientForContext(const std::string& name) {
-  auto credential = store::ProcessConfig().CredentialNamed(name);
+Result<ClientPtr> ClientForContext(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
+                                   const std::string& name) {
+  auto credential = config.CredentialNamed(name);
   if (!credential) return Error("context \"" + name + "\" not found", ErrorKind::kNotFound);
-  return ClientForCredential(*credential, ProcessSecrets());
-}
-
-Result<ClientPtr> BuildClient() {
-  const char* env_context = std::getenv("SKELDA_CONTEXT");
-  const std::string& flag_context = ChosenContext();
-  auto env = LoginFromEnvironment([](const char* name) { return std::getenv(name); });
-  if (!env) return std::move(env).error();
-  if (*env) {
-    // Two logins named for one command: refuse rather than guess which server is meant.
-    if (!flag_context.empty())
-      return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    if (env_context && *env_context)
-      return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    auto set = NewClientSet({(*env)->address, (*env)->username, std::move((*env)->password), std::nullopt});
-    if (!set) return std::move(set).error();
-    return ClientPtr(set->V2);
-  }
-  if (!flag_context.empty()) return ClientForContext(flag_context);
-  if (env_context && *env_context) return ClientForContext(env_context);
-  auto config = store::ProcessConfig().Current();
-  if (!config) return Error("failed to get current credential name: " + config.error().Text());
-  if (config->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
-  auto client = GetClientByCredentialName(config->current_credential_name);
-  if (!client) log::Error("failed to initialize client: {}", client.error().Text());
-  return client;
+  return ClientForCredential(env, *credential, secrets);
 }
 
 // Whether the address's path has a "." or ".." segment (also percent-encoded).
@@ -74,7 +42,34 @@ bool HasDotSegment(std::string_view address) {
 
 }  // namespace
 
-void UseContext(std::string name) { ChosenContext() = std::move(name); }
+Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
+                              const std::string& context_flag) {
+  const char* env_context = env.Get("SKELDA_CONTEXT");
+  auto from_env = LoginFromEnvironment(env);
+  if (!from_env) return std::move(from_env).error();
+  if (*from_env) {
+    // Two logins named for one command: refuse rather than guess which server is meant.
+    if (!context_flag.empty())
+      return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
+    if (env_context && *env_context)
+      return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
+    auto set =
+        NewClientSet({(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
+    if (!set) return std::move(set).error();
+    return ClientPtr(set->V2);
+  }
+  if (!context_flag.empty()) return ClientForContext(env, config, secrets, context_flag);
+  if (env_context && *env_context) return ClientForContext(env, config, secrets, env_context);
+  auto current = config.Current();
+  if (!current) return Error("failed to get current credential name: " + current.error().Text());
+  if (current->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
+  const std::string& name = current->current_credential_name;
+  auto credential = config.CredentialNamed(name);
+  Result<ClientPtr> client = credential ? ClientForCredential(env, *credential, secrets)
+                                        : Result<ClientPtr>(Error::Wrap("failed to get credential " + name, credential.error()));
+  if (!client) log::Error("failed to initialize client: {}", client.error().Text());
+  return client;
+}
 
 Result<std::string> ServerAddress(std::string_view server) {
   std::string address = store::FormatUrl(server);
@@ -87,16 +82,16 @@ Result<std::string> ServerAddress(std::string_view server) {
   return address;
 }
 
-Result<std::optional<DirectLogin>> LoginFromEnvironment(const std::function<const char*(const char*)>& getenv) {
-  const char* server = getenv("SKELDA_SERVER");
-  const char* username = getenv("SKELDA_USERNAME");
+Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env) {
+  const char* server = env.Get("SKELDA_SERVER");
+  const char* username = env.Get("SKELDA_USERNAME");
   if (!server || !username) return std::optional<DirectLogin>();
   auto address = ServerAddress(server);
   if (!address) return Error::Wrap("SKELDA_SERVER", address.error());
   DirectLogin login{std::move(*address), username, {}};
-  if (const char* password = getenv("SKELDA_PASSWORD"); password && *password) {
+  if (const char* password = env.Get("SKELDA_PASSWORD"); password && *password) {
     login.password = password;
-  } else if (const char* file = getenv("SKELDA_PASSWORD_FILE"); file && *file) {
+  } else if (const char* file = env.Get("SKELDA_PASSWORD_FILE"); file && *file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error(std::string("cannot read the password file SKELDA_PASSWORD_FILE names: ") + file);
     std::getline(in, login.password);
@@ -107,24 +102,8 @@ Result<std::optional<DirectLogin>> LoginFromEnvironment(const std::function<cons
   return std::optional<DirectLogin>(std::move(login));
 }
 
-Result<ClientPtr> GetClient() {
-  static OnceResult<ClientPtr> once;
-  return once.Get(BuildClient);
-}
-
-const LazyClient& ProcessClient() {
-  static const LazyClient client(GetClient);
-  return client;
-}
-
-Result<ClientPtr> GetClientByCredentialName(const std::string& name) {
-  auto credential = store::ProcessConfig().CredentialNamed(name);
-  if (!credential)
-    return Error::Wrap("failed to get credential " + name, credential.error());
-  return ClientForCredential(*credential, ProcessSecrets());
-}
-
-Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets) {
+Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& credential,
+                                      store::KeyringProvider& secrets) {
   // The key is read, never made here: a new key cannot decrypt a password saved under another.
   auto key = store::ReadEncryptionKey(secrets);
   if (!key && !key.error().Is(ErrorKind::kNotFound)) return Error::Wrap("failed to get encryption key", key.error());
@@ -141,35 +120,13 @@ Result<ClientPtr> ClientForCredential(const store::Credential& credential, store
                            password.error());
   // A change this client makes drops the completion names it may have made stale, so the next
   // Tab shows it.
-  auto forget = [username = credential.username, server = credential.server_address](std::string_view method,
-                                                                                      std::string_view path) {
-    if (auto dir = CompletionCacheDir(username, server)) ForgetChangedNames(*dir, method, path);
+  auto forget = [&env, username = credential.username, server = credential.server_address](
+                    std::string_view method, std::string_view path) {
+    if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
   };
   auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
   if (!set) return std::move(set).error();
   return set->V2;
-}
-
-store::KeyringProvider& ProcessSecrets() {
-  static store::ChosenKeyring secrets([]() -> store::KeyringProvider& { return store::GetKeyringProvider(); });
-  return secrets;
-}
-
-namespace {
-SharedPieces& Installed() {
-  static SharedPieces pieces;
-  return pieces;
-}
-}  // namespace
-
-void InstallPieces(SharedPieces pieces) { Installed() = std::move(pieces); }
-
-const SharedPieces& Pieces() {
-  SharedPieces& p = Installed();
-  if (!p.config) p.config = &store::ProcessConfig();
-  if (!p.secrets) p.secrets = &ProcessSecrets();
-  if (!p.client) p.client = &ProcessClient();
-  return p;
 }
 
 Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config) {

@@ -1,5 +1,6 @@
-// Client access: the process-wide API client, built once from the current credential, and
-// clients for a named credential or for an address and login given directly.
+// Client access: building the API client from the login a command uses (the environment's, a
+// named stored credential or the current one), and clients for an address and login given
+// directly.
 #pragma once
 
 #include <functional>
@@ -9,25 +10,30 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.hpp"
 #include "core/result.hpp"
 #include "sdk/v2.0/client/client_set.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
+#include "store/config.hpp"
+#include "store/keyring.hpp"
 
 namespace skelda::cmd {
 
 using ApiClient = sdk::client::SkeldaAPI;
 using ClientPtr = std::shared_ptr<const ApiClient>;
 
-// The process-wide client. Built on the first call; every later call returns the same client,
-// or the same error when the build failed. Its login is, in this order: the environment's
-// (SKELDA_SERVER and SKELDA_USERNAME both set, see LoginFromEnvironment), the stored credential
-// named by --context (UseContext) or else SKELDA_CONTEXT, or the current credential.
-Result<ClientPtr> GetClient();
+// Builds an API client from the login to use, in this order: the environment's (SKELDA_SERVER
+// and SKELDA_USERNAME both set in `env`, see LoginFromEnvironment), the stored credential named
+// by `context_flag` (the root's --context) or else SKELDA_CONTEXT, or the current credential of
+// `config`. A stored password is decrypted with the key in `secrets`, which is not asked when
+// the login comes from the environment. Reads nothing but its arguments.
+Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
+                              const std::string& context_flag);
 
-// The stored credential the process's client uses instead of the current one (the root's
-// --context flag); empty: SKELDA_CONTEXT, else the current credential. Set before the first
-// GetClient.
-void UseContext(std::string name);
+// A client for a stored credential, its password decrypted with the key in `secrets`; a change
+// it makes drops the completion names under `env`'s cache folder that it may have made stale.
+Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& credential,
+                                      store::KeyringProvider& secrets);
 
 // An address and login given directly, not stored.
 struct DirectLogin {
@@ -39,8 +45,8 @@ struct DirectLogin {
 // The environment's login when SKELDA_SERVER and SKELDA_USERNAME are both set (nullopt when
 // not): the password from SKELDA_PASSWORD or, when that is unset or empty, the first line of the
 // file SKELDA_PASSWORD_FILE names. No password, an unreadable file or an address that `login`
-// would refuse is an error. `getenv` reads one variable (nullptr: unset).
-Result<std::optional<DirectLogin>> LoginFromEnvironment(const std::function<const char*(const char*)>& getenv);
+// would refuse is an error.
+Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env);
 
 // A server address as `login` takes it: "https://" in front when it has no scheme, outer
 // slashes removed; an address holding a user name or password, a "." or ".." path segment or
@@ -51,9 +57,6 @@ struct ClientContext {
   sdk::client::Context ctx;  // background: no deadline, no cancellation
   ClientPtr client;
 };
-
-// A client for a stored credential, its password decrypted with the encryption key.
-Result<ClientPtr> GetClientByCredentialName(const std::string& name);
 
 // A client set for an address and login, independent of any stored credential.
 Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config);

@@ -1,4 +1,4 @@
-// Tests of the once-guard of the process-wide client and of the remembered build failure.
+// Tests of the once-guard the client is built under and of the remembered build failure.
 #include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/run/context.hpp"
 
@@ -39,17 +39,6 @@ TEST(OnceResult, FailureIsRemembered) {
   EXPECT_EQ(once.Get(build).error().Text(), "boom 1");
   EXPECT_EQ(once.Get(build).error().Text(), "boom 1");
   EXPECT_EQ(builds, 1);
-}
-
-// The configuration store is not initialised in this process.
-TEST(GetClient, FailsTheSameWayEveryTime) {
-  const std::string want = "failed to get current credential name: configuration is not yet initialized";
-  auto first = GetClient();
-  ASSERT_FALSE(first);
-  EXPECT_EQ(first.error().Text(), want);
-  auto again = ProcessClient().Use();
-  ASSERT_FALSE(again);
-  EXPECT_EQ(again.error().Text(), want);
 }
 
 }  // namespace

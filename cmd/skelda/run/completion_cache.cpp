@@ -35,11 +35,10 @@ std::vector<std::string> Segments(std::string_view path) {
 
 }  // namespace
 
-Result<std::string> CompletionCacheDir(std::string_view username, std::string_view server) {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  std::string base = xdg ? xdg : "";
+Result<std::string> CompletionCacheDir(const Env& env, std::string_view username, std::string_view server) {
+  std::string base = env.Value("XDG_CACHE_HOME");
   if (base.empty() || base[0] != '/') {
-    auto home = store::HomeDir();
+    auto home = store::HomeDir(env);
     if (!home) return home.error();
     base = store::JoinPath(*home, ".cache");
   }

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.hpp"
 #include "core/result.hpp"
 
 namespace skelda::cmd {
 
 // The cache folder of one login: $XDG_CACHE_HOME (or ~/.cache)/skelda-cli/completion/<user@server>.
-Result<std::string> CompletionCacheDir(std::string_view username, std::string_view server);
+Result<std::string> CompletionCacheDir(const Env& env, std::string_view username, std::string_view server);
 
 // The cache file of one kind of name ("projects", "repositories/<project>", ...) in `dir`.
 std::string CompletionCacheFile(const std::string& dir, std::string_view key);

@@ -27,6 +27,9 @@ struct Fixture {
   std::ostringstream out, err;
   IOStreams io;
   LazyClient client = LazyClient::Of(nullptr);
+  MapEnv env;
+  store::ConfigStore config{env};
+  store::EnvironmentKeyring secrets{store::kEncryptionKeyEnvVar, env};
   std::shared_ptr<Answering> prompter;
   Fixture(bool in_terminal, bool out_terminal, Result<bool> answer)
       : prompter(std::make_shared<Answering>(std::move(answer))) {
@@ -37,7 +40,7 @@ struct Fixture {
     io.out_terminal = out_terminal;
   }
   CommandContext Ctx() {
-    CommandContext ctx{io, "", client};
+    CommandContext ctx{io, "", client, config, secrets};
     ctx.prompter = prompter;
     return ctx;
   }

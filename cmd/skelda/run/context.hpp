@@ -1,7 +1,7 @@
 // The context of one command invocation: its streams, the chosen output format, the API client
-// (built on first use), the configuration store, the secret store and the prompter. Command
-// bodies and pickers take what they need from it instead of reaching for process-wide state, so
-// a test can run them in-process against a test server.
+// (built on first use), the configuration store, the secret store and the prompter, all taken
+// from main's Factory. Command bodies and pickers take what they need from it instead of
+// reaching for process-wide state, so a test can run them in-process against a test server.
 #pragma once
 
 #include <cstddef>
@@ -49,9 +49,6 @@ class LazyClient {
   mutable OnceResult<ClientPtr> once_;
 };
 
-// The process's secret store: the one ChooseKeyringProvider picks, chosen when first used.
-store::KeyringProvider& ProcessSecrets();
-
 using Client = LazyClient;
 
 // Progress of a complete listing: pages fetched, and the number of pages (0 when not known).
@@ -63,8 +60,8 @@ struct CommandContext {
   IOStreams& io;
   std::string format;  // "" (table), "json" or "yaml"; anything else fails when printing
   const LazyClient& client;
-  store::ConfigStore& config = store::ProcessConfig();
-  store::KeyringProvider& secrets = ProcessSecrets();
+  store::ConfigStore& config;
+  store::KeyringProvider& secrets;
   // The questions asked on a terminal; by default over `io`.
   std::shared_ptr<Prompter> prompter = std::make_shared<TerminalPrompter>(io);
   // The command's own words for a failure to print in `format` ("{}" stands for the format);
@@ -79,24 +76,35 @@ struct CommandContext {
   }
 };
 
-// The process's own client: built once from the current credential (GetClient).
-const LazyClient& ProcessClient();
+// Everything a command may use, built once by main and handed down: to the root (RootCmd), to
+// every body through its context (RunWith), and by the pre-run step to the client source. The
+// secret store given is expected to choose the real store on first use (store::ChosenKeyring),
+// and the client is built on the first request from the login the pre-run step chose. Nothing
+// below main reads process-wide state: a test builds a Factory over a MapEnv and its own stores.
+class Factory {
+ public:
+  // The client source: BuildClient from these pieces and the chosen --context, unless
+  // `client_source` is given (tests).
+  Factory(const Env& env, store::ConfigStore& config, store::KeyringProvider& secrets,
+          std::shared_ptr<Prompter> prompter = nullptr, LazyClient::Source client_source = nullptr)
+      : env(env),
+        config(config),
+        secrets(secrets),
+        prompter(std::move(prompter)),
+        client(client_source ? std::move(client_source)
+                             : LazyClient::Source([this] { return BuildClient(this->env, this->config, this->secrets, context); })) {}
+  Factory(const Factory&) = delete;
+  Factory& operator=(const Factory&) = delete;
 
-// What every invocation's context shares: main builds the pieces once and installs them before
-// running the command tree; RunWith hands them to every body. Until something is installed (an
-// in-process test) they are the process's configuration store, secret store and client, and a
-// terminal prompter over each invocation's streams.
-struct SharedPieces {
-  store::ConfigStore* config = nullptr;
-  store::KeyringProvider* secrets = nullptr;
-  const LazyClient* client = nullptr;
-  std::shared_ptr<Prompter> prompter;  // null: a TerminalPrompter over the invocation's streams
+  const Env& env;
+  store::ConfigStore& config;
+  store::KeyringProvider& secrets;
+  std::shared_ptr<Prompter> prompter;  // null: a TerminalPrompter over each invocation's streams
+  const LazyClient client;
+
+  // Set by the pre-run step, before any body runs.
+  std::string format;   // the output format: the flag, else the configuration file's, else ""
+  std::string context;  // the stored credential --context names; "" when not given
 };
-// Not thread-safe: called once, before any command runs.
-void InstallPieces(SharedPieces pieces);
-const SharedPieces& Pieces();
-
-// A client for a stored credential, its password decrypted with the key in `secrets`.
-Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets);
 
 }  // namespace skelda::cmd

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
+#include "core/log.hpp"
 #include "core/result.hpp"
 #include "store/config.hpp"
 #include "cmd/skelda/run/context.hpp"
@@ -21,18 +22,37 @@ namespace skelda::cmd {
 
 using Context = cmd::CommandContext;
 
-// The context of a command run by the parser: its streams, the output format the pre-run step
-// has read, and the shared pieces main installed (Pieces): the client (built on first use from
-// the current credential), the configuration store, the secret store and the prompter.
-inline Context InvocationContext(cli::Invocation& inv) {
-  const SharedPieces& p = Pieces();
+// The Factory the root carries (RootCmd attaches it to the tree); null in a tree built without one.
+inline Factory* FactoryOf(const cli::Invocation& inv) { return static_cast<Factory*>(inv.cmd.Attached()); }
+
+// The context of a command run by the parser: its streams and, from the tree's Factory, the
+// output format the pre-run step resolved, the client (built on first use), the configuration
+// store, the secret store and the prompter.
+inline Context InvocationContext(cli::Invocation& inv, Factory& f) {
   return Context{inv.io,
-                 p.config->OutputFormat(),
-                 *p.client,
-                 *p.config,
-                 *p.secrets,
-                 p.prompter ? p.prompter : std::make_shared<TerminalPrompter>(inv.io),
+                 f.format,
+                 f.client,
+                 f.config,
+                 f.secrets,
+                 f.prompter ? f.prompter : std::make_shared<TerminalPrompter>(inv.io),
                  inv.cmd.FormatFailureWords()};
+}
+
+// The same for bodies that build their context themselves. The tree main runs always has its
+// Factory; one without is a programming error that ends the process.
+inline Context InvocationContext(cli::Invocation& inv) {
+  Factory* f = FactoryOf(inv);
+  if (!f) log::Fatal("internal error: the command tree has no factory attached");
+  return InvocationContext(inv, *f);
+}
+
+// Runs `body` with the invocation's context; a tree without a Factory is a programming error.
+template <typename Body>
+Status WithContext(cli::Invocation& inv, Body&& body) {
+  Factory* f = FactoryOf(inv);
+  if (!f) return Error("internal error: the command tree has no factory attached");
+  Context ctx = InvocationContext(inv, *f);
+  return std::forward<Body>(body)(ctx);
 }
 
 // The body of a command: the positional arguments go into `opts->args` when the options have
@@ -41,8 +61,7 @@ template <typename Opts>
 cli::RunFn RunWith(std::shared_ptr<Opts> opts, Status (*run)(Context&, const Opts&)) {
   return [opts = std::move(opts), run](cli::Invocation& inv) {
     if constexpr (requires { opts->args = inv.args; }) opts->args = inv.args;
-    Context ctx = InvocationContext(inv);
-    return run(ctx, *opts);
+    return WithContext(inv, [&](Context& ctx) { return run(ctx, *opts); });
   };
 }
 
@@ -57,8 +76,7 @@ cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, co
     given.args = inv.args;
     for (const auto& name : names)
       if (inv.Changed(name)) given.changed.emplace(name);
-    Context ctx = InvocationContext(inv);
-    return run(ctx, given);
+    return WithContext(inv, [&](Context& ctx) { return run(ctx, given); });
   };
 }
 

@@ -1,5 +1,5 @@
 // The fixture of in-process command tests: the development server with its demo data, started in
-// the test's process, and an API client logged in to it as the administrator.
+// the test's process, an API client logged in to it as the administrator, and empty stores.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "cmd/skelda/run/client.hpp"
+#include "core/env.hpp"
+#include "store/config.hpp"
+#include "store/keyring.hpp"
 #include "devserver/server.hpp"
 
 namespace skelda::cmd::testing {
@@ -35,6 +38,10 @@ class DemoServerTest : public ::testing::Test {
 
   std::unique_ptr<devserver::DevServer> server_;
   cmd::ClientPtr api_;
+  // The stores a context needs, over an empty environment: no file is read or written.
+  MapEnv env_;
+  store::ConfigStore config_{env_};
+  store::EnvironmentKeyring secrets_{store::kEncryptionKeyEnvVar, env_};
 };
 
 }  // namespace skelda::cmd::testing
