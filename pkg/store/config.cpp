@@ -313,7 +313,7 @@ namespace {
 
 // Records the configuration's path in the data file. The data file is only a record of the last
 // run's choice: when the user named the configuration, a data file that cannot be written (no
-// home, a read-only one) is logged and skipped rather than failing the command.
+// home, a read-only one) is skipped (a debug line) rather than failing the command.
 Status RecordDataFile(const Env& env, const std::string& config_path, bool user_specified) {
   Status recorded = [&]() -> Status {
     auto paths = GetDataPaths(env);
@@ -322,7 +322,7 @@ Status RecordDataFile(const Env& env, const std::string& config_path, bool user_
     return ApplyDataFile(paths->file, config_path);
   }();
   if (recorded.ok() || !user_specified) return recorded;
-  log::Info("data file not written: {}", recorded.error().Text());
+  log::Debug("data file not written: {}", recorded.error().Text());
   return Ok();
 }
 

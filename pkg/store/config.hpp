@@ -88,7 +88,7 @@ class ConfigStore {
   // is created and the data file records the path; with kReadOnly a missing file reads as empty
   // and nothing is written until the first Update/UpdateWith, which creates the files then. The
   // data file is only a record: with a configuration named by `cfg_file` (user_specified), a
-  // data file that cannot be written is logged and skipped. Returns the first failure; the store
+  // data file that cannot be written is skipped. Returns the first failure; the store
   // stays uninitialised then.
   Status Init(const std::string& cfg_file, bool user_specified, FileUse use = FileUse::kCreate);
   // Loads the file into the store's reader.
