@@ -356,6 +356,11 @@ Status ConfigStore::Init(const std::string& cfg_file, bool user_specified, FileU
     std::string err;
     switch (StatPath(*config_path, &st, &err)) {
       case Lookup::kFailed:
+        // Read-only, a file that cannot be reached reads as absent: nothing is made to say why.
+        if (!create) {
+          log::Debug("config file not read: {}", err);
+          break;
+        }
         // A parent that is a file or cannot be entered fails the directory step first.
         if (auto mk = MakeDirs(DirName(*config_path)); !mk.ok())
           return Error::Wrap("failed to create config directory", mk.error());

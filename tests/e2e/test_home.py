@@ -32,11 +32,13 @@ def files_under(folder):
 
 
 @pytest.mark.parametrize("args", NO_STATE)
-@pytest.mark.parametrize("where", ["writable", UNWRITABLE, "missing", "unset"])
+@pytest.mark.parametrize("where", ["writable", UNWRITABLE, "missing", "unset", "a file"])
 def test_help_version_and_completion_need_no_home_and_write_nothing(env, tmp_path, args, where):
     folder = tmp_path / "fresh-home"
     folder.mkdir()
-    value = {"writable": str(folder), "missing": str(tmp_path / "no-such-home"), "unset": None}.get(where, where)
+    (tmp_path / "a-file").write_text("")
+    value = {"writable": str(folder), "missing": str(tmp_path / "no-such-home"), "unset": None,
+             "a file": str(tmp_path / "a-file")}.get(where, where)
     p = run(env, *args, HOME=value)
     assert p.returncode == 0, p.stderr
     assert p.stdout
