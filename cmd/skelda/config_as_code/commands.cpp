@@ -77,7 +77,7 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
   if (opts.file.empty()) return Error("no document given: pass -f FILE (- for standard input)");
   auto text = ReadInput(ctx, opts.file);
   if (!text) return text.error();
-  auto doc = ParseDocument(*text, opts.env ? opts.env : ProcessEnv());
+  auto doc = ParseDocument(*text, opts.env ? opts.env : LookupIn(ctx.env));
   if (!doc) {
     std::string lines = doc.error().Text();
     for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 3) lines.replace(at, 1, "\n  ");

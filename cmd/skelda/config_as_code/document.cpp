@@ -451,9 +451,9 @@ const std::vector<std::string_view>& ConfigKeys() {
   return keys;
 }
 
-EnvLookup ProcessEnv() {
-  return [](const std::string& name) -> std::optional<std::string> {
-    const char* v = std::getenv(name.c_str());
+EnvLookup LookupIn(const Env* env) {
+  return [env](const std::string& name) -> std::optional<std::string> {
+    const char* v = env ? env->Get(name.c_str()) : nullptr;
     if (!v) return std::nullopt;
     return std::string(v);
   };

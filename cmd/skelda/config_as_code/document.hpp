@@ -16,6 +16,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/env.hpp"
 #include "core/result.hpp"
 
 namespace skelda::cmd::config_as_code {
@@ -78,7 +79,8 @@ const std::vector<std::string_view>& ConfigKeys();
 
 // Reads the value of `${NAME}`; nullopt when the variable is not set.
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-EnvLookup ProcessEnv();
+// The variables of `env` (none when null).
+EnvLookup LookupIn(const Env* env);
 
 // Reads and checks a whole document. On failure the error text holds one line per problem,
 // each "<place>: <what is wrong> (line N)".

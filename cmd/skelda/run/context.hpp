@@ -67,6 +67,8 @@ struct CommandContext {
   // The command's own words for a failure to print in `format` ("{}" stands for the format);
   // empty when it has none (cli::Command::FormatFailure).
   std::string format_failure;
+  // The environment's variables and clock, from main's Factory; null: an empty environment.
+  const Env* env = nullptr;
 
   // The process's client for sdk calls, built on first use; the error of building it otherwise.
   Result<std::reference_wrapper<const ApiClient>> Api() const {

@@ -27,7 +27,7 @@ inline Factory* FactoryOf(const cli::Invocation& inv) { return static_cast<Facto
 
 // The context of a command run by the parser: its streams and, from the tree's Factory, the
 // output format the pre-run step resolved, the client (built on first use), the configuration
-// store, the secret store and the prompter.
+// store, the secret store, the prompter and the environment.
 inline Context InvocationContext(cli::Invocation& inv, Factory& f) {
   return Context{inv.io,
                  f.format,
@@ -35,7 +35,8 @@ inline Context InvocationContext(cli::Invocation& inv, Factory& f) {
                  f.config,
                  f.secrets,
                  f.prompter ? f.prompter : std::make_shared<TerminalPrompter>(inv.io),
-                 inv.cmd.FormatFailureWords()};
+                 inv.cmd.FormatFailureWords(),
+                 &f.env};
 }
 
 // The same for bodies that build their context themselves. The tree main runs always has its
