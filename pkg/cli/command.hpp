@@ -49,11 +49,12 @@ struct Invocation {
 
 using RunFn = std::function<Status(Invocation&)>;
 
-// Candidates for the positional argument under the cursor: `args` are the positional arguments
-// before it, `prefix` what has been typed of it. Called by shell completion only; it must not
-// prompt, print or fail (no candidates instead).
-using ArgCompleteFn =
-    std::function<std::vector<std::string>(const std::vector<std::string>& args, std::string_view prefix)>;
+// Candidates for the positional argument under the cursor of `cmd`: `args` are the positional
+// arguments before it, `prefix` what has been typed of it (`cmd.Attached()` is what the tree's
+// owner handed down). Called by shell completion only; it must not prompt, print or fail (no
+// candidates instead).
+using ArgCompleteFn = std::function<std::vector<std::string>(const Command& cmd, const std::vector<std::string>& args,
+                                                             std::string_view prefix)>;
 
 enum class FlagType { kString, kBool, kInt64, kStringSlice };
 

@@ -326,7 +326,8 @@ TEST(CompletionTest, ArgumentCompleterGetsThePositionalsBeforeTheCursor) {
   f.Exec({"--help"});
   Command* list = f.root->FindChild("project")->FindChild("list");
   std::vector<std::vector<std::string>> seen;
-  list->ArgCompletions([&](const std::vector<std::string>& args, std::string_view prefix) {
+  list->ArgCompletions([&](const Command& cmd, const std::vector<std::string>& args, std::string_view prefix) {
+    EXPECT_EQ(&cmd, list);
     seen.push_back(args);
     seen.back().push_back("prefix=" + std::string(prefix));
     return std::vector<std::string>{"alpha", "beta", "alps"};

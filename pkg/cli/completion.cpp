@@ -177,7 +177,7 @@ void Complete(Command& root, std::vector<std::string> words, std::ostream& out) 
   if (!cmd->Runnable() && FirstWord(*cmd, rest) >= 0) return;  // an unknown word before the cursor
   if (cmd->Runnable() && cmd->ArgCompleter()) {
     std::vector<std::string> args = Positionals(*cmd, rest);
-    for (const std::string& v : cmd->ArgCompleter()(args, cur)) emit(v, "");
+    for (const std::string& v : cmd->ArgCompleter()(*cmd, args, cur)) emit(v, "");
   }
   std::vector<const Command*> subs;
   for (auto& c : cmd->Children())

@@ -28,9 +28,8 @@ namespace skelda::cmd::complete {
 
 namespace {
 
-// Completers are called by the parser with no invocation to carry main's factory: they read the
-// process's environment.
-const Env& ProcessEnv() { return SystemEnv(); }
+// The factory the completed command's tree carries; null in a tree built without one.
+const Factory* FactoryOf(const cli::Command& cmd) { return static_cast<const Factory*>(cmd.Attached()); }
 
 Result<std::string> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,9 +55,8 @@ class ReadOnly : public store::KeyringProvider {
 
 // The client of the login, built as every command builds it, with the key from the first of the
 // stores a normal run could have put it in that opens the password.
-Result<cmd::ClientPtr> LoginClient(const store::Credential& login) {
+Result<cmd::ClientPtr> LoginClient(const Env& env, const store::Credential& login) {
   std::vector<std::unique_ptr<store::KeyringProvider>> stores;
-  const Env& env = ProcessEnv();
   if (env.Has(store::kEncryptionKeyEnvVar)) {
     stores.push_back(std::make_unique<store::EnvironmentKeyring>(store::kEncryptionKeyEnvVar, env));
   } else {
@@ -75,18 +73,18 @@ Result<cmd::ClientPtr> LoginClient(const store::Credential& login) {
   return last;
 }
 
-Result<store::Credential> CurrentLogin() {
-  auto config = ReadConfigOnly();
+Result<store::Credential> CurrentLogin(const Factory& f) {
+  auto config = ReadConfigOnly(f);
   if (!config) return config.error();
   for (const auto& c : config->credentials)
     if (c.name == config->current_credential_name && !c.name.empty()) return c;
   return Error("no current login");
 }
 
-std::optional<std::vector<std::string>> ReadFresh(const std::string& path) {
+std::optional<std::vector<std::string>> ReadFresh(const Env& env, const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const auto now = std::chrono::system_clock::now();
+  const auto now = env.Now();
   const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
   if (written > now + std::chrono::seconds(1) || now - written >= kCacheTtl) return std::nullopt;
   auto text = ReadWhole(path);
@@ -109,9 +107,20 @@ void Store(const std::string& dir, const std::string& path, const std::vector<st
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-cli::ArgCompleteFn FirstOnly(cli::ArgCompleteFn fn) {
-  return [fn = std::move(fn)](const std::vector<std::string>& args, std::string_view prefix) {
-    return args.empty() ? fn(args, prefix) : std::vector<std::string>{};
+// Names for the first argument only, from main's factory.
+using NamesFn = std::function<std::vector<std::string>(const Factory& f, std::string_view prefix)>;
+cli::ArgCompleteFn FirstOnly(NamesFn fn) {
+  return [fn = std::move(fn)](const cli::Command& cmd, const std::vector<std::string>& args, std::string_view prefix) {
+    const Factory* f = FactoryOf(cmd);
+    return args.empty() && f ? fn(*f, prefix) : std::vector<std::string>{};
+  };
+}
+
+// Names for every argument.
+cli::ArgCompleteFn Every(NamesFn fn) {
+  return [fn = std::move(fn)](const cli::Command& cmd, const std::vector<std::string>&, std::string_view prefix) {
+    const Factory* f = FactoryOf(cmd);
+    return f ? fn(*f, prefix) : std::vector<std::string>{};
   };
 }
 
@@ -124,8 +133,8 @@ sdk::client::Context Lookup() {
   return call;
 }
 
-std::vector<std::string> ProjectNames() {
-  return ServerNames("projects", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+std::vector<std::string> ProjectNames(const Factory& f) {
+  return ServerNames(f, "projects", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
     const auto& api = client.Get();
     if (!api) return api.error();
     // Every page after the first at once: two round trips for a few thousand names.
@@ -137,8 +146,8 @@ std::vector<std::string> ProjectNames() {
   });
 }
 
-std::vector<std::string> RegistryNames() {
-  return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+std::vector<std::string> RegistryNames(const Factory& f) {
+  return ServerNames(f, "registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
     const auto& api = client.Get();
     if (!api) return api.error();
     auto all = sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100}, Lookup());
@@ -151,24 +160,23 @@ std::vector<std::string> RegistryNames() {
 
 }  // namespace
 
-Result<store::SkeldaConfig> ReadConfigOnly() {
-  auto path = store::DetermineConfigPath(ProcessEnv(), "", false);
+Result<store::SkeldaConfig> ReadConfigOnly(const Factory& f) {
+  auto path = store::DetermineConfigPath(f.env, "", false);
   if (!path) return path.error();
-  static store::ConfigStore config(ProcessEnv());  // one store for the completers of the process
-  SKELDA_TRY(config.LoadReadOnly(*path));
-  return config.Current();
+  SKELDA_TRY(f.config.LoadReadOnly(*path));
+  return f.config.Current();
 }
 
-std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch) {
-  auto login = CurrentLogin();
+std::vector<std::string> ServerNames(const Factory& f, const std::string& key, const Fetch& fetch) {
+  auto login = CurrentLogin(f);
   if (!login) return {};
-  auto dir = cmd::CompletionCacheDir(ProcessEnv(), login->username, login->server_address);
+  auto dir = cmd::CompletionCacheDir(f.env, login->username, login->server_address);
   if (!dir) return {};
   const std::string path = cmd::CompletionCacheFile(*dir, key);
-  if (auto cached = ReadFresh(path)) return *cached;
+  if (auto cached = ReadFresh(f.env, path)) return *cached;
 
   const store::Credential credential = *login;
-  cmd::LazyClient client([credential] { return LoginClient(credential); });
+  cmd::LazyClient client([&env = f.env, credential] { return LoginClient(env, credential); });
   auto names = fetch(client);
   if (!names) return {};
   Store(*dir, path, *names);
@@ -176,25 +184,25 @@ std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch)
 }
 
 cli::ArgCompleteFn Projects() {
-  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return ProjectNames(); });
+  return FirstOnly([](const Factory& f, std::string_view) { return ProjectNames(f); });
 }
 
 cli::ArgCompleteFn EveryProject() {
-  return [](const std::vector<std::string>&, std::string_view) { return ProjectNames(); };
+  return Every([](const Factory& f, std::string_view) { return ProjectNames(f); });
 }
 
 cli::ArgCompleteFn ProjectRepos() {
-  return FirstOnly([](const std::vector<std::string>&, std::string_view prefix) {
+  return FirstOnly([](const Factory& f, std::string_view prefix) {
     const size_t slash = prefix.find('/');
     if (slash == std::string_view::npos) {
       std::vector<std::string> out;
-      for (auto& p : ProjectNames())
+      for (auto& p : ProjectNames(f))
         if (StartsWith(p, prefix)) out.push_back(p + "/");
       return out;
     }
     const std::string project(prefix.substr(0, slash));
     if (project.empty()) return std::vector<std::string>{};
-    return ServerNames("repositories/" + project,
+    return ServerNames(f, "repositories/" + project,
                        [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
                          auto all = cmd::repository::FetchAllRepositories(client, project, false);
                          if (!all) return all.error();
@@ -206,28 +214,28 @@ cli::ArgCompleteFn ProjectRepos() {
 }
 
 cli::ArgCompleteFn Registries() {
-  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return RegistryNames(); });
+  return FirstOnly([](const Factory& f, std::string_view) { return RegistryNames(f); });
 }
 
 cli::ArgCompleteFn EveryRegistry() {
-  return [](const std::vector<std::string>&, std::string_view) { return RegistryNames(); };
+  return Every([](const Factory& f, std::string_view) { return RegistryNames(f); });
 }
 
 cli::ArgCompleteFn EveryUser() {
-  return [](const std::vector<std::string>&, std::string_view) {
-    return ServerNames("users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+  return Every([](const Factory& f, std::string_view) {
+    return ServerNames(f, "users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
       auto all = cmd::user::ListAllUsers(client);
       if (!all) return all.error();
       std::vector<std::string> names;
       for (const auto& u : *all) names.push_back(u.Username);
       return names;
     });
-  };
+  });
 }
 
 cli::ArgCompleteFn Scanners() {
-  return FirstOnly([](const std::vector<std::string>&, std::string_view) {
-    return ServerNames("scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+  return FirstOnly([](const Factory& f, std::string_view) {
+    return ServerNames(f, "scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
       auto all = cmd::scanner::ListAllScanners(client);
       if (!all) return all.error();
       std::vector<std::string> names;
@@ -238,9 +246,9 @@ cli::ArgCompleteFn Scanners() {
 }
 
 cli::ArgCompleteFn Contexts(std::vector<std::string> extra) {
-  return FirstOnly([extra = std::move(extra)](const std::vector<std::string>&, std::string_view) {
+  return FirstOnly([extra = std::move(extra)](const Factory& f, std::string_view) {
     std::vector<std::string> out = extra;
-    if (auto config = ReadConfigOnly())
+    if (auto config = ReadConfigOnly(f))
       for (const auto& c : config->credentials) out.push_back(c.name);
     return out;
   });

@@ -19,8 +19,9 @@ namespace skelda::cmd::complete {
 // How long fetched names are offered again without asking the server.
 inline constexpr std::chrono::seconds kCacheTtl{180};
 
-// The configuration file's contents, read without creating or changing any file.
-Result<store::SkeldaConfig> ReadConfigOnly();
+// The configuration file's contents, read into the factory's store without creating or changing
+// any file (completion runs no pre-run step).
+Result<store::SkeldaConfig> ReadConfigOnly(const Factory& f);
 
 // The cache folder of one login: <$XDG_CACHE_HOME or ~/.cache>/skelda-cli/completion/<user@server>.
 Result<std::string> CacheDir(const store::Credential& login);
@@ -28,10 +29,11 @@ Result<std::string> CacheDir(const store::Credential& login);
 // The names cached under `key` for the current login while fresh, else those `fetch` gets with
 // that login (then cached). Empty on any failure.
 using Fetch = std::function<Result<std::vector<std::string>>(const cmd::LazyClient& client)>;
-std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch);
+std::vector<std::string> ServerNames(const Factory& f, const std::string& key, const Fetch& fetch);
 
 // Completers for the command groups. `Projects` and the others complete the first argument
-// only; the `Every...` forms every argument (commands that take several names).
+// only; the `Every...` forms every argument (commands that take several names). Each reads the
+// environment and the stores of the Factory the completed command's tree carries.
 cli::ArgCompleteFn Projects();
 cli::ArgCompleteFn EveryProject();
 // "<project>/<repository>": project names with "/" first, then that project's repositories.
