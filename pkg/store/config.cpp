@@ -40,7 +40,6 @@ constexpr mode_t kConfigKeptBits = 0700;
 constexpr const char* kCurrentKey = "current-credential-name";
 constexpr const char* kCredentialsKey = "credentials";
 
-
 // stat(2) with the outcome sorted into "there", "missing" and "failed".
 enum class Lookup { kFound, kMissing, kFailed };
 Lookup StatPath(const std::string& path, struct stat* st, std::string* error) {

@@ -19,17 +19,17 @@
 #include <sstream>
 
 #include "core/env.hpp"
-#include "store/config_reader.hpp"
 #include "core/testing/temp_dir.hpp"
+#include "store/config_reader.hpp"
 
 namespace skelda::store {
 namespace {
 
+using ::testing::ContainsRegex;
+using ::testing::ExitedWithCode;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-using ::testing::ContainsRegex;
-using ::testing::ExitedWithCode;
 
 constexpr const char* kEnvVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "SKELDA_CLI_CONFIG"};
 constexpr const char* kFreshConfig = "credentials: []\ncurrent-credential-name: \"\"\n";
@@ -302,19 +302,25 @@ TEST_F(ConfigTest, DecodingMatchesKeysWithoutRegardToCaseAndTellsAbsentFromEmpty
 // Failures of Init: the error returned (the process goes on), and no file written.
 TEST_F(ConfigTest, InitFailuresAreReturnedAndLeaveFilesUntouched) {
   std::filesystem::create_directories(dir_ / "folder");
-  EXPECT_THAT(InitError(dir_ / "folder", true), ContainsRegex("expected a file but found a directory at path: " + (dir_ / "folder")));
+  EXPECT_THAT(InitError(dir_ / "folder", true),
+              ContainsRegex("expected a file but found a directory at path: " + (dir_ / "folder")));
 
   WriteFile(dir_ / "bad.yaml", "credentials: [\n");
-  EXPECT_THAT(InitError(dir_ / "bad.yaml", true), ContainsRegex("error reading config file: yaml: line [0-9]+, column [0-9]+: .*\\. Please ensure the config file exists\\."));
+  EXPECT_THAT(InitError(dir_ / "bad.yaml", true),
+              ContainsRegex("error reading config file: yaml: line [0-9]+, column [0-9]+: .*\\. Please ensure the "
+                            "config file exists\\."));
   EXPECT_EQ(ReadFile(dir_ / "bad.yaml"), "credentials: [\n");
 
   WriteFile(dir_ / "shape.yaml", "credentials: 7\n");
-  EXPECT_THAT(InitError(dir_ / "shape.yaml", true), ContainsRegex("failed to unmarshal config file: 'credentials' must be a list, but the file has a number there"));
+  EXPECT_THAT(
+      InitError(dir_ / "shape.yaml", true),
+      ContainsRegex("failed to unmarshal config file: 'credentials' must be a list, but the file has a number there"));
   EXPECT_FALSE(std::filesystem::exists(DataFile())) << "the data file must not point at a bad configuration";
 
   // The parent of the configuration path is a file: the directory step names it.
   WriteFile(dir_ / "plain", "");
-  EXPECT_THAT(InitError(dir_ / "plain/config.yaml", true), ContainsRegex("failed to create config directory: mkdir " + (dir_ / "plain") + ": not a directory"));
+  EXPECT_THAT(InitError(dir_ / "plain/config.yaml", true),
+              ContainsRegex("failed to create config directory: mkdir " + (dir_ / "plain") + ": not a directory"));
   EXPECT_FALSE(std::filesystem::exists(DataFile()));
 
   WriteFile(dir_ / "locked.yaml", "credentials: []\n");
@@ -338,7 +344,8 @@ TEST_F(ConfigTest, InitFailuresAreReturnedAndLeaveFilesUntouched) {
   setenv("HOME", home_.c_str(), 1);
   WriteFile(dir_ / "file", "");
   setenv("XDG_DATA_HOME", (dir_ / "file").c_str(), 1);
-  EXPECT_THAT(InitError("", false), ContainsRegex("failed to create data directory: mkdir " + (dir_ / "file") + ": not a directory"));
+  EXPECT_THAT(InitError("", false),
+              ContainsRegex("failed to create data directory: mkdir " + (dir_ / "file") + ": not a directory"));
 }
 
 TEST_F(ConfigTest, AccessorsBeforeInitialisation) {

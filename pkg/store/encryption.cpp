@@ -112,7 +112,6 @@ Result<std::string> DecodeKey(std::string& stored) {
   return key;
 }
 
-
 }  // namespace
 
 Result<std::string> Encrypt(std::string_view key, std::string_view plaintext) {

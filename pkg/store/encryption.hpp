@@ -15,9 +15,9 @@ inline constexpr const char* kEncryptionKeyUser = "skelda-cli-encryption-key";
 
 // Makes sure the store holds a key: when it has none (or an empty one) 32 random bytes are
 // stored as Base64. With a file keyring that another process fills at the same moment, the
-// other process's key is kept. A key made while the process's configuration already holds
-// passwords (KeyringProvider::LoginsWithPasswords: saved under a key this store does not have) is announced with a warning that names
-// those logins: they cannot be decrypted with the new key.
+// other process's key is kept. A key made while the configuration already holds passwords
+// (KeyringProvider::LoginsWithPasswords: saved under a key this store does not have) is
+// announced with a warning that names those logins: they cannot be decrypted with the new key.
 Status GenerateEncryptionKey(KeyringProvider& keyring);
 
 // The decoded key (16, 24 or 32 bytes), generated first when the store has none.

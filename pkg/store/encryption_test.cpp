@@ -1,5 +1,4 @@
 // Tests of Base64, AES-GCM encryption of passwords, and the encryption key in its stores.
-#include "core/env.hpp"
 #include "store/encryption.hpp"
 
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/env.hpp"
 #include "core/testing/scoped_env.hpp"
 #include "core/testing/temp_dir.hpp"
 

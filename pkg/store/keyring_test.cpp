@@ -1,7 +1,5 @@
 // Tests of the file and environment keyrings, the session bus lookup and the start-up choice
 // when no desktop keyring can be reached.
-#include "core/env.hpp"
-#include "store/chosen_keyring.hpp"
 #include "store/keyring.hpp"
 
 #include <dlfcn.h>
@@ -17,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/env.hpp"
+#include "store/chosen_keyring.hpp"
 #include "store/secret_service.hpp"
 #include "core/testing/log_capture.hpp"
 #include "core/testing/scoped_env.hpp"
@@ -255,8 +255,8 @@ TEST(SessionBusTest, FindsOnlyBusesThatCanBeReachedWithoutStartingOne) {
   for (const auto& c : cases) {
     ScopedEnv env;
     env.Set("DBUS_SESSION_BUS_ADDRESS", c.address).Set("XDG_RUNTIME_DIR", c.runtime_dir);
-    EXPECT_EQ(FindSessionBus(SystemEnv()), c.want) << "address " << c.address.value_or("(unset)") << ", runtime dir "
-                                        << c.runtime_dir.value_or("(unset)");
+    EXPECT_EQ(FindSessionBus(SystemEnv()), c.want)
+        << "address " << c.address.value_or("(unset)") << ", runtime dir " << c.runtime_dir.value_or("(unset)");
   }
 }
 
@@ -407,7 +407,8 @@ TEST(ChooseKeyringProviderTest, AKeyringThatNeverAnswersGivesTheFileKeyringAtThe
   auto gate = std::make_shared<StuckKeyring::Gate>();
   LogCapture log(spdlog::level::info);
   auto start = std::chrono::steady_clock::now();
-  auto provider = ChooseKeyringProvider(SystemEnv(), std::make_unique<StuckKeyring>(gate), std::chrono::milliseconds(300));
+  auto provider =
+      ChooseKeyringProvider(SystemEnv(), std::make_unique<StuckKeyring>(gate), std::chrono::milliseconds(300));
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_NE(dynamic_cast<FileKeyring*>(provider.get()), nullptr);
   EXPECT_EQ(log.Text(), "info: System keyring not available, using file-based keyring\n");

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "core/env.hpp"
-#include "store/encryption.hpp"
-#include "store/keyring.hpp"
-#include "store/secret_bus.hpp"
 #include "core/testing/dbus_session.hpp"
 #include "core/testing/log_capture.hpp"
 #include "core/testing/scoped_env.hpp"
 #include "core/testing/temp_dir.hpp"
+#include "store/encryption.hpp"
+#include "store/keyring.hpp"
+#include "store/secret_bus.hpp"
 
 namespace skelda::store {
 namespace {

@@ -49,8 +49,7 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
   if (!from_env) return std::move(from_env).error();
   if (*from_env) {
     // Two logins named for one command: refuse rather than guess which server is meant.
-    if (!context_flag.empty())
-      return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
+    if (!context_flag.empty()) return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     if (env_context && *env_context)
       return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     auto set =
@@ -65,8 +64,9 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
   if (current->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
   const std::string& name = current->current_credential_name;
   auto credential = config.CredentialNamed(name);
-  Result<ClientPtr> client = credential ? ClientForCredential(env, *credential, secrets)
-                                        : Result<ClientPtr>(Error::Wrap("failed to get credential " + name, credential.error()));
+  Result<ClientPtr> client =
+      credential ? ClientForCredential(env, *credential, secrets)
+                 : Result<ClientPtr>(Error::Wrap("failed to get credential " + name, credential.error()));
   if (!client) log::Error("failed to initialize client: {}", client.error().Text());
   return client;
 }
@@ -120,8 +120,8 @@ Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& c
                            password.error());
   // A change this client makes drops the completion names it may have made stale, so the next
   // Tab shows it.
-  auto forget = [&env, username = credential.username, server = credential.server_address](
-                    std::string_view method, std::string_view path) {
+  auto forget = [&env, username = credential.username, server = credential.server_address](std::string_view method,
+                                                                                           std::string_view path) {
     if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
   };
   auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});

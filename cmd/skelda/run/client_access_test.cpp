@@ -30,7 +30,9 @@ class CountingKeyring : public store::KeyringProvider {
   explicit CountingKeyring(store::KeyringProvider& inner) : inner_(inner) {}
   Status Delete(std::string_view s, std::string_view u) override { return ++calls, inner_.Delete(s, u); }
   Result<std::string> Get(std::string_view s, std::string_view u) override { return ++calls, inner_.Get(s, u); }
-  Status Set(std::string_view s, std::string_view u, std::string_view v) override { return ++calls, inner_.Set(s, u, v); }
+  Status Set(std::string_view s, std::string_view u, std::string_view v) override {
+    return ++calls, inner_.Set(s, u, v);
+  }
   int calls = 0;
 
  private:
@@ -132,10 +134,12 @@ TEST_F(BuildClientTest, StoredLoginFailures) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().Text(), "failed to get current credential name: configuration is not yet initialized");
 
-  ASSERT_TRUE(config_.UpdateWith([](store::SkeldaConfig& c) {
-    c.current_credential_name.clear();
-    return Ok();
-  }).ok());
+  ASSERT_TRUE(config_
+                  .UpdateWith([](store::SkeldaConfig& c) {
+                    c.current_credential_name.clear();
+                    return Ok();
+                  })
+                  .ok());
   auto unset = BuildClient(env_, config_, secrets_, "");
   ASSERT_FALSE(unset);
   EXPECT_EQ(unset.error().Text(), "current-credential-name is not set in config file");

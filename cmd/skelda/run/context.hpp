@@ -93,8 +93,9 @@ class Factory {
         config(config),
         secrets(secrets),
         prompter(std::move(prompter)),
-        client(client_source ? std::move(client_source)
-                             : LazyClient::Source([this] { return BuildClient(this->env, this->config, this->secrets, context); })) {}
+        client(client_source ? std::move(client_source) : LazyClient::Source([this] {
+          return BuildClient(this->env, this->config, this->secrets, context);
+        })) {}
   Factory(const Factory&) = delete;
   Factory& operator=(const Factory&) = delete;
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "cli/command.hpp"
+#include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/run/output.hpp"
 #include "core/log.hpp"
 #include "core/result.hpp"
 #include "store/config.hpp"
-#include "cmd/skelda/run/context.hpp"
-#include "cmd/skelda/run/output.hpp"
 
 namespace skelda::cmd {
 

@@ -11,9 +11,9 @@
 
 #include "cmd/skelda/run/client.hpp"
 #include "core/env.hpp"
+#include "devserver/server.hpp"
 #include "store/config.hpp"
 #include "store/keyring.hpp"
-#include "devserver/server.hpp"
 
 namespace skelda::cmd::testing {
 
