@@ -23,56 +23,48 @@ Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
 }  // namespace
 
 Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> choices;
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
-    auto listed = cmd::label::ListLabelChoices(ctx);
-    if (!listed) return cmd::WrapServerMsg("failed to list labels", listed.error());
-    choices = std::move(listed->Payload);
+    SKELDA_ASSIGN_OR_RETURN(auto listed, cmd::label::ListLabelChoices(ctx), cmd::ServerWords{"failed to list labels"});
+    choices = std::move(listed.Payload);
   }
-  auto id = LabelIdOf(ctx, opts.args, choices);
-  if (!id) return id.error();
+  SKELDA_ASSIGN_OR_RETURN(auto id, LabelIdOf(ctx, opts.args, choices));
   // The label record is sent whole; when it cannot be fetched the request has no body.
   std::optional<sdk::models::Label> label;
   if (auto api = ctx.Api())
-    if (auto got = sdk::client::GetLabelByID(*api, *id)) label = std::move(got->Payload);
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to add label to artifact", api.error());
-  if (auto added = sdk::client::AddLabel(*api, RefOf(*address), label); !added) {
+    if (auto got = sdk::client::GetLabelByID(*api, id)) label = std::move(got->Payload);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to add label to artifact"});
+  if (auto added = sdk::client::AddLabel(api, RefOf(address), label); !added) {
     log::Error("Failed to set label on artifact: {}", added.error().Text());
     return cmd::WrapServerMsg("failed to add label to artifact", added.error());
   }
-  *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(*address) << "\n"
+  *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(address) << "\n"
               << std::flush;
   return Ok();
 }
 
 Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
-    auto api = ctx.Api();
-    if (!api) return cmd::WrapServerMsg("failed to get artifact info", api.error());
-    auto got = sdk::client::GetArtifact(*api, RefOf(*address), {.with_label = true});
-    if (!got) return cmd::WrapServerMsg("failed to get artifact info", got.error());
-    if (got->Payload.Labels.empty()) {
-      *ctx.io.out << "No labels found for artifact " << AddressText(*address) << "\n" << std::flush;
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to get artifact info"});
+    SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
+                            cmd::ServerWords{"failed to get artifact info"});
+    if (got.Payload.Labels.empty()) {
+      *ctx.io.out << "No labels found for artifact " << AddressText(address) << "\n" << std::flush;
       return Ok();
     }
-    attached = std::move(got->Payload.Labels);
+    attached = std::move(got.Payload.Labels);
   }
-  auto id = LabelIdOf(ctx, opts.args, attached);
-  if (!id) return id.error();
+  SKELDA_ASSIGN_OR_RETURN(auto id, LabelIdOf(ctx, opts.args, attached));
   if (opts.args.size() == 2)
     SKELDA_TRY(cmd::ConfirmDeletion(
         ctx, opts.yes,
-        "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to remove label from artifact", api.error());
-  if (auto removed = sdk::client::RemoveLabel(*api, RefOf(*address), *id); !removed) {
+        "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " + cmd::QuotedNames({AddressText(address)})));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to remove label from artifact"});
+  if (auto removed = sdk::client::RemoveLabel(api, RefOf(address), id); !removed) {
     log::Error("Failed to remove label on artifact: {}", removed.error().Text());
     return cmd::WrapServerMsg("failed to remove label from artifact", removed.error());
   }
@@ -81,15 +73,13 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
 }
 
 Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to get info of an artifact", api.error());
-  auto got = sdk::client::GetArtifact(*api, RefOf(*address), {.with_label = true});
-  if (!got) return cmd::WrapServerMsg("failed to get info of an artifact", got.error());
-  const auto& labels = got->Payload.Labels;
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to get info of an artifact"});
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
+                          cmd::ServerWords{"failed to get info of an artifact"});
+  const auto& labels = got.Payload.Labels;
   if (labels.empty()) {
-    *ctx.io.out << "No labels found for artifact " << AddressText(*address) << std::flush;
+    *ctx.io.out << "No labels found for artifact " << AddressText(address) << std::flush;
     return Ok();
   }
   return PrintResult(ctx, labels, [&] { return cmd::label::ListLabels(ctx.io, labels); });

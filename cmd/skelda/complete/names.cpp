@@ -76,10 +76,9 @@ Result<cmd::ClientPtr> LoginClient(const store::Credential& login) {
 }
 
 Result<store::Credential> CurrentLogin() {
-  auto config = ReadConfigOnly();
-  if (!config) return config.error();
-  for (const auto& c : config->credentials)
-    if (c.name == config->current_credential_name && !c.name.empty()) return c;
+  SKELDA_ASSIGN_OR_RETURN(auto config, ReadConfigOnly());
+  for (const auto& c : config.credentials)
+    if (c.name == config.current_credential_name && !c.name.empty()) return c;
   return Error("no current login");
 }
 
@@ -129,10 +128,10 @@ std::vector<std::string> ProjectNames() {
     const auto& api = client.Get();
     if (!api) return api.error();
     // Every page after the first at once: two round trips for a few thousand names.
-    auto all = sdk::client::ListAllProjectPages(**api, {}, Lookup(), static_cast<int>(core::kFanOutLimit));
-    if (!all) return all.error();
+    SKELDA_ASSIGN_OR_RETURN(
+        auto all, sdk::client::ListAllProjectPages(**api, {}, Lookup(), static_cast<int>(core::kFanOutLimit)));
     std::vector<std::string> names;
-    for (const auto& p : *all) names.push_back(p.Name);
+    for (const auto& p : all) names.push_back(p.Name);
     return names;
   });
 }
@@ -141,10 +140,9 @@ std::vector<std::string> RegistryNames() {
   return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
     const auto& api = client.Get();
     if (!api) return api.error();
-    auto all = sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100}, Lookup());
-    if (!all) return all.error();
+    SKELDA_ASSIGN_OR_RETURN(auto all, sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100}, Lookup()));
     std::vector<std::string> names;
-    for (const auto& r : all->Payload) names.push_back(r.Name);
+    for (const auto& r : all.Payload) names.push_back(r.Name);
     return names;
   });
 }
@@ -152,10 +150,9 @@ std::vector<std::string> RegistryNames() {
 }  // namespace
 
 Result<store::SkeldaConfig> ReadConfigOnly() {
-  auto path = store::DetermineConfigPath("", false);
-  if (!path) return path.error();
+  SKELDA_ASSIGN_OR_RETURN(auto path, store::DetermineConfigPath("", false));
   store::ConfigStore& config = store::ProcessConfig();
-  SKELDA_TRY(config.LoadReadOnly(*path));
+  SKELDA_TRY(config.LoadReadOnly(path));
   return config.Current();
 }
 
@@ -194,14 +191,13 @@ cli::ArgCompleteFn ProjectRepos() {
     }
     const std::string project(prefix.substr(0, slash));
     if (project.empty()) return std::vector<std::string>{};
-    return ServerNames("repositories/" + project,
-                       [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-                         auto all = cmd::repository::FetchAllRepositories(client, project, false);
-                         if (!all) return all.error();
-                         std::vector<std::string> names;
-                         for (const auto& r : *all) names.push_back(r.Name);
-                         return names;
-                       });
+    return ServerNames(
+        "repositories/" + project, [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+          SKELDA_ASSIGN_OR_RETURN(auto all, cmd::repository::FetchAllRepositories(client, project, false));
+          std::vector<std::string> names;
+          for (const auto& r : all) names.push_back(r.Name);
+          return names;
+        });
   });
 }
 
@@ -216,10 +212,9 @@ cli::ArgCompleteFn EveryRegistry() {
 cli::ArgCompleteFn EveryUser() {
   return [](const std::vector<std::string>&, std::string_view) {
     return ServerNames("users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = cmd::user::ListAllUsers(client);
-      if (!all) return all.error();
+      SKELDA_ASSIGN_OR_RETURN(auto all, cmd::user::ListAllUsers(client));
       std::vector<std::string> names;
-      for (const auto& u : *all) names.push_back(u.Username);
+      for (const auto& u : all) names.push_back(u.Username);
       return names;
     });
   };
@@ -228,10 +223,9 @@ cli::ArgCompleteFn EveryUser() {
 cli::ArgCompleteFn Scanners() {
   return FirstOnly([](const std::vector<std::string>&, std::string_view) {
     return ServerNames("scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = cmd::scanner::ListAllScanners(client);
-      if (!all) return all.error();
+      SKELDA_ASSIGN_OR_RETURN(auto all, cmd::scanner::ListAllScanners(client));
       std::vector<std::string> names;
-      for (const auto& s : *all) names.push_back(s.Name);
+      for (const auto& s : all) names.push_back(s.Name);
       return names;
     });
   });

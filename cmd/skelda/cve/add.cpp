@@ -85,15 +85,11 @@ Status RunAddCve(Context& ctx, const AddOptions& opts) {
   models::CVEAllowlist allowlist;
   allowlist.ExpiresAt = 0;
   if (view.IsExpire) {
-    auto parsed = ParseExpireDate(view.ExpireDate);
-    if (!parsed) return Error::Wrap("failed to add cveallowlist", parsed.error());
-    allowlist.ExpiresAt = *parsed;
+    SKELDA_ASSIGN_OR_RETURN(allowlist.ExpiresAt, ParseExpireDate(view.ExpireDate), "failed to add cveallowlist");
   }
   allowlist.Items = CveItems(view.CveId);
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to add cveallowlist", api.error());
-  if (auto put = sdk::client::PutSystemCVEAllowlist(*api, allowlist); !put)
-    return Error::Wrap("failed to add cveallowlist", put.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to add cveallowlist");
+  SKELDA_RETURN_IF_ERROR(sdk::client::PutSystemCVEAllowlist(api, allowlist), "failed to add cveallowlist");
   log::Info("cveallowlist added successfully");
   return Ok();
 }

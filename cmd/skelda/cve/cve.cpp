@@ -35,13 +35,11 @@ namespace {
 struct ListOptions {};
 
 Status RunListCve(Context& ctx, const ListOptions&) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get system cve list", api.error());
-  auto listed = sdk::client::GetSystemCVEAllowlist(*api);
-  if (!listed) return Error::Wrap("failed to get system cve list", listed.error());
-  return PrintResult(ctx, *listed, [&] {
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get system cve list");
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::GetSystemCVEAllowlist(api), "failed to get system cve list");
+  return PrintResult(ctx, listed, [&] {
     return tablelist::ListTable(ctx.io, {{"ID", 6}, {"CVE Name", 18}, {"Expires At", 18}, {"Creation Time", 24}},
-                                ListSystemCveRows(listed->Payload));
+                                ListSystemCveRows(listed.Payload));
   });
 }
 

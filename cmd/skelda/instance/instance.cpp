@@ -21,9 +21,8 @@ Result<std::string> GetInstanceFromUser(const Context& ctx) {
                                   .title = "Instance",
                                   .none_chosen = "no instance selected"};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto api = ctx.Api();
-    if (!api) return Error::Wrap("failed to list instances", api.error());
-    auto instances = sdk::client::ListAllInstances(*api);
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list instances");
+    auto instances = sdk::client::ListAllInstances(api);
     if (!instances) return Error::Wrap("failed to list instances", instances.error());
     return PickRecordsOf<std::string>(*instances, [](const auto& i) { return std::pair{i.Name, i.Name}; });
   });
@@ -31,12 +30,10 @@ Result<std::string> GetInstanceFromUser(const Context& ctx) {
 
 // The name of the instance with this id (every page searched).
 Result<std::string> GetInstanceNameByID(const Context& ctx, int64_t id) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto found = sdk::client::FindInstanceById(*api, id);
-  if (!found) return found.error();
-  if (!*found) return Error("no instance found with ID: " + std::to_string(id), ErrorKind::kNotFound);
-  return (*found)->Name;
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindInstanceById(api, id));
+  if (!found) return Error("no instance found with ID: " + std::to_string(id), ErrorKind::kNotFound);
+  return found->Name;
 }
 
 }  // namespace
@@ -64,10 +61,8 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
                              .Insecure = v.Insecure,
                              .Name = v.Name,
                              .Vendor = v.Vendor};
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create instance", api.error());
-  if (auto created = sdk::client::CreateInstance(*api, body); !created)
-    return Error::Wrap("failed to create instance", created.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create instance");
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateInstance(api, body), "failed to create instance");
   log::Info("Instance {} created", v.Name);
   return Ok();
 }
@@ -75,34 +70,28 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
 Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   std::string name;
   if (opts.id != -1) {
-    auto found = GetInstanceNameByID(ctx, opts.id);
-    if (!found) return found.error();
-    name = *found;
+    SKELDA_ASSIGN_OR_RETURN(name, GetInstanceNameByID(ctx, opts.id));
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "instance " + cmd::QuotedNames({name})));
   } else if (!opts.args.empty()) {
     name = opts.args[0];
     if (name.empty()) return Error("instance name cannot be empty");
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "instance " + cmd::QuotedNames({name})));
   } else {
-    auto picked = GetInstanceFromUser(ctx);
-    if (!picked) return picked.error();
-    name = *picked;
+    SKELDA_ASSIGN_OR_RETURN(name, GetInstanceFromUser(ctx));
   }
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete instance", api.error());
-  if (auto deleted = sdk::client::DeleteInstance(*api, name); !deleted)
-    return Error::Wrap("failed to delete instance", deleted.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete instance");
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteInstance(api, name), "failed to delete instance");
   log::Info("instance deleted successfully");
   return Ok();
 }
 
 Status RunListInstance(Context& ctx, const ListOptions& opts) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get instance list", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get instance list");
   const ListFlags& f = opts.flags;
-  auto listed = sdk::client::ListInstances(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
-  if (!listed) return Error::Wrap("failed to get instance list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListInstances(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(
+      auto listed, sdk::client::ListInstances(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
+      "failed to get instance list");
+  return PrintResult(ctx, listed, [&] { return ListInstances(ctx.io, listed.Payload); });
 }
 
 std::unique_ptr<cli::Command> CreateInstanceCommand() {

@@ -17,10 +17,9 @@ Status RunCreateLabel(Context& ctx, const CreateOptions& opts) {
   CreateOptions values = opts;
   if (values.Name.empty() || values.Scope.empty())
     SKELDA_TRY(LabelForm(ctx.io, values.Name, values.Color, values.Description));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create label", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create label");
   if (auto created =
-          sdk::client::CreateLabel(*api, LabelBody(values.Name, values.Color, values.Description, values.Scope));
+          sdk::client::CreateLabel(api, LabelBody(values.Name, values.Color, values.Description, values.Scope));
       !created)
     return Error::Wrap("failed to create label", created.error());
   *ctx.io.out << "Label " << values.Name << " created\n" << std::flush;

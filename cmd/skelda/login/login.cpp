@@ -51,9 +51,8 @@ Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
 Status RunLogin(Context& ctx, const std::string& server, const std::string& username, const std::string& password,
                 const std::string& name) {
   IOStreams& io = ctx.io;
-  auto checked = cmd::ServerAddress(server);
-  if (!checked) return std::move(checked).error();
-  const std::string address = std::move(*checked);
+  SKELDA_ASSIGN_OR_RETURN(auto checked, cmd::ServerAddress(server));
+  const std::string address = std::move(checked);
   if (password.size() > kMaxPasswordBytes)
     return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 
@@ -61,9 +60,8 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
-  auto clients = cmd::NewClientSet(client_config);
-  if (!clients) return clients.error();
-  if (auto me = sdk::client::GetCurrentUserInfo(*clients->V2); !me)
+  SKELDA_ASSIGN_OR_RETURN(auto clients, cmd::NewClientSet(client_config));
+  if (auto me = sdk::client::GetCurrentUserInfo(*clients.V2); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = store::GenerateEncryptionKey(ctx.secrets); !generated)
@@ -123,9 +121,7 @@ Status RunLoginCommand(Context& ctx, LoginOptions options) {
                    "process list; use --password-stdin instead.\n"
                 << std::flush;
   if (options.passwordStdin) {
-    auto password = ctx.prompter->Password();
-    if (!password) return password.error();
-    options.Password = std::move(*password);
+    SKELDA_ASSIGN_OR_RETURN(options.Password, ctx.prompter->Password());
   }
   auto config = ctx.config.Current();
   if (!config) return Error::Wrap("failed to get current skelda config", config.error());
@@ -133,7 +129,7 @@ Status RunLoginCommand(Context& ctx, LoginOptions options) {
   view.Server = options.serverAddress;
   view.Username = options.Username;
   view.Password = options.Password;
-  if (auto st = ProcessLogin(ctx, *config, std::move(view)); !st) return Error::Wrap("login failed", st.error());
+  SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, *config, std::move(view)), "login failed");
   return Ok();
 }
 

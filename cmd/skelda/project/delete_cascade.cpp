@@ -49,7 +49,7 @@ Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool us
 Status DeleteProject(const ApiClient& api, const std::string& name_or_id, bool force, bool use_id,
                      const OnItem& on_repo) {
   if (force) SKELDA_TRY(EmptyProject(api, name_or_id, use_id, on_repo));
-  if (auto deleted = sdk::client::DeleteProject(api, name_or_id, !use_id); !deleted) return deleted.error();
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteProject(api, name_or_id, !use_id));
   log::Info("Project {} deleted successfully", name_or_id);
   return Ok();
 }

@@ -32,12 +32,10 @@ Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
                                   .aborted = kUserAbortedProjectSelection,
                                   .failed = "error during project selection"};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto api = ctx.Api();
-    if (!api) return api.error();
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
     // No paging parameters beyond the zero page and page size: the server decides what it offers.
-    auto listed = sdk::client::ListProjects(*api, {});
-    if (!listed) return std::move(listed).error();
-    return PickRecordsOf<std::string>(listed->Payload, [](const auto& p) { return std::pair{p.Name, p.Name}; });
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjects(api, {}));
+    return PickRecordsOf<std::string>(listed.Payload, [](const auto& p) { return std::pair{p.Name, p.Name}; });
   });
 }
 

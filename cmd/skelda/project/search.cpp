@@ -9,12 +9,10 @@ namespace skelda::cmd::project {
 
 Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to get projects", api.error());
-  auto found = sdk::client::Search(*api, query);
-  if (!found) return cmd::WrapServerMsg("failed to get projects", found.error());
-  if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
-  return PrintResult(ctx, *found, [&] { return ListProjects(ctx.io, found->Payload.Projects); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to get projects"});
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, query), cmd::ServerWords{"failed to get projects"});
+  if (found.Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
+  return PrintResult(ctx, found, [&] { return ListProjects(ctx.io, found.Payload.Projects); });
 }
 
 std::unique_ptr<cli::Command> SearchProjectCommand() {

@@ -25,10 +25,9 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
   return PrintListing<sdk::models::Quota>(
       ctx, listing,
       [&](const auto& sink, const sdk::client::Context& call) -> Status {
-        auto api = ctx.Api();
-        if (!api) return api.error();
+        SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
         return sdk::client::ListQuotaPages(
-            *api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
+            api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
       },
       [](const Error& e) { return Error::Wrap("failed to get quota list", e); });
 }
@@ -36,16 +35,16 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
 Status RunListQuota(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
   if (opts.flags.PageSize == 0) return PrintAllQuotas(ctx, opts.flags);
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get quota list", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get quota list");
   const ListQuotaFlags& f = opts.flags;
-  auto listed = sdk::client::ListQuotas(*api, {.Page = f.Page,
-                                               .PageSize = f.PageSize,
-                                               .Sort = f.Sort,
-                                               .Reference = f.Reference,
-                                               .ReferenceID = f.ReferenceID});
-  if (!listed) return Error::Wrap("failed to get quota list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListQuotas(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto listed,
+                          sdk::client::ListQuotas(api, {.Page = f.Page,
+                                                        .PageSize = f.PageSize,
+                                                        .Sort = f.Sort,
+                                                        .Reference = f.Reference,
+                                                        .ReferenceID = f.ReferenceID}),
+                          "failed to get quota list");
+  return PrintResult(ctx, listed, [&] { return ListQuotas(ctx.io, listed.Payload); });
 }
 
 }  // namespace

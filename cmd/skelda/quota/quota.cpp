@@ -24,17 +24,15 @@ std::optional<int64_t> ParseID(const std::string& text) {
 Error NotANumber(const std::string& text) { return Error("\"" + text + "\" is not a whole decimal number"); }
 
 Result<sdk::models::Quota> QuotaById(const ApiClient& api, int64_t id) {
-  auto got = sdk::client::GetQuota(api, id);
-  if (!got) return got.error();
-  return std::move(got->Payload);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetQuota(api, id));
+  return std::move(got.Payload);
 }
 
 // The first quota, among every quota of the server, whose reference carries `project_id`.
 // A reference that is not an object stops the search there.
 Result<sdk::models::Quota> GetQuotaByRef(const ApiClient& api, int64_t project_id) {
-  auto all = sdk::client::ListAllQuotas(api, {});
-  if (!all) return all.error();
-  for (auto& quota : *all) {
+  SKELDA_ASSIGN_OR_RETURN(auto all, sdk::client::ListAllQuotas(api, {}));
+  for (auto& quota : all) {
     auto ref = sdk::models::ReadQuotaRef(quota);
     if (!ref) return Error("unable to get projectID from quotaRef: Error: Ref is not of expected type");
     if (ref->ID == project_id) return std::move(quota);
@@ -50,12 +48,10 @@ Result<int64_t> GetQuotaIDFromUser(const Context& ctx) {
                                   .title = "Quota",
                                   .none_chosen = "failed to get quotaID from user"};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    auto api = ctx.Api();
-    if (!api) return Error::Wrap("failed to list quota", api.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list quota");
     // Page and page size 0 are sent as they are: the server decides what one page holds.
-    auto listed = sdk::client::ListQuotas(*api, {});
-    if (!listed) return Error::Wrap("failed to list quota", listed.error());
-    return PickRecordsOf<int64_t>(listed->Payload, [](const auto& q) {
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListQuotas(api, {}), "failed to list quota");
+    return PickRecordsOf<int64_t>(listed.Payload, [](const auto& q) {
       auto ref = sdk::models::ReadQuotaRef(q);
       return std::pair{ref ? ref->Name : std::string(), q.ID};
     });
@@ -84,8 +80,8 @@ Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std:
   if (!args.empty()) {
     auto id = ParseID(args[0]);
     if (!id) return Error::Wrap("failed to parse quotaID", NotANumber(args[0]));
-    auto quota = api ? QuotaById(*api, *id) : Result<sdk::models::Quota>(api.error());
-    if (!quota) return Error::Wrap("failed to get Quota", quota.error());
+    SKELDA_ASSIGN_OR_RETURN(auto quota, api ? QuotaById(*api, *id) : Result<sdk::models::Quota>(api.error()),
+                            "failed to get Quota");
     return quota;
   }
   if (!flags.Reference.empty()) {
@@ -103,9 +99,8 @@ Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std:
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;
   }
-  auto id = GetQuotaIDFromUser(ctx);
-  if (!id) return id.error();
-  auto quota = QuotaById(*api, *id);
+  SKELDA_ASSIGN_OR_RETURN(auto id, GetQuotaIDFromUser(ctx));
+  auto quota = QuotaById(*api, id);
   if (!quota) return Error::Wrap("failed to get quota", quota.error());
   return quota;
 }

@@ -17,25 +17,17 @@ Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts) {
   // A --storage that does not read fails before any request.
   std::optional<int64_t> bytes;
   if (!opts.storage.empty()) {
-    auto parsed = QuotaStorageBytes(opts.storage);
-    if (!parsed) return Error::Wrap("failed to parse storage", parsed.error());
-    bytes = *parsed;
+    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(opts.storage), "failed to parse storage");
   }
-  auto quota = GetQuotaFromUser(ctx, opts.args, opts.flags);
-  if (!quota) return Error::Wrap("error", quota.error());
+  SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaFromUser(ctx, opts.args, opts.flags), "error");
   if (!bytes) {
-    auto entered = UpdateQuotaView(ctx.io, *quota);
-    if (!entered) return entered.error();
-    auto parsed = QuotaStorageBytes(*entered);
-    if (!parsed) return Error::Wrap("failed to parse storage", parsed.error());
-    bytes = *parsed;
+    SKELDA_ASSIGN_OR_RETURN(auto entered, UpdateQuotaView(ctx.io, quota));
+    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(entered), "failed to parse storage");
   }
   sdk::models::QuotaUpdateReq update;
   update.Hard["storage"] = *bytes;
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to update quota", api.error());
-  if (auto updated = sdk::client::UpdateQuota(*api, quota->ID, update); !updated)
-    return Error::Wrap("failed to update quota", updated.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to update quota");
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateQuota(api, quota.ID, update), "failed to update quota");
   log::Info("quota updated successfully!");
   return Ok();
 }

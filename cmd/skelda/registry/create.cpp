@@ -22,10 +22,8 @@ Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   registry.URL = values.URL;
   registry.Insecure = values.Insecure;
   registry.Credential = values.Credential;
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create registry", api.error());
-  if (auto created = sdk::client::CreateRegistry(*api, registry); !created)
-    return Error::Wrap("failed to create registry", created.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create registry");
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateRegistry(api, registry), "failed to create registry");
   log::Info("Registry {} created", registry.Name);
   return Ok();
 }

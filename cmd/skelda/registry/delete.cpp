@@ -16,9 +16,8 @@ namespace {
 Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
 
 Status DeleteOne(const Context& ctx, int64_t id) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  if (auto deleted = sdk::client::DeleteRegistry(*api, id); !deleted) return deleted.error();
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteRegistry(api, id));
   log::Info("registry deleted successfully");
   return Ok();
 }
@@ -27,18 +26,16 @@ Status DeleteOne(const Context& ctx, int64_t id) {
 
 Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = GetRegistryIdFromUser(ctx);
-    if (!id) return id.error();
-    if (Status deleted = DeleteOne(ctx, *id); !deleted) return DeleteFailure(deleted.error());
+    SKELDA_ASSIGN_OR_RETURN(auto id, GetRegistryIdFromUser(ctx));
+    if (Status deleted = DeleteOne(ctx, id); !deleted) return DeleteFailure(deleted.error());
     return Ok();
   }
   // Every name is resolved before the first deletion, so an unknown name deletes nothing.
   std::vector<int64_t> ids;
   ids.reserve(opts.args.size());
   for (const auto& name : opts.args) {
-    auto id = ResolveRegistryId(ctx, name, "failed to get registry id");
-    if (!id) return id.error();
-    ids.push_back(*id);
+    SKELDA_ASSIGN_OR_RETURN(auto id, ResolveRegistryId(ctx, name, "failed to get registry id"));
+    ids.push_back(id);
   }
   SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("registry", "registries", opts.args)));
   std::vector<Status> results;

@@ -7,11 +7,9 @@
 namespace skelda::cmd::registry {
 
 Status RunViewRegistry(Context& ctx, const ViewOptions& opts) {
-  auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id");
-  if (!id) return id.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get registry info", api.error());
-  auto got = sdk::client::GetRegistry(*api, *id);
+  SKELDA_ASSIGN_OR_RETURN(auto id, RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id"));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get registry info");
+  auto got = sdk::client::GetRegistry(api, id);
   if (got && got->Payload.ID == 0) got = Error("registry is not found", ErrorKind::kNotFound);
   if (!got) return Error::Wrap("failed to get registry info", got.error());
   return PrintResult(ctx, *got, [&] { return ViewRegistry(ctx.io, got->Payload); });

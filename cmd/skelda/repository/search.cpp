@@ -7,12 +7,9 @@
 namespace skelda::cmd::repository {
 
 Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get repositories", api.error());
-  auto found = sdk::client::Search(*api, opts.args.at(0));
-  if (!found) return Error::Wrap("failed to get repositories", found.error());
-  return PrintResult(ctx, *found,
-                     [&] { return SearchRepositories(ctx.io, found->Payload.Repositories); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get repositories");
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, opts.args.at(0)), "failed to get repositories");
+  return PrintResult(ctx, found, [&] { return SearchRepositories(ctx.io, found.Payload.Repositories); });
 }
 
 std::unique_ptr<cli::Command> SearchRepositoryCommand() {

@@ -12,15 +12,14 @@ Status RunCreateScanner(Context& ctx, const CreateOptions& opts) {
     if (!api) return Error::Wrap("failed to ping the scanner adapter", api.error());
     sdk::models::ScannerRegistrationSettings settings{
         .AccessCredential = v.AccessCredential, .Auth = v.Auth, .Name = v.Name, .URL = v.URL};
-    if (auto pinged = sdk::client::PingScanner(*api, settings); !pinged)
-      return Error::Wrap("failed to ping the scanner adapter", pinged.error());
+    SKELDA_RETURN_IF_ERROR(sdk::client::PingScanner(*api, settings), "failed to ping the scanner adapter");
     *ctx.io.out << "Scanner pinged successfully.\n";
     return Ok();
   }
   if (!api) return Error::Wrap("failed to create scanner", api.error());
   // An auth of exactly "None" is sent as no auth.
-  if (auto created = sdk::client::CreateScanner(*api, RequestOf(v, v.Auth == "None" ? "" : v.Auth)); !created)
-    return Error::Wrap("failed to create scanner", created.error());
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateScanner(*api, RequestOf(v, v.Auth == "None" ? "" : v.Auth)),
+                         "failed to create scanner");
   *ctx.io.out << "Scanner created successfully.\n";
   return Ok();
 }

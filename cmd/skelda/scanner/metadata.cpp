@@ -6,11 +6,9 @@
 namespace skelda::cmd::scanner {
 
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
-  auto uuid = ScannerIdFromArgs(ctx, opts.args);
-  if (!uuid) return uuid.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get scanner metadata", api.error());
-  auto metadata = sdk::client::GetScannerMetadata(*api, *uuid);
+  SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get scanner metadata");
+  auto metadata = sdk::client::GetScannerMetadata(api, uuid);
   if (!metadata) return Error::Wrap("failed to get scanner metadata", metadata.error());
   return PrintResult(ctx, *metadata, [&] { return DisplayScannerMetadata(ctx.io, metadata->Payload); });
 }

@@ -64,19 +64,17 @@ Result<std::string> GetScannerIdFromUser(const Context& ctx) {
 }
 
 Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, const std::string& name) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto found = sdk::client::FindScannerByName(*api, name);
-  if (!found) return found.error();
-  if (!*found) return Error("scanner with name " + name + " not found", ErrorKind::kNotFound);
-  return std::move(**found);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindScannerByName(api, name));
+  if (!found) return Error("scanner with name " + name + " not found", ErrorKind::kNotFound);
+  return std::move(*found);
 }
 
 Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (args.empty()) return GetScannerIdFromUser(ctx);
-  auto found = GetScannerByName(ctx, args[0]);
-  if (!found) return Error::Wrap("failed to retrieve scanner by name " + Quote(args[0]), found.error());
-  return found->UUID;
+  SKELDA_ASSIGN_OR_RETURN(auto found, GetScannerByName(ctx, args[0]),
+                          "failed to retrieve scanner by name " + Quote(args[0]));
+  return found.UUID;
 }
 
 }  // namespace skelda::cmd::scanner

@@ -5,13 +5,11 @@
 namespace skelda::cmd::scanner {
 
 Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
-  auto uuid = ScannerIdFromArgs(ctx, opts.args);
-  if (!uuid) return uuid.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to set default scanner", api.error());
-  if (auto set = sdk::client::SetScannerAsDefault(*api, *uuid); !set)
+  SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to set default scanner");
+  if (auto set = sdk::client::SetScannerAsDefault(api, uuid); !set)
     return Error::Wrap("failed to set default scanner", set.error());
-  *ctx.io.out << "Scanner " << Quote(*uuid) << " successfully set as the default.\n";
+  *ctx.io.out << "Scanner " << Quote(uuid) << " successfully set as the default.\n";
   return Ok();
 }
 

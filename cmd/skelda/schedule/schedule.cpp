@@ -29,11 +29,11 @@ Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& ta
 
 Status RunList(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get schedule list", api.error());
-  auto listed = sdk::client::ListSchedules(*api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize});
-  if (!listed) return Error::Wrap("failed to get schedule list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListTable(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get schedule list");
+  SKELDA_ASSIGN_OR_RETURN(auto listed,
+                          sdk::client::ListSchedules(api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize}),
+                          "failed to get schedule list");
+  return PrintResult(ctx, listed, [&] { return ListTable(ctx.io, listed.Payload); });
 }
 
 }  // namespace

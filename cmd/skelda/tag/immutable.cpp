@@ -37,12 +37,11 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
                                   .none_listed = kNoImmutableRules,
                                   .none_listed_kind = ErrorKind::kNotFound};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    auto api = ctx.Api();
-    if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
-    auto listed = sdk::client::ListImmuRules(*api, project_name);
-    if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list immutablility rule");
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project_name),
+                            "failed to list immutablility rule");
     // Each label leads to the rule its text names last (a later rule with the same text wins).
-    const RuleItems items = ImmutableRuleItems(listed->Payload);
+    const RuleItems items = ImmutableRuleItems(listed.Payload);
     return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {
       return std::pair{label, items.ids.at(label)};
     });
@@ -50,7 +49,7 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
 }
 
 Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id) {
-  if (auto deleted = sdk::client::DeleteImmuRule(api, project_name, rule_id); !deleted) return deleted.error();
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteImmuRule(api, project_name, rule_id));
   log::Info("immutable rule deleted successfully");
   return Ok();
 }

@@ -15,9 +15,8 @@ namespace skelda::cmd::user {
 namespace {
 
 Status DeleteOne(const Context& ctx, int64_t id) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  if (auto deleted = sdk::client::DeleteUser(*api, id); !deleted) return deleted.error();
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteUser(api, id));
   log::Info("User deleted successfully with id {}", id);
   return Ok();
 }
@@ -50,20 +49,18 @@ Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std:
 
 Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = GetUserIdFromUser(ctx);
-    if (!id) return id.error();
-    if (auto deleted = DeleteOne(ctx, *id); !deleted) return UserFailure("failed to delete user", deleted.error());
+    SKELDA_ASSIGN_OR_RETURN(auto id, GetUserIdFromUser(ctx));
+    if (auto deleted = DeleteOne(ctx, id); !deleted) return UserFailure("failed to delete user", deleted.error());
     return Ok();
   }
-  auto ids = ResolveUserIds(ctx, opts.args);
-  if (!ids) return ids.error();
+  SKELDA_ASSIGN_OR_RETURN(auto ids, ResolveUserIds(ctx, opts.args));
   SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("user", "users", opts.args)));
   std::vector<Status> results;
   {
     tui::ProgressLine progress(ctx.io, "Deleting users", "users");
-    progress.SetTotal(static_cast<int64_t>(ids->size()));
-    results = cmd::RunSideBySide(ctx, ids->size(), [&](size_t i) {
-      Status st = DeleteOne(ctx, (*ids)[i]);
+    progress.SetTotal(static_cast<int64_t>(ids.size()));
+    results = cmd::RunSideBySide(ctx, ids.size(), [&](size_t i) {
+      Status st = DeleteOne(ctx, (ids)[i]);
       progress.Step();
       return st;
     });

@@ -36,13 +36,10 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
     if (!*found || (*found)->UserID == 0) return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
     id = (*found)->UserID;
   } else {
-    auto picked = GetUserIdFromUser(ctx);
-    if (!picked) return picked.error();
-    id = *picked;
+    SKELDA_ASSIGN_OR_RETURN(id, GetUserIdFromUser(ctx));
   }
-  auto confirmed = ConfirmElevation(ctx.io);
-  if (!confirmed) return Error::Wrap("failed to confirm elevation", confirmed.error());
-  if (!*confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
+  SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io), "failed to confirm elevation");
+  if (!confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
   auto api = ctx.Api();
   if (!api) return UserFailure("failed to elevate user", api.error());
   if (auto elevated = sdk::client::SetUserSysAdmin(*api, id, {.SysadminFlag = true}); !elevated)

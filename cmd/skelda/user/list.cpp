@@ -42,9 +42,8 @@ Status PrintAllUsers(Context& ctx, const ListFlags& f) {
   return PrintListing<sdk::models::UserResp>(
       ctx, listing,
       [&](const auto& sink, const sdk::client::Context& call) -> Status {
-        auto api = ctx.Api();
-        if (!api) return api.error();
-        return sdk::client::ListUserPages(*api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
+        SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+        return sdk::client::ListUserPages(api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
       },
       [](const Error& e) { return UserFailure("failed to list users", e); });
 }

@@ -13,18 +13,13 @@ Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
     SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
   } else {
     if (v.ProjectName.empty()) {
-      auto project = cmd::project::GetProjectNameFromUser(ctx);
-      if (!project) return project.error();
-      v.ProjectName = *project;
+      SKELDA_ASSIGN_OR_RETURN(v.ProjectName, cmd::project::GetProjectNameFromUser(ctx));
     }
-    if (auto formed = WebhookForm(ctx.io, v, FormFor::kCreate); !formed)
-      return Error::Wrap("failed to create webhook", formed.error());
+    SKELDA_RETURN_IF_ERROR(WebhookForm(ctx.io, v, FormFor::kCreate), "failed to create webhook");
   }
   v.EndpointURL = std::string(cmd::TrimSpace(v.EndpointURL));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create webhook", api.error());
-  if (auto created = sdk::client::CreateWebhookPolicy(*api, v.ProjectName, PolicyOf(v)); !created)
-    return Error::Wrap("failed to create webhook", created.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create webhook");
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateWebhookPolicy(api, v.ProjectName, PolicyOf(v)), "failed to create webhook");
   *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
   return Ok();
 }
