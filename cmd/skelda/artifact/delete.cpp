@@ -11,10 +11,9 @@ Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
   if (!opts.args.empty())
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "artifact " + cmd::QuotedNames({AddressText(address)})));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to delete an artifact"});
-  if (Status deleted = Logged(sdk::client::DeleteArtifact(api, RefOf(address)), "Failed to delete artifact",
-                              "Artifact deleted successfully: " + AddressText(address));
-      !deleted)
-    return cmd::WrapServerMsg("failed to delete an artifact", deleted.error());
+  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::DeleteArtifact(api, RefOf(address)), "Failed to delete artifact",
+                                "Artifact deleted successfully: " + AddressText(address)),
+                         cmd::ServerWords{"failed to delete an artifact"});
   return Ok();
 }
 

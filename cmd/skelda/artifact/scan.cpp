@@ -123,10 +123,9 @@ Status RunStartScan(Context& ctx, const ScanOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto wait, ReadWait(opts));
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to start scan of artifact");
-  if (Status started = Logged(sdk::client::ScanArtifact(api, RefOf(address)), "Failed to start scan",
-                              "Scan started successfully: " + AddressText(address));
-      !started)
-    return Error::Wrap("failed to start scan of artifact", started.error());
+  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::ScanArtifact(api, RefOf(address)), "Failed to start scan",
+                                "Scan started successfully: " + AddressText(address)),
+                         "failed to start scan of artifact");
   if (!opts.wait) return Ok();
   return WaitForScan(ctx, address, wait, opts.timeout);
 }
@@ -134,10 +133,9 @@ Status RunStartScan(Context& ctx, const ScanOptions& opts) {
 Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to stop scan of artifact");
-  if (Status stopped = Logged(sdk::client::StopScanArtifact(api, RefOf(address)), "Failed to stop scan",
-                              "Scan stopped successfully: " + AddressText(address));
-      !stopped)
-    return Error::Wrap("failed to stop scan of artifact", stopped.error());
+  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::StopScanArtifact(api, RefOf(address)), "Failed to stop scan",
+                                "Scan stopped successfully: " + AddressText(address)),
+                         "failed to stop scan of artifact");
   return Ok();
 }
 

@@ -34,10 +34,9 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   }
   if (tag.empty()) return Error(kTagNameRequired);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete tag");
-  if (Status deleted = Logged(sdk::client::DeleteTag(api, RefOf(address), tag), "Failed to delete tag",
-                              "Tag deleted successfully: " + AddressText(address) + ":" + tag);
-      !deleted)
-    return Error::Wrap("failed to delete tag", deleted.error());
+  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::DeleteTag(api, RefOf(address), tag), "Failed to delete tag",
+                                "Tag deleted successfully: " + AddressText(address) + ":" + tag),
+                         "failed to delete tag");
   return Ok();
 }
 
@@ -54,10 +53,9 @@ Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create tag");
   sdk::models::Tag record;
   record.Name = tag;
-  if (Status created = Logged(sdk::client::CreateTag(api, RefOf(address), record), "Failed to create tag",
-                              "Tag created successfully: " + AddressText(address) + ":" + tag);
-      !created)
-    return Error::Wrap("failed to create tag", created.error());
+  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::CreateTag(api, RefOf(address), record), "Failed to create tag",
+                                "Tag created successfully: " + AddressText(address) + ":" + tag),
+                         "failed to create tag");
   return Ok();
 }
 

@@ -125,11 +125,10 @@ sdk::client::Context Lookup() {
 
 std::vector<std::string> ProjectNames() {
   return ServerNames("projects", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-    const auto& api = client.Get();
-    if (!api) return api.error();
+    SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
     // Every page after the first at once: two round trips for a few thousand names.
-    SKELDA_ASSIGN_OR_RETURN(
-        auto all, sdk::client::ListAllProjectPages(**api, {}, Lookup(), static_cast<int>(core::kFanOutLimit)));
+    SKELDA_ASSIGN_OR_RETURN(auto all,
+                            sdk::client::ListAllProjectPages(*api, {}, Lookup(), static_cast<int>(core::kFanOutLimit)));
     std::vector<std::string> names;
     for (const auto& p : all) names.push_back(p.Name);
     return names;
@@ -138,9 +137,8 @@ std::vector<std::string> ProjectNames() {
 
 std::vector<std::string> RegistryNames() {
   return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-    const auto& api = client.Get();
-    if (!api) return api.error();
-    SKELDA_ASSIGN_OR_RETURN(auto all, sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100}, Lookup()));
+    SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+    SKELDA_ASSIGN_OR_RETURN(auto all, sdk::client::ListRegistries(*api, {.Page = 1, .PageSize = 100}, Lookup()));
     std::vector<std::string> names;
     for (const auto& r : all.Payload) names.push_back(r.Name);
     return names;

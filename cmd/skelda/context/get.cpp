@@ -70,15 +70,14 @@ Status RunGetItem(cmd::Context& ctx, const ItemOptions& opts) {
   auto config = ctx.config.Current();
   if (!config.ok()) return Error::Wrap("failed to get config", config.error());
   std::vector<std::string> canonical;
-  auto value = GetValueFromConfig(*config, SplitItemPath(item), opts.name, &canonical);
-  if (!value.ok()) return value.error();
+  SKELDA_ASSIGN_OR_RETURN(auto value, GetValueFromConfig(*config, SplitItemPath(item), opts.name, &canonical));
   const std::string key = JoinItemPath(canonical);
   std::string text;
   if (format.empty() || format == "yaml") {
-    text = ItemYaml(key, *value);
+    text = ItemYaml(key, value);
   } else if (format == "json") {
     Json doc = Json::object();
-    doc[key] = ValueJson(*value, false);
+    doc[key] = ValueJson(value, false);
     text = cmd::EncodeJson(doc);
   } else {
     return Error("unsupported output format: " + format);

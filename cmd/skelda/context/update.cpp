@@ -38,13 +38,12 @@ constexpr const char* kMaskedPassword = "********";
 Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
   const std::string& item = opts.args[0];
   const std::string& value = opts.args[1];
-  auto config = LoadConfig(ctx.config);
-  if (!config.ok()) return config.error();
+  SKELDA_ASSIGN_OR_RETURN(auto config, LoadConfig(ctx.config));
   const std::vector<std::string> segments = SplitItemPath(item);
   // Resolve on the loaded record first: errors and the canonical path come from it.
   std::vector<std::string> canonical;
-  if (auto st = SetValueInConfig(*config, segments, opts.name, value, &canonical); !st.ok())
-    return Error::Wrap("failed to set value in config", st.error());
+  SKELDA_RETURN_IF_ERROR(SetValueInConfig(config, segments, opts.name, value, &canonical),
+                         "failed to set value in config");
   // As at login: the password would be stored in the clear and printed by list and get.
   const size_t n = canonical.size();
   if (n >= 2 && EqualFold(canonical[n - 2], "Credentials") && EqualFold(canonical[n - 1], "ServerAddress") &&
@@ -55,9 +54,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
   const bool is_password = IsCredentialsPassword(canonical);
   std::string stored = value;
   if (is_password) {
-    auto encrypted = EncryptPassword(ctx.secrets, value);
-    if (!encrypted.ok()) return Error::Wrap("failed to set value in config", encrypted.error());
-    stored = std::move(encrypted).value();
+    SKELDA_ASSIGN_OR_RETURN(stored, EncryptPassword(ctx.secrets, value), "failed to set value in config");
   }
   SKELDA_TRY(Apply(
       ctx.config,
@@ -72,8 +69,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
 
 Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
   const std::vector<std::string>& args = opts.args;
-  auto config = LoadConfig(ctx.config);
-  if (!config.ok()) return config.error();
+  SKELDA_ASSIGN_OR_RETURN(auto config, LoadConfig(ctx.config));
   if (opts.current) {
     if (!args.empty()) return Error("cannot specify both <item> and --current");
     // --current removes the current credential, never the one --name names.
@@ -109,8 +105,8 @@ Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
   if (args.empty()) return Error("please specify an <item> or use --current");
   const std::vector<std::string> segments = SplitItemPath(args[0]);
   std::vector<std::string> canonical;
-  if (auto st = DeleteValueInConfig(*config, segments, opts.name, &canonical); !st.ok())
-    return Error::Wrap("failed to delete value in config", st.error());
+  SKELDA_RETURN_IF_ERROR(DeleteValueInConfig(config, segments, opts.name, &canonical),
+                         "failed to delete value in config");
   SKELDA_TRY(Apply(
       ctx.config,
       [&](store::SkeldaConfig& fresh) {

@@ -16,6 +16,9 @@ Error Logged(const char* what, Error error) {
   log::Error("{}: {}", what, error.Text());
   return error;
 }
+auto Logged(const char* what) {
+  return [what](Error error) { return Logged(what, std::move(error)); };
+}
 
 // Empties the project: its immutable tag rules (addressed by the project's name), then its
 // repositories (addressed as the deletion was asked for).
@@ -24,22 +27,20 @@ Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool us
   if (!project) return Logged("failed to get project name", project.error());
   const std::string name = project->Payload.Name;
 
-  auto rules = sdk::client::ListAllImmuRules(api, name);
-  if (!rules) return Logged("failed to list immutables for project", rules.error());
-  for (const auto& rule : *rules)
-    if (auto deleted = tag::DeleteImmutable(api, name, rule.ID); !deleted)
-      return Logged("failed to delete tag immutable rule", deleted.error());
+  SKELDA_ASSIGN_OR_RETURN(auto rules, sdk::client::ListAllImmuRules(api, name),
+                          Logged("failed to list immutables for project"));
+  for (const auto& rule : rules)
+    SKELDA_RETURN_IF_ERROR(tag::DeleteImmutable(api, name, rule.ID), Logged("failed to delete tag immutable rule"));
 
-  auto repos = repository::FetchAllRepositories(api, name_or_id, use_id);
-  if (!repos) return Logged("failed to list repositories", repos.error());
+  SKELDA_ASSIGN_OR_RETURN(auto repos, repository::FetchAllRepositories(api, name_or_id, use_id),
+                          Logged("failed to list repositories"));
   size_t done = 0;
-  if (on_repo) on_repo(done, repos->size());
-  for (const auto& repo : *repos) {
-    auto parts = cmd::ParseProjectRepo(repo.Name);
-    if (!parts) return Logged("failed to parse project/repo", parts.error());
-    if (auto deleted = repository::DeleteRepository(api, name_or_id, parts->repo, use_id); !deleted)
-      return Logged("failed to delete repository", deleted.error());
-    if (on_repo) on_repo(++done, repos->size());
+  if (on_repo) on_repo(done, repos.size());
+  for (const auto& repo : repos) {
+    SKELDA_ASSIGN_OR_RETURN(auto parts, cmd::ParseProjectRepo(repo.Name), Logged("failed to parse project/repo"));
+    SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, name_or_id, parts.repo, use_id),
+                           Logged("failed to delete repository"));
+    if (on_repo) on_repo(++done, repos.size());
   }
   return Ok();
 }

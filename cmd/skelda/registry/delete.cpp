@@ -27,7 +27,7 @@ Status DeleteOne(const Context& ctx, int64_t id) {
 Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto id, GetRegistryIdFromUser(ctx));
-    if (Status deleted = DeleteOne(ctx, id); !deleted) return DeleteFailure(deleted.error());
+    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), DeleteFailure);
     return Ok();
   }
   // Every name is resolved before the first deletion, so an unknown name deletes nothing.

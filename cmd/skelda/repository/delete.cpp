@@ -12,8 +12,7 @@ Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
     SKELDA_TRY(
         cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target.project + "/" + target.repo})));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete repository");
-  if (Status deleted = repository::DeleteRepository(api, target.project, target.repo); !deleted)
-    return Error::Wrap("failed to delete repository", deleted.error());
+  SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, target.project, target.repo), "failed to delete repository");
   return Ok();
 }
 

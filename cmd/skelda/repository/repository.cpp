@@ -77,9 +77,8 @@ Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const ApiClien
 Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const Client& client,
                                                                   const std::string& project_name_or_id,
                                                                   bool use_project_id) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
-  return FetchAllRepositories(**api, project_name_or_id, use_project_id);
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+  return FetchAllRepositories(*api, project_name_or_id, use_project_id);
 }
 
 Status DeleteRepository(const ApiClient& api, const std::string& project_name_or_id, const std::string& repo_name,

@@ -46,9 +46,8 @@ sdk::models::ScannerRegistrationReq RequestOf(const CreateView& v, std::string a
 }
 
 Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
-  return sdk::client::ListAllScanners(**api);
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+  return sdk::client::ListAllScanners(*api);
 }
 
 Result<std::string> GetScannerIdFromUser(const Context& ctx) {

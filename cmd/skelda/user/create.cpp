@@ -12,12 +12,10 @@ Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
   // Without a terminal the comment is optional; on one, a missing comment opens the form.
   const bool direct = required && (!v.Comment.empty() || !ctx.io.Interactive());
   if (!direct) SKELDA_TRY(CreateUserView(ctx.io, v));
-  auto api = ctx.Api();
-  if (!api) return UserFailure("failed to create user", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure("failed to create user"));
   sdk::models::UserCreationReq req{
       .Comment = v.Comment, .Email = v.Email, .Password = v.Password, .Realname = v.Realname, .Username = v.Username};
-  if (auto created = sdk::client::CreateUser(*api, req); !created)
-    return UserFailure("failed to create user", created.error());
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateUser(api, req), UserFailure("failed to create user"));
   log::Info("User `{}` created successfully", v.Username);
   return Ok();
 }

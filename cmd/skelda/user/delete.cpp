@@ -29,11 +29,11 @@ std::string QuotedNames(const std::vector<std::string>& names) {
 
 // The ids of the named users, in argument order. Every name must match a user.
 Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std::string>& names) {
-  auto users = ListAllUsers(ctx.client);
-  if (!users) return UserFailure("failed to get user id for " + QuotedNames(names), users.error());
+  SKELDA_ASSIGN_OR_RETURN(auto users, ListAllUsers(ctx.client),
+                          UserFailure("failed to get user id for " + QuotedNames(names)));
   std::map<std::string, int64_t> ids;
   // The first user of a name wins.
-  for (const auto& u : *users) ids.emplace(u.Username, u.UserID);
+  for (const auto& u : users) ids.emplace(u.Username, u.UserID);
   std::vector<int64_t> out;
   out.reserve(names.size());
   for (const auto& name : names) {
@@ -50,7 +50,7 @@ Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std:
 Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto id, GetUserIdFromUser(ctx));
-    if (auto deleted = DeleteOne(ctx, id); !deleted) return UserFailure("failed to delete user", deleted.error());
+    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), UserFailure("failed to delete user"));
     return Ok();
   }
   SKELDA_ASSIGN_OR_RETURN(auto ids, ResolveUserIds(ctx, opts.args));

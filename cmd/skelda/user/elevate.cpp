@@ -29,21 +29,18 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
   if (!opts.args.empty()) {
     const std::string& name = opts.args[0];
     const std::string failure = "failed to get user id for '" + name + "'";
-    auto api = ctx.Api();
-    if (!api) return UserFailure(failure, api.error());
-    auto found = sdk::client::FindUserByName(*api, name);
-    if (!found) return UserFailure(failure, found.error());
-    if (!*found || (*found)->UserID == 0) return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
-    id = (*found)->UserID;
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(failure));
+    SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindUserByName(api, name), UserFailure(failure));
+    if (!found || found->UserID == 0) return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
+    id = found->UserID;
   } else {
     SKELDA_ASSIGN_OR_RETURN(id, GetUserIdFromUser(ctx));
   }
   SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io), "failed to confirm elevation");
   if (!confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
-  auto api = ctx.Api();
-  if (!api) return UserFailure("failed to elevate user", api.error());
-  if (auto elevated = sdk::client::SetUserSysAdmin(*api, id, {.SysadminFlag = true}); !elevated)
-    return UserFailure("failed to elevate user", elevated.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure("failed to elevate user"));
+  SKELDA_RETURN_IF_ERROR(sdk::client::SetUserSysAdmin(api, id, {.SysadminFlag = true}),
+                         UserFailure("failed to elevate user"));
   log::Info("user elevated role to admin successfully with id {}", id);
   return Ok();
 }

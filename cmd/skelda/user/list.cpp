@@ -56,11 +56,11 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
   std::vector<sdk::models::UserResp> users;
   {
     const ListFlags& f = opts.flags;
-    auto api = ctx.Api();
-    if (!api) return UserFailure("failed to list users", api.error());
-    auto page = sdk::client::ListUsers(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
-    if (!page) return UserFailure("failed to list users", page.error());
-    users = std::move(page->Payload);
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure("failed to list users"));
+    SKELDA_ASSIGN_OR_RETURN(
+        auto page, sdk::client::ListUsers(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
+        UserFailure("failed to list users"));
+    users = std::move(page.Payload);
   }
   if (users.empty() && ctx.format.empty()) {
     log::Info("No users found");

@@ -21,9 +21,8 @@ Error UserFailure(std::string_view prefix, const Error& cause) {
 }
 
 Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, const OnPage& on_page) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
-  return sdk::client::ListAllUsers(**api, {.on_page = on_page});
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+  return sdk::client::ListAllUsers(*api, {.on_page = on_page});
 }
 
 Result<int64_t> GetUserIdFromUser(const Context& ctx) {
