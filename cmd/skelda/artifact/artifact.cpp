@@ -10,6 +10,8 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kListArtifactsFailed[] = "failed to list artifacts";
+
 std::unique_ptr<cli::Command> Artifact() {
   auto cmd = cli::NewCommand("artifact");
   cmd->Short("Manage artifacts").Long("Manage artifacts in Skelda Repository").Example("  skelda artifact list");
@@ -43,10 +45,10 @@ Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& 
                                   .title = "Artifact",
                                   .none_chosen = kNoArtifactSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to list artifacts"});
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kListArtifactsFailed});
     SKELDA_ASSIGN_OR_RETURN(auto listed,
                             sdk::client::ListArtifacts(api, project_name, repo_name, {.Page = 0, .PageSize = 0}),
-                            cmd::ServerWords{"failed to list artifacts"});
+                            cmd::ServerWords{kListArtifactsFailed});
     return PickRecordsOf<std::string>(listed.Payload, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
   });
 }

@@ -7,6 +7,11 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kAddLabelToArtifactFailed[] = "failed to add label to artifact";
+constexpr char kGetArtifactInfoFailed[] = "failed to get artifact info";
+constexpr char kRemoveLabelFromArtifactFailed[] = "failed to remove label from artifact";
+constexpr char kGetInfoOfAnArtifactFailed[] = "failed to get info of an artifact";
+
 namespace {
 
 // The label named by the second argument (global labels, every page), else chosen from `choices`.
@@ -35,10 +40,10 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   std::optional<sdk::models::Label> label;
   if (auto api = ctx.Api())
     if (auto got = sdk::client::GetLabelByID(*api, id)) label = std::move(got->Payload);
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to add label to artifact"});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kAddLabelToArtifactFailed});
   if (auto added = sdk::client::AddLabel(api, RefOf(address), label); !added) {
     log::Error("Failed to set label on artifact: {}", added.error().Text());
-    return cmd::WrapServerMsg("failed to add label to artifact", added.error());
+    return cmd::WrapServerMsg(kAddLabelToArtifactFailed, added.error());
   }
   *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(address) << "\n"
               << std::flush;
@@ -49,9 +54,9 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to get artifact info"});
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetArtifactInfoFailed});
     SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
-                            cmd::ServerWords{"failed to get artifact info"});
+                            cmd::ServerWords{kGetArtifactInfoFailed});
     if (got.Payload.Labels.empty()) {
       *ctx.io.out << "No labels found for artifact " << AddressText(address) << "\n" << std::flush;
       return Ok();
@@ -63,10 +68,10 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
     SKELDA_TRY(cmd::ConfirmDeletion(
         ctx, opts.yes,
         "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " + cmd::QuotedNames({AddressText(address)})));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to remove label from artifact"});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kRemoveLabelFromArtifactFailed});
   if (auto removed = sdk::client::RemoveLabel(api, RefOf(address), id); !removed) {
     log::Error("Failed to remove label on artifact: {}", removed.error().Text());
-    return cmd::WrapServerMsg("failed to remove label from artifact", removed.error());
+    return cmd::WrapServerMsg(kRemoveLabelFromArtifactFailed, removed.error());
   }
   *ctx.io.out << "Label removed successfully\n" << std::flush;
   return Ok();
@@ -74,9 +79,9 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
 
 Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to get info of an artifact"});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetInfoOfAnArtifactFailed});
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
-                          cmd::ServerWords{"failed to get info of an artifact"});
+                          cmd::ServerWords{kGetInfoOfAnArtifactFailed});
   const auto& labels = got.Payload.Labels;
   if (labels.empty()) {
     *ctx.io.out << "No labels found for artifact " << AddressText(address) << std::flush;

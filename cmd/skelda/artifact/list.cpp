@@ -8,16 +8,18 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kListArtifactsFailed[] = "failed to list artifacts";
+
 Status RunListArtifact(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   SKELDA_ASSIGN_OR_RETURN(auto target, repository::ProjectRepoFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list artifacts");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListArtifactsFailed);
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListArtifacts(api, target.project, target.repo,
                                                      {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort},
                                                      {.with_scan_overview = true}),
-                          "failed to list artifacts");
+                          kListArtifactsFailed);
   return PrintResult(ctx, listed, [&] { return ListArtifacts(ctx.io, listed.Payload); });
 }
 

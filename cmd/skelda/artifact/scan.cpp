@@ -12,6 +12,10 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kGetTheScanStatusFailed[] = "failed to get the scan status";
+constexpr char kStartScanOfArtifactFailed[] = "failed to start scan of artifact";
+constexpr char kStopScanOfArtifactFailed[] = "failed to stop scan of artifact";
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -81,7 +85,7 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
   const std::string name = AddressText(address);
   const auto deadline = Clock::now() + wait.timeout;
   tui::ProgressLine progress(ctx.io, "Scanning " + name, "%");
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get the scan status");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetTheScanStatusFailed);
   const sdk::client::ArtifactDetails details{.with_scan_overview = true};
   for (;;) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
@@ -89,7 +93,7 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
     auto got = sdk::client::GetArtifact(api, RefOf(address), details, {.timeout = left});
     if (!got) {
       if (Clock::now() >= deadline) break;
-      return Error::Wrap("failed to get the scan status", got.error());
+      return Error::Wrap(kGetTheScanStatusFailed, got.error());
     }
     const auto* report = ReportOf(got->Payload);
     const std::string status = report ? report->ScanStatus : "";
@@ -122,20 +126,20 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
 Status RunStartScan(Context& ctx, const ScanOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto wait, ReadWait(opts));
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to start scan of artifact");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStartScanOfArtifactFailed);
   SKELDA_RETURN_IF_ERROR(Logged(sdk::client::ScanArtifact(api, RefOf(address)), "Failed to start scan",
                                 "Scan started successfully: " + AddressText(address)),
-                         "failed to start scan of artifact");
+                         kStartScanOfArtifactFailed);
   if (!opts.wait) return Ok();
   return WaitForScan(ctx, address, wait, opts.timeout);
 }
 
 Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to stop scan of artifact");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStopScanOfArtifactFailed);
   SKELDA_RETURN_IF_ERROR(Logged(sdk::client::StopScanArtifact(api, RefOf(address)), "Failed to stop scan",
                                 "Scan stopped successfully: " + AddressText(address)),
-                         "failed to stop scan of artifact");
+                         kStopScanOfArtifactFailed);
   return Ok();
 }
 

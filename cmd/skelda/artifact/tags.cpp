@@ -7,6 +7,9 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kDeleteTagFailed[] = "failed to delete tag";
+constexpr char kCreateTagFailed[] = "failed to create tag";
+
 namespace {
 
 constexpr char kTagNameRequired[] = "tag name is required";
@@ -33,10 +36,10 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
     SKELDA_ASSIGN_OR_RETURN(tag, GetTagFromUser(ctx, address.repo, address.project, address.reference));
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete tag");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteTagFailed);
   SKELDA_RETURN_IF_ERROR(Logged(sdk::client::DeleteTag(api, RefOf(address), tag), "Failed to delete tag",
                                 "Tag deleted successfully: " + AddressText(address) + ":" + tag),
-                         "failed to delete tag");
+                         kDeleteTagFailed);
   return Ok();
 }
 
@@ -50,12 +53,12 @@ Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
     SKELDA_TRY(CreateTagView(ctx.io, tag));
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create tag");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateTagFailed);
   sdk::models::Tag record;
   record.Name = tag;
   SKELDA_RETURN_IF_ERROR(Logged(sdk::client::CreateTag(api, RefOf(address), record), "Failed to create tag",
                                 "Tag created successfully: " + AddressText(address) + ":" + tag),
-                         "failed to create tag");
+                         kCreateTagFailed);
   return Ok();
 }
 

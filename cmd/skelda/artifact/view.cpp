@@ -6,11 +6,12 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kGetInfoOfAnArtifactFailed[] = "failed to get info of an artifact";
+
 Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get info of an artifact");
-  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {}),
-                          "failed to get info of an artifact");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInfoOfAnArtifactFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {}), kGetInfoOfAnArtifactFailed);
   return PrintResult(ctx, got, [&] { return ListArtifacts(ctx.io, {got.Payload}); });
 }
 

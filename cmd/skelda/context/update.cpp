@@ -8,10 +8,14 @@
 
 namespace skelda::cmd::context {
 
+constexpr char kSaveUpdatedConfigFailed[] = "failed to save updated config";
+constexpr char kSetValueInConfigFailed[] = "failed to set value in config";
+constexpr char kDeleteValueInConfigFailed[] = "failed to delete value in config";
+
 namespace {
 
 // Applies `change` to the latest record and writes it: a failure of `change` is wrapped with
-// `change_prefix`, a failed write with "failed to save updated config".
+// `change_prefix`, a failed write with kSaveUpdatedConfigFailed.
 template <typename Change>
 Status Apply(store::ConfigStore& config, const Change& change, const std::string& change_prefix) {
   bool change_failed = false;
@@ -22,7 +26,7 @@ Status Apply(store::ConfigStore& config, const Change& change, const std::string
   });
   if (written.ok()) return Ok();
   if (change_failed) return Error::Wrap(change_prefix, written.error());
-  return Error::Wrap("failed to save updated config", written.error());
+  return Error::Wrap(kSaveUpdatedConfigFailed, written.error());
 }
 
 Result<store::SkeldaConfig> LoadConfig(const store::ConfigStore& store) {
@@ -42,8 +46,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
   const std::vector<std::string> segments = SplitItemPath(item);
   // Resolve on the loaded record first: errors and the canonical path come from it.
   std::vector<std::string> canonical;
-  SKELDA_RETURN_IF_ERROR(SetValueInConfig(config, segments, opts.name, value, &canonical),
-                         "failed to set value in config");
+  SKELDA_RETURN_IF_ERROR(SetValueInConfig(config, segments, opts.name, value, &canonical), kSetValueInConfigFailed);
   // As at login: the password would be stored in the clear and printed by list and get.
   const size_t n = canonical.size();
   if (n >= 2 && EqualFold(canonical[n - 2], "Credentials") && EqualFold(canonical[n - 1], "ServerAddress") &&
@@ -54,7 +57,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
   const bool is_password = IsCredentialsPassword(canonical);
   std::string stored = value;
   if (is_password) {
-    SKELDA_ASSIGN_OR_RETURN(stored, EncryptPassword(ctx.secrets, value), "failed to set value in config");
+    SKELDA_ASSIGN_OR_RETURN(stored, EncryptPassword(ctx.secrets, value), kSetValueInConfigFailed);
   }
   SKELDA_TRY(Apply(
       ctx.config,
@@ -62,7 +65,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
         std::vector<std::string> ignored;
         return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
       },
-      "failed to set value in config"));
+      kSetValueInConfigFailed));
   log::Info("Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
   return Ok();
 }
@@ -95,7 +98,7 @@ Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
           fresh.current_credential_name.clear();
           return Ok();
         },
-        "failed to delete value in config"));
+        kDeleteValueInConfigFailed));
     if (removed)
       log::Info("Removed credential '{}' and cleared CurrentCredentialName", former);
     else
@@ -105,15 +108,14 @@ Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
   if (args.empty()) return Error("please specify an <item> or use --current");
   const std::vector<std::string> segments = SplitItemPath(args[0]);
   std::vector<std::string> canonical;
-  SKELDA_RETURN_IF_ERROR(DeleteValueInConfig(config, segments, opts.name, &canonical),
-                         "failed to delete value in config");
+  SKELDA_RETURN_IF_ERROR(DeleteValueInConfig(config, segments, opts.name, &canonical), kDeleteValueInConfigFailed);
   SKELDA_TRY(Apply(
       ctx.config,
       [&](store::SkeldaConfig& fresh) {
         std::vector<std::string> ignored;
         return DeleteValueInConfig(fresh, segments, opts.name, &ignored);
       },
-      "failed to delete value in config"));
+      kDeleteValueInConfigFailed));
   log::Info("Successfully cleared {}", JoinItemPath(canonical));
   return Ok();
 }

@@ -9,6 +9,8 @@
 
 namespace skelda::cmd::cve {
 
+constexpr char kAddCveallowlistFailed[] = "failed to add cveallowlist";
+
 namespace form = tui::form;
 namespace models = sdk::models;
 
@@ -85,11 +87,11 @@ Status RunAddCve(Context& ctx, const AddOptions& opts) {
   models::CVEAllowlist allowlist;
   allowlist.ExpiresAt = 0;
   if (view.IsExpire) {
-    SKELDA_ASSIGN_OR_RETURN(allowlist.ExpiresAt, ParseExpireDate(view.ExpireDate), "failed to add cveallowlist");
+    SKELDA_ASSIGN_OR_RETURN(allowlist.ExpiresAt, ParseExpireDate(view.ExpireDate), kAddCveallowlistFailed);
   }
   allowlist.Items = CveItems(view.CveId);
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to add cveallowlist");
-  SKELDA_RETURN_IF_ERROR(sdk::client::PutSystemCVEAllowlist(api, allowlist), "failed to add cveallowlist");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kAddCveallowlistFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::PutSystemCVEAllowlist(api, allowlist), kAddCveallowlistFailed);
   log::Info("cveallowlist added successfully");
   return Ok();
 }

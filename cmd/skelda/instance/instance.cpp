@@ -11,6 +11,11 @@
 
 namespace skelda::cmd::instance {
 
+constexpr char kListInstancesFailed[] = "failed to list instances";
+constexpr char kCreateInstanceFailed[] = "failed to create instance";
+constexpr char kDeleteInstanceFailed[] = "failed to delete instance";
+constexpr char kGetInstanceListFailed[] = "failed to get instance list";
+
 namespace {
 
 // The chosen instance's name. Without a terminal it fails before any request, naming the argument
@@ -21,9 +26,9 @@ Result<std::string> GetInstanceFromUser(const Context& ctx) {
                                   .title = "Instance",
                                   .none_chosen = "no instance selected"};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list instances");
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListInstancesFailed);
     auto instances = sdk::client::ListAllInstances(api);
-    if (!instances) return Error::Wrap("failed to list instances", instances.error());
+    if (!instances) return Error::Wrap(kListInstancesFailed, instances.error());
     return PickRecordsOf<std::string>(*instances, [](const auto& i) { return std::pair{i.Name, i.Name}; });
   });
 }
@@ -61,8 +66,8 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
                              .Insecure = v.Insecure,
                              .Name = v.Name,
                              .Vendor = v.Vendor};
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create instance");
-  SKELDA_RETURN_IF_ERROR(sdk::client::CreateInstance(api, body), "failed to create instance");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateInstanceFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateInstance(api, body), kCreateInstanceFailed);
   log::Info("Instance {} created", v.Name);
   return Ok();
 }
@@ -79,18 +84,18 @@ Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   } else {
     SKELDA_ASSIGN_OR_RETURN(name, GetInstanceFromUser(ctx));
   }
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete instance");
-  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteInstance(api, name), "failed to delete instance");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteInstanceFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteInstance(api, name), kDeleteInstanceFailed);
   log::Info("instance deleted successfully");
   return Ok();
 }
 
 Status RunListInstance(Context& ctx, const ListOptions& opts) {
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get instance list");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInstanceListFailed);
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(
       auto listed, sdk::client::ListInstances(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
-      "failed to get instance list");
+      kGetInstanceListFailed);
   return PrintResult(ctx, listed, [&] { return ListInstances(ctx.io, listed.Payload); });
 }
 

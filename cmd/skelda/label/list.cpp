@@ -7,6 +7,8 @@
 
 namespace skelda::cmd::label {
 
+constexpr char kGetLabelListFailed[] = "failed to get label list";
+
 namespace {
 
 struct ListOptions {
@@ -15,7 +17,7 @@ struct ListOptions {
 
 Status RunListLabel(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get label list");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetLabelListFailed);
   const ListFlags& f = opts.flags;
   // Page, page size and project id are always sent; an empty scope is the global one.
   SKELDA_ASSIGN_OR_RETURN(auto listed,
@@ -25,7 +27,7 @@ Status RunListLabel(Context& ctx, const ListOptions& opts) {
                                                         .Scope = f.Scope.empty() ? "g" : f.Scope,
                                                         .Q = f.Q,
                                                         .Sort = f.Sort}),
-                          "failed to get label list");
+                          kGetLabelListFailed);
   if (listed.Payload.empty()) {
     log::Info("No labels found");
     return Ok();

@@ -7,6 +7,8 @@
 
 namespace skelda::cmd::project::config {
 
+constexpr char kListMetadataFailed[] = "failed to list metadata";
+
 namespace {
 constexpr const char* kListLong =
     "Display the configuration metadata of a Skelda project specified by its name or ID.\n"
@@ -35,9 +37,9 @@ Status RunListConfig(Context& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto ref, ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name"));
   const std::string& project = ref.name_or_id;
   const bool use_id = ref.use_id;
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to list metadata"});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kListMetadataFailed});
   SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjectMetadatas(api, project, !use_id),
-                          cmd::ServerWords{"failed to list metadata"});
+                          cmd::ServerWords{kListMetadataFailed});
   return PrintResult(ctx, listed.Payload, [&] { return ListConfig(ctx.io, listed.Payload); });
 }
 

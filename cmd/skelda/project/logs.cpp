@@ -7,9 +7,11 @@
 
 namespace skelda::cmd::project {
 
+constexpr char kGetProjectLogsFailed[] = "failed to get project logs";
+
 Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto name, ExistingProjectName(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to get project logs"});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetProjectLogsFailed});
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
   auto logs = sdk::client::GetLogs(api, name,
@@ -17,7 +19,7 @@ Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
                                     .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
                                     .Q = f.Q,
                                     .Sort = f.Sort});
-  if (!logs) return cmd::WrapServerMsg("failed to get project logs", logs.error());
+  if (!logs) return cmd::WrapServerMsg(kGetProjectLogsFailed, logs.error());
   return PrintResult(ctx, *logs, [&] { return LogsProject(ctx.io, logs->Payload); });
 }
 

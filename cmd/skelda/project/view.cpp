@@ -10,6 +10,8 @@
 
 namespace skelda::cmd::project {
 
+constexpr char kGetProjectFailed[] = "failed to get project";
+
 namespace {
 
 // The one-row project table; a table that cannot be drawn ends the process (status 1).
@@ -30,9 +32,9 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
   } else {
     SKELDA_ASSIGN_OR_RETURN(name_or_id, ExistingProjectName(ctx, opts.args));
   }
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to get project"});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetProjectFailed});
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, name_or_id, !opts.by_id),
-                          cmd::ServerWords{"failed to get project"});
+                          cmd::ServerWords{kGetProjectFailed});
   return PrintResult(ctx, got, [&] { return ViewProjects(ctx.io, got.Payload); });
 }
 

@@ -6,6 +6,8 @@
 
 namespace skelda::cmd::quota {
 
+constexpr char kGetQuotaListFailed[] = "failed to get quota list";
+
 namespace {
 
 struct ListOptions {
@@ -29,13 +31,13 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
         return sdk::client::ListQuotaPages(
             api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
       },
-      [](const Error& e) { return Error::Wrap("failed to get quota list", e); });
+      [](const Error& e) { return Error::Wrap(kGetQuotaListFailed, e); });
 }
 
 Status RunListQuota(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
   if (opts.flags.PageSize == 0) return PrintAllQuotas(ctx, opts.flags);
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get quota list");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaListFailed);
   const ListQuotaFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListQuotas(api, {.Page = f.Page,
@@ -43,7 +45,7 @@ Status RunListQuota(Context& ctx, const ListOptions& opts) {
                                                         .Sort = f.Sort,
                                                         .Reference = f.Reference,
                                                         .ReferenceID = f.ReferenceID}),
-                          "failed to get quota list");
+                          kGetQuotaListFailed);
   return PrintResult(ctx, listed, [&] { return ListQuotas(ctx.io, listed.Payload); });
 }
 
@@ -52,7 +54,7 @@ Status RunListQuota(Context& ctx, const ListOptions& opts) {
 std::unique_ptr<cli::Command> ListQuotaCommand() {
   auto opts = std::make_shared<ListOptions>();
   auto cmd = cli::NewCommand("list");
-  cmd->FormatFailure("failed to get quota list");
+  cmd->FormatFailure(kGetQuotaListFailed);
   cmd->Short("list quotas").Long("list quotas specified for each project");
   cmd->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
       .Int64Flag(&opts->flags.PageSize, "page-size", 0, 0, "Size of per page (use 0 to fetch all)")

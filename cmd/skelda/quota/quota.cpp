@@ -9,6 +9,10 @@
 
 namespace skelda::cmd::quota {
 
+constexpr char kListQuotaFailed[] = "failed to list quota";
+constexpr char kGetProjectFailed[] = "failed to get project";
+constexpr char kGetQuotaFailed[] = "failed to get quota";
+
 namespace {
 std::optional<int64_t> ParseID(const std::string& text) {
   int64_t n = 0;
@@ -48,9 +52,9 @@ Result<int64_t> GetQuotaIDFromUser(const Context& ctx) {
                                   .title = "Quota",
                                   .none_chosen = "failed to get quotaID from user"};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list quota");
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListQuotaFailed);
     // Page and page size 0 are sent as they are: the server decides what one page holds.
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListQuotas(api, {}), "failed to list quota");
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListQuotas(api, {}), kListQuotaFailed);
     return PickRecordsOf<int64_t>(listed.Payload, [](const auto& q) {
       auto ref = sdk::models::ReadQuotaRef(q);
       return std::pair{ref ? ref->Name : std::string(), q.ID};
@@ -76,32 +80,30 @@ void AddProjectFlags(cli::Command& cmd, ListQuotaFlags& flags) {
 
 Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std::string>& args,
                                             const ListQuotaFlags& flags) {
-  auto api = ctx.Api();
   if (!args.empty()) {
     auto id = ParseID(args[0]);
     if (!id) return Error::Wrap("failed to parse quotaID", NotANumber(args[0]));
-    SKELDA_ASSIGN_OR_RETURN(auto quota, api ? QuotaById(*api, *id) : Result<sdk::models::Quota>(api.error()),
-                            "failed to get Quota");
+    constexpr char kGetByIdFailed[] = "failed to get Quota";
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetByIdFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto quota, QuotaById(api, *id), kGetByIdFailed);
     return quota;
   }
   if (!flags.Reference.empty()) {
-    if (!api) return Error::Wrap("failed to get project", api.error());
-    auto project = sdk::client::GetProject(*api, flags.Reference, true);
-    if (!project) return Error::Wrap("failed to get project", project.error());
-    auto quota = GetQuotaByRef(*api, project->Payload.ProjectID);
-    if (!quota) return Error::Wrap("failed to get quota", quota.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, flags.Reference, true), kGetProjectFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaByRef(api, project.Payload.ProjectID), kGetQuotaFailed);
     return quota;
   }
   if (!flags.ReferenceID.empty()) {
     auto id = ParseID(flags.ReferenceID);
     if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.ReferenceID));
-    auto quota = api ? GetQuotaByRef(*api, *id) : Result<sdk::models::Quota>(api.error());
-    if (!quota) return Error::Wrap("failed to get quota", quota.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaByRef(api, *id), kGetQuotaFailed);
     return quota;
   }
   SKELDA_ASSIGN_OR_RETURN(auto id, GetQuotaIDFromUser(ctx));
-  auto quota = QuotaById(*api, id);
-  if (!quota) return Error::Wrap("failed to get quota", quota.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto quota, QuotaById(api, id), kGetQuotaFailed);
   return quota;
 }
 

@@ -5,6 +5,9 @@
 
 namespace skelda::cmd::quota {
 
+constexpr char kParseStorageFailed[] = "failed to parse storage";
+constexpr char kUpdateQuotaFailed[] = "failed to update quota";
+
 namespace {
 
 struct UpdateOptions {
@@ -17,17 +20,17 @@ Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts) {
   // A --storage that does not read fails before any request.
   std::optional<int64_t> bytes;
   if (!opts.storage.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(opts.storage), "failed to parse storage");
+    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(opts.storage), kParseStorageFailed);
   }
   SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaFromUser(ctx, opts.args, opts.flags), "error");
   if (!bytes) {
     SKELDA_ASSIGN_OR_RETURN(auto entered, UpdateQuotaView(ctx.io, quota));
-    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(entered), "failed to parse storage");
+    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(entered), kParseStorageFailed);
   }
   sdk::models::QuotaUpdateReq update;
   update.Hard["storage"] = *bytes;
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to update quota");
-  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateQuota(api, quota.ID, update), "failed to update quota");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kUpdateQuotaFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateQuota(api, quota.ID, update), kUpdateQuotaFailed);
   log::Info("quota updated successfully!");
   return Ok();
 }

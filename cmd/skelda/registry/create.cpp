@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::registry {
 
+constexpr char kCreateRegistryFailed[] = "failed to create registry";
+
 Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   CreateView values = opts.values;
   if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
@@ -22,8 +24,8 @@ Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   registry.URL = values.URL;
   registry.Insecure = values.Insecure;
   registry.Credential = values.Credential;
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create registry");
-  SKELDA_RETURN_IF_ERROR(sdk::client::CreateRegistry(api, registry), "failed to create registry");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateRegistryFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateRegistry(api, registry), kCreateRegistryFailed);
   log::Info("Registry {} created", registry.Name);
   return Ok();
 }

@@ -7,14 +7,16 @@
 
 namespace skelda::cmd::registry {
 
+constexpr char kGetRegistryListFailed[] = "failed to get registry list";
+
 Status RunListRegistry(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get registry list");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRegistryListFailed);
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListRegistries(
                               api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize}),
-                          "failed to get registry list");
+                          kGetRegistryListFailed);
   if (listed.Payload.empty()) {
     log::Info("No registries found");
     return Ok();

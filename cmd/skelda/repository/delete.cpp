@@ -6,13 +6,15 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kDeleteRepositoryFailed[] = "failed to delete repository";
+
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto target, ProjectRepoFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(
         cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target.project + "/" + target.repo})));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete repository");
-  SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, target.project, target.repo), "failed to delete repository");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteRepositoryFailed);
+  SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, target.project, target.repo), kDeleteRepositoryFailed);
   return Ok();
 }
 

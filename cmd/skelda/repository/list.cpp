@@ -11,12 +11,14 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kListRepositoriesFailed[] = "failed to list repositories";
+
 Status RunListRepository(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
   if (!project)
     return opts.args.empty() ? cmd::WrapServerMsg("failed to get project name", project.error()) : project.error();
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list repositories");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListRepositoriesFailed);
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(
@@ -26,7 +28,7 @@ Status RunListRepository(Context& ctx, const ListOptions& opts) {
                                      .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
                                      .Q = f.Q,
                                      .Sort = f.Sort}),
-      "failed to list repositories");
+      kListRepositoriesFailed);
   if (listed.Payload.empty()) {
     log::Info("No repositories found");
     return Ok();

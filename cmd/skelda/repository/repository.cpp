@@ -9,6 +9,8 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kListRepositoriesFailed[] = "failed to list repositories";
+
 namespace {
 
 // The project name to put in the path: the text itself, or the name of the project with that ID.
@@ -56,10 +58,10 @@ Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const st
                                   .none_chosen = kNoRepositorySelected,
                                   .none_chosen_kind = ErrorKind::kOther};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{"failed to list repositories"});
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kListRepositoriesFailed});
     // No paging parameters: the server's first page.
     SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListRepositories(api, project_name),
-                            cmd::ServerWords{"failed to list repositories"});
+                            cmd::ServerWords{kListRepositoriesFailed});
     return PickRecordsOf<std::string>(listed.Payload, [](const auto& r) {
       std::string label = InnerName(r.Name);
       return std::pair{label, label};

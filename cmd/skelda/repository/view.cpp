@@ -6,11 +6,13 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kGetRepositoryInformationFailed[] = "failed to get repository information";
+
 Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto target, ProjectRepoFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get repository information");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRepositoryInformationFailed);
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetRepository(api, target.project, target.repo),
-                          "failed to get repository information");
+                          kGetRepositoryInformationFailed);
   return PrintResult(ctx, got, [&] { return ViewRepository(ctx.io, got.Payload); });
 }
 

@@ -6,12 +6,14 @@
 
 namespace skelda::cmd::scanner {
 
+constexpr char kDeleteScannerFailed[] = "failed to delete scanner";
+
 Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "scanner " + cmd::QuotedNames({opts.args[0]})));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete scanner");
-  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteScanner(api, uuid), "failed to delete scanner");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteScannerFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteScanner(api, uuid), kDeleteScannerFailed);
   log::Info("Scanner deleted successfully");
   return Ok();
 }

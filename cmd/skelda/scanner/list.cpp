@@ -5,9 +5,11 @@
 
 namespace skelda::cmd::scanner {
 
+constexpr char kListScannersFailed[] = "failed to list scanners";
+
 Status RunListScanner(Context& ctx, const ListOptions&) {
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list scanners");
-  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListScanners(api), "failed to list scanners");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListScannersFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListScanners(api), kListScannersFailed);
   if (listed.Payload.empty()) {
     log::Info("No scanners found");
     return Ok();

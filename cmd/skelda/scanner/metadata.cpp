@@ -5,11 +5,13 @@
 #include "cmd/skelda/complete/names.hpp"
 namespace skelda::cmd::scanner {
 
+constexpr char kGetScannerMetadataFailed[] = "failed to get scanner metadata";
+
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get scanner metadata");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScannerMetadataFailed);
   auto metadata = sdk::client::GetScannerMetadata(api, uuid);
-  if (!metadata) return Error::Wrap("failed to get scanner metadata", metadata.error());
+  if (!metadata) return Error::Wrap(kGetScannerMetadataFailed, metadata.error());
   return PrintResult(ctx, *metadata, [&] { return DisplayScannerMetadata(ctx.io, metadata->Payload); });
 }
 

@@ -4,11 +4,13 @@
 
 namespace skelda::cmd::scanner {
 
+constexpr char kSetDefaultScannerFailed[] = "failed to set default scanner";
+
 Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to set default scanner");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kSetDefaultScannerFailed);
   if (auto set = sdk::client::SetScannerAsDefault(api, uuid); !set)
-    return Error::Wrap("failed to set default scanner", set.error());
+    return Error::Wrap(kSetDefaultScannerFailed, set.error());
   *ctx.io.out << "Scanner " << Quote(uuid) << " successfully set as the default.\n";
   return Ok();
 }

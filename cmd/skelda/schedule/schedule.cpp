@@ -9,6 +9,8 @@
 
 namespace skelda::cmd::schedule {
 
+constexpr char kGetScheduleListFailed[] = "failed to get schedule list";
+
 namespace {
 
 struct ListOptions {
@@ -29,10 +31,10 @@ Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& ta
 
 Status RunList(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to get schedule list");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScheduleListFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListSchedules(api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize}),
-                          "failed to get schedule list");
+                          kGetScheduleListFailed);
   return PrintResult(ctx, listed, [&] { return ListTable(ctx.io, listed.Payload); });
 }
 

@@ -10,6 +10,8 @@
 
 namespace skelda::cmd::tag {
 
+constexpr char kListImmutablilityRuleFailed[] = "failed to list immutablility rule";
+
 namespace {
 std::string Key(const std::string& repos, const std::string& tags) { return "for the " + repos + ", tags " + tags; }
 }  // namespace
@@ -37,9 +39,8 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
                                   .none_listed = kNoImmutableRules,
                                   .none_listed_kind = ErrorKind::kNotFound};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list immutablility rule");
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project_name),
-                            "failed to list immutablility rule");
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project_name), kListImmutablilityRuleFailed);
     // Each label leads to the rule its text names last (a later rule with the same text wins).
     const RuleItems items = ImmutableRuleItems(listed.Payload);
     return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {

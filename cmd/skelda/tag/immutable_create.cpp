@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::tag::immutable {
 
+constexpr char kCreateImmutableTagRuleFailed[] = "failed to create immutable tag rule";
+
 Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
   CreateView view = opts.values;
@@ -21,8 +23,8 @@ Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
   rule.ScopeSelectors["repository"] = {{.Decoration = view.ScopeSelectors.Decoration,
                                         .Pattern = view.ScopeSelectors.Pattern}};
   rule.TagSelectors.push_back({.Decoration = view.TagSelectors.Decoration, .Pattern = view.TagSelectors.Pattern});
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create immutable tag rule");
-  SKELDA_RETURN_IF_ERROR(sdk::client::CreateImmuRule(api, project, rule), "failed to create immutable tag rule");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateImmutableTagRuleFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateImmuRule(api, project, rule), kCreateImmutableTagRuleFailed);
   log::Info("Added Tag Immutability Rule");
   return Ok();
 }

@@ -5,11 +5,13 @@
 
 namespace skelda::cmd::tag::immutable {
 
+constexpr char kDeleteImmutableTagRulesFailed[] = "failed to delete immutable tag rules";
+
 Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(auto id, GetImmutableTagRule(ctx, project));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete immutable tag rules");
-  SKELDA_RETURN_IF_ERROR(DeleteImmutable(api, project, id), "failed to delete immutable tag rules");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteImmutableTagRulesFailed);
+  SKELDA_RETURN_IF_ERROR(DeleteImmutable(api, project, id), kDeleteImmutableTagRulesFailed);
   return Ok();
 }
 

@@ -6,6 +6,8 @@
 
 namespace skelda::cmd::tag::immutable {
 
+constexpr char kListImmutablilityRuleFailed[] = "failed to list immutablility rule";
+
 namespace {
 constexpr char kLong[] =
     "Retrieve and display a list of immutable tag rules configured for a specified project in Skelda. \n"
@@ -25,9 +27,9 @@ constexpr char kExample[] =
 
 Status RunListImmutable(Context& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list immutablility rule");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
   // No paging parameters: the server's first page.
-  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project), "failed to list immutablility rule");
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project), kListImmutablilityRuleFailed);
   return PrintResult(ctx, listed, [&]() -> Status {
     if (listed.Payload.empty()) {
       *ctx.io.out << "No immutable tag rules found.\n";

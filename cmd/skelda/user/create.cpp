@@ -6,16 +6,18 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kCreateUserFailed[] = "failed to create user";
+
 Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
   const bool required = !v.Username.empty() && !v.Email.empty() && !v.Realname.empty() && !v.Password.empty();
   // Without a terminal the comment is optional; on one, a missing comment opens the form.
   const bool direct = required && (!v.Comment.empty() || !ctx.io.Interactive());
   if (!direct) SKELDA_TRY(CreateUserView(ctx.io, v));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure("failed to create user"));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kCreateUserFailed));
   sdk::models::UserCreationReq req{
       .Comment = v.Comment, .Email = v.Email, .Password = v.Password, .Realname = v.Realname, .Username = v.Username};
-  SKELDA_RETURN_IF_ERROR(sdk::client::CreateUser(api, req), UserFailure("failed to create user"));
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateUser(api, req), UserFailure(kCreateUserFailed));
   log::Info("User `{}` created successfully", v.Username);
   return Ok();
 }

@@ -12,6 +12,8 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kDeleteUserFailed[] = "failed to delete user";
+
 namespace {
 
 Status DeleteOne(const Context& ctx, int64_t id) {
@@ -50,7 +52,7 @@ Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std:
 Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto id, GetUserIdFromUser(ctx));
-    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), UserFailure("failed to delete user"));
+    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), UserFailure(kDeleteUserFailed));
     return Ok();
   }
   SKELDA_ASSIGN_OR_RETURN(auto ids, ResolveUserIds(ctx, opts.args));
@@ -68,7 +70,7 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   std::optional<Error> first;
   for (auto& st : results) {
     if (st) continue;
-    Error failure = UserFailure("failed to delete user", st.error());
+    Error failure = UserFailure(kDeleteUserFailed, st.error());
     if (!first)
       first = std::move(failure);
     else

@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kElevateUserFailed[] = "failed to elevate user";
+
 namespace {
 
 // The answer (initially "No"); the form's abort or terminal error when it cannot complete.
@@ -38,9 +40,9 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
   }
   SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io), "failed to confirm elevation");
   if (!confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure("failed to elevate user"));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kElevateUserFailed));
   SKELDA_RETURN_IF_ERROR(sdk::client::SetUserSysAdmin(api, id, {.SysadminFlag = true}),
-                         UserFailure("failed to elevate user"));
+                         UserFailure(kElevateUserFailed));
   log::Info("user elevated role to admin successfully with id {}", id);
   return Ok();
 }

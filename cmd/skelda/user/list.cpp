@@ -8,6 +8,8 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kListUsersFailed[] = "failed to list users";
+
 namespace tablelist = tui::tablelist;
 
 namespace {
@@ -45,7 +47,7 @@ Status PrintAllUsers(Context& ctx, const ListFlags& f) {
         SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
         return sdk::client::ListUserPages(api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
       },
-      [](const Error& e) { return UserFailure("failed to list users", e); });
+      [](const Error& e) { return UserFailure(kListUsersFailed, e); });
 }
 
 }  // namespace
@@ -56,10 +58,10 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
   std::vector<sdk::models::UserResp> users;
   {
     const ListFlags& f = opts.flags;
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure("failed to list users"));
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kListUsersFailed));
     SKELDA_ASSIGN_OR_RETURN(
         auto page, sdk::client::ListUsers(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
-        UserFailure("failed to list users"));
+        UserFailure(kListUsersFailed));
     users = std::move(page.Payload);
   }
   if (users.empty() && ctx.format.empty()) {

@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::webhook {
 
+constexpr char kCreateWebhookFailed[] = "failed to create webhook";
+
 Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
@@ -15,11 +17,11 @@ Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
     if (v.ProjectName.empty()) {
       SKELDA_ASSIGN_OR_RETURN(v.ProjectName, cmd::project::GetProjectNameFromUser(ctx));
     }
-    SKELDA_RETURN_IF_ERROR(WebhookForm(ctx.io, v, FormFor::kCreate), "failed to create webhook");
+    SKELDA_RETURN_IF_ERROR(WebhookForm(ctx.io, v, FormFor::kCreate), kCreateWebhookFailed);
   }
   v.EndpointURL = std::string(cmd::TrimSpace(v.EndpointURL));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to create webhook");
-  SKELDA_RETURN_IF_ERROR(sdk::client::CreateWebhookPolicy(api, v.ProjectName, PolicyOf(v)), "failed to create webhook");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateWebhookFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateWebhookPolicy(api, v.ProjectName, PolicyOf(v)), kCreateWebhookFailed);
   *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
   return Ok();
 }

@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::webhook {
 
+constexpr char kDeleteWebhookFailed[] = "failed to delete webhook";
+
 struct DeleteOptions {
   std::vector<std::string> args;  // none or the webhook name
   std::string project;
@@ -34,8 +36,8 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
     SKELDA_ASSIGN_OR_RETURN(auto chosen, GetWebhookFromUser(ctx, project), "failed to select webhook");
     id = chosen.ID;
   }
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to delete webhook");
-  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteWebhookPolicy(api, project, id), "failed to delete webhook");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteWebhookFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteWebhookPolicy(api, project, id), kDeleteWebhookFailed);
   *ctx.io.out << "Webhook Id:`" << id << "` deleted successfully\n";
   *ctx.io.out << "Webhook deleted successfully from project '" << project << "'\n";
   return Ok();

@@ -6,6 +6,8 @@
 
 namespace skelda::cmd::webhook {
 
+constexpr char kListWebhooksFailed[] = "failed to list webhooks";
+
 namespace tablelist = tui::tablelist;
 
 std::vector<tablelist::Row> ListWebhookRows(const std::vector<sdk::models::WebhookPolicy>& policies,
@@ -28,8 +30,8 @@ struct ListOptions {
 
 Status RunListWebhook(Context& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::ProjectNameFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list webhooks");
-  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListWebhookPolicies(api, project), "failed to list webhooks");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListWebhooksFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListWebhookPolicies(api, project), kListWebhooksFailed);
   if (listed.Payload.empty()) {
     *ctx.io.out << "No webhooks found for project " << project << "\n";
     return Ok();
