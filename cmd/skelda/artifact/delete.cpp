@@ -13,7 +13,7 @@ Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
   if (!opts.args.empty())
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "artifact " + cmd::QuotedNames({AddressText(address)})));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kDeleteAnArtifactFailed});
-  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::DeleteArtifact(api, RefOf(address)), "Failed to delete artifact",
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::DeleteArtifact(api, RefOf(address)), "Failed to delete artifact",
                                 "Artifact deleted successfully: " + AddressText(address)),
                          cmd::ServerWords{kDeleteAnArtifactFailed});
   return Ok();

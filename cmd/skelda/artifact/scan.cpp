@@ -127,7 +127,7 @@ Status RunStartScan(Context& ctx, const ScanOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto wait, ReadWait(opts));
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStartScanOfArtifactFailed);
-  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::ScanArtifact(api, RefOf(address)), "Failed to start scan",
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::ScanArtifact(api, RefOf(address)), "Failed to start scan",
                                 "Scan started successfully: " + AddressText(address)),
                          kStartScanOfArtifactFailed);
   if (!opts.wait) return Ok();
@@ -137,7 +137,7 @@ Status RunStartScan(Context& ctx, const ScanOptions& opts) {
 Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStopScanOfArtifactFailed);
-  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::StopScanArtifact(api, RefOf(address)), "Failed to stop scan",
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::StopScanArtifact(api, RefOf(address)), "Failed to stop scan",
                                 "Scan stopped successfully: " + AddressText(address)),
                          kStopScanOfArtifactFailed);
   return Ok();

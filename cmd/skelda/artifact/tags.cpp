@@ -37,7 +37,7 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   }
   if (tag.empty()) return Error(kTagNameRequired);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteTagFailed);
-  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::DeleteTag(api, RefOf(address), tag), "Failed to delete tag",
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::DeleteTag(api, RefOf(address), tag), "Failed to delete tag",
                                 "Tag deleted successfully: " + AddressText(address) + ":" + tag),
                          kDeleteTagFailed);
   return Ok();
@@ -56,7 +56,7 @@ Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateTagFailed);
   sdk::models::Tag record;
   record.Name = tag;
-  SKELDA_RETURN_IF_ERROR(Logged(sdk::client::CreateTag(api, RefOf(address), record), "Failed to create tag",
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::CreateTag(api, RefOf(address), record), "Failed to create tag",
                                 "Tag created successfully: " + AddressText(address) + ":" + tag),
                          kCreateTagFailed);
   return Ok();

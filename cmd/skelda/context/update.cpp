@@ -66,7 +66,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
         return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
       },
       kSetValueInConfigFailed));
-  log::Info("Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
+  Report(ctx.io, "Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
   return Ok();
 }
 
@@ -100,9 +100,9 @@ Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
         },
         kDeleteValueInConfigFailed));
     if (removed)
-      log::Info("Removed credential '{}' and cleared CurrentCredentialName", former);
+      Report(ctx.io, "Removed credential '{}' and cleared CurrentCredentialName", former);
     else
-      log::Info("No credential named '{}' found; cleared CurrentCredentialName anyway", former);
+      Report(ctx.io, "No credential named '{}' found; cleared CurrentCredentialName anyway", former);
     return Ok();
   }
   if (args.empty()) return Error("please specify an <item> or use --current");
@@ -116,7 +116,7 @@ Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
         return DeleteValueInConfig(fresh, segments, opts.name, &ignored);
       },
       kDeleteValueInConfigFailed));
-  log::Info("Successfully cleared {}", JoinItemPath(canonical));
+  Report(ctx.io, "Successfully cleared {}", JoinItemPath(canonical));
   return Ok();
 }
 

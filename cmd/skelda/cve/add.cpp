@@ -92,7 +92,7 @@ Status RunAddCve(Context& ctx, const AddOptions& opts) {
   allowlist.Items = CveItems(view.CveId);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kAddCveallowlistFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::PutSystemCVEAllowlist(api, allowlist), kAddCveallowlistFailed);
-  log::Info("cveallowlist added successfully");
+  Report(ctx.io, "cveallowlist added successfully");
   return Ok();
 }
 

@@ -68,7 +68,7 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
                              .Vendor = v.Vendor};
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateInstanceFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateInstance(api, body), kCreateInstanceFailed);
-  log::Info("Instance {} created", v.Name);
+  Report(ctx.io, "Instance {} created", v.Name);
   return Ok();
 }
 
@@ -86,7 +86,7 @@ Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteInstanceFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteInstance(api, name), kDeleteInstanceFailed);
-  log::Info("instance deleted successfully");
+  Report(ctx.io, "instance deleted successfully");
   return Ok();
 }
 

@@ -29,8 +29,10 @@ Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool us
 
   SKELDA_ASSIGN_OR_RETURN(auto rules, sdk::client::ListAllImmuRules(api, name),
                           Logged("failed to list immutables for project"));
-  for (const auto& rule : rules)
+  for (const auto& rule : rules) {
     SKELDA_RETURN_IF_ERROR(tag::DeleteImmutable(api, name, rule.ID), Logged("failed to delete tag immutable rule"));
+    log::Info("immutable rule deleted successfully");
+  }
 
   SKELDA_ASSIGN_OR_RETURN(auto repos, repository::FetchAllRepositories(api, name_or_id, use_id),
                           Logged("failed to list repositories"));
@@ -40,6 +42,7 @@ Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool us
     SKELDA_ASSIGN_OR_RETURN(auto parts, cmd::ParseProjectRepo(repo.Name), Logged("failed to parse project/repo"));
     SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, name_or_id, parts.repo, use_id),
                            Logged("failed to delete repository"));
+    log::Info("Repository {}/{} deleted successfully", name, parts.repo);
     if (on_repo) on_repo(++done, repos.size());
   }
   return Ok();

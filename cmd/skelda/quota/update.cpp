@@ -31,7 +31,7 @@ Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts) {
   update.Hard["storage"] = *bytes;
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kUpdateQuotaFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::UpdateQuota(api, quota.ID, update), kUpdateQuotaFailed);
-  log::Info("quota updated successfully!");
+  Report(ctx.io, "quota updated successfully!");
   return Ok();
 }
 

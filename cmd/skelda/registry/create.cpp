@@ -26,7 +26,7 @@ Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   registry.Credential = values.Credential;
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateRegistryFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateRegistry(api, registry), kCreateRegistryFailed);
-  log::Info("Registry {} created", registry.Name);
+  Report(ctx.io, "Registry {} created", registry.Name);
   return Ok();
 }
 

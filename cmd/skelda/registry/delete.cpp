@@ -13,12 +13,13 @@ namespace skelda::cmd::registry {
 
 namespace {
 
+constexpr char kRegistryDeleted[] = "registry deleted successfully";
+
 Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
 
 Status DeleteOne(const Context& ctx, int64_t id) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteRegistry(api, id));
-  log::Info("registry deleted successfully");
   return Ok();
 }
 
@@ -28,6 +29,7 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto id, GetRegistryIdFromUser(ctx));
     SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), DeleteFailure);
+    Report(ctx.io, kRegistryDeleted);
     return Ok();
   }
   // Every name is resolved before the first deletion, so an unknown name deletes nothing.
@@ -50,7 +52,10 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   }
   std::optional<Error> first;
   for (auto& st : results) {
-    if (st) continue;
+    if (st) {
+      Report(ctx.io, kRegistryDeleted);
+      continue;
+    }
     if (!first) first = st.error();
     else *ctx.io.err << "Error: " << EscapeControl(st.error().Text()) << "\n";
   }

@@ -77,7 +77,7 @@ Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
       .URL = registry.URL,
   };
   SKELDA_RETURN_IF_ERROR(sdk::client::UpdateRegistry(api, id, update), "failed to update registry");
-  log::Info("registry updated successfully");
+  Report(ctx.io, "registry updated successfully");
   return Ok();
 }
 

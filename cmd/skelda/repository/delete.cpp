@@ -15,6 +15,7 @@ Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
         cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target.project + "/" + target.repo})));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteRepositoryFailed);
   SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, target.project, target.repo), kDeleteRepositoryFailed);
+  Report(ctx.io, "Repository {}/{} deleted successfully", target.project, target.repo);
   return Ok();
 }
 

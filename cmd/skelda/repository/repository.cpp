@@ -87,7 +87,6 @@ Status DeleteRepository(const ApiClient& api, const std::string& project_name_or
                         bool use_project_id) {
   SKELDA_ASSIGN_OR_RETURN(auto name, ProjectName(api, project_name_or_id, use_project_id));
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteRepository(api, name, repo_name));
-  log::Info("Repository {}/{} deleted successfully", name, repo_name);
   return Ok();
 }
 

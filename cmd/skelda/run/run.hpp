@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "core/result.hpp"
-#include "store/config.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/output.hpp"
+#include "cmd/skelda/run/report.hpp"
+#include "core/result.hpp"
+#include "store/config.hpp"
 
 namespace skelda::cmd {
 

@@ -14,7 +14,7 @@ Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "scanner " + cmd::QuotedNames({opts.args[0]})));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteScannerFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteScanner(api, uuid), kDeleteScannerFailed);
-  log::Info("Scanner deleted successfully");
+  Report(ctx.io, "Scanner deleted successfully");
   return Ok();
 }
 

@@ -51,7 +51,6 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
 
 Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id) {
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteImmuRule(api, project_name, rule_id));
-  log::Info("immutable rule deleted successfully");
   return Ok();
 }
 

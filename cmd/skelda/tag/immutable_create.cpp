@@ -25,7 +25,7 @@ Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
   rule.TagSelectors.push_back({.Decoration = view.TagSelectors.Decoration, .Pattern = view.TagSelectors.Pattern});
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateImmutableTagRuleFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateImmuRule(api, project, rule), kCreateImmutableTagRuleFailed);
-  log::Info("Added Tag Immutability Rule");
+  Report(ctx.io, "Added Tag Immutability Rule");
   return Ok();
 }
 

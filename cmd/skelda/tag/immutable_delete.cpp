@@ -12,6 +12,7 @@ Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto id, GetImmutableTagRule(ctx, project));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteImmutableTagRulesFailed);
   SKELDA_RETURN_IF_ERROR(DeleteImmutable(api, project, id), kDeleteImmutableTagRulesFailed);
+  Report(ctx.io, "immutable rule deleted successfully");
   return Ok();
 }
 

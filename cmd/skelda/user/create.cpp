@@ -18,7 +18,7 @@ Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
   sdk::models::UserCreationReq req{
       .Comment = v.Comment, .Email = v.Email, .Password = v.Password, .Realname = v.Realname, .Username = v.Username};
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateUser(api, req), UserFailure(kCreateUserFailed));
-  log::Info("User `{}` created successfully", v.Username);
+  Report(ctx.io, "User `{}` created successfully", v.Username);
   return Ok();
 }
 

@@ -13,13 +13,13 @@
 namespace skelda::cmd::user {
 
 constexpr char kDeleteUserFailed[] = "failed to delete user";
+constexpr char kUserDeleted[] = "User deleted successfully with id {}";
 
 namespace {
 
 Status DeleteOne(const Context& ctx, int64_t id) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteUser(api, id));
-  log::Info("User deleted successfully with id {}", id);
   return Ok();
 }
 
@@ -53,6 +53,7 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto id, GetUserIdFromUser(ctx));
     SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), UserFailure(kDeleteUserFailed));
+    Report(ctx.io, kUserDeleted, id);
     return Ok();
   }
   SKELDA_ASSIGN_OR_RETURN(auto ids, ResolveUserIds(ctx, opts.args));
@@ -68,8 +69,12 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
     });
   }
   std::optional<Error> first;
-  for (auto& st : results) {
-    if (st) continue;
+  for (size_t i = 0; i < results.size(); ++i) {
+    Status& st = results[i];
+    if (st) {
+      Report(ctx.io, kUserDeleted, ids[i]);
+      continue;
+    }
     Error failure = UserFailure(kDeleteUserFailed, st.error());
     if (!first)
       first = std::move(failure);

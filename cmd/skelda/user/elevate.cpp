@@ -43,7 +43,7 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kElevateUserFailed));
   SKELDA_RETURN_IF_ERROR(sdk::client::SetUserSysAdmin(api, id, {.SysadminFlag = true}),
                          UserFailure(kElevateUserFailed));
-  log::Info("user elevated role to admin successfully with id {}", id);
+  Report(ctx.io, "user elevated role to admin successfully with id {}", id);
   return Ok();
 }
 
