@@ -28,10 +28,12 @@ CHANGES = [
     (["cve-allowlist", "add", "-n", "CVE-2024-1"], ["cveallowlist added successfully"]),
     (["registry", "create", "--name", "mirror", "--type", "docker-registry", "--url", "https://mirror.example.com"],
      ["Registry mirror created"]),
+    (["registry", "update", "quay", "-u", "https://new.quay.io"], ["registry updated successfully"]),
     (["registry", "delete", "quay", "ghcr", "-y"], ["registry deleted successfully"] * 2),
     (["instance", "create", "-n", "df2", "-p", "dragonfly", "-u", "http://df2.local:8080"], ["Instance df2 created"]),
     (["instance", "delete", "dragonfly-local", "-y"], ["instance deleted successfully"]),
     (["context", "update", "credentials.username", "root"], ["Successfully updated Credentials.Username to 'root'"]),
+    (["context", "delete", "--current"], ["Removed credential 'admin@local' and cleared CurrentCredentialName"]),
     (["logout"], ["Logged out of admin@local"]),
 ]
 
@@ -62,7 +64,7 @@ def run(env, argv, err_on_terminal):
     return proc.returncode, out.decode(), err.decode().replace("\r\n", "\n")
 
 
-@pytest.mark.parametrize("argv,lines", CHANGES, ids=[" ".join(c[0][:2]) for c in CHANGES])
+@pytest.mark.parametrize("argv,lines", CHANGES, ids=[" ".join(c[0][:3]) for c in CHANGES])
 @pytest.mark.parametrize("terminal", [True, False], ids=["terminal", "pipe"])
 def test_a_change_reports_one_line_on_a_terminal_only(srv, env, argv, lines, terminal):
     code, out, err = run(env, argv, terminal)
