@@ -31,11 +31,11 @@ Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::str
     if (parsed.reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
     return parsed;
   }
-  auto project = cmd::project::GetProjectNameFromUser(ctx);
-  if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
-  SKELDA_ASSIGN_OR_RETURN(auto repo, cmd::repository::GetRepoNameFromUser(ctx, *project));
-  SKELDA_ASSIGN_OR_RETURN(auto reference, GetReferenceFromUser(ctx, repo, *project));
-  return ArtifactAddress{.project = *project, .repo = repo, .reference = reference};
+  SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::GetProjectNameFromUser(ctx),
+                          cmd::ServerWords{"failed to get project name"});
+  SKELDA_ASSIGN_OR_RETURN(auto repo, cmd::repository::GetRepoNameFromUser(ctx, project));
+  SKELDA_ASSIGN_OR_RETURN(auto reference, GetReferenceFromUser(ctx, repo, project));
+  return ArtifactAddress{.project = project, .repo = repo, .reference = reference};
 }
 
 Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,

@@ -18,8 +18,8 @@ namespace {
 Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
-    auto id = cmd::label::GetLabelIdByName(ctx, args[1]);
-    if (!id) return cmd::WrapServerMsg("failed to get label id", id.error());
+    SKELDA_ASSIGN_OR_RETURN(auto id, cmd::label::GetLabelIdByName(ctx, args[1]),
+                            cmd::ServerWords{"failed to get label id"});
     return id;
   }
   return cmd::label::GetLabelIdFromUser(ctx, choices);

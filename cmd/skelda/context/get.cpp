@@ -67,10 +67,9 @@ std::string ItemYaml(const std::string& key, const ItemValue& v) {
 Status RunGetItem(cmd::Context& ctx, const ItemOptions& opts) {
   const std::string& item = opts.args[0];
   const std::string& format = ctx.format;
-  auto config = ctx.config.Current();
-  if (!config.ok()) return Error::Wrap("failed to get config", config.error());
+  SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current(), "failed to get config");
   std::vector<std::string> canonical;
-  SKELDA_ASSIGN_OR_RETURN(auto value, GetValueFromConfig(*config, SplitItemPath(item), opts.name, &canonical));
+  SKELDA_ASSIGN_OR_RETURN(auto value, GetValueFromConfig(config, SplitItemPath(item), opts.name, &canonical));
   const std::string key = JoinItemPath(canonical);
   std::string text;
   if (format.empty() || format == "yaml") {

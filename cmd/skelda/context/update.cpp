@@ -30,8 +30,7 @@ Status Apply(store::ConfigStore& config, const Change& change, const std::string
 }
 
 Result<store::SkeldaConfig> LoadConfig(const store::ConfigStore& store) {
-  auto config = store.Current();
-  if (!config.ok()) return Error::Wrap("failed to load Skelda config", config.error());
+  SKELDA_ASSIGN_OR_RETURN(auto config, store.Current(), "failed to load Skelda config");
   return config;
 }
 

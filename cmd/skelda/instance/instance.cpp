@@ -27,9 +27,8 @@ Result<std::string> GetInstanceFromUser(const Context& ctx) {
                                   .none_chosen = "no instance selected"};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListInstancesFailed);
-    auto instances = sdk::client::ListAllInstances(api);
-    if (!instances) return Error::Wrap(kListInstancesFailed, instances.error());
-    return PickRecordsOf<std::string>(*instances, [](const auto& i) { return std::pair{i.Name, i.Name}; });
+    SKELDA_ASSIGN_OR_RETURN(auto instances, sdk::client::ListAllInstances(api), kListInstancesFailed);
+    return PickRecordsOf<std::string>(instances, [](const auto& i) { return std::pair{i.Name, i.Name}; });
   });
 }
 

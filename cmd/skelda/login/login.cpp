@@ -76,26 +76,25 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
     *io.out << "Error encrypting password: " << EscapeControl(encrypted.error().Text()) << "\n";
     return Error::Wrap("failed to encrypt password", encrypted.error());
   }
-  auto data = ctx.config.Data();
-  if (!data) return Error::Wrap("failed to get current skelda data", data.error());
+  SKELDA_ASSIGN_OR_RETURN(auto data, ctx.config.Data(), "failed to get current skelda data");
 
   const store::Credential credential{
       .name = name, .username = username, .password = *encrypted, .server_address = address};
   log::Debug("Checking if credentials already exist in the config file...");
   auto existing = ctx.config.CredentialNamed(name);
   if (!existing) {
-    SKELDA_TRY(store::AddCredentialsToConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::AddCredentialsToConfigFile(credential, data.config_path));
     log::Debug("Credentials successfully added to the config file.");
   } else if (existing->username != username || existing->server_address != address) {
     log::Warn(
         "Credentials already exist in the config file but more than one field was different. Updating the "
         "credentials.");
-    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
   } else if (auto stored = store::Decrypt(*key, existing->password); stored && *stored == password) {
     log::Warn("Credentials already exist in the config file. They were not added again.");
   } else {
     log::Warn("Credentials already exist in the config file but the password is different. Updating the password.");
-    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
   }
   *io.out << "Login successful for " << username << " at " << address << "\n" << std::flush;
   return Ok();
@@ -123,13 +122,12 @@ Status RunLoginCommand(Context& ctx, LoginOptions options) {
   if (options.passwordStdin) {
     SKELDA_ASSIGN_OR_RETURN(options.Password, ctx.prompter->Password());
   }
-  auto config = ctx.config.Current();
-  if (!config) return Error::Wrap("failed to get current skelda config", config.error());
+  SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current(), "failed to get current skelda config");
   cmd::login::LoginView view;
   view.Server = options.serverAddress;
   view.Username = options.Username;
   view.Password = options.Password;
-  SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, *config, std::move(view)), "login failed");
+  SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, config, std::move(view)), "login failed");
   return Ok();
 }
 

@@ -102,11 +102,10 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
-    auto name = GetProjectNameFromUser(ctx);
-    if (!name) return cmd::WrapServerMsg("failed to get project name", name.error());
-    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, *name, opts.force, /*use_id=*/false),
+    SKELDA_ASSIGN_OR_RETURN(auto name, GetProjectNameFromUser(ctx), cmd::ServerWords{"failed to get project name"});
+    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, name, opts.force, /*use_id=*/false),
                            cmd::ServerWords{"failed to delete project"});
-    *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
+    *ctx.io.out << "Project '" << name << "' deleted successfully\n";
     return Ok();
   }
   if (cmd::AsksFirst(ctx, opts.yes))

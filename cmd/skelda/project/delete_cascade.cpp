@@ -23,9 +23,9 @@ auto Logged(const char* what) {
 // Empties the project: its immutable tag rules (addressed by the project's name), then its
 // repositories (addressed as the deletion was asked for).
 Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool use_id, const OnItem& on_repo) {
-  auto project = sdk::client::GetProject(api, name_or_id, !use_id);
-  if (!project) return Logged("failed to get project name", project.error());
-  const std::string name = project->Payload.Name;
+  SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, name_or_id, !use_id),
+                          Logged("failed to get project name"));
+  const std::string name = project.Payload.Name;
 
   SKELDA_ASSIGN_OR_RETURN(auto rules, sdk::client::ListAllImmuRules(api, name),
                           Logged("failed to list immutables for project"));

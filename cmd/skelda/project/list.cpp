@@ -54,13 +54,12 @@ Status RunListProject(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
   if (opts.flags.PageSize == 0) return PrintAllProjects(ctx, opts);
-  auto projects = Projects(ctx, opts);
-  if (!projects) return cmd::WrapServerMsg("failed to get projects list", projects.error());
-  if (projects->empty() && ctx.format.empty()) {
+  SKELDA_ASSIGN_OR_RETURN(auto projects, Projects(ctx, opts), cmd::ServerWords{"failed to get projects list"});
+  if (projects.empty() && ctx.format.empty()) {
     log::Info("No projects found");
     return Ok();
   }
-  return PrintResult(ctx, *projects, [&] { return ListProjects(ctx.io, *projects); });
+  return PrintResult(ctx, projects, [&] { return ListProjects(ctx.io, projects); });
 }
 
 std::unique_ptr<cli::Command> ListProjectCommand() {

@@ -14,13 +14,14 @@ Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetProjectLogsFailed});
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
-  auto logs = sdk::client::GetLogs(api, name,
-                                   {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
-                                    .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
-                                    .Q = f.Q,
-                                    .Sort = f.Sort});
-  if (!logs) return cmd::WrapServerMsg(kGetProjectLogsFailed, logs.error());
-  return PrintResult(ctx, *logs, [&] { return LogsProject(ctx.io, logs->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto logs,
+                          sdk::client::GetLogs(api, name,
+                                               {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
+                                                .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
+                                                .Q = f.Q,
+                                                .Sort = f.Sort}),
+                          cmd::ServerWords{kGetProjectLogsFailed});
+  return PrintResult(ctx, logs, [&] { return LogsProject(ctx.io, logs.Payload); });
 }
 
 std::unique_ptr<cli::Command> LogsCommand() {

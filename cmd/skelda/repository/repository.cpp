@@ -40,10 +40,10 @@ Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std
       return Error("failed to parse project/repo: invalid project/repository format: " + args[0]);
     return parsed;
   }
-  auto project = cmd::project::GetProjectNameFromUser(ctx);
-  if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
-  SKELDA_ASSIGN_OR_RETURN(auto repo, GetRepoNameFromUser(ctx, *project));
-  return cmd::ProjectRepo{.project = *project, .repo = repo};
+  SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::GetProjectNameFromUser(ctx),
+                          cmd::ServerWords{"failed to get project name"});
+  SKELDA_ASSIGN_OR_RETURN(auto repo, GetRepoNameFromUser(ctx, project));
+  return cmd::ProjectRepo{.project = project, .repo = repo};
 }
 
 std::string InnerName(const std::string& full_name) {

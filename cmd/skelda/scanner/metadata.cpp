@@ -10,9 +10,8 @@ constexpr char kGetScannerMetadataFailed[] = "failed to get scanner metadata";
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScannerMetadataFailed);
-  auto metadata = sdk::client::GetScannerMetadata(api, uuid);
-  if (!metadata) return Error::Wrap(kGetScannerMetadataFailed, metadata.error());
-  return PrintResult(ctx, *metadata, [&] { return DisplayScannerMetadata(ctx.io, metadata->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto metadata, sdk::client::GetScannerMetadata(api, uuid), kGetScannerMetadataFailed);
+  return PrintResult(ctx, metadata, [&] { return DisplayScannerMetadata(ctx.io, metadata.Payload); });
 }
 
 std::unique_ptr<cli::Command> MetadataScannerCommand() {

@@ -56,9 +56,8 @@ Result<std::string> GetScannerIdFromUser(const Context& ctx) {
                                   .title = "Scanner",
                                   .none_chosen = kNoScannerSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto scanners = ListAllScanners(ctx.client);
-    if (!scanners) return Error::Wrap("failed to list scanners", scanners.error());
-    return PickRecordsOf<std::string>(*scanners, [](const auto& s) { return std::pair{s.Name, s.UUID}; });
+    SKELDA_ASSIGN_OR_RETURN(auto scanners, ListAllScanners(ctx.client), "failed to list scanners");
+    return PickRecordsOf<std::string>(scanners, [](const auto& s) { return std::pair{s.Name, s.UUID}; });
   });
 }
 

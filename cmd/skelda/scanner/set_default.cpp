@@ -9,8 +9,7 @@ constexpr char kSetDefaultScannerFailed[] = "failed to set default scanner";
 Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kSetDefaultScannerFailed);
-  if (auto set = sdk::client::SetScannerAsDefault(api, uuid); !set)
-    return Error::Wrap(kSetDefaultScannerFailed, set.error());
+  SKELDA_RETURN_IF_ERROR(sdk::client::SetScannerAsDefault(api, uuid), kSetDefaultScannerFailed);
   *ctx.io.out << "Scanner " << Quote(uuid) << " successfully set as the default.\n";
   return Ok();
 }

@@ -18,9 +18,8 @@ Status RunHealth(Context& ctx) {
     log::Error("failed to ping the server: {}", pong.error().Text());
     return pong.error();
   }
-  auto health = sdk::client::GetHealth(*api);
-  if (!health) return Error::Wrap("error getting health status", health.error());
-  return PrintResult(ctx, *health, [&] { return cmd::system::PrintHealthStatus(ctx.io, health->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto health, sdk::client::GetHealth(*api), "error getting health status");
+  return PrintResult(ctx, health, [&] { return cmd::system::PrintHealthStatus(ctx.io, health.Payload); });
 }
 
 std::unique_ptr<cli::Command> HealthCmd() {

@@ -42,10 +42,9 @@ Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
   system::CLIInfo info;
   system::internal::CollectLogins(config->credentials, current, info);
 
-  auto user = sdk::client::GetCurrentUserInfo(api);
-  if (!user) return Error::Wrap("cli info: get current user info", user.error());
-  info.Username = user->Payload.Username;
-  info.IsSysAdmin = user->Payload.SysadminFlag;
+  SKELDA_ASSIGN_OR_RETURN(auto user, sdk::client::GetCurrentUserInfo(api), "cli info: get current user info");
+  info.Username = user.Payload.Username;
+  info.IsSysAdmin = user.Payload.SysadminFlag;
   return info;
 }
 
