@@ -11,37 +11,30 @@ namespace skelda::cmd::project {
 
 namespace {
 
-// Logs the cascade's failure at error level and hands it back.
-Error Logged(const char* what, Error error) {
-  log::Error("{}: {}", what, error.Text());
-  return error;
-}
-auto Logged(const char* what) {
-  return [what](Error error) { return Logged(what, std::move(error)); };
-}
-
 // Empties the project: its immutable tag rules (addressed by the project's name), then its
 // repositories (addressed as the deletion was asked for).
 Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool use_id, const OnItem& on_repo) {
   SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, name_or_id, !use_id),
-                          Logged("failed to get project name"));
+                          cmd::LoggedAs{"failed to get project name"});
   const std::string name = project.Payload.Name;
 
   SKELDA_ASSIGN_OR_RETURN(auto rules, sdk::client::ListAllImmuRules(api, name),
-                          Logged("failed to list immutables for project"));
+                          cmd::LoggedAs{"failed to list immutables for project"});
   for (const auto& rule : rules) {
-    SKELDA_RETURN_IF_ERROR(tag::DeleteImmutable(api, name, rule.ID), Logged("failed to delete tag immutable rule"));
+    SKELDA_RETURN_IF_ERROR(tag::DeleteImmutable(api, name, rule.ID),
+                           cmd::LoggedAs{"failed to delete tag immutable rule"});
     log::Info("immutable rule deleted successfully");
   }
 
   SKELDA_ASSIGN_OR_RETURN(auto repos, repository::FetchAllRepositories(api, name_or_id, use_id),
-                          Logged("failed to list repositories"));
+                          cmd::LoggedAs{"failed to list repositories"});
   size_t done = 0;
   if (on_repo) on_repo(done, repos.size());
   for (const auto& repo : repos) {
-    SKELDA_ASSIGN_OR_RETURN(auto parts, cmd::ParseProjectRepo(repo.Name), Logged("failed to parse project/repo"));
+    SKELDA_ASSIGN_OR_RETURN(auto parts, cmd::ParseProjectRepo(repo.Name),
+                            cmd::LoggedAs{"failed to parse project/repo"});
     SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, name_or_id, parts.repo, use_id),
-                           Logged("failed to delete repository"));
+                           cmd::LoggedAs{"failed to delete repository"});
     log::Info("Repository {}/{} deleted successfully", name, parts.repo);
     if (on_repo) on_repo(++done, repos.size());
   }

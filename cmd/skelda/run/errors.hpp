@@ -22,4 +22,11 @@ struct ServerWords {
   Error operator()(const Error& cause) const { return WrapServerMsg(words, cause); }
 };
 
+// A wrap argument that logs the failure at error level as "<what>: <error>" and returns it
+// unchanged (commands whose Parts log a failure before returning it).
+struct LoggedAs {
+  std::string_view what;
+  Error operator()(Error cause) const;
+};
+
 }  // namespace skelda::cmd
