@@ -10,7 +10,7 @@
 
 namespace skelda::cmd::artifact {
 
-constexpr char kListArtifactsFailed[] = "failed to list artifacts";
+constexpr cmd::ServerWords kListArtifactsFailed{"failed to list artifacts"};
 
 std::unique_ptr<cli::Command> Artifact() {
   auto cmd = cli::NewCommand("artifact");
@@ -45,10 +45,10 @@ Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& 
                                   .title = "Artifact",
                                   .none_chosen = kNoArtifactSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kListArtifactsFailed});
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListArtifactsFailed);
     SKELDA_ASSIGN_OR_RETURN(auto listed,
                             sdk::client::ListArtifacts(api, project_name, repo_name, {.Page = 0, .PageSize = 0}),
-                            cmd::ServerWords{kListArtifactsFailed});
+                            kListArtifactsFailed);
     return PickRecordsOf<std::string>(listed.Payload, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
   });
 }

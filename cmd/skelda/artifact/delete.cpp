@@ -6,16 +6,16 @@
 
 namespace skelda::cmd::artifact {
 
-constexpr char kDeleteAnArtifactFailed[] = "failed to delete an artifact";
+constexpr cmd::ServerWords kDeleteAnArtifactFailed{"failed to delete an artifact"};
 
 Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "artifact " + cmd::QuotedNames({AddressText(address)})));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kDeleteAnArtifactFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteAnArtifactFailed);
   SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::DeleteArtifact(api, RefOf(address)), "Failed to delete artifact",
                                 "Artifact deleted successfully: " + AddressText(address)),
-                         cmd::ServerWords{kDeleteAnArtifactFailed});
+                         kDeleteAnArtifactFailed);
   return Ok();
 }
 

@@ -8,9 +8,9 @@
 namespace skelda::cmd::artifact {
 
 constexpr char kAddLabelToArtifactFailed[] = "failed to add label to artifact";
-constexpr char kGetArtifactInfoFailed[] = "failed to get artifact info";
+constexpr cmd::ServerWords kGetArtifactInfoFailed{"failed to get artifact info"};
 constexpr char kRemoveLabelFromArtifactFailed[] = "failed to remove label from artifact";
-constexpr char kGetInfoOfAnArtifactFailed[] = "failed to get info of an artifact";
+constexpr cmd::ServerWords kGetInfoOfAnArtifactFailed{"failed to get info of an artifact"};
 
 namespace {
 
@@ -54,9 +54,9 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetArtifactInfoFailed});
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetArtifactInfoFailed);
     SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
-                            cmd::ServerWords{kGetArtifactInfoFailed});
+                            kGetArtifactInfoFailed);
     if (got.Payload.Labels.empty()) {
       *ctx.io.out << "No labels found for artifact " << AddressText(address) << "\n" << std::flush;
       return Ok();
@@ -79,9 +79,9 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
 
 Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetInfoOfAnArtifactFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInfoOfAnArtifactFailed);
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
-                          cmd::ServerWords{kGetInfoOfAnArtifactFailed});
+                          kGetInfoOfAnArtifactFailed);
   const auto& labels = got.Payload.Labels;
   if (labels.empty()) {
     *ctx.io.out << "No labels found for artifact " << AddressText(address) << std::flush;

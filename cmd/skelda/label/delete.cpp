@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::label {
 
-constexpr char kDeleteLabelFailed[] = "failed to delete label";
+constexpr cmd::ServerWords kDeleteLabelFailed{"failed to delete label"};
 
 namespace {
 
@@ -27,8 +27,8 @@ Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
     SKELDA_ASSIGN_OR_RETURN(auto listed, ListLabelChoices(ctx), cmd::ServerWords{"failed to get label list"});
     SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdFromUser(ctx, listed.Payload));
   }
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kDeleteLabelFailed});
-  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteLabel(api, id), cmd::ServerWords{kDeleteLabelFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteLabelFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteLabel(api, id), kDeleteLabelFailed);
   *ctx.io.out << "label deleted successfully\n" << std::flush;
   return Ok();
 }

@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::project::config {
 
-constexpr char kListMetadataFailed[] = "failed to list metadata";
+constexpr cmd::ServerWords kListMetadataFailed{"failed to list metadata"};
 
 namespace {
 constexpr const char* kListLong =
@@ -37,9 +37,8 @@ Status RunListConfig(Context& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto ref, ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name"));
   const std::string& project = ref.name_or_id;
   const bool use_id = ref.use_id;
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kListMetadataFailed});
-  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjectMetadatas(api, project, !use_id),
-                          cmd::ServerWords{kListMetadataFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListMetadataFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjectMetadatas(api, project, !use_id), kListMetadataFailed);
   return PrintResult(ctx, listed.Payload, [&] { return ListConfig(ctx.io, listed.Payload); });
 }
 

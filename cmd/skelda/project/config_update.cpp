@@ -12,7 +12,7 @@
 
 namespace skelda::cmd::project::config {
 
-constexpr char kListProjectConfigFailed[] = "Failed to list project config";
+constexpr cmd::ServerWords kListProjectConfigFailed{"Failed to list project config"};
 
 namespace form = tui::form;
 
@@ -119,9 +119,8 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto ref, ProjectFromArgs(ctx, opts.args, opts.use_id, "Failed to get project name"));
   const std::string& project = ref.name_or_id;
   const bool use_id = ref.use_id;
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kListProjectConfigFailed});
-  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, project, !use_id),
-                          cmd::ServerWords{kListProjectConfigFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListProjectConfigFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, project, !use_id), kListProjectConfigFailed);
   Metadata metadata = MetadataToMap(got.Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
   // Every given value is checked, in table order, before any is applied.

@@ -7,11 +7,11 @@
 
 namespace skelda::cmd::project {
 
-constexpr char kGetProjectLogsFailed[] = "failed to get project logs";
+constexpr cmd::ServerWords kGetProjectLogsFailed{"failed to get project logs"};
 
 Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto name, ExistingProjectName(ctx, opts.args));
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetProjectLogsFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectLogsFailed);
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto logs,
@@ -20,7 +20,7 @@ Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
                                                 .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
                                                 .Q = f.Q,
                                                 .Sort = f.Sort}),
-                          cmd::ServerWords{kGetProjectLogsFailed});
+                          kGetProjectLogsFailed);
   return PrintResult(ctx, logs, [&] { return LogsProject(ctx.io, logs.Payload); });
 }
 

@@ -7,12 +7,12 @@
 
 namespace skelda::cmd::project {
 
-constexpr char kGetProjectsFailed[] = "failed to get projects";
+constexpr cmd::ServerWords kGetProjectsFailed{"failed to get projects"};
 
 Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetProjectsFailed});
-  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, query), cmd::ServerWords{kGetProjectsFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectsFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, query), kGetProjectsFailed);
   if (found.Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
   return PrintResult(ctx, found, [&] { return ListProjects(ctx.io, found.Payload.Projects); });
 }

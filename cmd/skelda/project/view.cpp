@@ -10,7 +10,7 @@
 
 namespace skelda::cmd::project {
 
-constexpr char kGetProjectFailed[] = "failed to get project";
+constexpr cmd::ServerWords kGetProjectFailed{"failed to get project"};
 
 namespace {
 
@@ -32,9 +32,8 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
   } else {
     SKELDA_ASSIGN_OR_RETURN(name_or_id, ExistingProjectName(ctx, opts.args));
   }
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kGetProjectFailed});
-  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, name_or_id, !opts.by_id),
-                          cmd::ServerWords{kGetProjectFailed});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, name_or_id, !opts.by_id), kGetProjectFailed);
   return PrintResult(ctx, got, [&] { return ViewProjects(ctx.io, got.Payload); });
 }
 

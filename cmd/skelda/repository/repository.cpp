@@ -9,7 +9,7 @@
 
 namespace skelda::cmd::repository {
 
-constexpr char kListRepositoriesFailed[] = "failed to list repositories";
+constexpr cmd::ServerWords kListRepositoriesFailed{"failed to list repositories"};
 
 namespace {
 
@@ -58,10 +58,9 @@ Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const st
                                   .none_chosen = kNoRepositorySelected,
                                   .none_chosen_kind = ErrorKind::kOther};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kListRepositoriesFailed});
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListRepositoriesFailed);
     // No paging parameters: the server's first page.
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListRepositories(api, project_name),
-                            cmd::ServerWords{kListRepositoriesFailed});
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListRepositories(api, project_name), kListRepositoriesFailed);
     return PickRecordsOf<std::string>(listed.Payload, [](const auto& r) {
       std::string label = InnerName(r.Name);
       return std::pair{label, label};
