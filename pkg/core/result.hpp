@@ -3,6 +3,8 @@
 
 #include <cassert>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -54,9 +56,45 @@ inline Status Ok() { return {}; }
 
 }  // namespace skelda
 
-// Return the error of a failed Result/Status from the enclosing function.
-#define SKELDA_TRY(expr)                                  \
-  do {                                                    \
-    auto&& skelda_try_r_ = (expr);                        \
-    if (!skelda_try_r_.ok()) return skelda_try_r_.error(); \
+namespace skelda::result_internal {
+
+// The error a failed step returns: as it is, wrapped in words ("<words>: <cause>"), or made by a
+// callable that takes the cause (for wraps of another pattern).
+inline Error Returned(Error cause) { return cause; }
+inline Error Returned(Error cause, std::string_view words) { return Error::Wrap(words, std::move(cause)); }
+template <typename F>
+  requires std::is_invocable_r_v<Error, F, Error>
+Error Returned(Error cause, F&& wrap) {
+  return std::forward<F>(wrap)(std::move(cause));
+}
+
+}  // namespace skelda::result_internal
+
+#define SKELDA_RESULT_CONCAT_INNER_(a, b) a##b
+#define SKELDA_RESULT_CONCAT_(a, b) SKELDA_RESULT_CONCAT_INNER_(a, b)
+
+// SKELDA_ASSIGN_OR_RETURN(lhs, expr[, wrap]): evaluates `expr` (a Result<T>); on success assigns
+// its value to `lhs` (a declaration such as `auto x` or `const Foo& x`, or an existing variable),
+// otherwise returns its error from the enclosing function, wrapped by `wrap` when given: words
+// ("failed to list registries" reads "failed to list registries: <cause>") or a callable from the
+// cause to the returned Error. `lhs` and `expr` must not hold unparenthesised commas. A declared
+// `lhs` lives in the enclosing scope; a reference declared there refers into a hidden local.
+#define SKELDA_ASSIGN_OR_RETURN(lhs, expr, ...) \
+  SKELDA_ASSIGN_OR_RETURN_IMPL_(SKELDA_RESULT_CONCAT_(skelda_result_, __COUNTER__), lhs, expr __VA_OPT__(, ) __VA_ARGS__)
+#define SKELDA_ASSIGN_OR_RETURN_IMPL_(tmp, lhs, expr, ...)                                                     \
+  auto tmp = (expr);                                                                                         \
+  if (!tmp.ok()) return ::skelda::result_internal::Returned(std::move(tmp).error() __VA_OPT__(, ) __VA_ARGS__); \
+  lhs = std::move(tmp).value()
+
+// SKELDA_RETURN_IF_ERROR(expr[, wrap]): returns the error of a failed Result/Status from the
+// enclosing function, wrapped by `wrap` when given (as above).
+#define SKELDA_RETURN_IF_ERROR(expr, ...)                                                             \
+  do {                                                                                              \
+    auto&& skelda_status_ = (expr);                                                                 \
+    if (!skelda_status_.ok())                                                                       \
+      return ::skelda::result_internal::Returned(                                                   \
+          std::move(skelda_status_).error() __VA_OPT__(, ) __VA_ARGS__);                            \
   } while (0)
+
+// The short form of SKELDA_RETURN_IF_ERROR without words.
+#define SKELDA_TRY(expr) SKELDA_RETURN_IF_ERROR(expr)

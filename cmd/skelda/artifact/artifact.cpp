@@ -10,6 +10,8 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr cmd::ServerWords kListArtifactsFailed{"failed to list artifacts"};
+
 std::unique_ptr<cli::Command> Artifact() {
   auto cmd = cli::NewCommand("artifact");
   cmd->Short("Manage artifacts").Long("Manage artifacts in Skelda Repository").Example("  skelda artifact list");
@@ -24,18 +26,16 @@ std::unique_ptr<cli::Command> Artifact() {
 
 Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
-    auto parsed = cmd::ParseProjectRepoReference(args[0]);
-    if (!parsed) return Error::Wrap("failed to parse project/repo/reference", parsed.error());
-    if (parsed->reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
+    SKELDA_ASSIGN_OR_RETURN(auto parsed, cmd::ParseProjectRepoReference(args[0]),
+                            "failed to parse project/repo/reference");
+    if (parsed.reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
     return parsed;
   }
-  auto project = cmd::project::GetProjectNameFromUser(ctx);
-  if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
-  auto repo = cmd::repository::GetRepoNameFromUser(ctx, *project);
-  if (!repo) return repo.error();
-  auto reference = GetReferenceFromUser(ctx, *repo, *project);
-  if (!reference) return reference.error();
-  return ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
+  SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::GetProjectNameFromUser(ctx),
+                          cmd::ServerWords{"failed to get project name"});
+  SKELDA_ASSIGN_OR_RETURN(auto repo, cmd::repository::GetRepoNameFromUser(ctx, project));
+  SKELDA_ASSIGN_OR_RETURN(auto reference, GetReferenceFromUser(ctx, repo, project));
+  return ArtifactAddress{.project = project, .repo = repo, .reference = reference};
 }
 
 Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
@@ -45,11 +45,11 @@ Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& 
                                   .title = "Artifact",
                                   .none_chosen = kNoArtifactSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto api = ctx.Api();
-    if (!api) return cmd::WrapServerMsg("failed to list artifacts", api.error());
-    auto listed = sdk::client::ListArtifacts(*api, project_name, repo_name, {.Page = 0, .PageSize = 0});
-    if (!listed) return cmd::WrapServerMsg("failed to list artifacts", listed.error());
-    return PickRecordsOf<std::string>(listed->Payload, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListArtifactsFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto listed,
+                            sdk::client::ListArtifacts(api, project_name, repo_name, {.Page = 0, .PageSize = 0}),
+                            kListArtifactsFailed);
+    return PickRecordsOf<std::string>(listed.Payload, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
   });
 }
 
@@ -60,18 +60,18 @@ Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_n
                                   .title = "Tag",
                                   .none_chosen = kNoTagSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto listed = ListTagsOf(ctx, {.project = project_name, .repo = repo_name, .reference = reference});
-    if (!listed) return cmd::WrapServerMsg("failed to list tags", listed.error());
-    return PickRecordsOf<std::string>(listed->Payload, [](const auto& t) { return std::pair{t.Name, t.Name}; });
+    SKELDA_ASSIGN_OR_RETURN(auto listed,
+                            ListTagsOf(ctx, {.project = project_name, .repo = repo_name, .reference = reference}),
+                            cmd::ServerWords{"failed to list tags"});
+    return PickRecordsOf<std::string>(listed.Payload, [](const auto& t) { return std::pair{t.Name, t.Name}; });
   });
 }
 
 std::string AddressText(const ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
 
 Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const Context& ctx, const ArtifactAddress& address) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto listed = sdk::client::ListTags(*api, RefOf(address));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  auto listed = sdk::client::ListTags(api, RefOf(address));
   if (!listed) log::Error("Failed to list tags: {}", listed.error().Text());
   return listed;
 }

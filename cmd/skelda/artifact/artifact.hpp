@@ -91,15 +91,15 @@ inline sdk::client::ArtifactRef RefOf(const ArtifactAddress& a) {
   return {.project = a.project, .repository = a.repo, .reference = a.reference};
 }
 
-// A change of an artifact as the log tells it: "<failure>: <error>" on failure, `success` on
+// A change of an artifact: "<failure>: <error>" logged on failure, `success` reported (Report) on
 // success; returns the change's status.
 template <typename R>
-Status Logged(const Result<R>& done, const char* failure, const std::string& success) {
+Status Logged(const IOStreams& io, const Result<R>& done, const char* failure, const std::string& success) {
   if (!done) {
     log::Error("{}: {}", failure, done.error().Text());
     return done.error();
   }
-  log::Info("{}", success);
+  ReportLine(io, success);
   return Ok();
 }
 

@@ -6,17 +6,16 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr cmd::ServerWords kDeleteAnArtifactFailed{"failed to delete an artifact"};
+
 Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   if (!opts.args.empty())
-    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "artifact " + cmd::QuotedNames({AddressText(*address)})));
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to delete an artifact", api.error());
-  if (Status deleted = Logged(sdk::client::DeleteArtifact(*api, RefOf(*address)), "Failed to delete artifact",
-                              "Artifact deleted successfully: " + AddressText(*address));
-      !deleted)
-    return cmd::WrapServerMsg("failed to delete an artifact", deleted.error());
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "artifact " + cmd::QuotedNames({AddressText(address)})));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteAnArtifactFailed);
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::DeleteArtifact(api, RefOf(address)), "Failed to delete artifact",
+                                "Artifact deleted successfully: " + AddressText(address)),
+                         kDeleteAnArtifactFailed);
   return Ok();
 }
 

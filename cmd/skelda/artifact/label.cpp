@@ -7,14 +7,19 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kAddLabelToArtifactFailed[] = "failed to add label to artifact";
+constexpr cmd::ServerWords kGetArtifactInfoFailed{"failed to get artifact info"};
+constexpr char kRemoveLabelFromArtifactFailed[] = "failed to remove label from artifact";
+constexpr cmd::ServerWords kGetInfoOfAnArtifactFailed{"failed to get info of an artifact"};
+
 namespace {
 
 // The label named by the second argument (global labels, every page), else chosen from `choices`.
 Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
-    auto id = cmd::label::GetLabelIdByName(ctx, args[1]);
-    if (!id) return cmd::WrapServerMsg("failed to get label id", id.error());
+    SKELDA_ASSIGN_OR_RETURN(auto id, cmd::label::GetLabelIdByName(ctx, args[1]),
+                            cmd::ServerWords{"failed to get label id"});
     return id;
   }
   return cmd::label::GetLabelIdFromUser(ctx, choices);
@@ -23,73 +28,63 @@ Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
 }  // namespace
 
 Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> choices;
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
-    auto listed = cmd::label::ListLabelChoices(ctx);
-    if (!listed) return cmd::WrapServerMsg("failed to list labels", listed.error());
-    choices = std::move(listed->Payload);
+    SKELDA_ASSIGN_OR_RETURN(auto listed, cmd::label::ListLabelChoices(ctx), cmd::ServerWords{"failed to list labels"});
+    choices = std::move(listed.Payload);
   }
-  auto id = LabelIdOf(ctx, opts.args, choices);
-  if (!id) return id.error();
+  SKELDA_ASSIGN_OR_RETURN(auto id, LabelIdOf(ctx, opts.args, choices));
   // The label record is sent whole; when it cannot be fetched the request has no body.
   std::optional<sdk::models::Label> label;
   if (auto api = ctx.Api())
-    if (auto got = sdk::client::GetLabelByID(*api, *id)) label = std::move(got->Payload);
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to add label to artifact", api.error());
-  if (auto added = sdk::client::AddLabel(*api, RefOf(*address), label); !added) {
+    if (auto got = sdk::client::GetLabelByID(*api, id)) label = std::move(got->Payload);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kAddLabelToArtifactFailed});
+  if (auto added = sdk::client::AddLabel(api, RefOf(address), label); !added) {
     log::Error("Failed to set label on artifact: {}", added.error().Text());
-    return cmd::WrapServerMsg("failed to add label to artifact", added.error());
+    return cmd::WrapServerMsg(kAddLabelToArtifactFailed, added.error());
   }
-  *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(*address) << "\n"
+  *ctx.io.out << "Label '" << (label ? label->Name : "") << "' added to artifact " << AddressText(address) << "\n"
               << std::flush;
   return Ok();
 }
 
 Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
-    auto api = ctx.Api();
-    if (!api) return cmd::WrapServerMsg("failed to get artifact info", api.error());
-    auto got = sdk::client::GetArtifact(*api, RefOf(*address), {.with_label = true});
-    if (!got) return cmd::WrapServerMsg("failed to get artifact info", got.error());
-    if (got->Payload.Labels.empty()) {
-      *ctx.io.out << "No labels found for artifact " << AddressText(*address) << "\n" << std::flush;
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetArtifactInfoFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
+                            kGetArtifactInfoFailed);
+    if (got.Payload.Labels.empty()) {
+      *ctx.io.out << "No labels found for artifact " << AddressText(address) << "\n" << std::flush;
       return Ok();
     }
-    attached = std::move(got->Payload.Labels);
+    attached = std::move(got.Payload.Labels);
   }
-  auto id = LabelIdOf(ctx, opts.args, attached);
-  if (!id) return id.error();
+  SKELDA_ASSIGN_OR_RETURN(auto id, LabelIdOf(ctx, opts.args, attached));
   if (opts.args.size() == 2)
     SKELDA_TRY(cmd::ConfirmDeletion(
         ctx, opts.yes,
-        "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to remove label from artifact", api.error());
-  if (auto removed = sdk::client::RemoveLabel(*api, RefOf(*address), *id); !removed) {
+        "label " + cmd::QuotedNames({opts.args[1]}) + " of artifact " + cmd::QuotedNames({AddressText(address)})));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kRemoveLabelFromArtifactFailed});
+  if (auto removed = sdk::client::RemoveLabel(api, RefOf(address), id); !removed) {
     log::Error("Failed to remove label on artifact: {}", removed.error().Text());
-    return cmd::WrapServerMsg("failed to remove label from artifact", removed.error());
+    return cmd::WrapServerMsg(kRemoveLabelFromArtifactFailed, removed.error());
   }
   *ctx.io.out << "Label removed successfully\n" << std::flush;
   return Ok();
 }
 
 Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to get info of an artifact", api.error());
-  auto got = sdk::client::GetArtifact(*api, RefOf(*address), {.with_label = true});
-  if (!got) return cmd::WrapServerMsg("failed to get info of an artifact", got.error());
-  const auto& labels = got->Payload.Labels;
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInfoOfAnArtifactFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),
+                          kGetInfoOfAnArtifactFailed);
+  const auto& labels = got.Payload.Labels;
   if (labels.empty()) {
-    *ctx.io.out << "No labels found for artifact " << AddressText(*address) << std::flush;
+    *ctx.io.out << "No labels found for artifact " << AddressText(address) << std::flush;
     return Ok();
   }
   return PrintResult(ctx, labels, [&] { return cmd::label::ListLabels(ctx.io, labels); });

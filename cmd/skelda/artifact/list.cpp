@@ -8,18 +8,19 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kListArtifactsFailed[] = "failed to list artifacts";
+
 Status RunListArtifact(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto target = repository::ProjectRepoFromArgs(ctx, opts.args);
-  if (!target) return target.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to list artifacts", api.error());
+  SKELDA_ASSIGN_OR_RETURN(auto target, repository::ProjectRepoFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListArtifactsFailed);
   const ListFlags& f = opts.flags;
-  auto listed = sdk::client::ListArtifacts(*api, target->project, target->repo,
-                                           {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort},
-                                           {.with_scan_overview = true});
-  if (!listed) return Error::Wrap("failed to list artifacts", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListArtifacts(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto listed,
+                          sdk::client::ListArtifacts(api, target.project, target.repo,
+                                                     {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort},
+                                                     {.with_scan_overview = true}),
+                          kListArtifactsFailed);
+  return PrintResult(ctx, listed, [&] { return ListArtifacts(ctx.io, listed.Payload); });
 }
 
 std::unique_ptr<cli::Command> ListArtifactCommand() {

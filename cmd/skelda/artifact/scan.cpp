@@ -12,6 +12,10 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kGetTheScanStatusFailed[] = "failed to get the scan status";
+constexpr char kStartScanOfArtifactFailed[] = "failed to start scan of artifact";
+constexpr char kStopScanOfArtifactFailed[] = "failed to stop scan of artifact";
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -81,16 +85,15 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
   const std::string name = AddressText(address);
   const auto deadline = Clock::now() + wait.timeout;
   tui::ProgressLine progress(ctx.io, "Scanning " + name, "%");
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get the scan status", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetTheScanStatusFailed);
   const sdk::client::ArtifactDetails details{.with_scan_overview = true};
   for (;;) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
     if (left <= milliseconds(0)) break;
-    auto got = sdk::client::GetArtifact(*api, RefOf(address), details, {.timeout = left});
+    auto got = sdk::client::GetArtifact(api, RefOf(address), details, {.timeout = left});
     if (!got) {
       if (Clock::now() >= deadline) break;
-      return Error::Wrap("failed to get the scan status", got.error());
+      return Error::Wrap(kGetTheScanStatusFailed, got.error());
     }
     const auto* report = ReportOf(got->Payload);
     const std::string status = report ? report->ScanStatus : "";
@@ -121,29 +124,22 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
 }  // namespace
 
 Status RunStartScan(Context& ctx, const ScanOptions& opts) {
-  auto wait = ReadWait(opts);
-  if (!wait) return wait.error();
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to start scan of artifact", api.error());
-  if (Status started = Logged(sdk::client::ScanArtifact(*api, RefOf(*address)), "Failed to start scan",
-                              "Scan started successfully: " + AddressText(*address));
-      !started)
-    return Error::Wrap("failed to start scan of artifact", started.error());
+  SKELDA_ASSIGN_OR_RETURN(auto wait, ReadWait(opts));
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStartScanOfArtifactFailed);
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::ScanArtifact(api, RefOf(address)), "Failed to start scan",
+                                "Scan started successfully: " + AddressText(address)),
+                         kStartScanOfArtifactFailed);
   if (!opts.wait) return Ok();
-  return WaitForScan(ctx, *address, *wait, opts.timeout);
+  return WaitForScan(ctx, address, wait, opts.timeout);
 }
 
 Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to stop scan of artifact", api.error());
-  if (Status stopped = Logged(sdk::client::StopScanArtifact(*api, RefOf(*address)), "Failed to stop scan",
-                              "Scan stopped successfully: " + AddressText(*address));
-      !stopped)
-    return Error::Wrap("failed to stop scan of artifact", stopped.error());
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStopScanOfArtifactFailed);
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::StopScanArtifact(api, RefOf(address)), "Failed to stop scan",
+                                "Scan stopped successfully: " + AddressText(address)),
+                         kStopScanOfArtifactFailed);
   return Ok();
 }
 

@@ -7,6 +7,9 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kDeleteTagFailed[] = "failed to delete tag";
+constexpr char kCreateTagFailed[] = "failed to create tag";
+
 namespace {
 
 constexpr char kTagNameRequired[] = "tag name is required";
@@ -14,43 +17,35 @@ constexpr char kTagNameRequired[] = "tag name is required";
 }  // namespace
 
 Status RunListTags(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
-  auto listed = ListTagsOf(ctx, *address);
-  if (!listed) return Error::Wrap("failed to list tags", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListTags(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(auto listed, ListTagsOf(ctx, address), "failed to list tags");
+  return PrintResult(ctx, listed, [&] { return ListTags(ctx.io, listed.Payload); });
 }
 
 Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() == 1) return Error(kTagNameRequired);
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::string tag;
   if (!opts.args.empty()) {
     tag = opts.args[1];
     if (!tag.empty())
       SKELDA_TRY(cmd::ConfirmDeletion(
           ctx, opts.yes,
-          "tag " + cmd::QuotedNames({tag}) + " of artifact " + cmd::QuotedNames({AddressText(*address)})));
+          "tag " + cmd::QuotedNames({tag}) + " of artifact " + cmd::QuotedNames({AddressText(address)})));
   } else {
-    auto chosen = GetTagFromUser(ctx, address->repo, address->project, address->reference);
-    if (!chosen) return chosen.error();
-    tag = *chosen;
+    SKELDA_ASSIGN_OR_RETURN(tag, GetTagFromUser(ctx, address.repo, address.project, address.reference));
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete tag", api.error());
-  if (Status deleted = Logged(sdk::client::DeleteTag(*api, RefOf(*address), tag), "Failed to delete tag",
-                              "Tag deleted successfully: " + AddressText(*address) + ":" + tag);
-      !deleted)
-    return Error::Wrap("failed to delete tag", deleted.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteTagFailed);
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::DeleteTag(api, RefOf(address), tag), "Failed to delete tag",
+                                "Tag deleted successfully: " + AddressText(address) + ":" + tag),
+                         kDeleteTagFailed);
   return Ok();
 }
 
 Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() == 1) return Error(kTagNameRequired);
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::string tag;
   if (!opts.args.empty()) {
     tag = opts.args[1];  // sent as typed; the server judges it
@@ -58,14 +53,12 @@ Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
     SKELDA_TRY(CreateTagView(ctx.io, tag));
   }
   if (tag.empty()) return Error(kTagNameRequired);
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create tag", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateTagFailed);
   sdk::models::Tag record;
   record.Name = tag;
-  if (Status created = Logged(sdk::client::CreateTag(*api, RefOf(*address), record), "Failed to create tag",
-                              "Tag created successfully: " + AddressText(*address) + ":" + tag);
-      !created)
-    return Error::Wrap("failed to create tag", created.error());
+  SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::CreateTag(api, RefOf(address), record), "Failed to create tag",
+                                "Tag created successfully: " + AddressText(address) + ":" + tag),
+                         kCreateTagFailed);
   return Ok();
 }
 

@@ -6,14 +6,13 @@
 
 namespace skelda::cmd::artifact {
 
+constexpr char kGetInfoOfAnArtifactFailed[] = "failed to get info of an artifact";
+
 Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
-  auto address = AddressFromArgs(ctx, opts.args);
-  if (!address) return address.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get info of an artifact", api.error());
-  auto got = sdk::client::GetArtifact(*api, RefOf(*address), {});
-  if (!got) return Error::Wrap("failed to get info of an artifact", got.error());
-  return PrintResult(ctx, *got, [&] { return ListArtifacts(ctx.io, {got->Payload}); });
+  SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInfoOfAnArtifactFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {}), kGetInfoOfAnArtifactFailed);
+  return PrintResult(ctx, got, [&] { return ListArtifacts(ctx.io, {got.Payload}); });
 }
 
 std::unique_ptr<cli::Command> ViewArtifactCommand() {

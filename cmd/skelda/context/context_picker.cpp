@@ -16,12 +16,11 @@ Result<std::string> GetActiveContextFromUser(cmd::Context& ctx) {
                                   .none_chosen = kNoContextSelected,
                                   .aborted = tui::selection::kErrUserAborted};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto config = ctx.config.Current();
-    if (!config.ok()) return config.error();
+    SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current());
     std::vector<ContextListView> rows;
-    rows.reserve(config->credentials.size());
-    for (const auto& c : config->credentials) rows.push_back({c.name, c.username, c.server_address});
-    return ContextRecords(rows, config->current_credential_name);
+    rows.reserve(config.credentials.size());
+    for (const auto& c : config.credentials) rows.push_back({c.name, c.username, c.server_address});
+    return ContextRecords(rows, config.current_credential_name);
   });
 }
 

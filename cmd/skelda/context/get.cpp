@@ -67,18 +67,16 @@ std::string ItemYaml(const std::string& key, const ItemValue& v) {
 Status RunGetItem(cmd::Context& ctx, const ItemOptions& opts) {
   const std::string& item = opts.args[0];
   const std::string& format = ctx.format;
-  auto config = ctx.config.Current();
-  if (!config.ok()) return Error::Wrap("failed to get config", config.error());
+  SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current(), "failed to get config");
   std::vector<std::string> canonical;
-  auto value = GetValueFromConfig(*config, SplitItemPath(item), opts.name, &canonical);
-  if (!value.ok()) return value.error();
+  SKELDA_ASSIGN_OR_RETURN(auto value, GetValueFromConfig(config, SplitItemPath(item), opts.name, &canonical));
   const std::string key = JoinItemPath(canonical);
   std::string text;
   if (format.empty() || format == "yaml") {
-    text = ItemYaml(key, *value);
+    text = ItemYaml(key, value);
   } else if (format == "json") {
     Json doc = Json::object();
-    doc[key] = ValueJson(*value, false);
+    doc[key] = ValueJson(value, false);
     text = cmd::EncodeJson(doc);
   } else {
     return Error("unsupported output format: " + format);

@@ -80,10 +80,9 @@ struct Start {
 
 Result<Start> Begin(SkeldaConfig& config, const std::vector<std::string>& segments, const std::string& name,
                     std::vector<std::string>* canonical) {
-  auto credential = SelectCredential(config, segments, name, canonical);
-  if (!credential.ok()) return credential.error();
-  if (*credential == nullptr) return Start{&config, segments};
-  return Start{*credential, std::vector<std::string>(segments.begin() + 1, segments.end())};
+  SKELDA_ASSIGN_OR_RETURN(auto credential, SelectCredential(config, segments, name, canonical));
+  if (credential == nullptr) return Start{&config, segments};
+  return Start{credential, std::vector<std::string>(segments.begin() + 1, segments.end())};
 }
 
 int32_t NextCodePoint(std::string_view s, size_t* pos) {
@@ -140,9 +139,8 @@ Result<ItemValue> GetNestedValue(ItemValue value, const std::vector<std::string>
 Status SetNestedValue(ItemValue value, const std::vector<std::string>& segments, const std::string& text,
                       std::vector<std::string>* canonical) {
   if (segments.empty()) return Ok();
-  auto target = Walk(value, segments, "cannot traverse non-struct for segment", canonical);
-  if (!target.ok()) return target.error();
-  auto* field = std::get_if<std::string*>(&*target);
+  SKELDA_ASSIGN_OR_RETURN(auto target, Walk(value, segments, "cannot traverse non-struct for segment", canonical));
+  auto* field = std::get_if<std::string*>(&target);
   if (!field) return Quoted("cannot set field", segments.back());
   **field = text;
   return Ok();
@@ -151,13 +149,12 @@ Status SetNestedValue(ItemValue value, const std::vector<std::string>& segments,
 Status DeleteNestedValue(ItemValue value, const std::vector<std::string>& segments,
                          std::vector<std::string>* canonical) {
   if (segments.empty()) return Ok();
-  auto target = Walk(value, segments, "cannot traverse non-struct for segment", canonical);
-  if (!target.ok()) return target.error();
-  if (auto* field = std::get_if<std::string*>(&*target)) {
+  SKELDA_ASSIGN_OR_RETURN(auto target, Walk(value, segments, "cannot traverse non-struct for segment", canonical));
+  if (auto* field = std::get_if<std::string*>(&target)) {
     (*field)->clear();
     return Ok();
   }
-  if (auto* list = std::get_if<std::vector<Credential>*>(&*target)) {
+  if (auto* list = std::get_if<std::vector<Credential>*>(&target)) {
     (*list)->clear();
     return Ok();
   }
@@ -166,23 +163,20 @@ Status DeleteNestedValue(ItemValue value, const std::vector<std::string>& segmen
 
 Result<ItemValue> GetValueFromConfig(SkeldaConfig& config, const std::vector<std::string>& segments,
                                      const std::string& name, std::vector<std::string>* canonical) {
-  auto start = Begin(config, segments, name, canonical);
-  if (!start.ok()) return start.error();
-  return GetNestedValue(start->value, start->rest, canonical);
+  SKELDA_ASSIGN_OR_RETURN(auto start, Begin(config, segments, name, canonical));
+  return GetNestedValue(start.value, start.rest, canonical);
 }
 
 Status SetValueInConfig(SkeldaConfig& config, const std::vector<std::string>& segments, const std::string& name,
                         const std::string& value, std::vector<std::string>* canonical) {
-  auto start = Begin(config, segments, name, canonical);
-  if (!start.ok()) return start.error();
-  return SetNestedValue(start->value, start->rest, value, canonical);
+  SKELDA_ASSIGN_OR_RETURN(auto start, Begin(config, segments, name, canonical));
+  return SetNestedValue(start.value, start.rest, value, canonical);
 }
 
 Status DeleteValueInConfig(SkeldaConfig& config, const std::vector<std::string>& segments, const std::string& name,
                            std::vector<std::string>* canonical) {
-  auto start = Begin(config, segments, name, canonical);
-  if (!start.ok()) return start.error();
-  return DeleteNestedValue(start->value, start->rest, canonical);
+  SKELDA_ASSIGN_OR_RETURN(auto start, Begin(config, segments, name, canonical));
+  return DeleteNestedValue(start.value, start.rest, canonical);
 }
 
 bool IsCredentialsPassword(const std::vector<std::string>& canonical) {
@@ -193,11 +187,9 @@ bool IsCredentialsPassword(const std::vector<std::string>& canonical) {
 Result<std::string> EncryptPassword(store::KeyringProvider& secrets, std::string_view plain) {
   if (auto generated = store::GenerateEncryptionKey(secrets); !generated.ok())
     log::Debug("Encryption key might already exist: {}", generated.error().Text());
-  auto key = store::GetEncryptionKey(secrets);
-  if (!key.ok()) return Error::Wrap("failed to get encryption key", key.error());
-  auto encrypted = store::Encrypt(*key, plain);
-  if (!encrypted.ok()) return Error::Wrap("failed to encrypt password", encrypted.error());
-  return std::move(encrypted).value();
+  SKELDA_ASSIGN_OR_RETURN(auto key, store::GetEncryptionKey(secrets), "failed to get encryption key");
+  SKELDA_ASSIGN_OR_RETURN(auto encrypted, store::Encrypt(key, plain), "failed to encrypt password");
+  return encrypted;
 }
 
 }  // namespace skelda::cmd::context

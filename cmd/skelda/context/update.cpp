@@ -8,10 +8,14 @@
 
 namespace skelda::cmd::context {
 
+constexpr char kSaveUpdatedConfigFailed[] = "failed to save updated config";
+constexpr char kSetValueInConfigFailed[] = "failed to set value in config";
+constexpr char kDeleteValueInConfigFailed[] = "failed to delete value in config";
+
 namespace {
 
 // Applies `change` to the latest record and writes it: a failure of `change` is wrapped with
-// `change_prefix`, a failed write with "failed to save updated config".
+// `change_prefix`, a failed write with kSaveUpdatedConfigFailed.
 template <typename Change>
 Status Apply(store::ConfigStore& config, const Change& change, const std::string& change_prefix) {
   bool change_failed = false;
@@ -22,12 +26,11 @@ Status Apply(store::ConfigStore& config, const Change& change, const std::string
   });
   if (written.ok()) return Ok();
   if (change_failed) return Error::Wrap(change_prefix, written.error());
-  return Error::Wrap("failed to save updated config", written.error());
+  return Error::Wrap(kSaveUpdatedConfigFailed, written.error());
 }
 
 Result<store::SkeldaConfig> LoadConfig(const store::ConfigStore& store) {
-  auto config = store.Current();
-  if (!config.ok()) return Error::Wrap("failed to load Skelda config", config.error());
+  SKELDA_ASSIGN_OR_RETURN(auto config, store.Current(), "failed to load Skelda config");
   return config;
 }
 
@@ -38,13 +41,11 @@ constexpr const char* kMaskedPassword = "********";
 Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
   const std::string& item = opts.args[0];
   const std::string& value = opts.args[1];
-  auto config = LoadConfig(ctx.config);
-  if (!config.ok()) return config.error();
+  SKELDA_ASSIGN_OR_RETURN(auto config, LoadConfig(ctx.config));
   const std::vector<std::string> segments = SplitItemPath(item);
   // Resolve on the loaded record first: errors and the canonical path come from it.
   std::vector<std::string> canonical;
-  if (auto st = SetValueInConfig(*config, segments, opts.name, value, &canonical); !st.ok())
-    return Error::Wrap("failed to set value in config", st.error());
+  SKELDA_RETURN_IF_ERROR(SetValueInConfig(config, segments, opts.name, value, &canonical), kSetValueInConfigFailed);
   // As at login: the password would be stored in the clear and printed by list and get.
   const size_t n = canonical.size();
   if (n >= 2 && EqualFold(canonical[n - 2], "Credentials") && EqualFold(canonical[n - 1], "ServerAddress") &&
@@ -55,9 +56,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
   const bool is_password = IsCredentialsPassword(canonical);
   std::string stored = value;
   if (is_password) {
-    auto encrypted = EncryptPassword(ctx.secrets, value);
-    if (!encrypted.ok()) return Error::Wrap("failed to set value in config", encrypted.error());
-    stored = std::move(encrypted).value();
+    SKELDA_ASSIGN_OR_RETURN(stored, EncryptPassword(ctx.secrets, value), kSetValueInConfigFailed);
   }
   SKELDA_TRY(Apply(
       ctx.config,
@@ -65,15 +64,14 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
         std::vector<std::string> ignored;
         return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
       },
-      "failed to set value in config"));
-  log::Info("Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
+      kSetValueInConfigFailed));
+  Report(ctx.io, "Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
   return Ok();
 }
 
 Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
   const std::vector<std::string>& args = opts.args;
-  auto config = LoadConfig(ctx.config);
-  if (!config.ok()) return config.error();
+  SKELDA_ASSIGN_OR_RETURN(auto config, LoadConfig(ctx.config));
   if (opts.current) {
     if (!args.empty()) return Error("cannot specify both <item> and --current");
     // --current removes the current credential, never the one --name names.
@@ -99,26 +97,25 @@ Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
           fresh.current_credential_name.clear();
           return Ok();
         },
-        "failed to delete value in config"));
+        kDeleteValueInConfigFailed));
     if (removed)
-      log::Info("Removed credential '{}' and cleared CurrentCredentialName", former);
+      Report(ctx.io, "Removed credential '{}' and cleared CurrentCredentialName", former);
     else
-      log::Info("No credential named '{}' found; cleared CurrentCredentialName anyway", former);
+      Report(ctx.io, "No credential named '{}' found; cleared CurrentCredentialName anyway", former);
     return Ok();
   }
   if (args.empty()) return Error("please specify an <item> or use --current");
   const std::vector<std::string> segments = SplitItemPath(args[0]);
   std::vector<std::string> canonical;
-  if (auto st = DeleteValueInConfig(*config, segments, opts.name, &canonical); !st.ok())
-    return Error::Wrap("failed to delete value in config", st.error());
+  SKELDA_RETURN_IF_ERROR(DeleteValueInConfig(config, segments, opts.name, &canonical), kDeleteValueInConfigFailed);
   SKELDA_TRY(Apply(
       ctx.config,
       [&](store::SkeldaConfig& fresh) {
         std::vector<std::string> ignored;
         return DeleteValueInConfig(fresh, segments, opts.name, &ignored);
       },
-      "failed to delete value in config"));
-  log::Info("Successfully cleared {}", JoinItemPath(canonical));
+      kDeleteValueInConfigFailed));
+  Report(ctx.io, "Successfully cleared {}", JoinItemPath(canonical));
   return Ok();
 }
 

@@ -9,6 +9,8 @@
 
 namespace skelda::cmd::cve {
 
+constexpr char kAddCveallowlistFailed[] = "failed to add cveallowlist";
+
 namespace form = tui::form;
 namespace models = sdk::models;
 
@@ -85,16 +87,12 @@ Status RunAddCve(Context& ctx, const AddOptions& opts) {
   models::CVEAllowlist allowlist;
   allowlist.ExpiresAt = 0;
   if (view.IsExpire) {
-    auto parsed = ParseExpireDate(view.ExpireDate);
-    if (!parsed) return Error::Wrap("failed to add cveallowlist", parsed.error());
-    allowlist.ExpiresAt = *parsed;
+    SKELDA_ASSIGN_OR_RETURN(allowlist.ExpiresAt, ParseExpireDate(view.ExpireDate), kAddCveallowlistFailed);
   }
   allowlist.Items = CveItems(view.CveId);
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to add cveallowlist", api.error());
-  if (auto put = sdk::client::PutSystemCVEAllowlist(*api, allowlist); !put)
-    return Error::Wrap("failed to add cveallowlist", put.error());
-  log::Info("cveallowlist added successfully");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kAddCveallowlistFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::PutSystemCVEAllowlist(api, allowlist), kAddCveallowlistFailed);
+  Report(ctx.io, "cveallowlist added successfully");
   return Ok();
 }
 

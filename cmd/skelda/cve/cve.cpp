@@ -8,6 +8,8 @@
 
 namespace skelda::cmd::cve {
 
+constexpr char kGetSystemCveListFailed[] = "failed to get system cve list";
+
 namespace tablelist = tui::tablelist;
 
 std::string ExpiresAtCell(std::optional<int64_t> expires_at) {
@@ -35,13 +37,11 @@ namespace {
 struct ListOptions {};
 
 Status RunListCve(Context& ctx, const ListOptions&) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get system cve list", api.error());
-  auto listed = sdk::client::GetSystemCVEAllowlist(*api);
-  if (!listed) return Error::Wrap("failed to get system cve list", listed.error());
-  return PrintResult(ctx, *listed, [&] {
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetSystemCveListFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::GetSystemCVEAllowlist(api), kGetSystemCveListFailed);
+  return PrintResult(ctx, listed, [&] {
     return tablelist::ListTable(ctx.io, {{"ID", 6}, {"CVE Name", 18}, {"Expires At", 18}, {"Creation Time", 24}},
-                                ListSystemCveRows(listed->Payload));
+                                ListSystemCveRows(listed.Payload));
   });
 }
 

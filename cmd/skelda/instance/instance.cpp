@@ -11,6 +11,11 @@
 
 namespace skelda::cmd::instance {
 
+constexpr char kListInstancesFailed[] = "failed to list instances";
+constexpr char kCreateInstanceFailed[] = "failed to create instance";
+constexpr char kDeleteInstanceFailed[] = "failed to delete instance";
+constexpr char kGetInstanceListFailed[] = "failed to get instance list";
+
 namespace {
 
 // The chosen instance's name. Without a terminal it fails before any request, naming the argument
@@ -21,22 +26,18 @@ Result<std::string> GetInstanceFromUser(const Context& ctx) {
                                   .title = "Instance",
                                   .none_chosen = "no instance selected"};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto api = ctx.Api();
-    if (!api) return Error::Wrap("failed to list instances", api.error());
-    auto instances = sdk::client::ListAllInstances(*api);
-    if (!instances) return Error::Wrap("failed to list instances", instances.error());
-    return PickRecordsOf<std::string>(*instances, [](const auto& i) { return std::pair{i.Name, i.Name}; });
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListInstancesFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto instances, sdk::client::ListAllInstances(api), kListInstancesFailed);
+    return PickRecordsOf<std::string>(instances, [](const auto& i) { return std::pair{i.Name, i.Name}; });
   });
 }
 
 // The name of the instance with this id (every page searched).
 Result<std::string> GetInstanceNameByID(const Context& ctx, int64_t id) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto found = sdk::client::FindInstanceById(*api, id);
-  if (!found) return found.error();
-  if (!*found) return Error("no instance found with ID: " + std::to_string(id), ErrorKind::kNotFound);
-  return (*found)->Name;
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindInstanceById(api, id));
+  if (!found) return Error("no instance found with ID: " + std::to_string(id), ErrorKind::kNotFound);
+  return found->Name;
 }
 
 }  // namespace
@@ -64,45 +65,37 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
                              .Insecure = v.Insecure,
                              .Name = v.Name,
                              .Vendor = v.Vendor};
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create instance", api.error());
-  if (auto created = sdk::client::CreateInstance(*api, body); !created)
-    return Error::Wrap("failed to create instance", created.error());
-  log::Info("Instance {} created", v.Name);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateInstanceFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateInstance(api, body), kCreateInstanceFailed);
+  Report(ctx.io, "Instance {} created", v.Name);
   return Ok();
 }
 
 Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   std::string name;
   if (opts.id != -1) {
-    auto found = GetInstanceNameByID(ctx, opts.id);
-    if (!found) return found.error();
-    name = *found;
+    SKELDA_ASSIGN_OR_RETURN(name, GetInstanceNameByID(ctx, opts.id));
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "instance " + cmd::QuotedNames({name})));
   } else if (!opts.args.empty()) {
     name = opts.args[0];
     if (name.empty()) return Error("instance name cannot be empty");
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "instance " + cmd::QuotedNames({name})));
   } else {
-    auto picked = GetInstanceFromUser(ctx);
-    if (!picked) return picked.error();
-    name = *picked;
+    SKELDA_ASSIGN_OR_RETURN(name, GetInstanceFromUser(ctx));
   }
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete instance", api.error());
-  if (auto deleted = sdk::client::DeleteInstance(*api, name); !deleted)
-    return Error::Wrap("failed to delete instance", deleted.error());
-  log::Info("instance deleted successfully");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteInstanceFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteInstance(api, name), kDeleteInstanceFailed);
+  Report(ctx.io, "instance deleted successfully");
   return Ok();
 }
 
 Status RunListInstance(Context& ctx, const ListOptions& opts) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get instance list", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInstanceListFailed);
   const ListFlags& f = opts.flags;
-  auto listed = sdk::client::ListInstances(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
-  if (!listed) return Error::Wrap("failed to get instance list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListInstances(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(
+      auto listed, sdk::client::ListInstances(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
+      kGetInstanceListFailed);
+  return PrintResult(ctx, listed, [&] { return ListInstances(ctx.io, listed.Payload); });
 }
 
 std::unique_ptr<cli::Command> CreateInstanceCommand() {

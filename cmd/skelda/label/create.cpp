@@ -3,6 +3,8 @@
 
 namespace skelda::cmd::label {
 
+constexpr char kCreateLabelFailed[] = "failed to create label";
+
 namespace {
 
 // The values of a new label, as the flags and the form fill them in.
@@ -17,12 +19,11 @@ Status RunCreateLabel(Context& ctx, const CreateOptions& opts) {
   CreateOptions values = opts;
   if (values.Name.empty() || values.Scope.empty())
     SKELDA_TRY(LabelForm(ctx.io, values.Name, values.Color, values.Description));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create label", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateLabelFailed);
   if (auto created =
-          sdk::client::CreateLabel(*api, LabelBody(values.Name, values.Color, values.Description, values.Scope));
+          sdk::client::CreateLabel(api, LabelBody(values.Name, values.Color, values.Description, values.Scope));
       !created)
-    return Error::Wrap("failed to create label", created.error());
+    return Error::Wrap(kCreateLabelFailed, created.error());
   *ctx.io.out << "Label " << values.Name << " created\n" << std::flush;
   return Ok();
 }

@@ -6,6 +6,8 @@
 
 namespace skelda::cmd::label {
 
+constexpr cmd::ServerWords kDeleteLabelFailed{"failed to delete label"};
+
 namespace {
 
 struct DeleteOptions {
@@ -17,23 +19,16 @@ struct DeleteOptions {
 Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    auto found = GetLabelIdByName(ctx, opts.args[0]);
-    if (!found) return cmd::WrapServerMsg("failed to get label id", found.error());
-    id = *found;
+    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdByName(ctx, opts.args[0]), cmd::ServerWords{"failed to get label id"});
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "label " + cmd::QuotedNames({opts.args[0]})));
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     // The choice is among the global labels, whatever --scope says.
-    auto listed = ListLabelChoices(ctx);
-    if (!listed) return cmd::WrapServerMsg("failed to get label list", listed.error());
-    auto chosen = GetLabelIdFromUser(ctx, listed->Payload);
-    if (!chosen) return chosen.error();
-    id = *chosen;
+    SKELDA_ASSIGN_OR_RETURN(auto listed, ListLabelChoices(ctx), cmd::ServerWords{"failed to get label list"});
+    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdFromUser(ctx, listed.Payload));
   }
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to delete label", api.error());
-  if (auto deleted = sdk::client::DeleteLabel(*api, id); !deleted)
-    return cmd::WrapServerMsg("failed to delete label", deleted.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteLabelFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteLabel(api, id), kDeleteLabelFailed);
   *ctx.io.out << "label deleted successfully\n" << std::flush;
   return Ok();
 }

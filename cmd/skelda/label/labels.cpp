@@ -17,9 +17,8 @@ std::unique_ptr<cli::Command> Label() {
 }
 
 Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const Context& ctx) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  return sdk::client::ListLabels(*api, {.Scope = "g"});
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  return sdk::client::ListLabels(api, {.Scope = "g"});
 }
 
 Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::models::Label>& labels) {
@@ -33,12 +32,10 @@ Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::mo
 }
 
 Result<int64_t> GetLabelIdByName(const Context& ctx, const std::string& name) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto found = sdk::client::FindLabelByName(*api, {}, name);
-  if (!found) return found.error();
-  if (!*found) return Error("label " + name + " not found", ErrorKind::kNotFound);
-  return (*found)->ID;
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindLabelByName(api, {}, name));
+  if (!found) return Error("label " + name + " not found", ErrorKind::kNotFound);
+  return found->ID;
 }
 
 std::vector<tui::tablelist::Row> ListLabelRows(const std::vector<sdk::models::Label>& labels,

@@ -7,6 +7,8 @@
 
 namespace skelda::cmd::label {
 
+constexpr char kGetLabelListFailed[] = "failed to get label list";
+
 namespace {
 
 struct ListOptions {
@@ -15,22 +17,22 @@ struct ListOptions {
 
 Status RunListLabel(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get label list", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetLabelListFailed);
   const ListFlags& f = opts.flags;
   // Page, page size and project id are always sent; an empty scope is the global one.
-  auto listed = sdk::client::ListLabels(*api, {.Page = f.Page,
-                                               .PageSize = f.PageSize,
-                                               .ProjectID = f.ProjectID,
-                                               .Scope = f.Scope.empty() ? "g" : f.Scope,
-                                               .Q = f.Q,
-                                               .Sort = f.Sort});
-  if (!listed) return Error::Wrap("failed to get label list", listed.error());
-  if (listed->Payload.empty()) {
+  SKELDA_ASSIGN_OR_RETURN(auto listed,
+                          sdk::client::ListLabels(api, {.Page = f.Page,
+                                                        .PageSize = f.PageSize,
+                                                        .ProjectID = f.ProjectID,
+                                                        .Scope = f.Scope.empty() ? "g" : f.Scope,
+                                                        .Q = f.Q,
+                                                        .Sort = f.Sort}),
+                          kGetLabelListFailed);
+  if (listed.Payload.empty()) {
     log::Info("No labels found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return ListLabels(ctx.io, listed->Payload); });
+  return PrintResult(ctx, listed, [&] { return ListLabels(ctx.io, listed.Payload); });
 }
 
 }  // namespace

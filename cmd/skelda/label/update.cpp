@@ -26,16 +26,11 @@ const UpdateFlagTable<models::Label> kUpdateFlags = {
 Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    auto found = GetLabelIdByName(ctx, opts.args[0]);
-    if (!found) return Error::Wrap("failed to parse label id", found.error());
-    id = *found;
+    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdByName(ctx, opts.args[0]), "failed to parse label id");
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
-    auto listed = ListLabelChoices(ctx);
-    if (!listed) return Error::Wrap("failed to get label list", listed.error());
-    auto chosen = GetLabelIdFromUser(ctx, listed->Payload);
-    if (!chosen) return chosen.error();
-    id = *chosen;
+    SKELDA_ASSIGN_OR_RETURN(auto listed, ListLabelChoices(ctx), "failed to get label list");
+    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdFromUser(ctx, listed.Payload));
   }
   auto api = ctx.Api();
   // Any failure to fetch the label reads as its absence.
@@ -50,9 +45,9 @@ Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
     // Without a terminal the flags stand in for the form.
     return ctx.io.NeedTerminal("the label's new values", "pass the values to change as flags (--name, --color, ...)");
   }
-  if (auto updated = sdk::client::UpdateLabel(*api, id, LabelBody(label.Name, label.Color, label.Description, label.Scope));
-      !updated)
-    return Error::Wrap("failed to update label", updated.error());
+  SKELDA_RETURN_IF_ERROR(
+      sdk::client::UpdateLabel(*api, id, LabelBody(label.Name, label.Color, label.Description, label.Scope)),
+      "failed to update label");
   *ctx.io.out << "label updated successfully\n" << std::flush;
   return Ok();
 }

@@ -51,9 +51,8 @@ Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
 Status RunLogin(Context& ctx, const std::string& server, const std::string& username, const std::string& password,
                 const std::string& name) {
   IOStreams& io = ctx.io;
-  auto checked = cmd::ServerAddress(server);
-  if (!checked) return std::move(checked).error();
-  const std::string address = std::move(*checked);
+  SKELDA_ASSIGN_OR_RETURN(auto checked, cmd::ServerAddress(server));
+  const std::string address = std::move(checked);
   if (password.size() > kMaxPasswordBytes)
     return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 
@@ -61,9 +60,8 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
-  auto clients = cmd::NewClientSet(client_config);
-  if (!clients) return clients.error();
-  if (auto me = sdk::client::GetCurrentUserInfo(*clients->V2); !me)
+  SKELDA_ASSIGN_OR_RETURN(auto clients, cmd::NewClientSet(client_config));
+  if (auto me = sdk::client::GetCurrentUserInfo(*clients.V2); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = store::GenerateEncryptionKey(ctx.secrets); !generated)
@@ -78,26 +76,25 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
     *io.out << "Error encrypting password: " << EscapeControl(encrypted.error().Text()) << "\n";
     return Error::Wrap("failed to encrypt password", encrypted.error());
   }
-  auto data = ctx.config.Data();
-  if (!data) return Error::Wrap("failed to get current skelda data", data.error());
+  SKELDA_ASSIGN_OR_RETURN(auto data, ctx.config.Data(), "failed to get current skelda data");
 
   const store::Credential credential{
       .name = name, .username = username, .password = *encrypted, .server_address = address};
   log::Debug("Checking if credentials already exist in the config file...");
   auto existing = ctx.config.CredentialNamed(name);
   if (!existing) {
-    SKELDA_TRY(store::AddCredentialsToConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::AddCredentialsToConfigFile(credential, data.config_path));
     log::Debug("Credentials successfully added to the config file.");
   } else if (existing->username != username || existing->server_address != address) {
     log::Warn(
         "Credentials already exist in the config file but more than one field was different. Updating the "
         "credentials.");
-    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
   } else if (auto stored = store::Decrypt(*key, existing->password); stored && *stored == password) {
     log::Warn("Credentials already exist in the config file. They were not added again.");
   } else {
     log::Warn("Credentials already exist in the config file but the password is different. Updating the password.");
-    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data->config_path));
+    SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
   }
   *io.out << "Login successful for " << username << " at " << address << "\n" << std::flush;
   return Ok();
@@ -123,17 +120,14 @@ Status RunLoginCommand(Context& ctx, LoginOptions options) {
                    "process list; use --password-stdin instead.\n"
                 << std::flush;
   if (options.passwordStdin) {
-    auto password = ctx.prompter->Password();
-    if (!password) return password.error();
-    options.Password = std::move(*password);
+    SKELDA_ASSIGN_OR_RETURN(options.Password, ctx.prompter->Password());
   }
-  auto config = ctx.config.Current();
-  if (!config) return Error::Wrap("failed to get current skelda config", config.error());
+  SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current(), "failed to get current skelda config");
   cmd::login::LoginView view;
   view.Server = options.serverAddress;
   view.Username = options.Username;
   view.Password = options.Password;
-  if (auto st = ProcessLogin(ctx, *config, std::move(view)); !st) return Error::Wrap("login failed", st.error());
+  SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, config, std::move(view)), "login failed");
   return Ok();
 }
 

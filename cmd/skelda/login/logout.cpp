@@ -32,7 +32,7 @@ Status RunLogout(Context& ctx, const std::string& name) {
     }
     return Error("context \"" + target + "\" not found", ErrorKind::kNotFound);
   }));
-  *ctx.io.out << "Logged out of " << removed << "\n" << std::flush;
+  Report(ctx.io, "Logged out of {}", removed);
   return Ok();
 }
 

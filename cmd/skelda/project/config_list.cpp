@@ -7,6 +7,8 @@
 
 namespace skelda::cmd::project::config {
 
+constexpr cmd::ServerWords kListMetadataFailed{"failed to list metadata"};
+
 namespace {
 constexpr const char* kListLong =
     "Display the configuration metadata of a Skelda project specified by its name or ID.\n"
@@ -32,16 +34,12 @@ constexpr const char* kListLong =
 }  // namespace
 
 Status RunListConfig(Context& ctx, const ListOptions& opts) {
-  auto ref = ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name");
-  if (!ref) return ref.error();
-  const std::string& project = ref->name_or_id;
-  const bool use_id = ref->use_id;
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to list metadata", api.error());
-  auto listed = sdk::client::ListProjectMetadatas(*api, project, !use_id);
-  if (!listed)
-    return cmd::WrapServerMsg("failed to list metadata", listed.error());
-  return PrintResult(ctx, listed->Payload, [&] { return ListConfig(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto ref, ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name"));
+  const std::string& project = ref.name_or_id;
+  const bool use_id = ref.use_id;
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListMetadataFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjectMetadatas(api, project, !use_id), kListMetadataFailed);
+  return PrintResult(ctx, listed.Payload, [&] { return ListConfig(ctx.io, listed.Payload); });
 }
 
 std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {

@@ -12,6 +12,8 @@
 
 namespace skelda::cmd::project::config {
 
+constexpr cmd::ServerWords kListProjectConfigFailed{"Failed to list project config"};
+
 namespace form = tui::form;
 
 namespace {
@@ -114,15 +116,12 @@ Status ValidateFlag(const std::string& flag, const std::string& value) {
 
 Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   IOStreams& io = ctx.io;
-  auto ref = ProjectFromArgs(ctx, opts.args, opts.use_id, "Failed to get project name");
-  if (!ref) return ref.error();
-  const std::string& project = ref->name_or_id;
-  const bool use_id = ref->use_id;
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("Failed to list project config", api.error());
-  auto got = sdk::client::GetProject(*api, project, !use_id);
-  if (!got) return cmd::WrapServerMsg("Failed to list project config", got.error());
-  Metadata metadata = MetadataToMap(got->Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
+  SKELDA_ASSIGN_OR_RETURN(auto ref, ProjectFromArgs(ctx, opts.args, opts.use_id, "Failed to get project name"));
+  const std::string& project = ref.name_or_id;
+  const bool use_id = ref.use_id;
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListProjectConfigFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, project, !use_id), kListProjectConfigFailed);
+  Metadata metadata = MetadataToMap(got.Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
   // Every given value is checked, in table order, before any is applied.
   Metadata given = opts.values;
@@ -139,9 +138,8 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   }
 
   // The body holds only "metadata" (empty members left out).
-  if (auto updated = sdk::client::UpdateProject(*api, project, !use_id, {.Metadata = MetadataFromMap(metadata)});
-      !updated)
-    return cmd::WrapServerMsg("Failed to update project config", updated.error());
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateProject(api, project, !use_id, {.Metadata = MetadataFromMap(metadata)}),
+                         cmd::ServerWords{"Failed to update project config"});
   log::Info("Metadata updated successfully");
   *io.out << "Project " << project << " configuration updated successfully.\n" << std::flush;
   return Ok();

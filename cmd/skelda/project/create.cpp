@@ -21,21 +21,16 @@ constexpr int kTiBShift = 40;
 // proxy cache, "registry_id". A storage limit or registry ID that does not read fails before
 // any request. Logs "Project created successfully".
 Status CreateProject(const Context& ctx, const CreateView& view) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   sdk::models::ProjectReq req;
   req.ProjectName = view.ProjectName;
   req.Public = view.Public;
   req.Metadata.emplace().Public = view.Public ? "true" : "false";
-  auto limit = StorageLimitBytes(view.StorageLimit);
-  if (!limit) return limit.error();
-  req.StorageLimit = *limit;
+  SKELDA_ASSIGN_OR_RETURN(req.StorageLimit, StorageLimitBytes(view.StorageLimit));
   if (view.ProxyCache) {
-    auto id = ParseRegistryID(view.RegistryID);
-    if (!id) return id.error();
-    req.RegistryID = *id;
+    SKELDA_ASSIGN_OR_RETURN(req.RegistryID, ParseRegistryID(view.RegistryID));
   }
-  if (auto created = sdk::client::CreateProject(*api, req); !created) return created.error();
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateProject(api, req));
   log::Info("Project created successfully");
   return Ok();
 }
@@ -82,10 +77,9 @@ Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
   if (!view.StorageLimit.empty())
-    if (auto limit = StorageLimitBytes(view.StorageLimit); !limit)
-      return cmd::WrapServerMsg(kCreateFailed, limit.error());
+    SKELDA_RETURN_IF_ERROR(StorageLimitBytes(view.StorageLimit), cmd::ServerWords{kCreateFailed});
   if (!view.RegistryID.empty())
-    if (auto id = ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
+    SKELDA_RETURN_IF_ERROR(ParseRegistryID(view.RegistryID), cmd::ServerWords{kCreateFailed});
 
   if (view.ProjectName.empty() || view.StorageLimit.empty()) {
     if (auto tty =
@@ -93,14 +87,11 @@ Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
         !tty)
       return cmd::WrapServerMsg(kCreateFailed, tty.error());
     // The endpoints the form offers: one listing request without paging or filter parameters.
-    auto api = ctx.Api();
-    if (!api) return cmd::WrapServerMsg(kCreateFailed, api.error());
-    auto registries = sdk::client::ListRegistries(*api);
-    if (!registries) return cmd::WrapServerMsg(kCreateFailed, registries.error());
-    if (auto filled = CreateProjectView(io, view, registries->Payload); !filled)
-      return cmd::WrapServerMsg(kCreateFailed, filled.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), cmd::ServerWords{kCreateFailed});
+    SKELDA_ASSIGN_OR_RETURN(auto registries, sdk::client::ListRegistries(api), cmd::ServerWords{kCreateFailed});
+    SKELDA_RETURN_IF_ERROR(CreateProjectView(io, view, registries.Payload), cmd::ServerWords{kCreateFailed});
   }
-  if (auto created = CreateProject(ctx, view); !created) return cmd::WrapServerMsg(kCreateFailed, created.error());
+  SKELDA_RETURN_IF_ERROR(CreateProject(ctx, view), cmd::ServerWords{kCreateFailed});
   *io.out << "Project '" << view.ProjectName << "' created successfully\n";
   return Ok();
 }

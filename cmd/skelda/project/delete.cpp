@@ -18,9 +18,8 @@ Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_i
   // An empty name would address the project collection itself: refused without a request.
   if (target.empty()) return Error("project name cannot be empty");
   tui::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  return DeleteProject(*api, target, force, use_id, [&](size_t done, size_t total) {
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  return DeleteProject(api, target, force, use_id, [&](size_t done, size_t total) {
     progress.Update(static_cast<int64_t>(done), static_cast<int64_t>(total));
   });
 }
@@ -28,9 +27,8 @@ Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_i
 // One of several deletions, counted by the caller.
 Status DeleteQuietly(const Context& ctx, const std::string& target, bool force, bool use_id) {
   if (target.empty()) return Error("project name cannot be empty");
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  return DeleteProject(*api, target, force, use_id);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  return DeleteProject(api, target, force, use_id);
 }
 
 // The forced deletion of one project counts its repositories; several count the projects.
@@ -104,11 +102,10 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
-    auto name = GetProjectNameFromUser(ctx);
-    if (!name) return cmd::WrapServerMsg("failed to get project name", name.error());
-    if (auto deleted = DeleteOne(ctx, *name, opts.force, /*use_id=*/false); !deleted)
-      return cmd::WrapServerMsg("failed to delete project", deleted.error());
-    *ctx.io.out << "Project '" << *name << "' deleted successfully\n";
+    SKELDA_ASSIGN_OR_RETURN(auto name, GetProjectNameFromUser(ctx), cmd::ServerWords{"failed to get project name"});
+    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, name, opts.force, /*use_id=*/false),
+                           cmd::ServerWords{"failed to delete project"});
+    *ctx.io.out << "Project '" << name << "' deleted successfully\n";
     return Ok();
   }
   if (cmd::AsksFirst(ctx, opts.yes))

@@ -11,35 +11,32 @@ namespace skelda::cmd::project {
 
 namespace {
 
-// Logs the cascade's failure at error level and hands it back.
-Error Logged(const char* what, Error error) {
-  log::Error("{}: {}", what, error.Text());
-  return error;
-}
-
 // Empties the project: its immutable tag rules (addressed by the project's name), then its
 // repositories (addressed as the deletion was asked for).
 Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool use_id, const OnItem& on_repo) {
-  auto project = sdk::client::GetProject(api, name_or_id, !use_id);
-  if (!project) return Logged("failed to get project name", project.error());
-  const std::string name = project->Payload.Name;
+  SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, name_or_id, !use_id),
+                          cmd::LoggedAs{"failed to get project name"});
+  const std::string name = project.Payload.Name;
 
-  auto rules = sdk::client::ListAllImmuRules(api, name);
-  if (!rules) return Logged("failed to list immutables for project", rules.error());
-  for (const auto& rule : *rules)
-    if (auto deleted = tag::DeleteImmutable(api, name, rule.ID); !deleted)
-      return Logged("failed to delete tag immutable rule", deleted.error());
+  SKELDA_ASSIGN_OR_RETURN(auto rules, sdk::client::ListAllImmuRules(api, name),
+                          cmd::LoggedAs{"failed to list immutables for project"});
+  for (const auto& rule : rules) {
+    SKELDA_RETURN_IF_ERROR(tag::DeleteImmutable(api, name, rule.ID),
+                           cmd::LoggedAs{"failed to delete tag immutable rule"});
+    log::Info("immutable rule deleted successfully");
+  }
 
-  auto repos = repository::FetchAllRepositories(api, name_or_id, use_id);
-  if (!repos) return Logged("failed to list repositories", repos.error());
+  SKELDA_ASSIGN_OR_RETURN(auto repos, repository::FetchAllRepositories(api, name_or_id, use_id),
+                          cmd::LoggedAs{"failed to list repositories"});
   size_t done = 0;
-  if (on_repo) on_repo(done, repos->size());
-  for (const auto& repo : *repos) {
-    auto parts = cmd::ParseProjectRepo(repo.Name);
-    if (!parts) return Logged("failed to parse project/repo", parts.error());
-    if (auto deleted = repository::DeleteRepository(api, name_or_id, parts->repo, use_id); !deleted)
-      return Logged("failed to delete repository", deleted.error());
-    if (on_repo) on_repo(++done, repos->size());
+  if (on_repo) on_repo(done, repos.size());
+  for (const auto& repo : repos) {
+    SKELDA_ASSIGN_OR_RETURN(auto parts, cmd::ParseProjectRepo(repo.Name),
+                            cmd::LoggedAs{"failed to parse project/repo"});
+    SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, name_or_id, parts.repo, use_id),
+                           cmd::LoggedAs{"failed to delete repository"});
+    log::Info("Repository {}/{} deleted successfully", name, parts.repo);
+    if (on_repo) on_repo(++done, repos.size());
   }
   return Ok();
 }
@@ -49,7 +46,7 @@ Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool us
 Status DeleteProject(const ApiClient& api, const std::string& name_or_id, bool force, bool use_id,
                      const OnItem& on_repo) {
   if (force) SKELDA_TRY(EmptyProject(api, name_or_id, use_id, on_repo));
-  if (auto deleted = sdk::client::DeleteProject(api, name_or_id, !use_id); !deleted) return deleted.error();
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteProject(api, name_or_id, !use_id));
   log::Info("Project {} deleted successfully", name_or_id);
   return Ok();
 }

@@ -28,24 +28,24 @@ Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
   return PrintListing<sdk::models::Project>(
       ctx, listing,
       [&](const auto& sink, const sdk::client::Context& call) -> Status {
-        auto api = ctx.Api();
-        if (!api) return api.error();
-        return sdk::client::ListProjectPages(
-            *api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = IsPublic(opts)}, sink, call);
+        SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+        return sdk::client::ListProjectPages(api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = IsPublic(opts)},
+                                             sink, call);
       },
       [](const Error& e) { return cmd::WrapServerMsg("failed to get projects list", e); });
 }
 
 Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptions& opts) {
   const auto is_public = IsPublic(opts);
-  auto api = ctx.Api();
-  if (!api) return api.error();
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   // "page" and "page_size" are always sent, the texts when not empty, "public" when asked for.
   const ListFlags& f = opts.flags;
-  auto page = sdk::client::ListProjects(
-      *api, {.Page = f.Page, .PageSize = f.PageSize, .Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = is_public});
-  if (!page) return page.error();
-  return std::move(page->Payload);
+  SKELDA_ASSIGN_OR_RETURN(
+      auto page,
+      sdk::client::ListProjects(
+          api,
+          {.Page = f.Page, .PageSize = f.PageSize, .Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = is_public}));
+  return std::move(page.Payload);
 }
 
 }  // namespace
@@ -54,13 +54,12 @@ Status RunListProject(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
   if (opts.flags.PageSize == 0) return PrintAllProjects(ctx, opts);
-  auto projects = Projects(ctx, opts);
-  if (!projects) return cmd::WrapServerMsg("failed to get projects list", projects.error());
-  if (projects->empty() && ctx.format.empty()) {
+  SKELDA_ASSIGN_OR_RETURN(auto projects, Projects(ctx, opts), cmd::ServerWords{"failed to get projects list"});
+  if (projects.empty() && ctx.format.empty()) {
     log::Info("No projects found");
     return Ok();
   }
-  return PrintResult(ctx, *projects, [&] { return ListProjects(ctx.io, *projects); });
+  return PrintResult(ctx, projects, [&] { return ListProjects(ctx.io, projects); });
 }
 
 std::unique_ptr<cli::Command> ListProjectCommand() {

@@ -7,20 +7,21 @@
 
 namespace skelda::cmd::project {
 
+constexpr cmd::ServerWords kGetProjectLogsFailed{"failed to get project logs"};
+
 Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
-  auto name = ExistingProjectName(ctx, opts.args);
-  if (!name) return name.error();
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to get project logs", api.error());
+  SKELDA_ASSIGN_OR_RETURN(auto name, ExistingProjectName(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectLogsFailed);
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
-  auto logs = sdk::client::GetLogs(*api, *name,
-                                   {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
-                                    .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
-                                    .Q = f.Q,
-                                    .Sort = f.Sort});
-  if (!logs) return cmd::WrapServerMsg("failed to get project logs", logs.error());
-  return PrintResult(ctx, *logs, [&] { return LogsProject(ctx.io, logs->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto logs,
+                          sdk::client::GetLogs(api, name,
+                                               {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
+                                                .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
+                                                .Q = f.Q,
+                                                .Sort = f.Sort}),
+                          kGetProjectLogsFailed);
+  return PrintResult(ctx, logs, [&] { return LogsProject(ctx.io, logs.Payload); });
 }
 
 std::unique_ptr<cli::Command> LogsCommand() {

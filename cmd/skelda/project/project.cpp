@@ -32,12 +32,10 @@ Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
                                   .aborted = kUserAbortedProjectSelection,
                                   .failed = "error during project selection"};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto api = ctx.Api();
-    if (!api) return api.error();
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
     // No paging parameters beyond the zero page and page size: the server decides what it offers.
-    auto listed = sdk::client::ListProjects(*api, {});
-    if (!listed) return std::move(listed).error();
-    return PickRecordsOf<std::string>(listed->Payload, [](const auto& p) { return std::pair{p.Name, p.Name}; });
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjects(api, {}));
+    return PickRecordsOf<std::string>(listed.Payload, [](const auto& p) { return std::pair{p.Name, p.Name}; });
   });
 }
 
@@ -50,19 +48,17 @@ Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const st
 
 Result<sdk::client::Response<sdk::models::Project>> GetProject(const Client& client, const std::string& name_or_id,
                                                                bool use_id) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
-  return sdk::client::GetProject(**api, name_or_id, !use_id);
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+  return sdk::client::GetProject(*api, name_or_id, !use_id);
 }
 
 Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
                                                            std::optional<bool> is_public, const OnPage& on_page) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
   sdk::client::Context call;
   call.on_page = on_page;
   return sdk::client::ListAllProjectPages(
-      **api, {.Name = flags.Name, .Q = flags.Q, .Sort = flags.Sort, .Public = is_public}, call);
+      *api, {.Name = flags.Name, .Q = flags.Q, .Sort = flags.Sort, .Public = is_public}, call);
 }
 
 Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args) {
@@ -71,10 +67,9 @@ Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::str
   auto find_failure = [](const Error& cause) {
     return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(cause) + " ", cause);
   };
-  auto api = ctx.Api();
-  if (!api) return find_failure(api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), find_failure);
   // A HEAD request: a 404 answer means there is no such project, any other failure is reported.
-  auto head = sdk::client::HeadProject(*api, *name);
+  auto head = sdk::client::HeadProject(api, *name);
   if (!head && head.error().Status() == 404) return Error("project " + *name + " does not exist", ErrorKind::kNotFound);
   if (!head) return find_failure(head.error());
   return name;

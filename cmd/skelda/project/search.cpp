@@ -7,14 +7,14 @@
 
 namespace skelda::cmd::project {
 
+constexpr cmd::ServerWords kGetProjectsFailed{"failed to get projects"};
+
 Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to get projects", api.error());
-  auto found = sdk::client::Search(*api, query);
-  if (!found) return cmd::WrapServerMsg("failed to get projects", found.error());
-  if (found->Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
-  return PrintResult(ctx, *found, [&] { return ListProjects(ctx.io, found->Payload.Projects); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectsFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, query), kGetProjectsFailed);
+  if (found.Payload.Projects.empty()) return Error("No projects found with name similar to : " + query);
+  return PrintResult(ctx, found, [&] { return ListProjects(ctx.io, found.Payload.Projects); });
 }
 
 std::unique_ptr<cli::Command> SearchProjectCommand() {

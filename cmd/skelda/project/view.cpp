@@ -10,6 +10,8 @@
 
 namespace skelda::cmd::project {
 
+constexpr cmd::ServerWords kGetProjectFailed{"failed to get project"};
+
 namespace {
 
 // The one-row project table; a table that cannot be drawn ends the process (status 1).
@@ -28,15 +30,11 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
     if (!cmd::IsDecimal(opts.args[0])) return Error("project ID must be a numeric value");
     name_or_id = opts.args[0];
   } else {
-    auto name = ExistingProjectName(ctx, opts.args);
-    if (!name) return name.error();
-    name_or_id = *name;
+    SKELDA_ASSIGN_OR_RETURN(name_or_id, ExistingProjectName(ctx, opts.args));
   }
-  auto api = ctx.Api();
-  if (!api) return cmd::WrapServerMsg("failed to get project", api.error());
-  auto got = sdk::client::GetProject(*api, name_or_id, !opts.by_id);
-  if (!got) return cmd::WrapServerMsg("failed to get project", got.error());
-  return PrintResult(ctx, *got, [&] { return ViewProjects(ctx.io, got->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, name_or_id, !opts.by_id), kGetProjectFailed);
+  return PrintResult(ctx, got, [&] { return ViewProjects(ctx.io, got.Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewCommand() {

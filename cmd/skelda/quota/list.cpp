@@ -6,6 +6,8 @@
 
 namespace skelda::cmd::quota {
 
+constexpr char kGetQuotaListFailed[] = "failed to get quota list";
+
 namespace {
 
 struct ListOptions {
@@ -25,27 +27,26 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
   return PrintListing<sdk::models::Quota>(
       ctx, listing,
       [&](const auto& sink, const sdk::client::Context& call) -> Status {
-        auto api = ctx.Api();
-        if (!api) return api.error();
+        SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
         return sdk::client::ListQuotaPages(
-            *api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
+            api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
       },
-      [](const Error& e) { return Error::Wrap("failed to get quota list", e); });
+      [](const Error& e) { return Error::Wrap(kGetQuotaListFailed, e); });
 }
 
 Status RunListQuota(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
   if (opts.flags.PageSize == 0) return PrintAllQuotas(ctx, opts.flags);
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get quota list", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaListFailed);
   const ListQuotaFlags& f = opts.flags;
-  auto listed = sdk::client::ListQuotas(*api, {.Page = f.Page,
-                                               .PageSize = f.PageSize,
-                                               .Sort = f.Sort,
-                                               .Reference = f.Reference,
-                                               .ReferenceID = f.ReferenceID});
-  if (!listed) return Error::Wrap("failed to get quota list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListQuotas(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto listed,
+                          sdk::client::ListQuotas(api, {.Page = f.Page,
+                                                        .PageSize = f.PageSize,
+                                                        .Sort = f.Sort,
+                                                        .Reference = f.Reference,
+                                                        .ReferenceID = f.ReferenceID}),
+                          kGetQuotaListFailed);
+  return PrintResult(ctx, listed, [&] { return ListQuotas(ctx.io, listed.Payload); });
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ Status RunListQuota(Context& ctx, const ListOptions& opts) {
 std::unique_ptr<cli::Command> ListQuotaCommand() {
   auto opts = std::make_shared<ListOptions>();
   auto cmd = cli::NewCommand("list");
-  cmd->FormatFailure("failed to get quota list");
+  cmd->FormatFailure(kGetQuotaListFailed);
   cmd->Short("list quotas").Long("list quotas specified for each project");
   cmd->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
       .Int64Flag(&opts->flags.PageSize, "page-size", 0, 0, "Size of per page (use 0 to fetch all)")

@@ -9,6 +9,10 @@
 
 namespace skelda::cmd::quota {
 
+constexpr char kListQuotaFailed[] = "failed to list quota";
+constexpr char kGetProjectFailed[] = "failed to get project";
+constexpr char kGetQuotaFailed[] = "failed to get quota";
+
 namespace {
 std::optional<int64_t> ParseID(const std::string& text) {
   int64_t n = 0;
@@ -24,17 +28,15 @@ std::optional<int64_t> ParseID(const std::string& text) {
 Error NotANumber(const std::string& text) { return Error("\"" + text + "\" is not a whole decimal number"); }
 
 Result<sdk::models::Quota> QuotaById(const ApiClient& api, int64_t id) {
-  auto got = sdk::client::GetQuota(api, id);
-  if (!got) return got.error();
-  return std::move(got->Payload);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetQuota(api, id));
+  return std::move(got.Payload);
 }
 
 // The first quota, among every quota of the server, whose reference carries `project_id`.
 // A reference that is not an object stops the search there.
 Result<sdk::models::Quota> GetQuotaByRef(const ApiClient& api, int64_t project_id) {
-  auto all = sdk::client::ListAllQuotas(api, {});
-  if (!all) return all.error();
-  for (auto& quota : *all) {
+  SKELDA_ASSIGN_OR_RETURN(auto all, sdk::client::ListAllQuotas(api, {}));
+  for (auto& quota : all) {
     auto ref = sdk::models::ReadQuotaRef(quota);
     if (!ref) return Error("unable to get projectID from quotaRef: Error: Ref is not of expected type");
     if (ref->ID == project_id) return std::move(quota);
@@ -50,12 +52,10 @@ Result<int64_t> GetQuotaIDFromUser(const Context& ctx) {
                                   .title = "Quota",
                                   .none_chosen = "failed to get quotaID from user"};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    auto api = ctx.Api();
-    if (!api) return Error::Wrap("failed to list quota", api.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListQuotaFailed);
     // Page and page size 0 are sent as they are: the server decides what one page holds.
-    auto listed = sdk::client::ListQuotas(*api, {});
-    if (!listed) return Error::Wrap("failed to list quota", listed.error());
-    return PickRecordsOf<int64_t>(listed->Payload, [](const auto& q) {
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListQuotas(api, {}), kListQuotaFailed);
+    return PickRecordsOf<int64_t>(listed.Payload, [](const auto& q) {
       auto ref = sdk::models::ReadQuotaRef(q);
       return std::pair{ref ? ref->Name : std::string(), q.ID};
     });
@@ -80,33 +80,30 @@ void AddProjectFlags(cli::Command& cmd, ListQuotaFlags& flags) {
 
 Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std::string>& args,
                                             const ListQuotaFlags& flags) {
-  auto api = ctx.Api();
   if (!args.empty()) {
     auto id = ParseID(args[0]);
     if (!id) return Error::Wrap("failed to parse quotaID", NotANumber(args[0]));
-    auto quota = api ? QuotaById(*api, *id) : Result<sdk::models::Quota>(api.error());
-    if (!quota) return Error::Wrap("failed to get Quota", quota.error());
+    constexpr char kGetByIdFailed[] = "failed to get Quota";
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetByIdFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto quota, QuotaById(api, *id), kGetByIdFailed);
     return quota;
   }
   if (!flags.Reference.empty()) {
-    if (!api) return Error::Wrap("failed to get project", api.error());
-    auto project = sdk::client::GetProject(*api, flags.Reference, true);
-    if (!project) return Error::Wrap("failed to get project", project.error());
-    auto quota = GetQuotaByRef(*api, project->Payload.ProjectID);
-    if (!quota) return Error::Wrap("failed to get quota", quota.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, flags.Reference, true), kGetProjectFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaByRef(api, project.Payload.ProjectID), kGetQuotaFailed);
     return quota;
   }
   if (!flags.ReferenceID.empty()) {
     auto id = ParseID(flags.ReferenceID);
     if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.ReferenceID));
-    auto quota = api ? GetQuotaByRef(*api, *id) : Result<sdk::models::Quota>(api.error());
-    if (!quota) return Error::Wrap("failed to get quota", quota.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaByRef(api, *id), kGetQuotaFailed);
     return quota;
   }
-  auto id = GetQuotaIDFromUser(ctx);
-  if (!id) return id.error();
-  auto quota = QuotaById(*api, *id);
-  if (!quota) return Error::Wrap("failed to get quota", quota.error());
+  SKELDA_ASSIGN_OR_RETURN(auto id, GetQuotaIDFromUser(ctx));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto quota, QuotaById(api, id), kGetQuotaFailed);
   return quota;
 }
 

@@ -5,6 +5,9 @@
 
 namespace skelda::cmd::quota {
 
+constexpr char kParseStorageFailed[] = "failed to parse storage";
+constexpr char kUpdateQuotaFailed[] = "failed to update quota";
+
 namespace {
 
 struct UpdateOptions {
@@ -17,26 +20,18 @@ Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts) {
   // A --storage that does not read fails before any request.
   std::optional<int64_t> bytes;
   if (!opts.storage.empty()) {
-    auto parsed = QuotaStorageBytes(opts.storage);
-    if (!parsed) return Error::Wrap("failed to parse storage", parsed.error());
-    bytes = *parsed;
+    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(opts.storage), kParseStorageFailed);
   }
-  auto quota = GetQuotaFromUser(ctx, opts.args, opts.flags);
-  if (!quota) return Error::Wrap("error", quota.error());
+  SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaFromUser(ctx, opts.args, opts.flags), "error");
   if (!bytes) {
-    auto entered = UpdateQuotaView(ctx.io, *quota);
-    if (!entered) return entered.error();
-    auto parsed = QuotaStorageBytes(*entered);
-    if (!parsed) return Error::Wrap("failed to parse storage", parsed.error());
-    bytes = *parsed;
+    SKELDA_ASSIGN_OR_RETURN(auto entered, UpdateQuotaView(ctx.io, quota));
+    SKELDA_ASSIGN_OR_RETURN(bytes, QuotaStorageBytes(entered), kParseStorageFailed);
   }
   sdk::models::QuotaUpdateReq update;
   update.Hard["storage"] = *bytes;
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to update quota", api.error());
-  if (auto updated = sdk::client::UpdateQuota(*api, quota->ID, update); !updated)
-    return Error::Wrap("failed to update quota", updated.error());
-  log::Info("quota updated successfully!");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kUpdateQuotaFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateQuota(api, quota.ID, update), kUpdateQuotaFailed);
+  Report(ctx.io, "quota updated successfully!");
   return Ok();
 }
 

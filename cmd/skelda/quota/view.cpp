@@ -11,9 +11,8 @@ struct ViewOptions {
 };
 
 Status RunViewQuota(Context& ctx, const ViewOptions& opts) {
-  auto quota = GetQuotaFromUser(ctx, opts.args, opts.flags);
-  if (!quota) return Error::Wrap("error", quota.error());
-  return PrintResult(ctx, *quota, [&] { return ListQuotas(ctx.io, {*quota}); });
+  SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaFromUser(ctx, opts.args, opts.flags), "error");
+  return PrintResult(ctx, quota, [&] { return ListQuotas(ctx.io, {quota}); });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::registry {
 
+constexpr char kCreateRegistryFailed[] = "failed to create registry";
+
 Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   CreateView values = opts.values;
   if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
@@ -22,11 +24,9 @@ Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
   registry.URL = values.URL;
   registry.Insecure = values.Insecure;
   registry.Credential = values.Credential;
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create registry", api.error());
-  if (auto created = sdk::client::CreateRegistry(*api, registry); !created)
-    return Error::Wrap("failed to create registry", created.error());
-  log::Info("Registry {} created", registry.Name);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateRegistryFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateRegistry(api, registry), kCreateRegistryFailed);
+  Report(ctx.io, "Registry {} created", registry.Name);
   return Ok();
 }
 

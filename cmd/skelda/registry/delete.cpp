@@ -13,13 +13,13 @@ namespace skelda::cmd::registry {
 
 namespace {
 
+constexpr char kRegistryDeleted[] = "registry deleted successfully";
+
 Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
 
 Status DeleteOne(const Context& ctx, int64_t id) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  if (auto deleted = sdk::client::DeleteRegistry(*api, id); !deleted) return deleted.error();
-  log::Info("registry deleted successfully");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteRegistry(api, id));
   return Ok();
 }
 
@@ -27,18 +27,17 @@ Status DeleteOne(const Context& ctx, int64_t id) {
 
 Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = GetRegistryIdFromUser(ctx);
-    if (!id) return id.error();
-    if (Status deleted = DeleteOne(ctx, *id); !deleted) return DeleteFailure(deleted.error());
+    SKELDA_ASSIGN_OR_RETURN(auto id, GetRegistryIdFromUser(ctx));
+    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), DeleteFailure);
+    Report(ctx.io, kRegistryDeleted);
     return Ok();
   }
   // Every name is resolved before the first deletion, so an unknown name deletes nothing.
   std::vector<int64_t> ids;
   ids.reserve(opts.args.size());
   for (const auto& name : opts.args) {
-    auto id = ResolveRegistryId(ctx, name, "failed to get registry id");
-    if (!id) return id.error();
-    ids.push_back(*id);
+    SKELDA_ASSIGN_OR_RETURN(auto id, ResolveRegistryId(ctx, name, "failed to get registry id"));
+    ids.push_back(id);
   }
   SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("registry", "registries", opts.args)));
   std::vector<Status> results;
@@ -53,7 +52,10 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
   }
   std::optional<Error> first;
   for (auto& st : results) {
-    if (st) continue;
+    if (st) {
+      Report(ctx.io, kRegistryDeleted);
+      continue;
+    }
     if (!first) first = st.error();
     else *ctx.io.err << "Error: " << EscapeControl(st.error().Text()) << "\n";
   }

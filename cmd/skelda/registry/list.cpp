@@ -7,19 +7,21 @@
 
 namespace skelda::cmd::registry {
 
+constexpr char kGetRegistryListFailed[] = "failed to get registry list";
+
 Status RunListRegistry(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get registry list", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRegistryListFailed);
   const ListFlags& f = opts.flags;
-  auto listed = sdk::client::ListRegistries(
-      *api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize});
-  if (!listed) return Error::Wrap("failed to get registry list", listed.error());
-  if (listed->Payload.empty()) {
+  SKELDA_ASSIGN_OR_RETURN(auto listed,
+                          sdk::client::ListRegistries(
+                              api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize}),
+                          kGetRegistryListFailed);
+  if (listed.Payload.empty()) {
     log::Info("No registries found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return ListRegistry(ctx.io, listed->Payload); });
+  return PrintResult(ctx, listed, [&] { return ListRegistry(ctx.io, listed.Payload); });
 }
 
 std::unique_ptr<cli::Command> ListRegistryCommand() {

@@ -25,21 +25,18 @@ Result<int64_t> GetRegistryIdFromUser(const Context& ctx) {
                                   .none_chosen = kNoRegistrySelected,
                                   .none_chosen_kind = ErrorKind::kOther};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    auto api = ctx.Api();
-    if (!api) return api.error();
-    auto listed = client::ListRegistries(*api, {.Page = 0, .PageSize = 0});
-    if (!listed) return Error::Wrap("failed to list registries", listed.error());
-    return PickRecordsOf<int64_t>(listed->Payload, [](const auto& r) { return std::pair{r.Name, r.ID}; });
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+    SKELDA_ASSIGN_OR_RETURN(auto listed, client::ListRegistries(api, {.Page = 0, .PageSize = 0}),
+                            "failed to list registries");
+    return PickRecordsOf<int64_t>(listed.Payload, [](const auto& r) { return std::pair{r.Name, r.ID}; });
   });
 }
 
 Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap(lookup_failure, api.error());
-  auto found = client::FindRegistryByName(*api, name);
-  if (!found) return Error::Wrap(lookup_failure, found.error());
-  if (!*found || (*found)->ID == 0) return Error("registry '" + name + "' not found", ErrorKind::kNotFound);
-  return (*found)->ID;
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), lookup_failure);
+  SKELDA_ASSIGN_OR_RETURN(auto found, client::FindRegistryByName(api, name), lookup_failure);
+  if (!found || found->ID == 0) return Error("registry '" + name + "' not found", ErrorKind::kNotFound);
+  return found->ID;
 }
 
 Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,

@@ -41,11 +41,9 @@ void ApplyUpdateFlags(models::Registry& target, const models::Registry& flags, c
 }
 
 Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
-  auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry id");
-  if (!id) return id.error();
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto got = sdk::client::GetRegistry(*api, *id);
+  SKELDA_ASSIGN_OR_RETURN(auto id, RegistryIdFromArgs(ctx, opts.args, "failed to get registry id"));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  auto got = sdk::client::GetRegistry(api, id);
   if ((!got && got.error().Is(ErrorKind::kNotFound)) || (got && got->Payload.ID == 0))
     return Error("registry is not found", ErrorKind::kNotFound);
   if (!got) return got.error();
@@ -78,9 +76,8 @@ Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
       .Name = registry.Name,
       .URL = registry.URL,
   };
-  if (auto updated = sdk::client::UpdateRegistry(*api, *id, update); !updated)
-    return Error::Wrap("failed to update registry", updated.error());
-  log::Info("registry updated successfully");
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateRegistry(api, id, update), "failed to update registry");
+  Report(ctx.io, "registry updated successfully");
   return Ok();
 }
 

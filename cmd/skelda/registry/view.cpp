@@ -6,14 +6,14 @@
 
 namespace skelda::cmd::registry {
 
+constexpr char kGetRegistryInfoFailed[] = "failed to get registry info";
+
 Status RunViewRegistry(Context& ctx, const ViewOptions& opts) {
-  auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id");
-  if (!id) return id.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get registry info", api.error());
-  auto got = sdk::client::GetRegistry(*api, *id);
+  SKELDA_ASSIGN_OR_RETURN(auto id, RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id"));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRegistryInfoFailed);
+  auto got = sdk::client::GetRegistry(api, id);
   if (got && got->Payload.ID == 0) got = Error("registry is not found", ErrorKind::kNotFound);
-  if (!got) return Error::Wrap("failed to get registry info", got.error());
+  if (!got) return Error::Wrap(kGetRegistryInfoFailed, got.error());
   return PrintResult(ctx, *got, [&] { return ViewRegistry(ctx.io, got->Payload); });
 }
 

@@ -6,16 +6,16 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kDeleteRepositoryFailed[] = "failed to delete repository";
+
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
-  auto target = ProjectRepoFromArgs(ctx, opts.args);
-  if (!target) return target.error();
+  SKELDA_ASSIGN_OR_RETURN(auto target, ProjectRepoFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(
-        cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target->project + "/" + target->repo})));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete repository", api.error());
-  if (Status deleted = repository::DeleteRepository(*api, target->project, target->repo); !deleted)
-    return Error::Wrap("failed to delete repository", deleted.error());
+        cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target.project + "/" + target.repo})));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteRepositoryFailed);
+  SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, target.project, target.repo), kDeleteRepositoryFailed);
+  Report(ctx.io, "Repository {}/{} deleted successfully", target.project, target.repo);
   return Ok();
 }
 

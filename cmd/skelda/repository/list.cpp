@@ -11,26 +11,29 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kListRepositoriesFailed[] = "failed to list repositories";
+
 Status RunListRepository(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
   if (!project)
     return opts.args.empty() ? cmd::WrapServerMsg("failed to get project name", project.error()) : project.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to list repositories", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListRepositoriesFailed);
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
-  auto listed = sdk::client::ListRepositories(*api, *project,
-                                              {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
-                                               .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
-                                               .Q = f.Q,
-                                               .Sort = f.Sort});
-  if (!listed) return Error::Wrap("failed to list repositories", listed.error());
-  if (listed->Payload.empty()) {
+  SKELDA_ASSIGN_OR_RETURN(
+      auto listed,
+      sdk::client::ListRepositories(api, *project,
+                                    {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
+                                     .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
+                                     .Q = f.Q,
+                                     .Sort = f.Sort}),
+      kListRepositoriesFailed);
+  if (listed.Payload.empty()) {
     log::Info("No repositories found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return ListRepositories(ctx.io, listed->Payload); });
+  return PrintResult(ctx, listed, [&] { return ListRepositories(ctx.io, listed.Payload); });
 }
 
 std::unique_ptr<cli::Command> ListRepositoryCommand() {

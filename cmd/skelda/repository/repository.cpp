@@ -9,14 +9,15 @@
 
 namespace skelda::cmd::repository {
 
+constexpr cmd::ServerWords kListRepositoriesFailed{"failed to list repositories"};
+
 namespace {
 
 // The project name to put in the path: the text itself, or the name of the project with that ID.
 Result<std::string> ProjectName(const ApiClient& api, const std::string& project_name_or_id, bool use_project_id) {
   if (!use_project_id) return project_name_or_id;
-  auto project = sdk::client::GetProject(api, project_name_or_id, /*is_name=*/false);
-  if (!project) return project.error();
-  return project->Payload.Name;
+  SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, project_name_or_id, /*is_name=*/false));
+  return project.Payload.Name;
 }
 
 }  // namespace
@@ -33,18 +34,16 @@ std::unique_ptr<cli::Command> Repository() {
 
 Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
-    auto parsed = cmd::ParseProjectRepo(args[0]);
-    if (!parsed) return Error::Wrap("failed to parse project/repo", parsed.error());
+    SKELDA_ASSIGN_OR_RETURN(auto parsed, cmd::ParseProjectRepo(args[0]), "failed to parse project/repo");
     // "p/" or "/r" would address the listing or no project at all.
-    if (parsed->project.empty() || parsed->repo.empty())
+    if (parsed.project.empty() || parsed.repo.empty())
       return Error("failed to parse project/repo: invalid project/repository format: " + args[0]);
     return parsed;
   }
-  auto project = cmd::project::GetProjectNameFromUser(ctx);
-  if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
-  auto repo = GetRepoNameFromUser(ctx, *project);
-  if (!repo) return repo.error();
-  return cmd::ProjectRepo{.project = *project, .repo = *repo};
+  SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::GetProjectNameFromUser(ctx),
+                          cmd::ServerWords{"failed to get project name"});
+  SKELDA_ASSIGN_OR_RETURN(auto repo, GetRepoNameFromUser(ctx, project));
+  return cmd::ProjectRepo{.project = project, .repo = repo};
 }
 
 std::string InnerName(const std::string& full_name) {
@@ -59,12 +58,10 @@ Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const st
                                   .none_chosen = kNoRepositorySelected,
                                   .none_chosen_kind = ErrorKind::kOther};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto api = ctx.Api();
-    if (!api) return cmd::WrapServerMsg("failed to list repositories", api.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListRepositoriesFailed);
     // No paging parameters: the server's first page.
-    auto listed = sdk::client::ListRepositories(*api, project_name);
-    if (!listed) return cmd::WrapServerMsg("failed to list repositories", listed.error());
-    return PickRecordsOf<std::string>(listed->Payload, [](const auto& r) {
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListRepositories(api, project_name), kListRepositoriesFailed);
+    return PickRecordsOf<std::string>(listed.Payload, [](const auto& r) {
       std::string label = InnerName(r.Name);
       return std::pair{label, label};
     });
@@ -74,25 +71,21 @@ Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const st
 Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const ApiClient& api,
                                                                   const std::string& project_name_or_id,
                                                                   bool use_project_id) {
-  auto name = ProjectName(api, project_name_or_id, use_project_id);
-  if (!name) return name.error();
-  return sdk::client::ListAllRepositories(api, *name);
+  SKELDA_ASSIGN_OR_RETURN(auto name, ProjectName(api, project_name_or_id, use_project_id));
+  return sdk::client::ListAllRepositories(api, name);
 }
 
 Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const Client& client,
                                                                   const std::string& project_name_or_id,
                                                                   bool use_project_id) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
-  return FetchAllRepositories(**api, project_name_or_id, use_project_id);
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+  return FetchAllRepositories(*api, project_name_or_id, use_project_id);
 }
 
 Status DeleteRepository(const ApiClient& api, const std::string& project_name_or_id, const std::string& repo_name,
                         bool use_project_id) {
-  auto name = ProjectName(api, project_name_or_id, use_project_id);
-  if (!name) return name.error();
-  if (auto deleted = sdk::client::DeleteRepository(api, *name, repo_name); !deleted) return deleted.error();
-  log::Info("Repository {}/{} deleted successfully", *name, repo_name);
+  SKELDA_ASSIGN_OR_RETURN(auto name, ProjectName(api, project_name_or_id, use_project_id));
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteRepository(api, name, repo_name));
   return Ok();
 }
 

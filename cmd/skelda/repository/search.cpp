@@ -6,13 +6,12 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kGetRepositoriesFailed[] = "failed to get repositories";
+
 Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get repositories", api.error());
-  auto found = sdk::client::Search(*api, opts.args.at(0));
-  if (!found) return Error::Wrap("failed to get repositories", found.error());
-  return PrintResult(ctx, *found,
-                     [&] { return SearchRepositories(ctx.io, found->Payload.Repositories); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRepositoriesFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, opts.args.at(0)), kGetRepositoriesFailed);
+  return PrintResult(ctx, found, [&] { return SearchRepositories(ctx.io, found.Payload.Repositories); });
 }
 
 std::unique_ptr<cli::Command> SearchRepositoryCommand() {

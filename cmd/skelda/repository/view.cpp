@@ -6,14 +6,14 @@
 
 namespace skelda::cmd::repository {
 
+constexpr char kGetRepositoryInformationFailed[] = "failed to get repository information";
+
 Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
-  auto target = ProjectRepoFromArgs(ctx, opts.args);
-  if (!target) return target.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get repository information", api.error());
-  auto got = sdk::client::GetRepository(*api, target->project, target->repo);
-  if (!got) return Error::Wrap("failed to get repository information", got.error());
-  return PrintResult(ctx, *got, [&] { return ViewRepository(ctx.io, got->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto target, ProjectRepoFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRepositoryInformationFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetRepository(api, target.project, target.repo),
+                          kGetRepositoryInformationFailed);
+  return PrintResult(ctx, got, [&] { return ViewRepository(ctx.io, got.Payload); });
 }
 
 std::unique_ptr<cli::Command> ViewRepositoryCommand() {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/log.hpp"
 #include "sdk/v2.0/models/errors.hpp"
 
 namespace skelda::cmd {
@@ -32,6 +33,11 @@ Error WrapServerMsg(std::string_view prefix, const Error& cause) {
   text += ": ";
   text += ParseSkeldaErrorMsg(cause);
   return Error::WrapText(std::move(text), cause);
+}
+
+Error LoggedAs::operator()(Error cause) const {
+  log::Error("{}: {}", what, cause.Text());
+  return cause;
 }
 
 std::string ParseSkeldaErrorMsg(const Status& status) { return status.ok() ? "" : ParseSkeldaErrorMsg(status.error()); }

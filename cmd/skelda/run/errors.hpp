@@ -15,4 +15,18 @@ std::string ParseSkeldaErrorMsg(const Status& status);  // "" on success
 // "<prefix>: <the server's message, else the error's text>", keeping the cause.
 Error WrapServerMsg(std::string_view prefix, const Error& cause);
 
+// A command's failure words whose wrap reads as WrapServerMsg's, for the wrap argument of
+// SKELDA_ASSIGN_OR_RETURN and SKELDA_RETURN_IF_ERROR.
+struct ServerWords {
+  std::string_view words;
+  Error operator()(const Error& cause) const { return WrapServerMsg(words, cause); }
+};
+
+// A wrap argument that logs the failure at error level as "<what>: <error>" and returns it
+// unchanged (commands whose Parts log a failure before returning it).
+struct LoggedAs {
+  std::string_view what;
+  Error operator()(Error cause) const;
+};
+
 }  // namespace skelda::cmd

@@ -56,5 +56,24 @@ TEST(ParseSkeldaError, OtherErrors) {
   EXPECT_EQ(ParseSkeldaErrorMsg(odd), odd.Text());
 }
 
+// The wraps a body hands to SKELDA_ASSIGN_OR_RETURN: the server's message after the words, the
+// status kept; or the failure unchanged, once logged.
+TEST(ServerWords, WrapsTheServerMessageAndKeepsTheStatus) {
+  auto fetch = []() -> Result<int> { return ErrorFor(401, R"({"errors":[{"message":"no such project"}]})"); };
+  auto body = [&]() -> Status {
+    SKELDA_ASSIGN_OR_RETURN(int n, fetch(), ServerWords{"failed to get project"});
+    (void)n;
+    return Ok();
+  };
+  Status st = body();
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.error().Text(), "failed to get project: no such project");
+  EXPECT_EQ(st.error().Status(), 401);
+  EXPECT_TRUE(st.error().Is(ErrorKind::kHttp));
+
+  Error plain("broken pipe");
+  EXPECT_EQ(LoggedAs{"failed to ping the server"}(plain).Text(), "broken pipe");
+}
+
 }  // namespace
 }  // namespace skelda::cmd

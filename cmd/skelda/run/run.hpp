@@ -14,6 +14,8 @@
 #include "cli/command.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/output.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "cmd/skelda/run/report.hpp"
 #include "core/log.hpp"
 #include "core/result.hpp"
 #include "store/config.hpp"

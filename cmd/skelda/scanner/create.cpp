@@ -4,23 +4,24 @@
 
 namespace skelda::cmd::scanner {
 
+constexpr char kPingTheScannerAdapterFailed[] = "failed to ping the scanner adapter";
+constexpr char kCreateScannerFailed[] = "failed to create scanner";
+
 Status RunCreateScanner(Context& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
   if (v.Name.empty() || v.Auth.empty() || v.URL.empty()) SKELDA_TRY(CreateScannerView(ctx.io, v));
-  auto api = ctx.Api();
   if (opts.ping) {
-    if (!api) return Error::Wrap("failed to ping the scanner adapter", api.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kPingTheScannerAdapterFailed);
     sdk::models::ScannerRegistrationSettings settings{
         .AccessCredential = v.AccessCredential, .Auth = v.Auth, .Name = v.Name, .URL = v.URL};
-    if (auto pinged = sdk::client::PingScanner(*api, settings); !pinged)
-      return Error::Wrap("failed to ping the scanner adapter", pinged.error());
+    SKELDA_RETURN_IF_ERROR(sdk::client::PingScanner(api, settings), kPingTheScannerAdapterFailed);
     *ctx.io.out << "Scanner pinged successfully.\n";
     return Ok();
   }
-  if (!api) return Error::Wrap("failed to create scanner", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateScannerFailed);
   // An auth of exactly "None" is sent as no auth.
-  if (auto created = sdk::client::CreateScanner(*api, RequestOf(v, v.Auth == "None" ? "" : v.Auth)); !created)
-    return Error::Wrap("failed to create scanner", created.error());
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateScanner(api, RequestOf(v, v.Auth == "None" ? "" : v.Auth)),
+                         kCreateScannerFailed);
   *ctx.io.out << "Scanner created successfully.\n";
   return Ok();
 }

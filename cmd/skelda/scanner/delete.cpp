@@ -6,16 +6,15 @@
 
 namespace skelda::cmd::scanner {
 
+constexpr char kDeleteScannerFailed[] = "failed to delete scanner";
+
 Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
-  auto uuid = ScannerIdFromArgs(ctx, opts.args);
-  if (!uuid) return uuid.error();
+  SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "scanner " + cmd::QuotedNames({opts.args[0]})));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete scanner", api.error());
-  if (auto deleted = sdk::client::DeleteScanner(*api, *uuid); !deleted)
-    return Error::Wrap("failed to delete scanner", deleted.error());
-  log::Info("Scanner deleted successfully");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteScannerFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteScanner(api, uuid), kDeleteScannerFailed);
+  Report(ctx.io, "Scanner deleted successfully");
   return Ok();
 }
 

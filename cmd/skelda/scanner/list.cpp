@@ -5,16 +5,16 @@
 
 namespace skelda::cmd::scanner {
 
+constexpr char kListScannersFailed[] = "failed to list scanners";
+
 Status RunListScanner(Context& ctx, const ListOptions&) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to list scanners", api.error());
-  auto listed = sdk::client::ListScanners(*api);
-  if (!listed) return Error::Wrap("failed to list scanners", listed.error());
-  if (listed->Payload.empty()) {
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListScannersFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListScanners(api), kListScannersFailed);
+  if (listed.Payload.empty()) {
     log::Info("No scanners found");
     return Ok();
   }
-  const std::vector<sdk::models::ScannerRegistration>& scanners = listed->Payload;
+  const std::vector<sdk::models::ScannerRegistration>& scanners = listed.Payload;
   return PrintResult(ctx, scanners, [&] { return ListScanners(ctx.io, scanners); });
 }
 

@@ -18,10 +18,9 @@ Result<std::vector<tablelist::Row>> ListScannerRows(const std::vector<sdk::model
   std::vector<tablelist::Row> rows;
   rows.reserve(scanners.size());
   for (const auto& s : scanners) {
-    auto created = cmd::FormatCreatedTime(s.CreateTime.String(), now);
-    if (!created) return created.error();
+    SKELDA_ASSIGN_OR_RETURN(auto created, cmd::FormatCreatedTime(s.CreateTime.String(), now));
     rows.push_back(
-        {s.Name, s.Description, text(s.Disabled), s.URL, text(s.IsDefault), text(s.UseInternalAddr), *created});
+        {s.Name, s.Description, text(s.Disabled), s.URL, text(s.IsDefault), text(s.UseInternalAddr), created});
   }
   return rows;
 }

@@ -5,14 +5,13 @@
 #include "cmd/skelda/complete/names.hpp"
 namespace skelda::cmd::scanner {
 
+constexpr char kGetScannerMetadataFailed[] = "failed to get scanner metadata";
+
 Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
-  auto uuid = ScannerIdFromArgs(ctx, opts.args);
-  if (!uuid) return uuid.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get scanner metadata", api.error());
-  auto metadata = sdk::client::GetScannerMetadata(*api, *uuid);
-  if (!metadata) return Error::Wrap("failed to get scanner metadata", metadata.error());
-  return PrintResult(ctx, *metadata, [&] { return DisplayScannerMetadata(ctx.io, metadata->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScannerMetadataFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto metadata, sdk::client::GetScannerMetadata(api, uuid), kGetScannerMetadataFailed);
+  return PrintResult(ctx, metadata, [&] { return DisplayScannerMetadata(ctx.io, metadata.Payload); });
 }
 
 std::unique_ptr<cli::Command> MetadataScannerCommand() {

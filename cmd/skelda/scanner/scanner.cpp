@@ -46,9 +46,8 @@ sdk::models::ScannerRegistrationReq RequestOf(const CreateView& v, std::string a
 }
 
 Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
-  return sdk::client::ListAllScanners(**api);
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+  return sdk::client::ListAllScanners(*api);
 }
 
 Result<std::string> GetScannerIdFromUser(const Context& ctx) {
@@ -57,26 +56,23 @@ Result<std::string> GetScannerIdFromUser(const Context& ctx) {
                                   .title = "Scanner",
                                   .none_chosen = kNoScannerSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto scanners = ListAllScanners(ctx.client);
-    if (!scanners) return Error::Wrap("failed to list scanners", scanners.error());
-    return PickRecordsOf<std::string>(*scanners, [](const auto& s) { return std::pair{s.Name, s.UUID}; });
+    SKELDA_ASSIGN_OR_RETURN(auto scanners, ListAllScanners(ctx.client), "failed to list scanners");
+    return PickRecordsOf<std::string>(scanners, [](const auto& s) { return std::pair{s.Name, s.UUID}; });
   });
 }
 
 Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, const std::string& name) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto found = sdk::client::FindScannerByName(*api, name);
-  if (!found) return found.error();
-  if (!*found) return Error("scanner with name " + name + " not found", ErrorKind::kNotFound);
-  return std::move(**found);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindScannerByName(api, name));
+  if (!found) return Error("scanner with name " + name + " not found", ErrorKind::kNotFound);
+  return std::move(*found);
 }
 
 Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args) {
   if (args.empty()) return GetScannerIdFromUser(ctx);
-  auto found = GetScannerByName(ctx, args[0]);
-  if (!found) return Error::Wrap("failed to retrieve scanner by name " + Quote(args[0]), found.error());
-  return found->UUID;
+  SKELDA_ASSIGN_OR_RETURN(auto found, GetScannerByName(ctx, args[0]),
+                          "failed to retrieve scanner by name " + Quote(args[0]));
+  return found.UUID;
 }
 
 }  // namespace skelda::cmd::scanner

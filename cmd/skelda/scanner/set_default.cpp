@@ -4,14 +4,13 @@
 
 namespace skelda::cmd::scanner {
 
+constexpr char kSetDefaultScannerFailed[] = "failed to set default scanner";
+
 Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
-  auto uuid = ScannerIdFromArgs(ctx, opts.args);
-  if (!uuid) return uuid.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to set default scanner", api.error());
-  if (auto set = sdk::client::SetScannerAsDefault(*api, *uuid); !set)
-    return Error::Wrap("failed to set default scanner", set.error());
-  *ctx.io.out << "Scanner " << Quote(*uuid) << " successfully set as the default.\n";
+  SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kSetDefaultScannerFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::SetScannerAsDefault(api, uuid), kSetDefaultScannerFailed);
+  *ctx.io.out << "Scanner " << Quote(uuid) << " successfully set as the default.\n";
   return Ok();
 }
 

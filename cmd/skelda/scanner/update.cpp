@@ -8,14 +8,11 @@
 namespace skelda::cmd::scanner {
 
 Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
-  auto uuid = ScannerIdFromArgs(ctx, opts.args);
-  if (!uuid) return uuid.error();
-  const std::string not_found = "scanner not found with ID " + Quote(*uuid);
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap(not_found, api.error());
-  auto got = sdk::client::GetScanner(*api, *uuid);
-  if (!got) return Error::Wrap(not_found, got.error());
-  const sdk::models::ScannerRegistration& fetched = got->Payload;
+  SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
+  const std::string not_found = "scanner not found with ID " + Quote(uuid);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), not_found);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetScanner(api, uuid), not_found);
+  const sdk::models::ScannerRegistration& fetched = got.Payload;
   CreateView v{.Name = fetched.Name,
                .Description = fetched.Description,
                .Auth = fetched.Auth,
@@ -32,8 +29,7 @@ Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
       return ctx.io.NeedTerminal("the scanner's new values", "pass the values to change as flags (--name, --url, ...)");
     if (v.Name.empty() || v.URL.empty()) return Error("the scanner's name and URL cannot be empty");
   }
-  if (auto updated = sdk::client::UpdateScanner(*api, *uuid, RequestOf(v, v.Auth)); !updated)
-    return Error::Wrap("failed to update scanner", updated.error());
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateScanner(api, uuid, RequestOf(v, v.Auth)), "failed to update scanner");
   *ctx.io.out << "Scanner updated successfully.\n";
   log::Info("Scanner {} updated successfully", Quote(v.Name));
   return Ok();

@@ -9,18 +9,14 @@ namespace skelda::cmd::scanner {
 Status RunViewScanner(Context& ctx, const NameOptions& opts) {
   sdk::models::ScannerRegistration scanner;
   if (!opts.args.empty()) {
-    auto found = GetScannerByName(ctx, opts.args[0]);
-    if (!found) return Error::Wrap("failed to get scanner by name " + Quote(opts.args[0]), found.error());
-    scanner = std::move(*found);
+    SKELDA_ASSIGN_OR_RETURN(scanner, GetScannerByName(ctx, opts.args[0]),
+                            "failed to get scanner by name " + Quote(opts.args[0]));
   } else {
-    auto uuid = GetScannerIdFromUser(ctx);
-    if (!uuid) return uuid.error();
-    const std::string failure = "failed to get scanner by ID " + Quote(*uuid);
-    auto api = ctx.Api();
-    if (!api) return Error::Wrap(failure, api.error());
-    auto got = sdk::client::GetScanner(*api, *uuid);
-    if (!got) return Error::Wrap(failure, got.error());
-    scanner = std::move(got->Payload);
+    SKELDA_ASSIGN_OR_RETURN(auto uuid, GetScannerIdFromUser(ctx));
+    const std::string failure = "failed to get scanner by ID " + Quote(uuid);
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), failure);
+    SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetScanner(api, uuid), failure);
+    scanner = std::move(got.Payload);
   }
   return PrintResult(ctx, scanner, [&] { return ViewScanner(ctx.io, scanner); });
 }

@@ -9,6 +9,8 @@
 
 namespace skelda::cmd::schedule {
 
+constexpr char kGetScheduleListFailed[] = "failed to get schedule list";
+
 namespace {
 
 struct ListOptions {
@@ -29,11 +31,11 @@ Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& ta
 
 Status RunList(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to get schedule list", api.error());
-  auto listed = sdk::client::ListSchedules(*api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize});
-  if (!listed) return Error::Wrap("failed to get schedule list", listed.error());
-  return PrintResult(ctx, *listed, [&] { return ListTable(ctx.io, listed->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScheduleListFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed,
+                          sdk::client::ListSchedules(api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize}),
+                          kGetScheduleListFailed);
+  return PrintResult(ctx, listed, [&] { return ListTable(ctx.io, listed.Payload); });
 }
 
 }  // namespace

@@ -9,18 +9,10 @@
 namespace skelda::cmd {
 
 Status RunHealth(Context& ctx) {
-  auto api = ctx.Api();
-  if (!api) {
-    log::Error("failed to get client: {}", api.error().Text());
-    return api.error();
-  }
-  if (auto pong = sdk::client::GetPing(*api); !pong) {
-    log::Error("failed to ping the server: {}", pong.error().Text());
-    return pong.error();
-  }
-  auto health = sdk::client::GetHealth(*api);
-  if (!health) return Error::Wrap("error getting health status", health.error());
-  return PrintResult(ctx, *health, [&] { return cmd::system::PrintHealthStatus(ctx.io, health->Payload); });
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), LoggedAs{"failed to get client"});
+  SKELDA_RETURN_IF_ERROR(sdk::client::GetPing(api), LoggedAs{"failed to ping the server"});
+  SKELDA_ASSIGN_OR_RETURN(auto health, sdk::client::GetHealth(api), "error getting health status");
+  return PrintResult(ctx, health, [&] { return cmd::system::PrintHealthStatus(ctx.io, health.Payload); });
 }
 
 std::unique_ptr<cli::Command> HealthCmd() {

@@ -30,8 +30,7 @@ namespace {
 // The current user as the server sees it, the address of the current credential and one
 // credential name per distinct stored server address.
 Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("cli info: failed to create Skelda client", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "cli info: failed to create Skelda client");
 
   const std::string current = ctx.config.GetString("current-credential-name");
   if (current.empty()) return Error("cli info: no active credentials found");
@@ -43,19 +42,17 @@ Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
   system::CLIInfo info;
   system::internal::CollectLogins(config->credentials, current, info);
 
-  auto user = sdk::client::GetCurrentUserInfo(*api);
-  if (!user) return Error::Wrap("cli info: get current user info", user.error());
-  info.Username = user->Payload.Username;
-  info.IsSysAdmin = user->Payload.SysadminFlag;
+  SKELDA_ASSIGN_OR_RETURN(auto user, sdk::client::GetCurrentUserInfo(api), "cli info: get current user info");
+  info.Username = user.Payload.Username;
+  info.IsSysAdmin = user.Payload.SysadminFlag;
   return info;
 }
 
 // One GET on the context's client; a client that cannot be built is wrapped in `what`.
 template <typename Get>
 auto Fetch(Context& ctx, const char* what, Get get) -> decltype(get(std::declval<const ApiClient&>())) {
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap(what, api.error());
-  return get(*api);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), what);
+  return get(api);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace skelda::cmd::tag {
 
+constexpr char kListImmutablilityRuleFailed[] = "failed to list immutablility rule";
+
 namespace {
 std::string Key(const std::string& repos, const std::string& tags) { return "for the " + repos + ", tags " + tags; }
 }  // namespace
@@ -37,12 +39,10 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
                                   .none_listed = kNoImmutableRules,
                                   .none_listed_kind = ErrorKind::kNotFound};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    auto api = ctx.Api();
-    if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
-    auto listed = sdk::client::ListImmuRules(*api, project_name);
-    if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project_name), kListImmutablilityRuleFailed);
     // Each label leads to the rule its text names last (a later rule with the same text wins).
-    const RuleItems items = ImmutableRuleItems(listed->Payload);
+    const RuleItems items = ImmutableRuleItems(listed.Payload);
     return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {
       return std::pair{label, items.ids.at(label)};
     });
@@ -50,8 +50,7 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
 }
 
 Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id) {
-  if (auto deleted = sdk::client::DeleteImmuRule(api, project_name, rule_id); !deleted) return deleted.error();
-  log::Info("immutable rule deleted successfully");
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteImmuRule(api, project_name, rule_id));
   return Ok();
 }
 

@@ -5,9 +5,10 @@
 
 namespace skelda::cmd::tag::immutable {
 
+constexpr char kCreateImmutableTagRuleFailed[] = "failed to create immutable tag rule";
+
 Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
-  auto project = RuleProjectName(ctx, opts.args);
-  if (!project) return project.error();
+  SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
   CreateView view = opts.values;
   if (ctx.io.Interactive()) {
     SKELDA_TRY(CreateImmutableView(ctx.io, view));
@@ -22,11 +23,9 @@ Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
   rule.ScopeSelectors["repository"] = {{.Decoration = view.ScopeSelectors.Decoration,
                                         .Pattern = view.ScopeSelectors.Pattern}};
   rule.TagSelectors.push_back({.Decoration = view.TagSelectors.Decoration, .Pattern = view.TagSelectors.Pattern});
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create immutable tag rule", api.error());
-  if (auto created = sdk::client::CreateImmuRule(*api, *project, rule); !created)
-    return Error::Wrap("failed to create immutable tag rule", created.error());
-  log::Info("Added Tag Immutability Rule");
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateImmutableTagRuleFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateImmuRule(api, project, rule), kCreateImmutableTagRuleFailed);
+  Report(ctx.io, "Added Tag Immutability Rule");
   return Ok();
 }
 

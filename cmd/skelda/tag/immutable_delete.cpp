@@ -5,15 +5,14 @@
 
 namespace skelda::cmd::tag::immutable {
 
+constexpr char kDeleteImmutableTagRulesFailed[] = "failed to delete immutable tag rules";
+
 Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
-  auto project = RuleProjectName(ctx, opts.args);
-  if (!project) return project.error();
-  auto id = GetImmutableTagRule(ctx, *project);
-  if (!id) return id.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete immutable tag rules", api.error());
-  if (auto deleted = DeleteImmutable(*api, *project, *id); !deleted)
-    return Error::Wrap("failed to delete immutable tag rules", deleted.error());
+  SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(auto id, GetImmutableTagRule(ctx, project));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteImmutableTagRulesFailed);
+  SKELDA_RETURN_IF_ERROR(DeleteImmutable(api, project, id), kDeleteImmutableTagRulesFailed);
+  Report(ctx.io, "immutable rule deleted successfully");
   return Ok();
 }
 

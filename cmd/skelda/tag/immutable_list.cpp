@@ -6,6 +6,8 @@
 
 namespace skelda::cmd::tag::immutable {
 
+constexpr char kListImmutablilityRuleFailed[] = "failed to list immutablility rule";
+
 namespace {
 constexpr char kLong[] =
     "Retrieve and display a list of immutable tag rules configured for a specified project in Skelda. \n"
@@ -24,19 +26,16 @@ constexpr char kExample[] =
 }  // namespace
 
 Status RunListImmutable(Context& ctx, const ListOptions& opts) {
-  auto project = RuleProjectName(ctx, opts.args);
-  if (!project) return project.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
+  SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
   // No paging parameters: the server's first page.
-  auto listed = sdk::client::ListImmuRules(*api, *project);
-  if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
-  return PrintResult(ctx, *listed, [&]() -> Status {
-    if (listed->Payload.empty()) {
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project), kListImmutablilityRuleFailed);
+  return PrintResult(ctx, listed, [&]() -> Status {
+    if (listed.Payload.empty()) {
       *ctx.io.out << "No immutable tag rules found.\n";
       return Ok();
     }
-    return ListImmuRules(ctx.io, listed->Payload);
+    return ListImmuRules(ctx.io, listed.Payload);
   });
 }
 

@@ -6,19 +6,19 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kCreateUserFailed[] = "failed to create user";
+
 Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
   const bool required = !v.Username.empty() && !v.Email.empty() && !v.Realname.empty() && !v.Password.empty();
   // Without a terminal the comment is optional; on one, a missing comment opens the form.
   const bool direct = required && (!v.Comment.empty() || !ctx.io.Interactive());
   if (!direct) SKELDA_TRY(CreateUserView(ctx.io, v));
-  auto api = ctx.Api();
-  if (!api) return UserFailure("failed to create user", api.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kCreateUserFailed));
   sdk::models::UserCreationReq req{
       .Comment = v.Comment, .Email = v.Email, .Password = v.Password, .Realname = v.Realname, .Username = v.Username};
-  if (auto created = sdk::client::CreateUser(*api, req); !created)
-    return UserFailure("failed to create user", created.error());
-  log::Info("User `{}` created successfully", v.Username);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateUser(api, req), UserFailure(kCreateUserFailed));
+  Report(ctx.io, "User `{}` created successfully", v.Username);
   return Ok();
 }
 

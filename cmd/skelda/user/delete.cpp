@@ -12,13 +12,14 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kDeleteUserFailed[] = "failed to delete user";
+constexpr char kUserDeleted[] = "User deleted successfully with id {}";
+
 namespace {
 
 Status DeleteOne(const Context& ctx, int64_t id) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  if (auto deleted = sdk::client::DeleteUser(*api, id); !deleted) return deleted.error();
-  log::Info("User deleted successfully with id {}", id);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteUser(api, id));
   return Ok();
 }
 
@@ -30,11 +31,11 @@ std::string QuotedNames(const std::vector<std::string>& names) {
 
 // The ids of the named users, in argument order. Every name must match a user.
 Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std::string>& names) {
-  auto users = ListAllUsers(ctx.client);
-  if (!users) return UserFailure("failed to get user id for " + QuotedNames(names), users.error());
+  SKELDA_ASSIGN_OR_RETURN(auto users, ListAllUsers(ctx.client),
+                          UserFailure("failed to get user id for " + QuotedNames(names)));
   std::map<std::string, int64_t> ids;
   // The first user of a name wins.
-  for (const auto& u : *users) ids.emplace(u.Username, u.UserID);
+  for (const auto& u : users) ids.emplace(u.Username, u.UserID);
   std::vector<int64_t> out;
   out.reserve(names.size());
   for (const auto& name : names) {
@@ -50,28 +51,31 @@ Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std:
 
 Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
-    auto id = GetUserIdFromUser(ctx);
-    if (!id) return id.error();
-    if (auto deleted = DeleteOne(ctx, *id); !deleted) return UserFailure("failed to delete user", deleted.error());
+    SKELDA_ASSIGN_OR_RETURN(auto id, GetUserIdFromUser(ctx));
+    SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), UserFailure(kDeleteUserFailed));
+    Report(ctx.io, kUserDeleted, id);
     return Ok();
   }
-  auto ids = ResolveUserIds(ctx, opts.args);
-  if (!ids) return ids.error();
+  SKELDA_ASSIGN_OR_RETURN(auto ids, ResolveUserIds(ctx, opts.args));
   SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("user", "users", opts.args)));
   std::vector<Status> results;
   {
     tui::ProgressLine progress(ctx.io, "Deleting users", "users");
-    progress.SetTotal(static_cast<int64_t>(ids->size()));
-    results = cmd::RunSideBySide(ctx, ids->size(), [&](size_t i) {
-      Status st = DeleteOne(ctx, (*ids)[i]);
+    progress.SetTotal(static_cast<int64_t>(ids.size()));
+    results = cmd::RunSideBySide(ctx, ids.size(), [&](size_t i) {
+      Status st = DeleteOne(ctx, (ids)[i]);
       progress.Step();
       return st;
     });
   }
   std::optional<Error> first;
-  for (auto& st : results) {
-    if (st) continue;
-    Error failure = UserFailure("failed to delete user", st.error());
+  for (size_t i = 0; i < results.size(); ++i) {
+    Status& st = results[i];
+    if (st) {
+      Report(ctx.io, kUserDeleted, ids[i]);
+      continue;
+    }
+    Error failure = UserFailure(kDeleteUserFailed, st.error());
     if (!first)
       first = std::move(failure);
     else

@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kElevateUserFailed[] = "failed to elevate user";
+
 namespace {
 
 // The answer (initially "No"); the form's abort or terminal error when it cannot complete.
@@ -29,25 +31,19 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
   if (!opts.args.empty()) {
     const std::string& name = opts.args[0];
     const std::string failure = "failed to get user id for '" + name + "'";
-    auto api = ctx.Api();
-    if (!api) return UserFailure(failure, api.error());
-    auto found = sdk::client::FindUserByName(*api, name);
-    if (!found) return UserFailure(failure, found.error());
-    if (!*found || (*found)->UserID == 0) return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
-    id = (*found)->UserID;
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(failure));
+    SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindUserByName(api, name), UserFailure(failure));
+    if (!found || found->UserID == 0) return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
+    id = found->UserID;
   } else {
-    auto picked = GetUserIdFromUser(ctx);
-    if (!picked) return picked.error();
-    id = *picked;
+    SKELDA_ASSIGN_OR_RETURN(id, GetUserIdFromUser(ctx));
   }
-  auto confirmed = ConfirmElevation(ctx.io);
-  if (!confirmed) return Error::Wrap("failed to confirm elevation", confirmed.error());
-  if (!*confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
-  auto api = ctx.Api();
-  if (!api) return UserFailure("failed to elevate user", api.error());
-  if (auto elevated = sdk::client::SetUserSysAdmin(*api, id, {.SysadminFlag = true}); !elevated)
-    return UserFailure("failed to elevate user", elevated.error());
-  log::Info("user elevated role to admin successfully with id {}", id);
+  SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io), "failed to confirm elevation");
+  if (!confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kElevateUserFailed));
+  SKELDA_RETURN_IF_ERROR(sdk::client::SetUserSysAdmin(api, id, {.SysadminFlag = true}),
+                         UserFailure(kElevateUserFailed));
+  Report(ctx.io, "user elevated role to admin successfully with id {}", id);
   return Ok();
 }
 

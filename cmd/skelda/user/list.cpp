@@ -8,6 +8,8 @@
 
 namespace skelda::cmd::user {
 
+constexpr char kListUsersFailed[] = "failed to list users";
+
 namespace tablelist = tui::tablelist;
 
 namespace {
@@ -42,11 +44,10 @@ Status PrintAllUsers(Context& ctx, const ListFlags& f) {
   return PrintListing<sdk::models::UserResp>(
       ctx, listing,
       [&](const auto& sink, const sdk::client::Context& call) -> Status {
-        auto api = ctx.Api();
-        if (!api) return api.error();
-        return sdk::client::ListUserPages(*api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
+        SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+        return sdk::client::ListUserPages(api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
       },
-      [](const Error& e) { return UserFailure("failed to list users", e); });
+      [](const Error& e) { return UserFailure(kListUsersFailed, e); });
 }
 
 }  // namespace
@@ -57,11 +58,11 @@ Status RunListUser(Context& ctx, const ListOptions& opts) {
   std::vector<sdk::models::UserResp> users;
   {
     const ListFlags& f = opts.flags;
-    auto api = ctx.Api();
-    if (!api) return UserFailure("failed to list users", api.error());
-    auto page = sdk::client::ListUsers(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
-    if (!page) return UserFailure("failed to list users", page.error());
-    users = std::move(page->Payload);
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kListUsersFailed));
+    SKELDA_ASSIGN_OR_RETURN(
+        auto page, sdk::client::ListUsers(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
+        UserFailure(kListUsersFailed));
+    users = std::move(page.Payload);
   }
   if (users.empty() && ctx.format.empty()) {
     log::Info("No users found");

@@ -21,18 +21,16 @@ Error UserFailure(std::string_view prefix, const Error& cause) {
 }
 
 Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, const OnPage& on_page) {
-  const auto& api = client.Get();
-  if (!api) return api.error();
-  return sdk::client::ListAllUsers(**api, {.on_page = on_page});
+  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+  return sdk::client::ListAllUsers(*api, {.on_page = on_page});
 }
 
 Result<int64_t> GetUserIdFromUser(const Context& ctx) {
   static constexpr PickWords kWords{
       .what = "the user", .pass = "pass the user name as an argument", .title = "User", .none_chosen = kNoUserSelected};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    auto users = ListAllUsers(ctx.client);
-    if (!users) return Error::Wrap("failed to list users", users.error());
-    return PickRecordsOf<int64_t>(*users, [](const auto& u) { return std::pair{u.Username, u.UserID}; });
+    SKELDA_ASSIGN_OR_RETURN(auto users, ListAllUsers(ctx.client), "failed to list users");
+    return PickRecordsOf<int64_t>(users, [](const auto& u) { return std::pair{u.Username, u.UserID}; });
   });
 }
 

@@ -46,6 +46,10 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts);
 
 // The server's refusal (403) as the permission message, any other failure as "<prefix>: <cause>".
 Error UserFailure(std::string_view prefix, const Error& cause);
+// The same wrap as a callable, for the wrap argument of SKELDA_ASSIGN_OR_RETURN.
+inline auto UserFailure(std::string prefix) {
+  return [prefix = std::move(prefix)](const Error& cause) { return UserFailure(prefix, cause); };
+}
 
 inline constexpr char kNoUserSelected[] = "no user selected";
 

@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::webhook {
 
+constexpr char kCreateWebhookFailed[] = "failed to create webhook";
+
 Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
@@ -13,18 +15,13 @@ Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
     SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
   } else {
     if (v.ProjectName.empty()) {
-      auto project = cmd::project::GetProjectNameFromUser(ctx);
-      if (!project) return project.error();
-      v.ProjectName = *project;
+      SKELDA_ASSIGN_OR_RETURN(v.ProjectName, cmd::project::GetProjectNameFromUser(ctx));
     }
-    if (auto formed = WebhookForm(ctx.io, v, FormFor::kCreate); !formed)
-      return Error::Wrap("failed to create webhook", formed.error());
+    SKELDA_RETURN_IF_ERROR(WebhookForm(ctx.io, v, FormFor::kCreate), kCreateWebhookFailed);
   }
   v.EndpointURL = std::string(cmd::TrimSpace(v.EndpointURL));
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to create webhook", api.error());
-  if (auto created = sdk::client::CreateWebhookPolicy(*api, v.ProjectName, PolicyOf(v)); !created)
-    return Error::Wrap("failed to create webhook", created.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateWebhookFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateWebhookPolicy(api, v.ProjectName, PolicyOf(v)), kCreateWebhookFailed);
   *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
   return Ok();
 }

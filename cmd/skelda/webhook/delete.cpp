@@ -5,6 +5,8 @@
 
 namespace skelda::cmd::webhook {
 
+constexpr char kDeleteWebhookFailed[] = "failed to delete webhook";
+
 struct DeleteOptions {
   std::vector<std::string> args;  // none or the webhook name
   std::string project;
@@ -19,15 +21,11 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
     return Error("project name must be provided when specifying webhook ID or webhook name");
   std::string project = opts.project;
   if (project.empty()) {
-    auto picked = cmd::project::GetProjectNameFromUser(ctx);
-    if (!picked) return picked.error();
-    project = *picked;
+    SKELDA_ASSIGN_OR_RETURN(project, cmd::project::GetProjectNameFromUser(ctx));
   }
   int64_t id = opts.webhook_id;
   if (!name.empty()) {
-    auto found = GetWebhookID(ctx, project, name);
-    if (!found) return Error::Wrap("failed to get webhook ID for '" + name + "'", found.error());
-    id = *found;
+    SKELDA_ASSIGN_OR_RETURN(id, GetWebhookID(ctx, project, name), "failed to get webhook ID for '" + name + "'");
     SKELDA_TRY(cmd::ConfirmDeletion(
         ctx, opts.yes, "webhook " + cmd::QuotedNames({name}) + " of project " + cmd::QuotedNames({project})));
   } else if (id != -1) {
@@ -35,14 +33,11 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
         ctx, opts.yes, "the webhook with ID " + std::to_string(id) + " of project " + cmd::QuotedNames({project})));
   }
   if (id == -1) {
-    auto chosen = GetWebhookFromUser(ctx, project);
-    if (!chosen) return Error::Wrap("failed to select webhook", chosen.error());
-    id = chosen->ID;
+    SKELDA_ASSIGN_OR_RETURN(auto chosen, GetWebhookFromUser(ctx, project), "failed to select webhook");
+    id = chosen.ID;
   }
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete webhook", api.error());
-  if (auto deleted = sdk::client::DeleteWebhookPolicy(*api, project, id); !deleted)
-    return Error::Wrap("failed to delete webhook", deleted.error());
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteWebhookFailed);
+  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteWebhookPolicy(api, project, id), kDeleteWebhookFailed);
   *ctx.io.out << "Webhook Id:`" << id << "` deleted successfully\n";
   *ctx.io.out << "Webhook deleted successfully from project '" << project << "'\n";
   return Ok();

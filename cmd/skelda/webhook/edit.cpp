@@ -7,18 +7,14 @@ namespace skelda::cmd::webhook {
 namespace {
 
 Result<sdk::models::WebhookPolicy> GetPolicy(const Context& ctx, const std::string& project, int64_t id) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto got = sdk::client::GetWebhookPolicy(*api, project, id);
-  if (!got) return got.error();
-  return std::move(got->Payload);
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetWebhookPolicy(api, project, id));
+  return std::move(got.Payload);
 }
 
 Status Update(Context& ctx, const WebhookView& v) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  if (auto updated = sdk::client::UpdateWebhookPolicy(*api, v.ProjectName, v.WebhookId, PolicyOf(v)); !updated)
-    return updated.error();
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateWebhookPolicy(api, v.ProjectName, v.WebhookId, PolicyOf(v)));
   *ctx.io.out << "Webhook Id:`" << v.WebhookId << "` Updated successfully\n";
   return Ok();
 }
@@ -28,26 +24,23 @@ Status Edit(Context& ctx, WebhookView v) {
       !v.EndpointURL.empty()) {
     // The update replaces the policy: without a name argument the stored name is kept.
     if (v.Name.empty()) {
-      auto stored = GetPolicy(ctx, v.ProjectName, v.WebhookId);
-      if (!stored) return stored.error();
-      v.Name = stored->Name;
+      SKELDA_ASSIGN_OR_RETURN(auto stored, GetPolicy(ctx, v.ProjectName, v.WebhookId));
+      v.Name = stored.Name;
     }
     return Update(ctx, v);
   }
   if (v.ProjectName.empty()) {
-    auto project = cmd::project::GetProjectNameFromUser(ctx);
-    if (!project) return project.error();
-    v.ProjectName = *project;
+    SKELDA_ASSIGN_OR_RETURN(v.ProjectName, cmd::project::GetProjectNameFromUser(ctx));
   }
-  auto policy = v.WebhookId == -1 ? GetWebhookFromUser(ctx, v.ProjectName) : GetPolicy(ctx, v.ProjectName, v.WebhookId);
-  if (!policy) return policy.error();
-  v.WebhookId = policy->ID;
-  v.Description = policy->Description;
-  v.Enabled = policy->Enabled;
-  v.EventType = policy->EventTypes;
-  v.Name = policy->Name;
-  if (!policy->Targets.empty()) {
-    const auto& t = policy->Targets.front();
+  SKELDA_ASSIGN_OR_RETURN(auto policy, v.WebhookId == -1 ? GetWebhookFromUser(ctx, v.ProjectName)
+                                                         : GetPolicy(ctx, v.ProjectName, v.WebhookId));
+  v.WebhookId = policy.ID;
+  v.Description = policy.Description;
+  v.Enabled = policy.Enabled;
+  v.EventType = policy.EventTypes;
+  v.Name = policy.Name;
+  if (!policy.Targets.empty()) {
+    const auto& t = policy.Targets.front();
     v.EndpointURL = t.Address;
     v.AuthHeader = t.AuthHeader;
     v.PayloadFormat = t.PayloadFormat;
@@ -67,11 +60,9 @@ Status RunEditWebhook(Context& ctx, const PolicyOptions& opts) {
   if (v.ProjectName.empty() && (!v.Name.empty() || v.WebhookId != -1))
     return Error("project name is required when webhook name is provided");
   if (!v.ProjectName.empty() && !v.Name.empty()) {
-    auto id = GetWebhookID(ctx, v.ProjectName, v.Name);
-    if (!id) return Error::Wrap("failed to get webhook ID", id.error());
-    v.WebhookId = *id;
+    SKELDA_ASSIGN_OR_RETURN(v.WebhookId, GetWebhookID(ctx, v.ProjectName, v.Name), "failed to get webhook ID");
   }
-  if (auto edited = Edit(ctx, std::move(v)); !edited) return Error::Wrap("failed to edit webhook", edited.error());
+  SKELDA_RETURN_IF_ERROR(Edit(ctx, std::move(v)), "failed to edit webhook");
   return Ok();
 }
 

@@ -6,6 +6,8 @@
 
 namespace skelda::cmd::webhook {
 
+constexpr char kListWebhooksFailed[] = "failed to list webhooks";
+
 namespace tablelist = tui::tablelist;
 
 std::vector<tablelist::Row> ListWebhookRows(const std::vector<sdk::models::WebhookPolicy>& policies,
@@ -27,23 +29,20 @@ struct ListOptions {
 };
 
 Status RunListWebhook(Context& ctx, const ListOptions& opts) {
-  auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
-  if (!project) return project.error();
-  auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to list webhooks", api.error());
-  auto listed = sdk::client::ListWebhookPolicies(*api, *project);
-  if (!listed) return Error::Wrap("failed to list webhooks", listed.error());
-  if (listed->Payload.empty()) {
-    *ctx.io.out << "No webhooks found for project " << *project << "\n";
+  SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::ProjectNameFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListWebhooksFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListWebhookPolicies(api, project), kListWebhooksFailed);
+  if (listed.Payload.empty()) {
+    *ctx.io.out << "No webhooks found for project " << project << "\n";
     return Ok();
   }
   auto draw = [&] {
     std::vector<tablelist::Column> columns = {
         {"ID", 6},           {"Webhook Name", 20},   {"Enabled", 10},      {"Endpoint URL", 30},
         {"Notify Type", 12}, {"Payload Format", 15}, {"Creation Time", 20}};
-    return tablelist::ListTable(ctx.io, std::move(columns), ListWebhookRows(listed->Payload));
+    return tablelist::ListTable(ctx.io, std::move(columns), ListWebhookRows(listed.Payload));
   };
-  return PrintResult(ctx, *listed, draw);
+  return PrintResult(ctx, listed, draw);
 }
 
 std::unique_ptr<cli::Command> ListWebhookCmd() {

@@ -58,28 +58,23 @@ Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const 
                                   .aborted = "user aborted webhook selection",
                                   .failed = "error during webhook selection"};
   std::vector<sdk::models::WebhookPolicy> policies;
-  auto name = Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    auto api = ctx.Api();
-    if (!api) return api.error();
-    auto listed = sdk::client::ListAllWebhookPolicies(*api, project);
-    if (!listed) return listed.error();
-    policies = std::move(*listed);
-    return PickRecordsOf<std::string>(policies, [](const auto& p) { return std::pair{p.Name, p.Name}; });
-  });
-  if (!name) return name.error();
+  SKELDA_ASSIGN_OR_RETURN(
+      auto name, Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
+        SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+        SKELDA_ASSIGN_OR_RETURN(policies, sdk::client::ListAllWebhookPolicies(api, project));
+        return PickRecordsOf<std::string>(policies, [](const auto& p) { return std::pair{p.Name, p.Name}; });
+      }));
   // The first policy of the chosen name.
   for (const auto& p : policies)
-    if (p.Name == *name) return p;
+    if (p.Name == name) return p;
   return Error::Wrap(kWords.failed, Error(tui::selection::kUnexpectedResult));
 }
 
 Result<int64_t> GetWebhookID(const Context& ctx, const std::string& project, const std::string& name) {
-  auto api = ctx.Api();
-  if (!api) return api.error();
-  auto found = sdk::client::FindWebhookPolicyByName(*api, project, name);
-  if (!found) return found.error();
-  if (!*found) return Error("webhook with name `" + name + "` not found", ErrorKind::kNotFound);
-  return (*found)->ID;
+  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindWebhookPolicyByName(api, project, name));
+  if (!found) return Error("webhook with name `" + name + "` not found", ErrorKind::kNotFound);
+  return found->ID;
 }
 
 }  // namespace skelda::cmd::webhook
