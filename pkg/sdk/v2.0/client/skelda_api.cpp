@@ -111,6 +111,8 @@ Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, cons
     req.body = params.BodyText();
   }
   for (const auto& [name, value] : params.Headers()) req.headers.push_back(name + ": " + value);
+  if (op.NamesProject() && !params.HasHeader(kResourceNameHeader))
+    req.headers.push_back(std::string(kResourceNameHeader) + ": true");
   req.timeout = ctx.timeout;
 
   auto sent = transport_->Do(req);

@@ -1,0 +1,44 @@
+"""End-to-end tests of what the client trusts the server and the command line with: a project whose
+name is all digits is sent as a name, and a low X-Total-Count never cuts a listing short."""
+import json
+
+from conftest import srv, write_login  # noqa: F401  (srv is a fixture)
+
+
+def by_name(srv, path):
+    return srv.api("GET", path, headers={"X-Is-Resource-Name": "true"}).json
+
+
+def test_a_project_named_with_digits_is_not_the_project_with_that_id(skelda, srv):
+    # The demo's "library" has ID 1; the project named "1" has another.
+    assert srv.api("POST", "/projects", {"project_name": "1"}).status == 201
+    library_hooks = srv.api("GET", "/projects/library/webhook/policies").json
+    library_rules = srv.api("GET", "/projects/library/immutabletagrules").json
+
+    r = skelda("webhook", "create", "digits-hook", "--project", "1", "--notify-type", "http",
+               "--event-type", "PUSH_ARTIFACT", "--endpoint-url", "https://h.example.com/x")
+    assert r.code == 0, r
+    r = skelda("tag", "immutable", "create", "1", "--repo-decoration", "repoMatches", "--repo-list", "**",
+               "--tag-decoration", "matches", "--tag-list", "v*")
+    assert r.code == 0, r
+    assert [h["name"] for h in by_name(srv, "/projects/1/webhook/policies")] == ["digits-hook"]
+    assert [x["tag_selectors"][0]["pattern"] for x in by_name(srv, "/projects/1/immutabletagrules")] == ["v*"]
+    assert srv.api("GET", "/projects/library/webhook/policies").json == library_hooks
+    assert srv.api("GET", "/projects/library/immutabletagrules").json == library_rules
+
+    hooks = json.loads(skelda("webhook", "list", "1", "-o", "json").out)["Payload"]
+    assert [h["name"] for h in hooks] == ["digits-hook"]
+    rules = json.loads(skelda("tag", "immutable", "list", "1", "-o", "json").out)["Payload"]
+    assert [x["tag_selectors"][0]["pattern"] for x in rules] == ["v*"]
+    project_paths = [q for q in srv.requests() if q["path"].startswith("/api/v2.0/projects/1")]
+    assert project_paths and all(q["headers"].get("x-is-resource-name") == "true" for q in project_paths)
+
+
+def test_a_low_total_does_not_cut_a_listing(devserver_factory, env, home, skelda):
+    s = write_login(devserver_factory("--seed-projects", "350"), env, home)
+    everything = json.loads(skelda("project", "list", "-o", "json").out)
+    assert len(everything) == 350
+    s.fault("/projects", exact=True, method="GET", headers={"X-Total-Count": "150"})
+    r = skelda("project", "list", "-o", "json")
+    assert r.code == 0, r
+    assert json.loads(r.out) == everything
