@@ -17,6 +17,7 @@
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/run/output.hpp"
+#include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "cmd/skelda/schedule/schedule.hpp"
 #include "cmd/skelda/system/health.hpp"
@@ -62,6 +63,8 @@ bool IsDocumentation(const cli::Command& cmd) {
 // its own would replace this one for its subcommands). Configuration failures end the process.
 Status PreRun(cli::Invocation& inv) {
   Globals& g = G();
+  // Names and values that are not UTF-8 are refused before anything is read, asked or sent.
+  if (!IsDocumentation(inv.cmd)) SKELDA_TRY(CheckTextIsUtf8(inv));
   const bool config_set = inv.Changed("config");
   // The configuration reader answers `output-format` and `config` for every other part.
   store::ConfigStore& config = *Pieces().config;

@@ -1,6 +1,13 @@
 """End-to-end tests of what the client trusts the server and the command line with: a project whose
-name is all digits is sent as a name, and a low X-Total-Count never cuts a listing short."""
+name is all digits is sent as a name, a low X-Total-Count never cuts a listing short, and names and
+values that are not UTF-8 are refused before any request."""
 import json
+import os
+import subprocess
+
+import pytest
+
+from conftest import BIN
 
 from conftest import srv, write_login  # noqa: F401  (srv is a fixture)
 
@@ -42,3 +49,35 @@ def test_a_low_total_does_not_cut_a_listing(devserver_factory, env, home, skelda
     r = skelda("project", "list", "-o", "json")
     assert r.code == 0, r
     assert json.loads(r.out) == everything
+
+
+BAD = "\udcff"  # the byte 0xff, passed to the process as it is (surrogate escape)
+
+
+@pytest.mark.parametrize("args,flag", [
+    (["project", "create", "x", "--storage-limit", BAD], "--storage-limit"),
+    (["cve-allowlist", "add", "-n", "CVE-2024-1", "-i", "-d", BAD], "-d, --expiredate"),
+    (["cve-allowlist", "add", "-n", "CVE-" + BAD], "-n, --cveid"),
+    (["tag", "immutable", "create", "library", "--repo-decoration", "repoMatches", "--repo-list", "**",
+      "--tag-decoration", "matches", "--tag-list", BAD], "--tag-list"),
+    (["label", "create", "-n", BAD + "\udcfe bad"], "-n, --name"),
+    (["registry", "create", "--name", "r" + BAD, "--type", "docker-hub", "--url", "https://hub.docker.com"],
+     "--name"),
+    (["user", "create", "--username", "u" + BAD, "--email", "u@example.com", "--realname", "U",
+      "--password", "Passw0rd12"], "--username"),
+    (["webhook", "create", "h", "--project", "library", "--notify-type", "http", "--event-type",
+      "PUSH_ARTIFACT", "--endpoint-url", "https://h.example.com/" + BAD], "--endpoint-url"),
+    (["project", "create", "x" + BAD, "--storage-limit", "-1"], None),
+    (["repo", "list", BAD], None),
+])
+def test_text_that_is_not_utf8_is_refused_before_any_request(env, srv, args, flag):
+    argv = [os.fsencode(a) for a in [BIN, *args]]
+    proc = subprocess.run(argv, capture_output=True, env=env, timeout=30, stdin=subprocess.DEVNULL)
+    err = proc.stderr.decode()
+    assert proc.returncode == 1 and proc.stdout == b"", err
+    if flag:
+        value = next(a for a in args if BAD in a)
+        assert err == f"Error: invalid value for {flag}: not valid UTF-8 (at byte {value.index(BAD) + 1})\n"
+    else:
+        assert err.startswith("Error: invalid argument ") and err.endswith("\\xff\": not valid UTF-8\n"), err
+    assert srv.requests() == []

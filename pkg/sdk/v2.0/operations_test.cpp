@@ -72,5 +72,21 @@ TEST_F(Operations, APathThatNamesAProjectSaysItIsAName) {
   }
 }
 
+// A body text that is not UTF-8 would reach the server changed (U+FFFD): the call fails instead,
+// and sends nothing.
+TEST_F(Operations, ABodyThatIsNotUtf8IsNotSent) {
+  models::Label label;
+  label.Name = "\xff\xfe bad";
+  auto refused = CreateLabel(*api_, label);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().Text(), "invalid CreateLabel request: a text in it is not valid UTF-8");
+  EXPECT_TRUE(server_.Requests().empty());
+
+  label.Name = "caf\xc3\xa9 \xf0\x9f\x90\xb3";
+  (void)CreateLabel(*api_, label);
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_NE(server_.Last().body.find("\"name\":\"caf\xc3\xa9 \xf0\x9f\x90\xb3\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace skelda::sdk::client

@@ -108,10 +108,13 @@ class Params {
     return *this;
   }
   Params& HeaderBool(std::string name, bool value) { return Header(std::move(name), value ? "true" : "false"); }
-  // The JSON encoding of a model (or of any value with a JSON form) as the request body.
+  // The JSON encoding of a model (or of any value with a JSON form) as the request body. A text
+  // in it that is not valid UTF-8 makes the call fail before anything is sent (BodyError).
   template <typename T>
   Params& Body(const T& value) {
-    body_ = models::EncodeText(value);
+    auto text = models::EncodeBody(value);
+    if (text) body_ = std::move(*text);
+    else body_error_ = std::move(text).error();
     return *this;
   }
 
@@ -121,12 +124,14 @@ class Params {
   // Whether a header of this name (matched without regard to case) is given.
   bool HasHeader(std::string_view name) const;
   const std::optional<std::string>& BodyText() const { return body_; }
+  const std::optional<Error>& BodyError() const { return body_error_; }
 
  private:
   std::map<std::string, std::string> path_;
   std::map<std::string, std::vector<std::string>> query_;  // sorted keys
   std::vector<std::pair<std::string, std::string>> headers_;
   std::optional<std::string> body_;
+  std::optional<Error> body_error_;
 };
 
 // The answer of a declared success status, with its media type ("application/json" when absent).

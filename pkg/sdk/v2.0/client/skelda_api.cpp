@@ -99,6 +99,7 @@ Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& par
 }
 
 Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, const Context& ctx) const {
+  if (params.BodyError()) return Error::Wrap("invalid " + std::string(op.id) + " request", *params.BodyError());
   auto url = RequestUrl(op, params);
   if (!url) return std::move(url).error();
   HttpRequest req;
