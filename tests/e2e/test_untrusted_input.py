@@ -1,6 +1,7 @@
-"""End-to-end tests of what the client trusts the server and the command line with: a project whose
-name is all digits is sent as a name, a low X-Total-Count never cuts a listing short, and names and
-values that are not UTF-8 are refused before any request."""
+"""End-to-end tests of what the client trusts the server, the command line and the environment
+with: a project whose name is all digits is sent as a name, a low X-Total-Count never cuts a listing
+short, names and values that are not UTF-8 are refused before any request, and a password file is
+read no further than its first line."""
 import json
 import os
 import subprocess
@@ -81,3 +82,13 @@ def test_text_that_is_not_utf8_is_refused_before_any_request(env, srv, args, fla
     else:
         assert err.startswith("Error: invalid argument ") and err.endswith("\\xff\": not valid UTF-8\n"), err
     assert srv.requests() == []
+
+
+def test_a_password_file_without_an_end_is_refused(devserver, skelda):
+    devserver.clear_requests()
+    env = {"SKELDA_SERVER": devserver.url, "SKELDA_USERNAME": "admin", "SKELDA_PASSWORD_FILE": "/dev/zero"}
+    r = skelda("project", "list", extra_env=env)
+    assert r.code == 1, r
+    assert r.err.endswith(": the first line of the password file SKELDA_PASSWORD_FILE names is longer than "
+                          "4096 bytes\n"), r
+    assert devserver.requests() == []
