@@ -177,7 +177,11 @@ def test_special_key_file_is_refused_and_an_open_one_warned_about(skelda, devser
 
 
 # A session bus that accepts connections and never answers: the choice of the secret store gives
-# up after its deadline (about 2 s) and every command goes on with the file keyring.
+# up after its deadline (2 s) and every command goes on with the file keyring. What the command
+# waited for is counted, not timed: one connection to the bus, and no libsecret, whose own calls
+# to the same bus would wait again (and which, loaded at the deadline, ran its start-up while the
+# command exited). The wall time of the whole process is only checked from below: under load it
+# grows without bound.
 
 @pytest.mark.parametrize("args", [["version"], ["--help"]])
 def test_a_bus_that_never_answers_delays_a_command_by_the_keyring_deadline_only(env, tmp_path, args):
@@ -189,11 +193,23 @@ def test_a_bus_that_never_answers_delays_a_command_by_the_keyring_deadline_only(
     bus.listen(16)  # connections wait in the backlog: accepted by the kernel, never read
     try:
         start = time.monotonic()
-        p = subprocess.run([BIN, *args], env=dict(env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path),
+        p = subprocess.run([BIN, *args], env=dict(env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path,
+                                                  LD_DEBUG="files"),
                            capture_output=True, text=True, timeout=30, stdin=subprocess.DEVNULL)
         took = time.monotonic() - start
+        bus.setblocking(False)
+        connections = 0
+        while True:
+            try:
+                bus.accept()[0].close()
+            except BlockingIOError:
+                break
+            connections += 1
     finally:
         bus.close()
-    assert p.returncode == 0, p.stderr
+    assert p.returncode == 0, p.stderr[-2000:]
     assert p.stdout
-    assert 1.5 < took < 4.5, took
+    assert took > 1.9, took
+    assert connections == 1
+    loaded = [line for line in p.stderr.splitlines() if "file=libsecret" in line]
+    assert loaded == [], loaded
