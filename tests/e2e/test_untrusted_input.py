@@ -38,6 +38,10 @@ def test_a_project_named_with_digits_is_not_the_project_with_that_id(skelda, srv
     assert [h["name"] for h in hooks] == ["digits-hook"]
     rules = json.loads(skelda("tag", "immutable", "list", "1", "-o", "json").out)["Payload"]
     assert [x["tag_selectors"][0]["pattern"] for x in rules] == ["v*"]
+    r = skelda("webhook", "delete", "digits-hook", "--project", "1")
+    assert r.code == 0, r
+    assert by_name(srv, "/projects/1/webhook/policies") == []
+    assert srv.api("GET", "/projects/library/webhook/policies").json == library_hooks
     project_paths = [q for q in srv.requests() if q["path"].startswith("/api/v2.0/projects/1")]
     assert project_paths and all(q["headers"].get("x-is-resource-name") == "true" for q in project_paths)
 
