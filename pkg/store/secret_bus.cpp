@@ -219,6 +219,9 @@ class Connection {
     return true;
   }
 
+  // Whether a wait ran out of time (rather than the bus closing or refusing).
+  bool TimedOut() const { return timed_out_; }
+
   // The reply to `serial` (a return or an error); signals and other replies are passed over.
   bool ReplyTo(uint32_t serial, BusMessage& out) {
     for (;;) {
@@ -315,10 +318,6 @@ class Connection {
   int fd_ = -1;
   std::string in_;
   bool timed_out_ = false;
-
- public:
-  // Whether a wait ran out of time (rather than the bus closing or refusing).
-  bool TimedOut() const { return timed_out_; }
 };
 
 using core::HexValue;
@@ -429,13 +428,14 @@ std::string UnescapeBusValue(std::string_view v) {
 std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::string_view service,
                                            std::string_view user, bool* silent) {
   Connection c(Clock::now() + kBudget);
-  struct Report {
+  // Told on every way out.
+  struct TellSilence {
     const Connection& c;
     bool* silent;
-    ~Report() {
+    ~TellSilence() {
       if (silent) *silent = c.TimedOut();
     }
-  } report{c, silent};
+  } tell{c, silent};
   if (!c.Dial(bus_address) || !c.Authenticate()) return std::nullopt;
 
   // Hello, opening the session and the search go out together; none depends on another's answer.
