@@ -54,6 +54,10 @@ def test_a_low_total_does_not_cut_a_listing(devserver_factory, env, home, skelda
     r = skelda("project", "list", "-o", "json")
     assert r.code == 0, r
     assert json.loads(r.out) == everything
+    # export reads through the same pages.
+    r = skelda("export", "-o", "json")
+    assert r.code == 0, r
+    assert sorted(p["name"] for p in json.loads(r.out)["projects"]) == sorted(p["name"] for p in everything)
 
 
 BAD = "\udcff"  # the byte 0xff, passed to the process as it is (surrogate escape)
