@@ -272,6 +272,34 @@ Json NewPolicy(const std::string& name, const std::string& type = "http") {
               {"update_time", "0001-01-01T00:00:00.000Z"}};
 }
 
+// Project "1" (ID 2) beside project ID 1: with X-Is-Resource-Name: true the digits are a name on
+// every project path; without the header they are an ID.
+TEST_F(AdminTest, AnAllDigitsNameWithTheHeaderIsAName) {
+  Create("/projects", Json{{"project_name", "first"}});
+  Create("/projects", Json{{"project_name", "1"}});
+  const httplib::Headers by_name{{"X-Is-Resource-Name", "true"}};
+  auto named = Send(*admin_, "GET", "/projects/1", "", by_name);
+  ASSERT_EQ(named->status, 200);
+  EXPECT_EQ(Json::parse(named->body)["name"], "1");
+  EXPECT_EQ(GetJson("/projects/1")["name"], "first");
+
+  const Json rule{{"scope_selectors", {{"repository", {{{"decoration", "repoMatches"}, {"pattern", "**"}}}}}},
+                  {"tag_selectors", {{{"decoration", "matches"}, {"pattern", "v*"}}}}};
+  for (const auto& [path, body] : {std::pair{std::string("/webhook/policies"), NewPolicy("ci")},
+                                   std::pair{std::string("/immutabletagrules"), rule}}) {
+    SCOPED_TRACE(path);
+    auto created = Send(*admin_, "POST", "/projects/1" + path, body.dump(), by_name);
+    ASSERT_EQ(created->status, 201) << created->body;
+    EXPECT_EQ(GetJson("/projects/first" + path).size(), 0u);
+    EXPECT_EQ(GetJson("/projects/2" + path).size(), 1u);
+    auto listed = Send(*admin_, "GET", "/projects/1" + path, "", by_name);
+    EXPECT_EQ(Json::parse(listed->body).size(), 1u);
+    const std::string id = std::to_string(Json::parse(listed->body)[0]["id"].get<int64_t>());
+    EXPECT_EQ(Send(*admin_, "DELETE", "/projects/1" + path + "/" + id, "", by_name)->status, 200);
+    EXPECT_EQ(GetJson("/projects/2" + path).size(), 0u);
+  }
+}
+
 TEST_F(AdminTest, WebhookPoliciesLiveInTheirProject) {
   Create("/projects", Json{{"project_name", "hooks"}, {"public", true}});
   Create("/projects", Json{{"project_name", "elsewhere"}, {"public", true}});

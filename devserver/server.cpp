@@ -237,7 +237,11 @@ void DevServer::Handle(const httplib::Request& req, httplib::Response& res) {
   if (fault) {
     if (fault->malformed) res.set_content("{\"malformed\": [1, 2,", "application/json");
     if (fault->pad_bytes > 0) res.body.append(static_cast<size_t>(fault->pad_bytes), ' ');
-    for (const auto& [k, v] : fault->headers) res.set_header(k, v);
+    // A rule's header replaces the one the answer had (a lying X-Total-Count, say).
+    for (const auto& [k, v] : fault->headers) {
+      res.headers.erase(k);
+      res.set_header(k, v);
+    }
     if (fault->truncate) {
       auto body = std::make_shared<std::string>(std::move(res.body));
       auto type = res.get_header_value("Content-Type");

@@ -17,6 +17,7 @@
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/run/output.hpp"
+#include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "cmd/skelda/schedule/schedule.hpp"
 #include "cmd/skelda/system/health.hpp"
@@ -62,6 +63,8 @@ Status PreRun(cli::Invocation& inv, Factory& f, const RootFlags& g) {
     ConfigureLogger(g.verbose);
     return Ok();
   }
+  // Names and values that are not UTF-8 are refused before anything is read, asked or sent.
+  SKELDA_TRY(CheckTextIsUtf8(inv));
   // Files are created only where something may need storing: `version` needs nothing, and a
   // command whose login comes from the environment reads the configuration but writes nothing
   // (a change it makes, such as `context switch`, creates the files then). `login` stores what

@@ -219,6 +219,9 @@ class Connection {
     return true;
   }
 
+  // Whether a wait ran out of time (rather than the bus closing or refusing).
+  bool TimedOut() const { return timed_out_; }
+
   // The reply to `serial` (a return or an error); signals and other replies are passed over.
   bool ReplyTo(uint32_t serial, BusMessage& out) {
     for (;;) {
@@ -268,11 +271,13 @@ class Connection {
 
   bool Wait(short events) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-    if (left <= 0) return false;
     pollfd p{fd_, events, 0};
-    int r;
-    do r = ::poll(&p, 1, static_cast<int>(left));
-    while (r < 0 && errno == EINTR);
+    int r = 0;
+    if (left > 0) {
+      do r = ::poll(&p, 1, static_cast<int>(left));
+      while (r < 0 && errno == EINTR);
+    }
+    if (r == 0) timed_out_ = true;
     return r > 0 && !(p.revents & (POLLERR | POLLNVAL));
   }
 
@@ -312,6 +317,7 @@ class Connection {
   Clock::time_point deadline_;
   int fd_ = -1;
   std::string in_;
+  bool timed_out_ = false;
 };
 
 using core::HexValue;
@@ -420,8 +426,16 @@ std::string UnescapeBusValue(std::string_view v) {
 }
 
 std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::string_view service,
-                                           std::string_view user) {
+                                           std::string_view user, bool* silent) {
   Connection c(Clock::now() + kBudget);
+  // Told on every way out.
+  struct TellSilence {
+    const Connection& c;
+    bool* silent;
+    ~TellSilence() {
+      if (silent) *silent = c.TimedOut();
+    }
+  } tell{c, silent};
   if (!c.Dial(bus_address) || !c.Authenticate()) return std::nullopt;
 
   // Hello, opening the session and the search go out together; none depends on another's answer.

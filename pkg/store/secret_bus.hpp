@@ -15,8 +15,10 @@ namespace skelda::store {
 
 // The secret stored with the attributes service=`service` and username=`user`, when the bus at
 // `bus_address` (as FindSessionBus gives it) answers with an unlocked one; otherwise nothing.
+// `silent`, when given, is set when the bus let the lookup's time (2 s) pass without an answer:
+// libsecret would then only wait on the same bus again.
 std::optional<std::string> BusLookupSecret(const std::string& bus_address, std::string_view service,
-                                           std::string_view user);
+                                           std::string_view user, bool* silent = nullptr);
 
 // One message of the bus wire, as the lookup reads it.
 struct BusMessage {

@@ -95,7 +95,7 @@ struct SecretLib {
   std::string collection;  // where new entries go, chosen on first store
 };
 
-std::mutex g_mutex;  // one libsecret call at a time; guards g_lib and g_bus_read
+std::mutex g_mutex;  // one libsecret call at a time; guards g_lib, g_bus_read and g_bus_silent
 SecretLib* g_lib = nullptr;
 
 // The last secret read on the bus directly: start-up's check that the keyring holds the key and
@@ -104,6 +104,11 @@ struct BusRead {
   std::string service, user, secret;
 };
 std::optional<BusRead> g_bus_read;
+// The bus let a direct lookup's time pass without an answer: nothing else is asked of it. Loading
+// libsecret to ask again would wait once more, and GLib would still be starting when the command
+// has given up on the keyring and exits.
+bool g_bus_silent = false;
+constexpr const char* kBusSilent = "system keyring not available: the D-Bus session bus did not answer";
 
 template <typename Fn>
 bool Resolve(void* handle, const char* name, Fn& fn, std::string& error) {
@@ -150,6 +155,7 @@ SecretLib& Load(const std::string& bus_address) {
 
 // The loaded library, or why the keyring cannot be used. Called with g_mutex held.
 Result<SecretLib*> Ready(const Env& env) {
+  if (g_bus_silent) return Error(kBusSilent);
   if (!g_lib) {
     std::optional<std::string> bus = FindSessionBus(env);
     if (!bus) return Error("system keyring not available: no D-Bus session bus");
@@ -248,9 +254,10 @@ Result<std::string> SecretServiceLookup(const Env& env, std::string_view service
   // other case (and every error) goes through libsecret.
   if (!g_lib) {
     if (g_bus_read && g_bus_read->service == service && g_bus_read->user == user) return g_bus_read->secret;
+    if (g_bus_silent) return Error(kBusSilent);
     std::optional<std::string> bus = FindSessionBus(env);
     if (!bus) return Error("system keyring not available: no D-Bus session bus");
-    if (auto secret = BusLookupSecret(*bus, service, user)) {
+    if (auto secret = BusLookupSecret(*bus, service, user, &g_bus_silent)) {
       g_bus_read = BusRead{std::string(service), std::string(user), *secret};
       return std::move(*secret);
     }

@@ -22,7 +22,7 @@ def test_create_from_flags_sends_only_the_selectors(skelda, srv):
     assert r.code == 0 and r.out == "", r
     posts = srv.requests()
     assert [(q["method"], q["path"]) for q in posts] == [("POST", RULES)]
-    assert "x-is-resource-name" not in posts[0]["headers"]
+    assert posts[0]["headers"]["x-is-resource-name"] == "true"
     assert json.loads(posts[0]["body"]) == {
         "scope_selectors": {"repository": [{"decoration": "repoMatches", "pattern": "**,team/*"}]},
         "tag_selectors": [{"decoration": "excludes", "pattern": "latest"}]}

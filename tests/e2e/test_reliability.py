@@ -179,6 +179,9 @@ def test_special_key_file_is_refused_and_an_open_one_warned_about(skelda, devser
 # A session bus that accepts connections and never answers: the choice of the secret store gives
 # up after its deadline (about 2 s) and the command goes on with the file keyring. The choice is
 # made only when a secret is first needed, so a command that needs none is not delayed at all.
+# What a command that needs a secret waited for is counted, not timed: one connection to the bus,
+# and no libsecret, whose own calls to the same bus would wait again (and which, loaded at the
+# deadline, ran its start-up while the command exited).
 
 @pytest.mark.parametrize("args,needs_secret", [(["version"], False), (["--help"], False), (["login"], True)])
 def test_a_bus_that_never_answers_delays_a_command_by_the_keyring_deadline_only(env, tmp_path, devserver, args,
@@ -193,14 +196,27 @@ def test_a_bus_that_never_answers_delays_a_command_by_the_keyring_deadline_only(
         args = ["login", devserver.url, "-u", "admin", "--password-stdin"]
     try:
         start = time.monotonic()
-        p = subprocess.run([BIN, *args], env=dict(env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path),
+        p = subprocess.run([BIN, *args], env=dict(env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path,
+                                                  LD_DEBUG="files"),
                            capture_output=True, text=True, timeout=30, input=devserver.admin[1] + "\n")
         took = time.monotonic() - start
+        bus.setblocking(False)
+        connections = 0
+        while True:
+            try:
+                bus.accept()[0].close()
+            except BlockingIOError:
+                break
+            connections += 1
     finally:
         bus.close()
-    assert p.returncode == 0, p.stderr
+    assert p.returncode == 0, p.stderr[-2000:]
     assert p.stdout
+    loaded = [line for line in p.stderr.splitlines() if "file=libsecret" in line]
+    assert loaded == [], loaded
     if needs_secret:
-        assert 1.5 < took < 4.5, took
+        assert took > 1.9, took
+        assert connections == 1
     else:
         assert took < 1.0, took
+        assert connections == 0

@@ -7,6 +7,7 @@
 #include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/run/completion_cache.hpp"
 
+#include "core/escape.hpp"
 #include "core/log.hpp"
 #include "store/config.hpp"
 #include "store/encryption.hpp"
@@ -82,6 +83,25 @@ Result<std::string> ServerAddress(std::string_view server) {
   return address;
 }
 
+Result<std::string> PasswordFileLine(const std::string& path) {
+  const std::string unreadable = "cannot read the password file SKELDA_PASSWORD_FILE names: " + EscapeControl(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error(unreadable);
+  // Only the first line is read, and no more than that: the file may be a device or a pipe that
+  // never ends (/dev/zero).
+  std::string line(kMaxPasswordLine + 1, '\0');
+  in.read(line.data(), static_cast<std::streamsize>(line.size()));
+  if (in.bad() || (in.gcount() == 0 && !in.eof())) return Error(unreadable);
+  line.resize(static_cast<size_t>(in.gcount()));
+  const size_t end = line.find('\n');
+  if (end == std::string::npos && line.size() > kMaxPasswordLine)
+    return Error("the first line of the password file SKELDA_PASSWORD_FILE names is longer than " +
+                 std::to_string(kMaxPasswordLine) + " bytes");
+  if (end != std::string::npos) line.resize(end);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env) {
   const char* server = env.Get("SKELDA_SERVER");
   const char* username = env.Get("SKELDA_USERNAME");
@@ -92,10 +112,9 @@ Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env) {
   if (const char* password = env.Get("SKELDA_PASSWORD"); password && *password) {
     login.password = password;
   } else if (const char* file = env.Get("SKELDA_PASSWORD_FILE"); file && *file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error(std::string("cannot read the password file SKELDA_PASSWORD_FILE names: ") + file);
-    std::getline(in, login.password);
-    if (!login.password.empty() && login.password.back() == '\r') login.password.pop_back();
+    auto line = PasswordFileLine(file);
+    if (!line) return line.error();
+    login.password = std::move(*line);
   }
   if (login.password.empty())
     return Error("SKELDA_SERVER and SKELDA_USERNAME are set but no password: set SKELDA_PASSWORD or SKELDA_PASSWORD_FILE");

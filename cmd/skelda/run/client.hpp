@@ -48,6 +48,12 @@ struct DirectLogin {
 // would refuse is an error.
 Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env);
 
+// The longest first line a password file may have.
+inline constexpr size_t kMaxPasswordLine = 4096;
+// The first line of a password file (a final "\r" removed), reading at most kMaxPasswordLine + 1
+// bytes: a longer first line, or a file that cannot be read, is an error.
+Result<std::string> PasswordFileLine(const std::string& path);
+
 // A server address as `login` takes it: "https://" in front when it has no scheme, outer
 // slashes removed; an address holding a user name or password, a "." or ".." path segment or
 // no valid host is refused.

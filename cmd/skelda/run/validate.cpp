@@ -5,11 +5,14 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include <re2/re2.h>
+#include <utf8proc.h>
 
+#include "core/escape.hpp"
 #include "core/quote.hpp"
 #include "core/text.hpp"
 
@@ -231,6 +234,52 @@ bool HasUserInfo(std::string_view address) {
   start = start == std::string_view::npos ? 0 : start + 3;
   std::string_view authority = address.substr(start, address.find_first_of("/?#", start) - start);
   return authority.find('@') != std::string_view::npos;
+}
+
+namespace {
+
+// The byte offset of the first sequence that is not UTF-8, or the text's size when there is none.
+size_t FirstInvalid(std::string_view text) {
+  const auto* start = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  size_t at = 0;
+  while (at < text.size()) {
+    utf8proc_int32_t cp;
+    const utf8proc_ssize_t n = utf8proc_iterate(start + at, static_cast<utf8proc_ssize_t>(text.size() - at), &cp);
+    if (n <= 0 || cp < 0) return at;
+    at += static_cast<size_t>(n);
+  }
+  return at;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) { return FirstInvalid(text) == text.size(); }
+
+Status CheckTextIsUtf8(const cli::Invocation& inv) {
+  auto flag_error = [](const cli::Flag& f, std::string_view value) {
+    std::string shown = f.shorthand ? std::string("-") + f.shorthand + ", --" + f.name : "--" + f.name;
+    return Error("invalid value for " + shown + ": not valid UTF-8 (at byte " +
+                 std::to_string(FirstInvalid(value) + 1) + ")");
+  };
+  auto check = [&](const std::vector<const cli::Flag*>& flags) -> Status {
+    for (const cli::Flag* f : flags) {
+      if (!f->changed || std::find(std::begin(kPathFlags), std::end(kPathFlags), f->name) != std::end(kPathFlags))
+        continue;
+      if (f->type == cli::FlagType::kString) {
+        const auto& value = *static_cast<const std::string*>(f->target);
+        if (!IsValidUtf8(value)) return flag_error(*f, value);
+      } else if (f->type == cli::FlagType::kStringSlice) {
+        for (const auto& value : *static_cast<const std::vector<std::string>*>(f->target))
+          if (!IsValidUtf8(value)) return flag_error(*f, value);
+      }
+    }
+    return Ok();
+  };
+  SKELDA_TRY(check(inv.cmd.LocalFlags()));
+  SKELDA_TRY(check(inv.cmd.InheritedFlags()));
+  for (const auto& arg : inv.args)
+    if (!IsValidUtf8(arg)) return Error("invalid argument \"" + EscapeControl(arg) + "\": not valid UTF-8");
+  return Ok();
 }
 
 }  // namespace skelda::cmd

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "cli/command.hpp"
 #include "core/result.hpp"
 #include "core/text.hpp"
 
@@ -31,6 +32,18 @@ bool HasUserInfo(std::string_view address);
 
 // Whether the text reads as an address with a scheme, as the REST client parses server addresses.
 bool HasUrlScheme(std::string_view text);
+
+// Whether the text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// Flags whose values name local files: a path is any bytes, not text.
+inline constexpr std::string_view kPathFlags[] = {"config", "file"};
+
+// Every flag value given on the command line (path flags aside) and every positional argument
+// must be UTF-8: they become names, patterns, sizes and dates in request bodies, where an invalid
+// byte would be changed into U+FFFD on the way (or refused by the encoder). The error names the
+// flag, or shows the argument escaped; a flag's value is not shown, as it may be a secret.
+Status CheckTextIsUtf8(const cli::Invocation& inv);
 
 // Leading and trailing white space (ASCII and Unicode spaces) removed.
 using core::TrimSpace;

@@ -201,5 +201,58 @@ TEST(Validate, URL) {
   }
 }
 
+TEST(Validate, Utf8) {
+  ExpectAll(IsValidUtf8, {
+                             {"", true},
+                             {"team-a", true},
+                             {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\xb3", true},
+                             {"\xff", false},
+                             {"\xff\xfe bad", false},
+                             {"a\xc3", false},              // cut short
+                             {"\xc0\x80", false},           // overlong NUL
+                             {"\xe0\x80\xaf", false},       // overlong "/"
+                             {"\xed\xa0\x80", false},       // a surrogate
+                             {"\xf4\x90\x80\x80", false},   // past U+10FFFF
+                             {"ok\x80", false},             // a lone continuation byte
+                         });
+}
+
+// The check over a parsed command line: every given text flag, inherited ones included, and every
+// argument; the path flags and flags left unset are not looked at.
+TEST(Validate, CommandLineTextIsUtf8) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> flags;
+    std::vector<std::string> args;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {{{"name", "caf\xc3\xa9"}, {"event-type", "A,B"}}, {"x"}, ""},
+      {{{"config", "/tmp/\xff/config.yaml"}}, {}, ""},
+      {{{"name", "ab\xff"}}, {}, "invalid value for -n, --name: not valid UTF-8 (at byte 3)"},
+      {{{"event-type", "PUSH,\xfe"}}, {}, "invalid value for --event-type: not valid UTF-8 (at byte 1)"},
+      {{{"context", "admin@\xc0\xaf"}}, {}, "invalid value for --context: not valid UTF-8 (at byte 7)"},
+      {{}, {"ok", "x\xff"}, "invalid argument \"x\\xff\": not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    std::string config, context, name;
+    std::vector<std::string> events;
+    auto root = cli::NewCommand("skelda");
+    root->PersistentStringFlag(&config, "config", 'c', "", "").PersistentStringFlag(&context, "context", 0, "", "");
+    auto child = cli::NewCommand("create");
+    child->StringFlag(&name, "name", 'n', "", "").StringSliceFlag(&events, "event-type", 0, {}, "");
+    cli::Command& cmd = *child;
+    root->Add(std::move(child));
+    for (const auto& [flag, value] : c.flags) ASSERT_TRUE(cmd.FindFlag(flag)->Set(value));
+    IOStreams io;
+    cli::Invocation inv{cmd, c.args, io};
+    Status st = CheckTextIsUtf8(inv);
+    if (c.error.empty()) {
+      EXPECT_TRUE(st) << st.error().Text();
+    } else {
+      ASSERT_FALSE(st) << c.error;
+      EXPECT_EQ(st.error().Text(), c.error);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skelda::cmd

@@ -74,7 +74,7 @@ struct ListImmuRulesParams {
   std::optional<int64_t> PageSize;
 };
 
-// `project` is the project name in every call; no X-Is-Resource-Name header is sent.
+// `project` is the project name in every call (sent with X-Is-Resource-Name: true).
 Result<CreatedResponse> CreateImmuRule(const SkeldaAPI& api, const std::string& project,
                                        const models::ImmutableRule& rule, const Context& ctx = {});
 Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, const std::string& project,

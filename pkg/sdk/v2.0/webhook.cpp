@@ -43,8 +43,7 @@ Result<CreatedResponse> CreateWebhookPolicy(const SkeldaAPI& api, const std::str
 
 Result<Response<models::WebhookPolicy>> GetWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
                                                          const Context& ctx) {
-  return Call<Response<models::WebhookPolicy>>(api, kGetWebhookPolicyOfProject,
-                                               Policy(project, id).HeaderBool("X-Is-Resource-Name", true), ctx);
+  return Call<Response<models::WebhookPolicy>>(api, kGetWebhookPolicyOfProject, Policy(project, id), ctx);
 }
 
 Result<EmptyResponse> UpdateWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,

@@ -76,6 +76,7 @@ inline constexpr Operation kDeleteWebhookPolicyOfProject{
     .success = 200,
     .errors = {400, 401, 403, 404, 500}};
 
+// `project` is the project name in every call (sent with X-Is-Resource-Name: true).
 // One listing request without paging parameters (the server's default page).
 Result<ListResponse<models::WebhookPolicy>> ListWebhookPolicies(const SkeldaAPI& api, const std::string& project,
                                                                 const Context& ctx = {});
@@ -87,7 +88,6 @@ Result<std::optional<models::WebhookPolicy>> FindWebhookPolicyByName(const Skeld
                                                                      const std::string& name, const Context& ctx = {});
 Result<CreatedResponse> CreateWebhookPolicy(const SkeldaAPI& api, const std::string& project,
                                             const models::WebhookPolicy& policy, const Context& ctx = {});
-// The project is read as a name (X-Is-Resource-Name: true).
 Result<Response<models::WebhookPolicy>> GetWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
                                                          const Context& ctx = {});
 Result<EmptyResponse> UpdateWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,

@@ -5,9 +5,17 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/text.hpp"
 #include "sdk/v2.0/client/url.hpp"
 
 namespace skelda::sdk::client {
+
+bool Params::HasHeader(std::string_view name) const {
+  const std::string lower = core::AsciiLower(name);
+  for (const auto& header : headers_)
+    if (core::AsciiLower(header.first) == lower) return true;
+  return false;
+}
 
 namespace detail {
 

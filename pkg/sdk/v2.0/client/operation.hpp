@@ -10,6 +10,8 @@
 //     return Call<EmptyResponse>(api, kDeleteProject,
 //                                Params().Path("project_name_or_id", name).HeaderBool("X-Is-Resource-Name", is_name));
 //   }
+//
+// A path that names a project carries X-Is-Resource-Name: true unless the call says otherwise.
 #pragma once
 
 #include <array>
@@ -46,7 +48,13 @@ struct Operation {
       if (s == status) return true;
     return false;
   }
+  // Whether the path names a project ({project_name} or {project_name_or_id}). Such a request says
+  // how the server reads it, with X-Is-Resource-Name: the client sends "true" unless the call gives
+  // the header itself (a numeric ID, "false"), so a project named "1" is never taken for ID 1.
+  constexpr bool NamesProject() const { return path.find("{project_name") != std::string_view::npos; }
 };
+
+inline constexpr std::string_view kResourceNameHeader = "X-Is-Resource-Name";
 
 // A request context: background (no deadline) unless a timeout is given. A complete listing
 // reports each page it has fetched to `on_page` (pages done, and the number of pages when the
@@ -100,23 +108,30 @@ class Params {
     return *this;
   }
   Params& HeaderBool(std::string name, bool value) { return Header(std::move(name), value ? "true" : "false"); }
-  // The JSON encoding of a model (or of any value with a JSON form) as the request body.
+  // The JSON encoding of a model (or of any value with a JSON form) as the request body. A text
+  // in it that is not valid UTF-8 makes the call fail before anything is sent (BodyError).
   template <typename T>
   Params& Body(const T& value) {
-    body_ = models::EncodeText(value);
+    auto text = models::EncodeBody(value);
+    if (text) body_ = std::move(*text);
+    else body_error_ = std::move(text).error();
     return *this;
   }
 
   const std::map<std::string, std::string>& PathValues() const { return path_; }
   const std::map<std::string, std::vector<std::string>>& QueryValues() const { return query_; }
   const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
+  // Whether a header of this name (matched without regard to case) is given.
+  bool HasHeader(std::string_view name) const;
   const std::optional<std::string>& BodyText() const { return body_; }
+  const std::optional<Error>& BodyError() const { return body_error_; }
 
  private:
   std::map<std::string, std::string> path_;
   std::map<std::string, std::vector<std::string>> query_;  // sorted keys
   std::vector<std::pair<std::string, std::string>> headers_;
   std::optional<std::string> body_;
+  std::optional<Error> body_error_;
 };
 
 // The answer of a declared success status, with its media type ("application/json" when absent).

@@ -32,7 +32,9 @@ class Progress {
   void Done(int64_t total_pages) {
     if (!ctx_.on_page) return;
     std::lock_guard lock(mu_);
-    ctx_.on_page(++done_, total_pages);
+    ++done_;
+    // Past the announced total the number of pages is not known any more.
+    ctx_.on_page(done_, done_ > total_pages ? 0 : total_pages);
   }
 
  private:
@@ -174,9 +176,9 @@ Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const P
     last = ordered.Last();
     if (!Full(last)) return pages;
   }
-  // No total (or the server has more than it announced): one page after another until a short one.
+  // No total, or the server has more than it announced: one page after another until a short one.
+  // A total is only a forecast, never a stop: a full page past it says there is more.
   while (Full(last)) {
-    if (planned > 0 && pages >= planned) return pages;  // the announced total bounds the listing
     if (pages + 1 > kListAllMaxPages) return TooManyPages();
     auto next = FetchPage(api, op, base, pages + 1, ctx, decode);
     if (!next) return next.error();

@@ -53,7 +53,8 @@ using EmitPageFn = std::function<Status(int64_t page, int64_t total)>;
 // full and the server announced a total, the remaining pages of that total (up to and including
 // the short or empty page that ends the listing) are fetched side by side, at most
 // `parallel` at once and never more than kListAllWindowPages ahead of the first page not yet
-// handed over; without a total they are fetched one after another until a short page. A page whose
+// handed over; without a total, and after the total's last page when that page is still full (the
+// total was low), they are fetched one after another until a short page. A page whose
 // body equals the one before, or more than kListAllMaxPages pages, is an error. The first failing
 // page (in page order) ends it; the pages before it have been handed over by then.
 // Returns the number of pages of the listing.

@@ -99,6 +99,7 @@ Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& par
 }
 
 Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, const Context& ctx) const {
+  if (params.BodyError()) return Error::Wrap("invalid " + std::string(op.id) + " request", *params.BodyError());
   auto url = RequestUrl(op, params);
   if (!url) return std::move(url).error();
   HttpRequest req;
@@ -111,6 +112,8 @@ Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, cons
     req.body = params.BodyText();
   }
   for (const auto& [name, value] : params.Headers()) req.headers.push_back(name + ": " + value);
+  if (op.NamesProject() && !params.HasHeader(kResourceNameHeader))
+    req.headers.push_back(std::string(kResourceNameHeader) + ": true");
   req.timeout = ctx.timeout;
 
   auto sent = transport_->Do(req);

@@ -23,7 +23,8 @@ class SkeldaAPI {
   SkeldaAPI(std::string scheme, std::string host, std::string base_path, std::string authorization,
             std::shared_ptr<const Transport> transport, ChangeObserver on_change = {});
 
-  // Sends the operation's request and returns the answer of its declared success status. Declared
+  // Sends the operation's request and returns the answer of its declared success status. A path
+  // that names a project says it is a name (Operation::NamesProject) unless `params` say. Declared
   // error statuses become API errors carrying the status, X-Request-Id and the `Errors` payload.
   Result<Answer> Submit(const Operation& op, const Params& params, const Context& ctx = {}) const;
 

@@ -61,6 +61,7 @@ class TestServer {
     server_->Post(".*", record);
     server_->Put(".*", record);
     server_->Delete(".*", record);
+    server_->Patch(".*", record);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

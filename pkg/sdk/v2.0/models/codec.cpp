@@ -494,6 +494,16 @@ std::string EncodeCompact(const ValueOps& ops, const void* value) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+Result<std::string> EncodeCompactStrict(const ValueOps& ops, const void* value) {
+  Json j;
+  ops.encode(j, value);
+  try {
+    return j.dump();
+  } catch (const nlohmann::json::type_error&) {
+    return Error("a text in it is not valid UTF-8");
+  }
+}
+
 const ValueOps& LeafOps(const bool*) { return Scalar<bool>::kOps; }
 const ValueOps& LeafOps(const int8_t*) { return Scalar<int8_t>::kOps; }
 const ValueOps& LeafOps(const int16_t*) { return Scalar<int16_t>::kOps; }

@@ -100,6 +100,7 @@ Status DecodeText(std::string_view text, const ValueOps& ops, void* value, const
                   void (*reset)(void* value));
 Status DecodeValue(const Json& j, const ValueOps& ops, void* value, const char* type_name);
 std::string EncodeCompact(const ValueOps& ops, const void* value);
+Result<std::string> EncodeCompactStrict(const ValueOps& ops, const void* value);
 
 // The leaf types, one table each (codec.cpp).
 const ValueOps& LeafOps(const bool*);
@@ -309,6 +310,10 @@ template <typename T>
 std::string EncodeText(const T& v) {
   return detail::EncodeCompact(OpsOf<T>(), &v);
 }
+template <typename T>
+Result<std::string> EncodeBody(const T& v) {
+  return detail::EncodeCompactStrict(OpsOf<T>(), &v);
+}
 
 }  // namespace skelda::sdk::models
 
@@ -318,7 +323,8 @@ std::string EncodeText(const T& v) {
   template ::skelda::Status skelda::sdk::models::DecodeJson<T>(::std::string_view, T&);                     \
   template ::skelda::Status skelda::sdk::models::Decode<T>(const ::skelda::sdk::models::Json&, T&);         \
   template void skelda::sdk::models::EncodeTo<T>(::skelda::sdk::models::Json&, const T&);                   \
-  template ::std::string skelda::sdk::models::EncodeText<T>(const T&);
+  template ::std::string skelda::sdk::models::EncodeText<T>(const T&);                                     \
+  template ::skelda::Result<::std::string> skelda::sdk::models::EncodeBody<T>(const T&);
 #define SKELDA_CODEC(T)                                     \
   SKELDA_CODEC_ONE(T)                                       \
   SKELDA_CODEC_ONE(::skelda::sdk::models::List<T>)          \

@@ -118,8 +118,11 @@ Status Decode(const Json& j, T& out);
 // The JSON form of a value, members in model order.
 template <typename T>
 void EncodeTo(Json& out, const T& v);
-// Compact JSON text of a value (request bodies); invalid UTF-8 is replaced.
+// Compact JSON text of a value; invalid UTF-8 is replaced.
 template <typename T>
 std::string EncodeText(const T& v);
+// Compact JSON text of a request body: a text that is not valid UTF-8 is an error, never changed.
+template <typename T>
+Result<std::string> EncodeBody(const T& v);
 
 }  // namespace skelda::sdk::models
