@@ -25,6 +25,7 @@
 #include "cmd/skelda/user/user.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 #include "core/log.hpp"
+#include "sdk/v2.0/client/trace.hpp"
 #include "store/config.hpp"
 
 namespace skelda::cmd {
@@ -69,6 +70,9 @@ Status PreRun(cli::Invocation& inv) {
   config.SetFlagValue("config", g.cfg_file, config_set);
   config.Init(g.cfg_file, config_set);
   ConfigureLogger(g.verbose);
+  // -v -v: the HTTP trace too (as SKELDA_DEBUG=api).
+  if (const cli::Flag* v = inv.cmd.FindFlag("verbose"); g.verbose && v && v->times >= 2)
+    sdk::client::TraceRequests(true);
   // The client is built later, on the first request, from the credential chosen here.
   if (inv.Changed("context")) UseContext(g.context);
   log::Debug("running {}", inv.cmd.CommandPath());

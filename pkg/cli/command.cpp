@@ -139,6 +139,7 @@ Status Flag::Set(std::string_view value) {
     }
   }
   changed = true;
+  ++times;
   return Ok();
 }
 

@@ -67,6 +67,7 @@ struct Flag {
   void* target = nullptr;    // std::string*, bool*, int64_t* or std::vector<std::string>*
   bool persistent = false;
   bool changed = false;
+  int times = 0;  // how often the command line gave it (-v -v)
   std::vector<std::string> completions;  // values offered by shell completion
 
   // Parse `value` into the bound variable and mark the flag as changed.
