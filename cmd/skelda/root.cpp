@@ -15,6 +15,7 @@
 #include "cmd/skelda/registry/registry.hpp"
 #include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/run/jq.hpp"
 #include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/run/output.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
@@ -37,6 +38,7 @@ struct Globals {
   std::string output;
   std::string cfg_file;
   std::string context;
+  std::string jq;
   bool verbose = false;
 };
 
@@ -66,7 +68,16 @@ Status PreRun(cli::Invocation& inv) {
   const bool config_set = inv.Changed("config");
   // The configuration reader answers `output-format` and `config` for every other part.
   store::ConfigStore& config = *Pieces().config;
-  config.SetFlagValue("output-format", g.output, inv.Changed("output-format"));
+  // --jq filters JSON: it implies -o json, and a bad expression fails before any request.
+  const bool jq = inv.Changed("jq") && !IsDocumentation(inv.cmd);
+  if (jq) {
+    if (inv.Changed("output-format") && g.output != "json")
+      return Error("--jq filters JSON output: leave out -o " + g.output + " (or give -o json)");
+    auto filter = JqFilter::Compile(g.jq);
+    if (!filter) return std::move(filter).error();
+    UseJqFilter(std::move(*filter));
+  }
+  config.SetFlagValue("output-format", jq ? "json" : g.output, jq || inv.Changed("output-format"));
   config.SetFlagValue("config", g.cfg_file, config_set);
   config.Init(g.cfg_file, config_set);
   ConfigureLogger(g.verbose);
@@ -99,6 +110,7 @@ std::unique_ptr<cli::Command> RootCmd() {
       .PersistentStringFlag(&g.context, "context", 0, "",
                             "name of the stored credential to use for this command (default: $SKELDA_CONTEXT, "
                             "else the current credential)")
+      .PersistentStringFlag(&g.jq, "jq", 0, "", "filter JSON output with a jq expression (implies -o json)")
       .PersistentBoolFlag(&g.verbose, "verbose", 'v', false, "verbose output");
   root->Version(
       [](cli::Invocation& inv) -> Status {

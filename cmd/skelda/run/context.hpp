@@ -20,6 +20,8 @@
 
 namespace skelda::cmd {
 
+class JqFilter;
+
 // An API client built once, on the first Get, from its source; concurrent first calls wait for
 // one build and share its result, a failure included.
 class LazyClient {
@@ -70,6 +72,8 @@ struct CommandContext {
   // The command's own words for a failure to print in `format` ("{}" stands for the format);
   // empty when it has none (cli::Command::FormatFailure).
   std::string format_failure;
+  // The --jq filter every printed result goes through (run/jq.hpp); null without the flag.
+  std::shared_ptr<const JqFilter> jq;
 
   // The process's client for sdk calls, built on first use; the error of building it otherwise.
   Result<std::reference_wrapper<const ApiClient>> Api() const {

@@ -15,6 +15,7 @@
 #include "core/result.hpp"
 #include "store/config.hpp"
 #include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/run/jq.hpp"
 #include "cmd/skelda/run/output.hpp"
 
 namespace skelda::cmd {
@@ -32,7 +33,8 @@ inline Context InvocationContext(cli::Invocation& inv) {
                  *p.config,
                  *p.secrets,
                  p.prompter ? p.prompter : std::make_shared<TerminalPrompter>(inv.io),
-                 inv.cmd.FormatFailureWords()};
+                 inv.cmd.FormatFailureWords(),
+                 JqFilterInUse()};
 }
 
 // The body of a command: the positional arguments go into `opts->args` when the options have
@@ -62,10 +64,12 @@ cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, co
   };
 }
 
-// With -o json|yaml the payload in that format, else the table `draw` shows (a Status). A
-// failure to print in a format is wrapped in the command's own words (cli::Command::FormatFailure).
+// With -o json|yaml the payload in that format (through the --jq filter when there is one), else
+// the table `draw` shows (a Status). A failure to print in a format is wrapped in the command's own
+// words (cli::Command::FormatFailure).
 template <typename T, typename Draw>
 Status PrintResult(Context& ctx, const T& payload, Draw&& draw) {
+  if (ctx.jq) return PrintFiltered(ctx, [&](Context& json) { return PrintResult(json, payload, draw); });
   if (ctx.format.empty()) return std::forward<Draw>(draw)();
   Status printed = cmd::PrintFormat(payload, ctx.format, ctx.io);
   if (printed) return printed;
