@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cmd/skelda/api/api.hpp"
 #include "cmd/skelda/artifact/artifact.hpp"
 #include "cmd/skelda/config_as_code/commands.hpp"
 #include "cmd/skelda/context/context.hpp"
@@ -152,6 +153,7 @@ std::unique_ptr<cli::Command> RootCmd() {
       {"registry", registry::Registry, "system"},
       {"scanner", scanner::Scanner, "system"},
       {"schedule", schedule::Schedule, "system"},
+      {"api", api::Api, "system"},
       {"version", VersionCmd, "utils"},
   };
   for (const auto& c : kCommands) root->AddLazy(c.name, {}, c.build, c.group);
