@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cmd/skelda/docker/helper.hpp"
 #include "cmd/skelda/root.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/logger.hpp"
@@ -15,6 +16,9 @@
 int main(int argc, char** argv) {
   namespace cmd = skelda::cmd;
   namespace store = skelda::store;
+  // Run as docker-credential-skelda (a link to this binary): the credential helper, not the CLI.
+  if (argc > 0 && cmd::docker::IsHelperProgram(argv[0]))
+    return cmd::docker::HelperMain(argc, argv, skelda::IOStreams::System());
   cmd::InitLogger();
   // Shell completion runs the binary on every Tab press: it reads the command tree and, for names
   // on the server, the stored login and the cache; it never logs.
