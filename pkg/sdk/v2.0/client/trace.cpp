@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "core/escape.hpp"
+#include "core/json_span.hpp"
 #include "sdk/v2.0/client/http1.hpp"
 #include "sdk/v2.0/client/url.hpp"
 
@@ -35,39 +36,6 @@ long Hex(std::string_view digits) {
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The index just past the JSON string that starts at `start` (a quote), or the end of the text
-// when it is cut short.
-size_t StringEnd(std::string_view s, size_t start) {
-  for (size_t i = start + 1; i < s.size(); ++i) {
-    if (s[i] == '\\') ++i;
-    else if (s[i] == '"') return i + 1;
-  }
-  return s.size();
-}
-
-// The index just past the JSON value that starts at `start`: a string, a whole object or array
-// (strings inside skipped), or a bare number or literal.
-size_t ValueEnd(std::string_view s, size_t start) {
-  if (start >= s.size()) return start;
-  if (s[start] == '"') return StringEnd(s, start);
-  if (s[start] == '{' || s[start] == '[') {
-    int depth = 0;
-    for (size_t i = start; i < s.size(); ++i) {
-      if (s[i] == '"') {
-        i = StringEnd(s, i) - 1;
-      } else if (s[i] == '{' || s[i] == '[') {
-        ++depth;
-      } else if ((s[i] == '}' || s[i] == ']') && --depth == 0) {
-        return i + 1;
-      }
-    }
-    return s.size();
-  }
-  size_t i = start;
-  while (i < s.size() && !IsSpace(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']') ++i;
-  return i;
-}
 
 // A JSON string token's text with its escapes read (\uXXXX of ASCII and the one-letter ones),
 // enough to see what a field is called however it is written.
@@ -237,18 +205,16 @@ std::string RedactJson(std::string_view s) {
       out += s[i++];
       continue;
     }
-    const size_t end = StringEnd(s, i);
+    const size_t end = core::JsonStringEnd(s, i);
     const std::string_view token = s.substr(i, end - i);
     out.append(token);
     i = end;
-    size_t colon = i;
-    while (colon < s.size() && IsSpace(s[colon])) ++colon;
+    const size_t colon = core::JsonSkipSpace(s, i);
     if (colon >= s.size() || s[colon] != ':' || !SecretField(KeyText(token))) continue;
-    size_t value = colon + 1;
-    while (value < s.size() && IsSpace(s[value])) ++value;
+    const size_t value = core::JsonSkipSpace(s, colon + 1);
     out.append(s.substr(i, value - i));
     i = value;
-    const size_t value_end = ValueEnd(s, value);
+    const size_t value_end = core::JsonValueEnd(s, value);
     if (value_end > value) {
       out.append("\"").append(kRedacted).append("\"");
       i = value_end;
