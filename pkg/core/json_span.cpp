@@ -7,8 +7,10 @@ bool Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 size_t JsonStringEnd(std::string_view s, size_t start) {
   for (size_t i = start + 1; i < s.size(); ++i) {
-    if (s[i] == '\\') ++i;
-    else if (s[i] == '"') return i + 1;
+    if (s[i] == '\\')
+      ++i;
+    else if (s[i] == '"')
+      return i + 1;
   }
   return s.size();
 }

@@ -114,11 +114,8 @@ Status PrintBody(Context& ctx, const std::string& body) {
 Status RunPaginated(Context& ctx, const sdk::client::SkeldaAPI& api, const std::string& target) {
   const size_t q = target.find('?');
   const std::string path = target.substr(0, q);
-  const sdk::client::Operation op{.id = "api",
-                                  .method = "GET",
-                                  .path = path,
-                                  .success = 200,
-                                  .errors = {400, 401, 403, 404, 409, 500}};
+  const sdk::client::Operation op{
+      .id = "api", .method = "GET", .path = path, .success = 200, .errors = {400, 401, 403, 404, 409, 500}};
   sdk::client::Params base;
   if (q != std::string::npos)
     for (const auto& [k, v] : QueryPairs(std::string_view(target).substr(q + 1)))
@@ -239,7 +236,8 @@ std::unique_ptr<cli::Command> Api() {
           "is printed on standard error and the command exits with status 1.")
       .Example(kExample)
       .Args(cli::ArgRule::Exactly(1))
-      .StringFlag(&opts->method, "method", 'X', "", "HTTP method (default GET, or POST when fields or --input are given)")
+      .StringFlag(&opts->method, "method", 'X', "",
+                  "HTTP method (default GET, or POST when fields or --input are given)")
       .StringArrayFlag(&opts->raw_fields, "raw-field", 'f', "a string field key=value (repeatable)")
       .StringArrayFlag(&opts->typed_fields, "field", 'F',
                        "a typed field key=value: numbers, true, false and null as JSON, @FILE reads a file, @- "

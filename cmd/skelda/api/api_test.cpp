@@ -83,9 +83,9 @@ TEST(ParseField, RawAndTyped) {
 TEST(CheckedHeader, RefusesCredentialsAndFraming) {
   EXPECT_EQ(*CheckedHeader("X-Trace:  abc"), "X-Trace: abc");
   EXPECT_EQ(*CheckedHeader("Accept: text/plain"), "Accept: text/plain");
-  for (const char* h : {"Authorization: Basic eA==", "authorization:x", "Proxy-Authorization: x", "Host: other",
-                        "content-length: 0", "Transfer-Encoding: chunked", "X-A: b\r\nAuthorization: c",
-                        "Bad Name: x", "NoColon", ": x"})
+  for (const char* h :
+       {"Authorization: Basic eA==", "authorization:x", "Proxy-Authorization: x", "Host: other", "content-length: 0",
+        "Transfer-Encoding: chunked", "X-A: b\r\nAuthorization: c", "Bad Name: x", "NoColon", ": x"})
     EXPECT_FALSE(CheckedHeader(h).ok()) << h;
 }
 

@@ -42,7 +42,8 @@ bool DotSegment(std::string_view path) {
 }
 
 bool TokenChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 Result<std::string> ReadAll(std::string_view file, std::istream& in) {
@@ -89,9 +90,12 @@ Result<std::string> ApiTarget(std::string_view path, std::string_view scheme, st
   }
   std::string out;
   for (char c : rel) {
-    if (c == '{') out += "%7B";
-    else if (c == '}') out += "%7D";
-    else out += c;
+    if (c == '{')
+      out += "%7B";
+    else if (c == '}')
+      out += "%7D";
+    else
+      out += c;
   }
   return out;
 }
@@ -99,8 +103,7 @@ Result<std::string> ApiTarget(std::string_view path, std::string_view scheme, st
 Result<Field> ParseField(std::string_view spec, bool typed, std::istream& in) {
   const char* flag = typed ? "-F" : "-f";
   size_t eq = spec.find('=');
-  if (eq == std::string_view::npos || eq == 0)
-    return Error(std::string(flag) + " " + Quote(spec) + ": want key=value");
+  if (eq == std::string_view::npos || eq == 0) return Error(std::string(flag) + " " + Quote(spec) + ": want key=value");
   Field f{std::string(spec.substr(0, eq)), std::string(spec.substr(eq + 1)), {}};
   if (typed) {
     const std::string& v = f.text;
@@ -130,8 +133,7 @@ Result<Field> ParseField(std::string_view spec, bool typed, std::istream& in) {
 Result<std::string> CheckedHeader(std::string_view header) {
   size_t colon = header.find(':');
   std::string_view name = header.substr(0, colon);
-  if (colon == std::string_view::npos || name.empty())
-    return Error("-H " + Quote(header) + ": want 'Name: value'");
+  if (colon == std::string_view::npos || name.empty()) return Error("-H " + Quote(header) + ": want 'Name: value'");
   for (char c : name)
     if (!TokenChar(c)) return Error("-H " + Quote(header) + ": the name " + Quote(name) + " is not a header name");
   std::string_view value = header.substr(colon + 1);

@@ -37,7 +37,8 @@ store::Credential Login(std::string name, std::string user, std::string server) 
 TEST(MatchLogin, HostAndPortExactSchemeIgnoredCurrentFirst) {
   store::SkeldaConfig config;
   config.credentials = {Login("a", "alice", "https://reg.example"), Login("b", "bob", "http://reg.example:5000"),
-                        Login("c", "carol", "https://Reg.Example"), Login("d", "dave", "https://other.example/api/v2.0")};
+                        Login("c", "carol", "https://Reg.Example"),
+                        Login("d", "dave", "https://other.example/api/v2.0")};
   config.current_credential_name = "c";
   struct Case {
     const char* server;
@@ -54,9 +55,12 @@ TEST(MatchLogin, HostAndPortExactSchemeIgnoredCurrentFirst) {
   };
   for (const auto& c : cases) {
     const store::Credential* got = MatchLogin(config, c.server);
-    if (!c.login) EXPECT_EQ(got, nullptr) << c.server;
-    else if (!got) ADD_FAILURE() << c.server << ": no login";
-    else EXPECT_EQ(got->name, c.login) << c.server;
+    if (!c.login)
+      EXPECT_EQ(got, nullptr) << c.server;
+    else if (!got)
+      ADD_FAILURE() << c.server << ": no login";
+    else
+      EXPECT_EQ(got->name, c.login) << c.server;
   }
   config.current_credential_name = "b";
   EXPECT_EQ(MatchLogin(config, "reg.example")->name, "a");  // else the first in file order
@@ -68,7 +72,7 @@ struct Ran {
 };
 
 Ran Helper(const std::vector<std::string>& args, const std::string& input, const store::SkeldaConfig& config,
-        store::KeyringProvider& secrets) {
+           store::KeyringProvider& secrets) {
   std::istringstream in(input);
   std::ostringstream out, err;
   IOStreams io{&in, &out, &err};

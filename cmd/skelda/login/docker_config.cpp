@@ -93,8 +93,10 @@ Result<std::optional<std::string>> WithCredHelper(std::string_view text, std::st
       out.replace(open, JsonValueEnd(text, open) - open, "{\n\t\"credHelpers\": {\n\t\t" + entry + "\n\t}\n}");
       return std::optional<std::string>(std::move(out));
     }
-    if (indent.empty()) added = "\"credHelpers\": {" + entry + "}, ";
-    else added = "\"credHelpers\": {\n" + Deeper(indent) + entry + "\n" + indent + "},\n" + indent;
+    if (indent.empty())
+      added = "\"credHelpers\": {" + entry + "}, ";
+    else
+      added = "\"credHelpers\": {\n" + Deeper(indent) + entry + "\n" + indent + "},\n" + indent;
     out.insert(members.front().key_begin, added);
     return std::optional<std::string>(std::move(out));
   }

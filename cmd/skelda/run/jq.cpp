@@ -25,10 +25,11 @@ namespace {
 // The soname of jq 1.6's library (Debian's libjq1), the ABI of the prototypes below.
 constexpr const char* kLibrary = "libjq.so.1";
 
-#define SKELDA_JQ_FUNCTIONS(X)                                                                                  \
-  X(jq_init) X(jq_set_error_cb) X(jq_compile) X(jq_start) X(jq_next) X(jq_teardown) X(jv_copy) X(jv_free)      \
-  X(jv_get_kind) X(jv_invalid_has_msg) X(jv_invalid_get_msg) X(jv_string_value) X(jv_string_length_bytes)     \
-  X(jv_dump_string) X(jv_parse_sized)
+#define SKELDA_JQ_FUNCTIONS(X)                                                                                   \
+  X(jq_init)                                                                                                     \
+  X(jq_set_error_cb) X(jq_compile) X(jq_start) X(jq_next) X(jq_teardown) X(jv_copy) X(jv_free) X(jv_get_kind)    \
+      X(jv_invalid_has_msg) X(jv_invalid_get_msg) X(jv_string_value) X(jv_string_length_bytes) X(jv_dump_string) \
+          X(jv_parse_sized)
 
 struct JqLibrary {
 #define SKELDA_JQ_MEMBER(name) decltype(&::name) name = nullptr;
@@ -49,11 +50,11 @@ void Load() {
     return;
   }
   JqLibrary table;
-#define SKELDA_JQ_LOAD(name)                                                          \
-  table.name = reinterpret_cast<decltype(table.name)>(dlsym(handle, #name));          \
-  if (!table.name) {                                                                  \
-    g_load_error = std::string("--jq: ") + kLibrary + " has no function " #name;       \
-    return;                                                                           \
+#define SKELDA_JQ_LOAD(name)                                                     \
+  table.name = reinterpret_cast<decltype(table.name)>(dlsym(handle, #name));     \
+  if (!table.name) {                                                             \
+    g_load_error = std::string("--jq: ") + kLibrary + " has no function " #name; \
+    return;                                                                      \
   }
   SKELDA_JQ_FUNCTIONS(SKELDA_JQ_LOAD)
 #undef SKELDA_JQ_LOAD
@@ -118,8 +119,10 @@ Result<std::shared_ptr<const JqFilter>> JqFilter::Compile(const std::string& exp
     // jq's messages, on one line, without its "jq: error: " and its count of errors.
     std::string why;
     for (std::string m : s.messages) {
-      if (m.starts_with("jq: error: ")) m.erase(0, 11);
-      else if (m.starts_with("jq: ") && m.find("compile error") != std::string::npos) continue;
+      if (m.starts_with("jq: error: "))
+        m.erase(0, 11);
+      else if (m.starts_with("jq: ") && m.find("compile error") != std::string::npos)
+        continue;
       for (char& c : m)
         if (c == '\n') c = ' ';
       while (!m.empty() && m.back() == ' ') m.pop_back();

@@ -2,10 +2,10 @@
 #include "sdk/v2.0/client/trace.hpp"
 
 #include <atomic>
-#include <memory>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <ostream>
 
@@ -41,7 +41,8 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // enough to see what a field is called however it is written.
 std::string KeyText(std::string_view token) {
   std::string out;
-  std::string_view body = token.substr(1, token.size() >= 2 && token.back() == '"' ? token.size() - 2 : token.size() - 1);
+  std::string_view body =
+      token.substr(1, token.size() >= 2 && token.back() == '"' ? token.size() - 2 : token.size() - 1);
   for (size_t i = 0; i < body.size(); ++i) {
     if (body[i] != '\\' || i + 1 >= body.size()) {
       out += body[i];
@@ -101,9 +102,12 @@ std::string_view HeaderName(std::string_view line) { return line.substr(0, line.
 std::string ShownHeader(std::string_view name, std::string_view value) {
   std::string shown(name);
   shown += ": ";
-  if (SecretHeader(name)) shown += kRedacted;
-  else if (IEquals(name, "Location") || IEquals(name, "Content-Location")) shown += RedactUrl(value);
-  else shown += value;
+  if (SecretHeader(name))
+    shown += kRedacted;
+  else if (IEquals(name, "Location") || IEquals(name, "Content-Location"))
+    shown += RedactUrl(value);
+  else
+    shown += value;
   return shown;
 }
 

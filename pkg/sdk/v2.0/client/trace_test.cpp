@@ -11,7 +11,8 @@ TEST(RedactJson, SecretFieldsAnywhereKeepTheRestByteForByte) {
     const char* out;
   } cases[] = {
       {R"({"username":"admin","password":"Skelda12345"})", R"({"username":"admin","password":"[redacted]"})"},
-      {R"({ "OldPassword" : "a", "new_password":"b" })", R"({ "OldPassword" : "[redacted]", "new_password":"[redacted]" })"},
+      {R"({ "OldPassword" : "a", "new_password":"b" })",
+       R"({ "OldPassword" : "[redacted]", "new_password":"[redacted]" })"},
       // Nested values, numbers and whole objects under a secret name.
       {R"([{"auth":{"access_token":123,"x":1}}])", R"([{"auth":{"access_token":"[redacted]","x":1}}])"},
       {R"({"client_secret":{"k":"v","l":[1,"}"]},"n":2})", R"({"client_secret":"[redacted]","n":2})"},
@@ -34,8 +35,8 @@ TEST(RedactUrl, UserInformationAndSecretParameters) {
 }
 
 TEST(SecretHeader, Names) {
-  for (const char* name : {"Authorization", "proxy-authorization", "Cookie", "Set-Cookie", "X-Registry-Token",
-                           "X-Api-Key", "X-Secret"})
+  for (const char* name :
+       {"Authorization", "proxy-authorization", "Cookie", "Set-Cookie", "X-Registry-Token", "X-Api-Key", "X-Secret"})
     EXPECT_TRUE(SecretHeader(name)) << name;
   for (const char* name : {"Accept", "Location", "Content-Type", "WWW-Authenticate"})
     EXPECT_FALSE(SecretHeader(name)) << name;
@@ -49,7 +50,8 @@ TEST(TraceText, RequestAnswerAndFailure) {
   res.status = 302;
   res.headers = {{"Location", "https://u:pw@other/x?token=t"}, {"Set-Cookie", "sid=abc"}};
   res.body = "\x1b[2J" + std::string(5000, 'a');
-  std::string text = TraceText({"POST", "http://h/api/v2.0/users", headers, body, &res, "", std::chrono::microseconds(2500)});
+  std::string text =
+      TraceText({"POST", "http://h/api/v2.0/users", headers, body, &res, "", std::chrono::microseconds(2500)});
   EXPECT_NE(text.find("> POST http://h/api/v2.0/users\n"), std::string::npos) << text;
   EXPECT_NE(text.find("> Authorization: [redacted]\n"), std::string::npos);
   EXPECT_NE(text.find(R"(> {"password":"[redacted]"})"), std::string::npos);
@@ -65,7 +67,8 @@ TEST(TraceText, RequestAnswerAndFailure) {
 
   std::optional<std::string> none;
   std::vector<std::string> no_headers;
-  std::string failed = TraceText({"GET", "http://h/x", no_headers, none, nullptr, "connection refused", std::chrono::microseconds(1000)});
+  std::string failed = TraceText(
+      {"GET", "http://h/x", no_headers, none, nullptr, "connection refused", std::chrono::microseconds(1000)});
   EXPECT_NE(failed.find("< failed after 1.0 ms: connection refused"), std::string::npos) << failed;
 }
 
