@@ -30,7 +30,7 @@ constexpr const char* kExample = R"(  # the current user
   skelda api /projects --paginate --jq '.[].name'
 
   # create a project from fields (POST, as fields are given)
-  skelda api /projects -f project_name=team-b -F metadata=@meta.json
+  skelda api /projects -f project_name=team-b -F storage_limit=-1
 
   # a body as it is, from standard input
   skelda api -X PUT /projects/team-b --input - < project.json)";
