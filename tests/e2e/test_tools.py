@@ -35,6 +35,18 @@ def test_api(srv, skelda, args, code, check):
         assert check(r, srv), r
 
 
+def test_api_indents_json_on_a_terminal(srv, env):
+    from pty_driver import Pty
+    srv.fault("/api/v2.0/systeminfo", status=200, times=1, content_type="text/plain", body="a\x1b]0;pwned\x07b")
+    with Pty([BIN, "api", "/users/current"], env=env, stderr_to_pty=False) as t:
+        assert t.wait_exit() == 0
+        assert '{\r\n  "user_id": 1,\r\n  "username": "admin",' in t.output(), t.output()
+    # Other text is shown with its control characters escaped.
+    with Pty([BIN, "api", "/systeminfo"], env=env, stderr_to_pty=False) as t:
+        assert t.wait_exit() == 0
+        assert "a\\x1b]0;pwned\\x07b" in t.output() and "\x1b]0" not in t.output(), t.output()
+
+
 @pytest.mark.parametrize("args,message", [
     (["../users"], 'refused "../users": a "." or ".." segment'),
     (["/projects/%2e%2e/users"], "segment"),
