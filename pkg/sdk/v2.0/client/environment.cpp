@@ -1,7 +1,6 @@
 // The transport's settings from the environment: proxies, trust store, request deadline.
 #include <cctype>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 
 #include "core/log.hpp"
@@ -36,7 +35,7 @@ TransportOptions TransportOptions::FromEnvironment() {
       log::Warn("{}={}: not a duration such as 90s or 10m; the request deadline stays {}", kRequestTimeoutVariable, t,
                 DurationText(o.request_deadline));
   }
-  if (TraceWanted()) o.observer = TraceTo(std::cerr);
+  if (TraceWanted()) o.observer = TraceToStderr();
   return o;
 }
 

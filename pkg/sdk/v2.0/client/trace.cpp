@@ -1,13 +1,14 @@
 // The HTTP trace and its redaction rules.
 #include "sdk/v2.0/client/trace.hpp"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
-#include <ostream>
 
 #include "core/escape.hpp"
 #include "core/json_span.hpp"
@@ -282,12 +283,18 @@ std::string_view ReasonPhrase(int status) {
   }
 }
 
-ExchangeObserver TraceTo(std::ostream& out) {
-  auto mu = std::make_shared<std::mutex>();
-  return [&out, mu](const ExchangeRecord& x) {
-    std::string text = TraceText(x);
-    std::lock_guard lock(*mu);
-    out << text << std::flush;
+ExchangeObserver TraceToStderr() {
+  return [](const ExchangeRecord& x) {
+    static std::mutex mu;
+    const std::string text = TraceText(x);
+    std::lock_guard lock(mu);
+    // Straight to the descriptor: standard error is unbuffered, so the order with other lines holds.
+    for (size_t done = 0; done < text.size();) {
+      ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
   };
 }
 

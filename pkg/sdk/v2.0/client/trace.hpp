@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -23,9 +22,9 @@ void TraceRequests(bool on);
 // TraceRequests(true) was called, or SKELDA_DEBUG names "api".
 bool TraceWanted();
 
-// An observer that writes each exchange to `out` as one block (lines "> " for the request,
-// "< " for the answer); safe to call from several threads.
-ExchangeObserver TraceTo(std::ostream& out);
+// An observer that writes each exchange to standard error as one block (lines "> " for the
+// request, "< " for the answer), whole even when requests run side by side.
+ExchangeObserver TraceToStderr();
 
 // "Not Found" for 404; empty for a status it does not know.
 std::string_view ReasonPhrase(int status);
