@@ -20,6 +20,9 @@ HELPER = os.path.join(os.path.dirname(BIN), "docker-credential-skelda")
     (["/users/current"], 0, lambda r, s: json.loads(r.out)["username"] == "admin"),
     (["/api/v2.0/projects", "-f", "name=library"], 1, None),  # POST (fields given) of a bad body: 400
     (["/projects", "-X", "GET", "-f", "name=library", "--jq", ".[].name"], 0, lambda r, s: r.out == "library\n"),
+    # A value keeps its commas; the fields follow the path's own query.
+    (["/projects?page=1", "-X", "GET", "-f", "name=a,b c"], 0,
+     lambda r, s: sent(s, "GET")[-1][2] == {"page": "1", "name": "a,b c"}),
     (["/projects", "-F", "project_name=made-by-api", "-F", "public=true", "-i"], 0,
      lambda r, s: r.out.startswith("HTTP/1.1 201 Created\n") and "\nLocation: /api/v2.0/projects/" in r.out
      and s.api("GET", "/projects/made-by-api").status == 200),
