@@ -46,7 +46,7 @@ struct Field {
   std::string text;  // as sent in a query
   std::string json;  // as sent in a JSON body
 };
-Result<Field> ParseField(std::string_view spec, bool typed, std::istream& in);
+Result<Field> ParseField(std::string_view given, bool typed, std::istream& in);
 
 // A -H header as it goes out ("Name: value"); refused are Authorization and Proxy-Authorization
 // (the login authenticates), the headers the transport writes itself (Host, Content-Length,

@@ -52,7 +52,7 @@ TEST(ApiTarget, TakenAndRefusedPaths) {
 TEST(ParseField, RawAndTyped) {
   std::istringstream in("from stdin\n");
   struct Case {
-    const char* spec;
+    const char* given;
     bool typed;
     const char* text;
     const char* json;
@@ -70,10 +70,10 @@ TEST(ParseField, RawAndTyped) {
       {"in=@-", true, "from stdin\n", R"("from stdin\n")"},
   };
   for (const auto& c : cases) {
-    auto f = ParseField(c.spec, c.typed, in);
-    ASSERT_TRUE(f.ok()) << c.spec << ": " << f.error().Text();
-    EXPECT_EQ(f->text, c.text) << c.spec;
-    EXPECT_EQ(f->json, c.json) << c.spec;
+    auto f = ParseField(c.given, c.typed, in);
+    ASSERT_TRUE(f.ok()) << c.given << ": " << f.error().Text();
+    EXPECT_EQ(f->text, c.text) << c.given;
+    EXPECT_EQ(f->json, c.json) << c.given;
   }
   EXPECT_FALSE(ParseField("novalue", false, in).ok());
   EXPECT_FALSE(ParseField("=x", false, in).ok());

@@ -100,11 +100,11 @@ Result<std::string> ApiTarget(std::string_view path, std::string_view scheme, st
   return out;
 }
 
-Result<Field> ParseField(std::string_view spec, bool typed, std::istream& in) {
+Result<Field> ParseField(std::string_view given, bool typed, std::istream& in) {
   const char* flag = typed ? "-F" : "-f";
-  size_t eq = spec.find('=');
-  if (eq == std::string_view::npos || eq == 0) return Error(std::string(flag) + " " + Quote(spec) + ": want key=value");
-  Field f{std::string(spec.substr(0, eq)), std::string(spec.substr(eq + 1)), {}};
+  size_t eq = given.find('=');
+  if (eq == std::string_view::npos || eq == 0) return Error(std::string(flag) + " " + Quote(given) + ": want key=value");
+  Field f{std::string(given.substr(0, eq)), std::string(given.substr(eq + 1)), {}};
   if (typed) {
     const std::string& v = f.text;
     if (v == "true" || v == "false" || v == "null") {
