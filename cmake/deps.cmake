@@ -40,6 +40,12 @@ add_library(dep::secret_headers INTERFACE IMPORTED GLOBAL)
 set_property(TARGET dep::secret_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${SECRET_HDR_INCLUDE_DIRS})
 set_property(TARGET dep::secret_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
 
+# The jq library is loaded with dlopen when --jq is given: only its headers at build time.
+find_path(JQ_INCLUDE_DIR jq.h REQUIRED)
+add_library(dep::jq_headers INTERFACE IMPORTED GLOBAL)
+set_property(TARGET dep::jq_headers PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${JQ_INCLUDE_DIR})
+set_property(TARGET dep::jq_headers PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS})
+
 # The development server and in-process test servers. Debian's cpp-httplib is a compiled library
 # built with OpenSSL, zlib and Brotli: its users need the same defines, or class layouts differ.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)

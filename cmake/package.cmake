@@ -20,7 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # https) is required; the desktop keyring (libsecret-1.so.0, loaded with dlopen) is optional:
 # without it the key is kept in a file.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, bash-completion")
+# --jq loads libjq.so.1 with dlopen: only that flag needs it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, bash-completion, libjq1")
 
 # /usr/share/doc/skelda: the copyright file (machine-readable format) and the changelog, compressed
 # without a timestamp so the package's contents depend only on the sources. The version carries no

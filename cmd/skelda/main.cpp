@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cmd/skelda/docker/helper.hpp"
 #include "cmd/skelda/root.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/logger.hpp"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   store::ConfigStore config(env);
   store::ChosenKeyring secrets([&env] { return store::ChooseKeyringProvider(env); },
                                [&config] { return LoginsWithPasswords(config); });
+  // Run as docker-credential-skelda (a link to this binary): the credential helper, not the CLI.
+  if (argc > 0 && cmd::docker::IsHelperProgram(argv[0])) return cmd::docker::HelperMain(argc, argv, io, env, config, secrets);
   cmd::Factory factory(env, config, secrets, std::make_shared<cmd::TerminalPrompter>(io));
   auto root = cmd::RootCmd(factory);
   return skelda::cli::Execute(*root, argc, argv, io);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cmd/skelda/api/api.hpp"
 #include "cmd/skelda/artifact/artifact.hpp"
 #include "cmd/skelda/config_as_code/commands.hpp"
 #include "cmd/skelda/context/context.hpp"
@@ -15,6 +16,7 @@
 #include "cmd/skelda/registry/registry.hpp"
 #include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/run/jq.hpp"
 #include "cmd/skelda/run/logger.hpp"
 #include "cmd/skelda/run/output.hpp"
 #include "cmd/skelda/run/validate.hpp"
@@ -26,6 +28,7 @@
 #include "cmd/skelda/user/user.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 #include "core/log.hpp"
+#include "sdk/v2.0/client/trace.hpp"
 #include "store/config.hpp"
 
 namespace skelda::cmd {
@@ -80,10 +83,21 @@ Status PreRun(cli::Invocation& inv, Factory& f, const RootFlags& g) {
     return Error(init.error().Text(), ErrorKind::kReported);
   }
   ConfigureLogger(g.verbose);
+  // -v -v: the HTTP trace too (as SKELDA_DEBUG=api).
+  if (const cli::Flag* v = inv.cmd.FindFlag("verbose"); g.verbose && v && v->times >= 2)
+    sdk::client::TraceRequests(true);
   // The client is built later, on the first request, from the credential chosen here.
   if (inv.Changed("context")) f.context = g.context;
   // The output format: the flag, else the configuration file's `output-format`, else tables.
   f.format = inv.Changed("output-format") ? g.output : f.config.GetString("output-format");
+  // --jq filters JSON: it implies -o json, and a bad expression fails before any request.
+  if (inv.Changed("jq")) {
+    if (inv.Changed("output-format") && g.output != "json")
+      return Error("--jq filters JSON output: leave out -o " + g.output + " (or give -o json)");
+    SKELDA_ASSIGN_OR_RETURN(auto filter, JqFilter::Compile(g.jq));
+    f.jq = std::move(filter);
+    f.format = "json";
+  }
   log::Debug("running {}", inv.cmd.CommandPath());
   // A format no result can be printed in is refused before the command asks or changes anything.
   if (inv.cmd.ChecksOwnFormat()) return Ok();
@@ -110,6 +124,7 @@ std::unique_ptr<cli::Command> RootCmd(Factory& factory) {
       .PersistentStringFlag(&g.context, "context", 0, "",
                             "name of the stored credential to use for this command (default: $SKELDA_CONTEXT, "
                             "else the current credential)")
+      .PersistentStringFlag(&g.jq, "jq", 0, "", "filter JSON output with a jq expression (implies -o json)")
       .PersistentBoolFlag(&g.verbose, "verbose", 'v', false, "verbose output");
   root->Version(
       [](cli::Invocation& inv) -> Status {
@@ -151,6 +166,7 @@ std::unique_ptr<cli::Command> RootCmd(Factory& factory) {
       {"registry", registry::Registry, "system"},
       {"scanner", scanner::Scanner, "system"},
       {"schedule", schedule::Schedule, "system"},
+      {"api", api::Api, "system"},
       {"version", VersionCmd, "utils"},
   };
   for (const auto& c : kCommands) root->AddLazy(c.name, {}, c.build, c.group);

@@ -21,6 +21,7 @@ struct RootFlags {
   std::string output;
   std::string cfg_file;
   std::string context;
+  std::string jq;
   bool verbose = false;
 };
 

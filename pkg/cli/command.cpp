@@ -137,8 +137,12 @@ Status Flag::Set(std::string_view value) {
       v->insert(v->end(), items->begin(), items->end());
       break;
     }
+    case FlagType::kStringArray:
+      static_cast<std::vector<std::string>*>(target)->emplace_back(value);
+      break;
   }
   changed = true;
+  ++times;
   return Ok();
 }
 
@@ -148,6 +152,7 @@ std::string Flag::TypeName() const {
     case FlagType::kBool: return "";
     case FlagType::kInt64: return "int";
     case FlagType::kStringSlice: return "strings";
+    case FlagType::kStringArray: return "stringArray";
   }
   return "";
 }
@@ -267,6 +272,11 @@ Command& Command::StringSliceFlag(std::vector<std::string>* v, std::string name,
   *v = std::move(def);
   return AddFlag(v, FlagType::kStringSlice, std::move(name), shorthand, std::move(shown), std::move(usage),
                  false);
+}
+Command& Command::StringArrayFlag(std::vector<std::string>* v, std::string name, char shorthand,
+                                  std::string usage) {
+  v->clear();
+  return AddFlag(v, FlagType::kStringArray, std::move(name), shorthand, "", std::move(usage), false);
 }
 Command& Command::PersistentStringFlag(std::string* v, std::string name, char shorthand, std::string def,
                                        std::string usage) {

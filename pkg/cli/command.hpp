@@ -56,7 +56,7 @@ using RunFn = std::function<Status(Invocation&)>;
 using ArgCompleteFn = std::function<std::vector<std::string>(const Command& cmd, const std::vector<std::string>& args,
                                                              std::string_view prefix)>;
 
-enum class FlagType { kString, kBool, kInt64, kStringSlice };
+enum class FlagType { kString, kBool, kInt64, kStringSlice, kStringArray };
 
 // One declared flag, bound to a variable the declaring builder owns.
 struct Flag {
@@ -65,9 +65,10 @@ struct Flag {
   FlagType type = FlagType::kString;
   std::string usage;
   std::string default_text;  // the default as shown in help; empty when zero
-  void* target = nullptr;    // std::string*, bool*, int64_t* or std::vector<std::string>*
+  void* target = nullptr;    // std::string*, bool*, int64_t* or std::vector<std::string>* (both lists)
   bool persistent = false;
   bool changed = false;
+  int times = 0;  // how often the command line gave it (-v -v)
   std::vector<std::string> completions;  // values offered by shell completion
 
   // Parse `value` into the bound variable and mark the flag as changed.
@@ -123,6 +124,9 @@ class Command {
   // A comma-separated list; given more than once, the lists are joined.
   Command& StringSliceFlag(std::vector<std::string>* v, std::string name, char shorthand,
                            std::vector<std::string> def, std::string usage);
+  // A flag given once per value ("-H 'A: 1' -H 'B: 2'"): each use adds its whole value, commas
+  // and all.
+  Command& StringArrayFlag(std::vector<std::string>* v, std::string name, char shorthand, std::string usage);
   // Persistent flags: valid on this command and on every descendant.
   Command& PersistentStringFlag(std::string* v, std::string name, char shorthand, std::string def,
                                 std::string usage);

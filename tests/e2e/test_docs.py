@@ -40,7 +40,7 @@ def read_page(words):
 
 def test_every_command_has_a_page_naming_its_flags(env):
     commands = list(walk(env))
-    assert len(commands) > 50 and ((), ["config", "context", "help", "output-format", "verbose", "version"]) in [
+    assert len(commands) > 50 and ((), ["config", "context", "help", "jq", "output-format", "verbose", "version"]) in [
         (w, sorted(f)) for w, f in commands]
     names = set()
     for words, flags in commands:

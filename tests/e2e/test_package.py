@@ -56,6 +56,8 @@ def test_contents(deb, root):
               "usr/share/man/man1/skelda-project-list.1.gz"):
         assert (root / f).is_file(), f
     assert os.access(root / "usr/bin/skelda", os.X_OK)
+    # The credential helper is the same binary under another name.
+    assert os.readlink(root / "usr/bin/docker-credential-skelda") == "skelda"
 
 
 def test_installed_binary_runs(root, env):

@@ -1,9 +1,13 @@
 // The `login` command.
 #include "cmd/skelda/login/login.hpp"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <istream>
 #include <vector>
 
+#include "cmd/skelda/login/docker_config.hpp"
 #include "cmd/skelda/run/client.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "core/escape.hpp"
@@ -44,6 +48,38 @@ Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
     pass.push_back("--password-stdin");
   }
   return io.NeedTerminal(Joined(what), "pass " + Joined(pass));
+}
+
+// The address the last successful RunLogin of this process logged in to (--docker names its host).
+std::string& LoggedInAddress() {
+  static std::string address;
+  return address;
+}
+
+// docker's credHelpers entry for the host of `address`, and a word on what it does.
+Status AddToDocker(IOStreams& io, const Env& env, const std::string& address) {
+  auto path = DockerConfigPath(env);
+  if (!path) return Error::Wrap("failed to find the docker configuration", path.error());
+  const std::string host = DockerHost(address);
+  auto changed = AddDockerCredHelper(*path, host);
+  if (!changed) return Error::Wrap("logged in, but failed to add the credential helper to " + *path, changed.error());
+  if (io.err_terminal)
+    *io.err << "docker, podman and other tools now use this login for " << host << " (credHelpers in " << *path
+            << ")\n";
+  // docker runs the helper from PATH.
+  bool found = false;
+  if (const char* dirs = env.Get("PATH"))
+    for (std::string_view rest = dirs; !found;) {
+      std::string dir(rest.substr(0, rest.find(':')));
+      found = ::access(((dir.empty() ? "." : dir) + "/docker-credential-skelda").c_str(), X_OK) == 0;
+      if (rest.find(':') == std::string_view::npos) break;
+      rest.remove_prefix(rest.find(':') + 1);
+    }
+  if (!found)
+    *io.err << "Warning: docker-credential-skelda is not on PATH; docker needs it: link it to skelda, e.g. ln -s "
+               "\"$(command -v skelda)\" ~/.local/bin/docker-credential-skelda\n";
+  io.err->flush();
+  return Ok();
 }
 
 }  // namespace
@@ -96,6 +132,7 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
     log::Warn("Credentials already exist in the config file but the password is different. Updating the password.");
     SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
   }
+  LoggedInAddress() = address;
   *io.out << "Login successful for " << username << " at " << address << "\n" << std::flush;
   return Ok();
 }
@@ -128,6 +165,7 @@ Status RunLoginCommand(Context& ctx, LoginOptions options) {
   view.Username = options.Username;
   view.Password = options.Password;
   SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, config, std::move(view)), "login failed");
+  if (options.docker) return AddToDocker(ctx.io, *ctx.env, LoggedInAddress());
   return Ok();
 }
 
@@ -141,6 +179,8 @@ std::unique_ptr<cli::Command> LoginCommand() {
       .StringFlag(&options.Username, "username", 'u', "", "Username")
       .StringFlag(&options.Password, "password", 'p', "", "Password")
       .BoolFlag(&options.passwordStdin, "password-stdin", 0, false, "Take the password from stdin")
+      .BoolFlag(&options.docker, "docker", 0, false,
+                "also let docker, podman and other tools use this login (credHelpers in ~/.docker/config.json)")
       .Run([](cli::Invocation& inv) -> Status {
         LoginOptions o = options;
         if (!inv.args.empty()) o.serverAddress = inv.args[0];

@@ -19,6 +19,7 @@ struct LoginOptions {
   bool passwordStdin = false;
   std::string serverAddress;
   bool password_given = false;  // -p/--password was on the command line
+  bool docker = false;          // --docker: docker's credential helper for the server
 };
 
 std::unique_ptr<cli::Command> LoginCommand();

@@ -20,6 +20,8 @@
 
 namespace skelda::cmd {
 
+class JqFilter;
+
 // An API client built once, on the first Get, from its source; concurrent first calls wait for
 // one build and share its result, a failure included.
 class LazyClient {
@@ -69,6 +71,8 @@ struct CommandContext {
   std::string format_failure;
   // The environment's variables and clock, from main's Factory; null: an empty environment.
   const Env* env = nullptr;
+  // The --jq filter every printed result goes through (run/jq.hpp); null without the flag.
+  std::shared_ptr<const JqFilter> jq;
 
   // The process's client for sdk calls, built on first use; the error of building it otherwise.
   Result<std::reference_wrapper<const ApiClient>> Api() const {
@@ -108,6 +112,7 @@ class Factory {
   // Set by the pre-run step, before any body runs.
   std::string format;   // the output format: the flag, else the configuration file's, else ""
   std::string context;  // the stored credential --context names; "" when not given
+  std::shared_ptr<const JqFilter> jq;  // the --jq filter; null without the flag
 };
 
 }  // namespace skelda::cmd

@@ -53,6 +53,8 @@ using FetchPages = std::function<Status(const sdk::client::PageSink<T, std::stri
 template <typename T>
 Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>& fetch,
                     const std::function<Error(const Error&)>& fetch_failure) {
+  // With --jq the whole listing is the filter's one input document.
+  if (ctx.jq) return PrintFiltered(ctx, [&](Context& json) { return PrintListing(json, listing, fetch, fetch_failure); });
   const bool table = ctx.format.empty();
   if (!table && ctx.format != "json" && ctx.format != "yaml") {
     Status printed = PrintFormat(nullptr, ctx.format, ctx.io);

@@ -13,6 +13,7 @@
 
 #include "cli/command.hpp"
 #include "cmd/skelda/run/context.hpp"
+#include "cmd/skelda/run/jq.hpp"
 #include "cmd/skelda/run/output.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/report.hpp"
@@ -38,7 +39,8 @@ inline Context InvocationContext(cli::Invocation& inv, Factory& f) {
                  f.secrets,
                  f.prompter ? f.prompter : std::make_shared<TerminalPrompter>(inv.io),
                  inv.cmd.FormatFailureWords(),
-                 &f.env};
+                 &f.env,
+                 f.jq};
 }
 
 // The same for bodies that build their context themselves. The tree main runs always has its
@@ -83,10 +85,12 @@ cli::RunFn RunWithChanged(std::shared_ptr<Opts> opts, Status (*run)(Context&, co
   };
 }
 
-// With -o json|yaml the payload in that format, else the table `draw` shows (a Status). A
-// failure to print in a format is wrapped in the command's own words (cli::Command::FormatFailure).
+// With -o json|yaml the payload in that format (through the --jq filter when there is one), else
+// the table `draw` shows (a Status). A failure to print in a format is wrapped in the command's own
+// words (cli::Command::FormatFailure).
 template <typename T, typename Draw>
 Status PrintResult(Context& ctx, const T& payload, Draw&& draw) {
+  if (ctx.jq) return PrintFiltered(ctx, [&](Context& json) { return PrintResult(json, payload, draw); });
   if (ctx.format.empty()) return std::forward<Draw>(draw)();
   Status printed = cmd::PrintFormat(payload, ctx.format, ctx.io);
   if (printed) return printed;

@@ -6,6 +6,7 @@
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "sdk/v2.0/client/connection.hpp"
+#include "sdk/v2.0/client/trace.hpp"
 #include "sdk/v2.0/client/transport.hpp"
 
 namespace skelda::sdk::client {
@@ -34,6 +35,7 @@ TransportOptions TransportOptions::FromEnvironment() {
       log::Warn("{}={}: not a duration such as 90s or 10m; the request deadline stays {}", kRequestTimeoutVariable, t,
                 DurationText(o.request_deadline));
   }
+  if (TraceWanted()) o.observer = TraceToStderr();
   return o;
 }
 

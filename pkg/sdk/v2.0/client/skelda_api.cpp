@@ -98,6 +98,11 @@ Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& par
   return url;
 }
 
+Result<HttpResponse> SkeldaAPI::Send(HttpRequest request) const {
+  request.headers.push_back("Authorization: " + authorization_);
+  return transport_->Do(request);
+}
+
 Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, const Context& ctx) const {
   if (params.BodyError()) return Error::Wrap("invalid " + std::string(op.id) + " request", *params.BodyError());
   auto url = RequestUrl(op, params);

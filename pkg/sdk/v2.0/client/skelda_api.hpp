@@ -28,6 +28,10 @@ class SkeldaAPI {
   // error statuses become API errors carrying the status, X-Request-Id and the `Errors` payload.
   Result<Answer> Submit(const Operation& op, const Params& params, const Context& ctx = {}) const;
 
+  // Sends `request` as it is, with the client's Authorization header added (the request must have
+  // none): the answer whatever its status. For requests no declared operation describes.
+  Result<HttpResponse> Send(HttpRequest request) const;
+
   // The complete request URL of an operation with these parameters.
   Result<std::string> RequestUrl(const Operation& op, const Params& params) const;
 

@@ -258,7 +258,11 @@ Result<HttpResponse> Transport::Do(const HttpRequest& request) const {
     for (const auto& h : headers)
       if (same_origin || !IEquals(std::string_view(h).substr(0, h.find(':')), "Authorization")) sent.push_back(h);
 
+    const auto hop_start = Clock::now();
     auto res = impl_->Exchange(*target, method, sent, body, limits);
+    if (o.observer)
+      o.observer({method, target->Absolute(), sent, body, res ? &*res : nullptr, res ? "" : res.error().Text(),
+                  std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - hop_start)});
     if (!res) return fail(res.error().Text());
     const int s = res->status;
     auto location = res->Header("Location");

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,22 @@ namespace skelda::sdk::client {
 
 // The variable that overrides the request deadline: "90", "90s", "1500ms", "10m".
 inline constexpr const char* kRequestTimeoutVariable = "SKELDA_REQUEST_TIMEOUT";
+
+struct HttpResponse;
+
+// One request of Transport::Do as it went out and what came back: every redirect is an exchange
+// of its own. `response` is null when the exchange failed, and `failure` then says why.
+struct ExchangeRecord {
+  std::string_view method;
+  std::string_view url;
+  const std::vector<std::string>& headers;  // "Name: value", as given to the transport
+  const std::optional<std::string>& body;
+  const HttpResponse* response;
+  std::string_view failure;
+  std::chrono::microseconds took;
+};
+// Told of every exchange (e.g. the trace of trace.hpp); called on the requesting thread.
+using ExchangeObserver = std::function<void(const ExchangeRecord&)>;
 
 struct TransportOptions {
   static constexpr std::chrono::milliseconds kDefaultRequestDeadline{5 * 60 * 1000};
@@ -47,9 +64,12 @@ struct TransportOptions {
   std::string ca_file;                     // a PEM bundle; empty: none
   std::string ca_path = "/etc/ssl/certs";  // a hashed CA directory (list separated by ':'); empty: none
 
+  ExchangeObserver observer;  // may be empty
+
   // Proxies from http_proxy/HTTP_PROXY, https_proxy/HTTPS_PROXY, no_proxy/NO_PROXY (the lower-case
   // name wins when both are set); trust store from SSL_CERT_FILE and SSL_CERT_DIR; the request
-  // deadline from SKELDA_REQUEST_TIMEOUT (a value that does not read as a duration is ignored).
+  // deadline from SKELDA_REQUEST_TIMEOUT (a value that does not read as a duration is ignored);
+  // the trace on standard error when TraceWanted (trace.hpp).
   static TransportOptions FromEnvironment();
 };
 
