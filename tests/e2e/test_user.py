@@ -170,9 +170,12 @@ def test_delete_unknown_name_sends_no_deletion(skelda, srv):
 
 
 def test_delete_and_elevate_without_terminal_fail_before_any_request(skelda, srv):
-    for args in (("user", "delete"), ("user", "elevate"), ("user", "elevate", "alice")):
+    for args, hint in ((("user", "delete"), "pass the user name as an argument"),
+                       (("user", "elevate"), "pass --yes to elevate without asking"),
+                       (("user", "elevate", "alice"), "pass --yes to elevate without asking"),
+                       (("user", "elevate", "--yes"), "pass the user name as an argument")):
         r = skelda(*args)
-        assert r.code == 1 and "without a terminal" in r.err, r
+        assert r.code == 1 and "without a terminal" in r.err and hint in r.err, r
     assert srv.requests() == []
     r = skelda("user", "elevate", "a", "b")
     assert r.code == 1 and "accepts at most 1 arg(s), received 2" in r.err
@@ -196,6 +199,16 @@ def test_elevate_confirmed_sends_the_flag_and_no_is_an_error(env, srv):
         assert t.wait_exit() == 1
         assert "User did not confirm elevation. Aborting command." in t.output()
     assert sent(srv, "PUT") == []
+
+
+@pytest.mark.parametrize("flag", ["--yes", "-y"])
+def test_elevate_with_yes_needs_no_terminal(skelda, srv, flag):
+    r = skelda("user", "elevate", "bob", flag)
+    assert r.code == 0, r
+    assert sent(srv, "PUT") == [("PUT", "/api/v2.0/users/4/sysadmin", {})]
+    assert users(srv)["bob"]["sysadmin_flag"] is True
+    r = skelda("user", "elevate", "nobody", flag)
+    assert r.code == 1 and r.err.strip() == "Error: User with name 'nobody' not found", r
 
 
 def test_elevate_unknown_name_sends_nothing(env, srv):

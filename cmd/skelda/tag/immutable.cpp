@@ -30,7 +30,7 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
 
 Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the immutable rule",
-                                  .pass = "the rule can only be chosen from a list",
+                                  .pass = "pass the rule ID as the second argument",
                                   .title = "Immutable Rule",
                                   .none_chosen = kNoImmutableRuleSelected,
                                   .none_chosen_kind = ErrorKind::kAborted,

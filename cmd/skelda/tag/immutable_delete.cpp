@@ -1,26 +1,48 @@
-// `tag immutable delete`: one rule of a project, chosen from its rules.
+// `tag immutable delete`: one rule of a project, given by its ID (after a confirmation on a
+// terminal) or chosen from the project's rules.
 #include "cmd/skelda/tag/immutable.hpp"
 
 #include "cmd/skelda/run/confirm.hpp"
+#include "cmd/skelda/run/parse.hpp"
 
 namespace skelda::cmd::tag::immutable {
 
+namespace {
+constexpr char kFailure[] = "failed to delete immutable tag rules";
+}  // namespace
+
 Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
+  int64_t id = 0;
+  if (opts.args.size() == 2) {
+    // Checked before anything is asked or sent.
+    if (!cmd::IsDecimal(opts.args[1]) || opts.args[1].size() > 18 || std::stoll(opts.args[1]) == 0)
+      return Error("the rule ID must be a positive number, as `tag immutable list` shows it");
+    id = std::stoll(opts.args[1]);
+  }
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
-  auto id = GetImmutableTagRule(ctx, *project);
-  if (!id) return id.error();
+  if (id == 0) {
+    auto picked = GetImmutableTagRule(ctx, *project);
+    if (!picked) return picked.error();
+    id = *picked;
+  } else {
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes,
+                                    "immutable rule " + std::to_string(id) + " of project " + cmd::QuotedNames({*project})));
+  }
   auto api = ctx.Api();
-  if (!api) return Error::Wrap("failed to delete immutable tag rules", api.error());
-  if (auto deleted = DeleteImmutable(*api, *project, *id); !deleted)
-    return Error::Wrap("failed to delete immutable tag rules", deleted.error());
+  if (!api) return Error::Wrap(kFailure, api.error());
+  if (auto deleted = DeleteImmutable(*api, *project, id); !deleted) return Error::Wrap(kFailure, deleted.error());
   return Ok();
 }
 
 std::unique_ptr<cli::Command> DeleteImmutableCommand() {
   auto opts = std::make_shared<DeleteOptions>();
-  auto cmd = cli::NewCommand("delete");
-  cmd->Short("delete immutable rule").Args(cli::ArgRule::MaximumN(1));
+  auto cmd = cli::NewCommand("delete [PROJECT_NAME [RULE_ID]]");
+  cmd->Short("delete immutable rule")
+      .Long("Delete an immutable tag rule of a project: the rule with the given ID (as `tag immutable list` "
+            "shows it), or, without one, the rule chosen from the project's rules on a terminal.")
+      .Example("  skelda tag immutable delete library 3\n  skelda tag immutable delete library 3 --yes")
+      .Args(cli::ArgRule::MaximumN(2));
   cmd::YesFlag(*cmd, &opts->yes);
   cmd->Run(RunWith(opts, RunDeleteImmutable));
   return cmd;

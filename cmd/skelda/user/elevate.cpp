@@ -1,4 +1,5 @@
-// `user elevate`: makes the named (or picked) user a system administrator after a confirmation.
+// `user elevate`: makes the named (or picked) user a system administrator after a confirmation
+// (or straight away with --yes).
 #include "cmd/skelda/user/user.hpp"
 #include "core/log.hpp"
 #include "tui/form.hpp"
@@ -6,6 +7,8 @@
 namespace skelda::cmd::user {
 
 namespace {
+
+constexpr char kPassYes[] = "pass --yes to elevate without asking";
 
 // The answer (initially "No"); the form's abort or terminal error when it cannot complete.
 Result<bool> ConfirmElevation(IOStreams& io) {
@@ -15,7 +18,7 @@ Result<bool> ConfirmElevation(IOStreams& io) {
                                         .Affirmative("Yes")
                                         .Negative("No")
                                         .Value(&confirmed)))
-                 .NoTerminal("the elevation's confirmation", "run it on a terminal")
+                 .NoTerminal("the elevation's confirmation", kPassYes)
                  .Run(io));
   return confirmed;
 }
@@ -23,8 +26,8 @@ Result<bool> ConfirmElevation(IOStreams& io) {
 }  // namespace
 
 Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
-  // The confirmation needs a terminal: without one nothing is looked up.
-  SKELDA_TRY(ctx.io.NeedTerminal("the elevation's confirmation", "run it on a terminal"));
+  // The confirmation needs a terminal: without one (and without --yes) nothing is looked up.
+  if (!opts.yes) SKELDA_TRY(ctx.io.NeedTerminal("the elevation's confirmation", kPassYes));
   int64_t id = 0;
   if (!opts.args.empty()) {
     const std::string& name = opts.args[0];
@@ -40,9 +43,11 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
     if (!picked) return picked.error();
     id = *picked;
   }
-  auto confirmed = ConfirmElevation(ctx.io);
-  if (!confirmed) return Error::Wrap("failed to confirm elevation", confirmed.error());
-  if (!*confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
+  if (!opts.yes) {
+    auto confirmed = ConfirmElevation(ctx.io);
+    if (!confirmed) return Error::Wrap("failed to confirm elevation", confirmed.error());
+    if (!*confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
+  }
   auto api = ctx.Api();
   if (!api) return UserFailure("failed to elevate user", api.error());
   if (auto elevated = sdk::client::SetUserSysAdmin(*api, id, {.SysadminFlag = true}); !elevated)
@@ -53,8 +58,12 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
 
 std::unique_ptr<cli::Command> UserElevateCmd() {
   auto opts = std::make_shared<ElevateOptions>();
-  auto cmd = cli::NewCommand("elevate");
-  cmd->Short("elevate user").Long("elevate user to admin role").Args(cli::ArgRule::MaximumN(1));
+  auto cmd = cli::NewCommand("elevate [USER_NAME]");
+  cmd->Short("elevate user")
+      .Long("elevate user to admin role")
+      .Example("  skelda user elevate carol\n  skelda user elevate carol --yes")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->BoolFlag(&opts->yes, "yes", 'y', false, "Elevate without asking for confirmation");
   cmd->Run(RunWith(opts, RunElevateUser));
   return cmd;
 }
