@@ -158,15 +158,33 @@ def test_delete_names_concurrently_and_one_failure_reported(skelda, srv):
     r = skelda("user", "delete", "admin", "dev", "zed")
     assert r.code == 1, r
     lines = r.err.strip().splitlines()
-    assert lines[-2].startswith("Error: failed to delete user: [DELETE /users/{user_id}][500]"), r
-    assert lines[-1] == PERMISSION, r
+    # In argument order: admin (refused), then dev.
+    assert lines[-2] == PERMISSION, r
+    assert lines[-1].startswith("Error: failed to delete user: [DELETE /users/{user_id}][500]"), r
     assert set(users(srv)) == {"admin", "dev"}
 
 
-def test_delete_unknown_name_sends_no_deletion(skelda, srv):
-    r = skelda("user", "delete", "alice", "nobody")
-    assert r.code == 1 and r.err.strip() == "Error: User with name 'nobody' not found", r
-    assert sent(srv, "DELETE") == []
+def test_delete_goes_on_past_unknown_names_and_reports_each(skelda, srv):
+    srv.api("POST", "/users", {"username": "carol", "password": "Carol12345"})
+    carol = users(srv)["carol"]["user_id"]
+    srv.clear_requests()
+    r = skelda("user", "delete", "nobody", "carol", "dev", "ghost")
+    assert r.code == 1, r
+    assert r.err.splitlines() == ["Error: User with name 'nobody' not found",
+                                  "Error: User with name 'ghost' not found"], r
+    assert sorted(p for _, p, _ in sent(srv, "DELETE")) == sorted([f"/api/v2.0/users/{carol}", "/api/v2.0/users/2"])
+    assert set(users(srv)) == {"admin", "alice", "bob"}
+
+
+def test_delete_by_id_and_a_name_wins_over_an_id(skelda, srv):
+    # A user named "3" is deleted by its name, not the user whose id is 3 (alice).
+    srv.api("POST", "/users", {"username": "3", "password": "Three12345"})
+    three = users(srv)["3"]["user_id"]
+    srv.clear_requests()
+    r = skelda("user", "delete", "4", "3", "999")
+    assert r.code == 1 and r.err.strip() == "Error: User with name '999' not found", r
+    assert sorted(p for _, p, _ in sent(srv, "DELETE")) == sorted(["/api/v2.0/users/4", f"/api/v2.0/users/{three}"])
+    assert set(users(srv)) == {"admin", "dev", "alice"}
 
 
 def test_delete_and_elevate_without_terminal_fail_before_any_request(skelda, srv):
