@@ -11,7 +11,8 @@ Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
   if (!address) return address.error();
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get info of an artifact", api.error());
-  auto got = sdk::client::GetArtifact(*api, RefOf(*address), {});
+  // The scan overview fills the vulnerability column, as in `artifact list`.
+  auto got = sdk::client::GetArtifact(*api, RefOf(*address), {.with_scan_overview = true});
   if (!got) return Error::Wrap("failed to get info of an artifact", got.error());
   return PrintResult(ctx, *got, [&] { return ListArtifacts(ctx.io, {got->Payload}); });
 }
