@@ -26,7 +26,7 @@ Status RunListLabel(Context& ctx, const ListOptions& opts) {
                                                .Q = f.Q,
                                                .Sort = f.Sort});
   if (!listed) return Error::Wrap("failed to get label list", listed.error());
-  if (listed->Payload.empty()) {
+  if (listed->Payload.empty() && ctx.format.empty()) {
     log::Info("No labels found");
     return Ok();
   }

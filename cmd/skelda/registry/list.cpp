@@ -15,7 +15,7 @@ Status RunListRegistry(Context& ctx, const ListOptions& opts) {
   auto listed = sdk::client::ListRegistries(
       *api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize});
   if (!listed) return Error::Wrap("failed to get registry list", listed.error());
-  if (listed->Payload.empty()) {
+  if (listed->Payload.empty() && ctx.format.empty()) {
     log::Info("No registries found");
     return Ok();
   }

@@ -26,7 +26,7 @@ Status RunListRepository(Context& ctx, const ListOptions& opts) {
                                                .Q = f.Q,
                                                .Sort = f.Sort});
   if (!listed) return Error::Wrap("failed to list repositories", listed.error());
-  if (listed->Payload.empty()) {
+  if (listed->Payload.empty() && ctx.format.empty()) {
     log::Info("No repositories found");
     return Ok();
   }

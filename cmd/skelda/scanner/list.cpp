@@ -10,7 +10,7 @@ Status RunListScanner(Context& ctx, const ListOptions&) {
   if (!api) return Error::Wrap("failed to list scanners", api.error());
   auto listed = sdk::client::ListScanners(*api);
   if (!listed) return Error::Wrap("failed to list scanners", listed.error());
-  if (listed->Payload.empty()) {
+  if (listed->Payload.empty() && ctx.format.empty()) {
     log::Info("No scanners found");
     return Ok();
   }

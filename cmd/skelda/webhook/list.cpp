@@ -33,7 +33,7 @@ Status RunListWebhook(Context& ctx, const ListOptions& opts) {
   if (!api) return Error::Wrap("failed to list webhooks", api.error());
   auto listed = sdk::client::ListWebhookPolicies(*api, *project);
   if (!listed) return Error::Wrap("failed to list webhooks", listed.error());
-  if (listed->Payload.empty()) {
+  if (listed->Payload.empty() && ctx.format.empty()) {
     *ctx.io.out << "No webhooks found for project " << *project << "\n";
     return Ok();
   }
