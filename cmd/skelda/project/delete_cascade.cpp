@@ -3,6 +3,7 @@
 #include "cmd/skelda/project/project.hpp"
 
 #include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/tag/immutable.hpp"
 #include "core/log.hpp"
@@ -21,7 +22,7 @@ Error Logged(const char* what, Error error) {
 // repositories (addressed as the deletion was asked for).
 Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool use_id, const OnItem& on_repo) {
   auto project = sdk::client::GetProject(api, name_or_id, !use_id);
-  if (!project) return Logged("failed to get project name", project.error());
+  if (!project) return Logged("failed to get project name", cmd::NotFoundAs(project.error(), "project", name_or_id));
   const std::string name = project->Payload.Name;
 
   auto rules = sdk::client::ListAllImmuRules(api, name);

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/pick.hpp"
 #include "sdk/v2.0/project.hpp"
 
@@ -91,7 +92,8 @@ Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std:
   if (!flags.Reference.empty()) {
     if (!api) return Error::Wrap("failed to get project", api.error());
     auto project = sdk::client::GetProject(*api, flags.Reference, true);
-    if (!project) return Error::Wrap("failed to get project", project.error());
+    if (!project)
+      return Error::Wrap("failed to get project", cmd::NotFoundAs(project.error(), "project", flags.Reference));
     auto quota = GetQuotaByRef(*api, project->Payload.ProjectID);
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;

@@ -15,7 +15,7 @@ namespace {
 Result<std::string> ProjectName(const ApiClient& api, const std::string& project_name_or_id, bool use_project_id) {
   if (!use_project_id) return project_name_or_id;
   auto project = sdk::client::GetProject(api, project_name_or_id, /*is_name=*/false);
-  if (!project) return project.error();
+  if (!project) return cmd::NotFoundAs(project.error(), "project", project_name_or_id);
   return project->Payload.Name;
 }
 

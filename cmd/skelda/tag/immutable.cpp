@@ -40,7 +40,8 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
     auto api = ctx.Api();
     if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
     auto listed = sdk::client::ListImmuRules(*api, project_name);
-    if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
+    if (!listed)
+      return Error::Wrap("failed to list immutablility rule", cmd::NotFoundAs(listed.error(), "project", project_name));
     // Each label leads to the rule its text names last (a later rule with the same text wins).
     const RuleItems items = ImmutableRuleItems(listed->Payload);
     return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {

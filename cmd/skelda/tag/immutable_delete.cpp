@@ -3,6 +3,7 @@
 #include "cmd/skelda/tag/immutable.hpp"
 
 #include "cmd/skelda/run/confirm.hpp"
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
 
 namespace skelda::cmd::tag::immutable {
@@ -31,8 +32,15 @@ Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
   }
   auto api = ctx.Api();
   if (!api) return Error::Wrap(kFailure, api.error());
-  if (auto deleted = DeleteImmutable(*api, *project, id); !deleted) return Error::Wrap(kFailure, deleted.error());
-  return Ok();
+  auto deleted = DeleteImmutable(*api, *project, id);
+  if (deleted) return Ok();
+  // The server's 404 names neither: a listing tells a missing project from a missing rule.
+  if (deleted.error().Status() == 404) {
+    auto listed = sdk::client::ListImmuRules(*api, *project);
+    if (!listed) return Error::Wrap(kFailure, cmd::NotFoundAs(listed.error(), "project", *project));
+    return Error::Wrap(kFailure, cmd::NotFoundAs(deleted.error(), "immutable rule", std::to_string(id)));
+  }
+  return Error::Wrap(kFailure, deleted.error());
 }
 
 std::unique_ptr<cli::Command> DeleteImmutableCommand() {

@@ -2,6 +2,7 @@
 #include "cmd/skelda/tag/immutable.hpp"
 
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
 
 namespace skelda::cmd::tag::immutable {
@@ -30,7 +31,8 @@ Status RunListImmutable(Context& ctx, const ListOptions& opts) {
   if (!api) return Error::Wrap("failed to list immutablility rule", api.error());
   // No paging parameters: the server's first page.
   auto listed = sdk::client::ListImmuRules(*api, *project);
-  if (!listed) return Error::Wrap("failed to list immutablility rule", listed.error());
+  if (!listed)
+    return Error::Wrap("failed to list immutablility rule", cmd::NotFoundAs(listed.error(), "project", *project));
   return PrintResult(ctx, *listed, [&]() -> Status {
     if (listed->Payload.empty()) {
       *ctx.io.out << "No immutable tag rules found.\n";
