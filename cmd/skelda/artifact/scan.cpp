@@ -200,12 +200,13 @@ std::unique_ptr<cli::Command> ScanArtifactCommand() {
           "Start a scan of an artifact in Skelda Repository.\n\n"
           "With --wait the command asks for the scan's status every --interval until the scan ends, then "
           "prints the number of vulnerabilities found, in all and per severity (with -o json or yaml, the "
-          "summary record: artifact, scan_status, fail_on, passed and vulnerabilities).\n\n"
-          "Exit status:\n"
-          "  0  the scan passed: it succeeded and, with --fail-on, found nothing at or above that severity\n"
-          "  1  an error: a bad flag or argument (nothing is started), a failed request, a scan that ended "
-          "with Error or Stopped, or a scan that had not ended within --timeout\n"
-          "  3  the scan succeeded and found a vulnerability at or above the --fail-on severity")
+          "summary record: artifact, scan_status, fail_on, passed and vulnerabilities). The exit status "
+          "tells a failing gate (3) from a broken one (1).")
+      .ExitStatus(0, "the scan was started; with --wait, it succeeded and found nothing at or above --fail-on")
+      .ExitStatus(1,
+                  "an error: a bad flag or argument (nothing is started), a failed request, a scan that ended with "
+                  "Error or Stopped, or one that had not ended within --timeout")
+      .ExitStatus(kGateFailedStatus, "with --wait: the scan found a vulnerability at or above the --fail-on severity")
       .Example(
           "  skelda artifact scan start library/nginx:latest\n"
           "  skelda artifact scan start library/nginx:latest --wait --fail-on critical\n"
