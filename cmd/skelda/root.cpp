@@ -45,11 +45,11 @@ Globals& G() {
 }
 
 constexpr const char* kExample = R"(
-// Base command:
-skelda
+  # Base command
+  skelda
 
-// Display help about the command:
-skelda help)";
+  # Display help about the command
+  skelda help)";
 
 // `help` and `completion` and their subcommands.
 bool IsDocumentation(const cli::Command& cmd) {

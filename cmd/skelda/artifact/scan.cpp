@@ -194,7 +194,7 @@ std::unique_ptr<cli::Command> ScanArtifactCommand() {
       .Example("  skelda artifact scan start library/nginx:latest");
 
   auto opts = std::make_shared<ScanOptions>();
-  auto start = cli::NewCommand("start [PROJECT/REPOSITORY:TAG|PROJECT/REPOSITORY@DIGEST]");
+  auto start = cli::NewCommand("start [PROJECT/REPOSITORY:TAG|@DIGEST]");
   start->Short("Start a scan of an artifact")
       .Long(
           "Start a scan of an artifact in Skelda Repository.\n\n"
@@ -220,7 +220,7 @@ std::unique_ptr<cli::Command> ScanArtifactCommand() {
   start->FlagCompletions("fail-on", {"low", "medium", "high", "critical"});
   start->Run(RunWithChanged(opts, RunStartScan, kWaitFlags));
 
-  auto stop = cli::NewCommand("stop [PROJECT/REPOSITORY:TAG|PROJECT/REPOSITORY@DIGEST]");
+  auto stop = cli::NewCommand("stop [PROJECT/REPOSITORY:TAG|@DIGEST]");
   stop->Short("Stop a scan of an artifact")
       .Long("Stop a scan of an artifact in Skelda Repository")
       .Example("  skelda artifact scan stop library/nginx:latest");

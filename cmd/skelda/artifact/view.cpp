@@ -18,12 +18,10 @@ Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
 }
 
 std::unique_ptr<cli::Command> ViewArtifactCommand() {
-  auto cmd = cli::NewCommand("view");
+  auto cmd = cli::NewCommand("view [PROJECT/REPOSITORY:TAG|@DIGEST]");
   cmd->Short("Get information of an artifact")
       .Long("Get information of an artifact")
-      .Example(
-          "skelda artifact view <project>/<repository>:<tag> OR skelda artifact view "
-          "<project>/<repository>@<digest>");
+      .Example("  skelda artifact view library/nginx:latest\n  skelda artifact view library/nginx@sha256:0123abcd...");
   cmd->Run(RunWith(std::make_shared<ArtifactOptions>(), RunViewArtifact));
   return cmd;
 }

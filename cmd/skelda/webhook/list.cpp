@@ -56,9 +56,9 @@ std::unique_ptr<cli::Command> ListWebhookCmd() {
           "either specify the project name directly as an argument or use the interactive prompt to select a "
           "project.\nUse the '--output-format' flag for raw JSON output.")
       .Example(
-          "  # List webhooks for a specific project\n  skelda-cli webhook list my-project\n\n  # List webhooks "
-          "interactively by selecting the project\n  skelda-cli webhook list\n\n  # Output in JSON format\n  "
-          "skelda-cli webhook list my-project --output-format=json")
+          "  # List webhooks for a specific project\n  skelda webhook list my-project\n\n  # List webhooks "
+          "interactively by selecting the project\n  skelda webhook list\n\n  # Output in JSON format\n  "
+          "skelda webhook list my-project --output-format=json")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->ArgCompletions(complete::Projects());
   cmd->Run(RunWith(opts, RunListWebhook));
