@@ -133,13 +133,13 @@ std::unique_ptr<cli::Command> CreateInstanceCommand() {
 
 std::unique_ptr<cli::Command> DeleteInstanceCommand() {
   auto opts = std::make_shared<DeleteOptions>();
-  auto cmd = cli::NewCommand("delete [INSTANCE_NAME|ID]");
+  auto cmd = cli::NewCommand("delete [INSTANCE_NAME]");
   cmd->Short("Delete a preheat provider instance by its name or ID")
       .Long(
-          "Delete a preheat provider instance from Skelda. You can specify the instance name or ID directly as an "
-          "argument.\nIf no argument is provided, you will be prompted to select an instance from a list of available "
+          "Delete a preheat provider instance from Skelda. You can give the instance name as an argument, or its "
+          "ID with --id.\nIf neither is provided, you will be prompted to select an instance from a list of available "
           "instances.")
-      .Example("  skelda instance delete my-instance\n  skelda instance delete 12345")
+      .Example("  skelda instance delete my-instance\n  skelda instance delete --id 12")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->Int64Flag(&opts->id, "id", 'i', -1, "ID of the instance to delete");
   cmd::YesFlag(*cmd, &opts->yes);
