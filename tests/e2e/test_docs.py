@@ -1,4 +1,5 @@
 """Man pages and the README's command list, checked against the command tree that --help shows."""
+import datetime
 import gzip
 import os
 import re
@@ -112,3 +113,38 @@ def test_readme_command_list_matches_the_tree():
                   readme, re.S)
     assert m, "README.md has no command list"
     assert m.group(1) == gen.stdout, "README.md's command list is stale: run build/skelda-docs readme README.md"
+
+
+def readme_sections():
+    with open(README) as f:
+        text = f.read()
+    parts = re.split(r"^## (.*)$", text, flags=re.M)
+    return {parts[i]: parts[i + 1] for i in range(1, len(parts) - 1, 2)}
+
+
+def test_readme_tls_logins_and_install_advice():
+    sections = readme_sections()
+    tls = sections["TLS and private certificate authorities"]
+    for words in ("login", "--ca-file", "--insecure-skip-tls-verify", "context update", "SSL_CERT_FILE",
+                  "SSL_CERT_DIR", "/etc/ssl/certs", "update-ca-certificates"):
+        assert words in tls, words
+    assert "current" in sections["Logins"] and "localhost" in sections["Logins"]
+    text = "".join(sections.values())
+    assert "sudo apt" not in text and "apt install ./build/skelda_*.deb" in text
+
+
+def test_readme_cve_allowlist_example_uses_the_help_date_format_in_the_future(env):
+    with open(README) as f:
+        (date,) = re.findall(r"skelda cve-allowlist add .* -d (\S+)", f.read())
+    p = subprocess.run([BIN, "cve-allowlist", "add", "--help"], env=env, capture_output=True, text=True, timeout=30)
+    assert "'YYYY-MM-DD'" in p.stdout
+    assert datetime.date.fromisoformat(date) > datetime.date.today(), date
+
+
+def test_benchmark_figures_live_in_bench_readme():
+    performance = readme_sections()["Performance"]
+    # Measured figures (times, ratios) are in bench/README.md; the limits the client sets stay.
+    assert "bench/README.md" in performance and not re.search(r"\d ms\b|ratio", performance), performance
+    with open(os.path.join(os.path.dirname(README), "bench", "README.md")) as f:
+        bench = f.read()
+    assert "| `bench/startup` |" in bench and "| `bench/list_scale` |" in bench

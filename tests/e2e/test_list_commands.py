@@ -2,6 +2,8 @@
 argument count are refused before any request, the paging flags reach the server as given, an
 unknown output format (refused before any request) and a failing server end with status 1."""
 import json
+import os
+import re
 
 import pytest
 import yaml
@@ -121,3 +123,29 @@ def test_an_empty_listing_under_o_prints_the_empty_list(skelda, srv, words, args
     else:
         payload = printed["Payload"]
         assert set(printed) == set(shape) and (payload == [] or payload["items"] == []), r
+
+
+def readme_shapes():
+    """Command words -> "the bare list" or "the response record", from the README's table."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "README.md")) as f:
+        text = f.read()
+    shapes = {}
+    for kind, commands in re.findall(r"^\| (the bare list|the response record) \| (.*) \|$", text, re.M):
+        for c in re.findall(r"`([^`]+)`", commands):
+            shapes[c] = kind
+    return shapes
+
+
+@pytest.mark.parametrize("words,args,path", EVERY, ids=EVERY_IDS)
+def test_the_readme_says_what_o_json_prints(skelda, srv, words, args, path):
+    r = skelda(*words, *args, "-o", "json")
+    assert r.code == 0, r
+    printed = json.loads(r.out)
+    name = " ".join(words)
+    if name == "cve-allowlist list":
+        assert list(printed) == ["Payload"], r
+        return
+    kind = readme_shapes().get(name)
+    assert kind == ("the bare list" if isinstance(printed, list) else "the response record"), (name, kind)
+    if kind == "the response record":
+        assert list(printed) == ["Link", "XTotalCount", "Payload"], r
