@@ -122,8 +122,7 @@ std::string PageRef(const cli::Command& c) { return "\\fB" + RoffEscape(PageName
 // A tagged paragraph per (term, text) pair, the term in bold.
 std::string Entries(std::initializer_list<std::pair<const char*, const char*>> entries) {
   std::string out;
-  for (const auto& [term, text] : entries)
-    out += ".TP\n\\fB" + RoffEscape(term) + "\\fR\n" + RoffEscape(text) + "\n";
+  for (const auto& [term, text] : entries) out += ".TP\n\\fB" + RoffEscape(term) + "\\fR\n" + RoffEscape(text) + "\n";
   return out;
 }
 

@@ -31,8 +31,10 @@ std::vector<std::string> ShellWords(const std::string& line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (quote) {
-      if (c == quote) quote = 0;
-      else word += c;
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
     } else if (c == '#' && !in_word) {
       break;
     } else if (c == '\'' || c == '"') {
@@ -138,7 +140,8 @@ TEST_F(HelpTest, EveryExampleIsAcceptedAsWritten) {
       while (!words.empty() && words[0].find('=') != std::string::npos && words[0][0] != '-')
         words.erase(words.begin());
       for (size_t i = 0; i + 1 < words.size(); ++i)
-        if (words[i] == ">") words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
+        if (words[i] == ">")
+          words.erase(words.begin() + static_cast<long>(i), words.begin() + static_cast<long>(i) + 2);
       ASSERT_FALSE(words.empty()) << path << ": " << line;
       EXPECT_EQ(words[0], "skelda") << path << ": an example runs the binary by its name: " << line;
       for (const auto& w : words)
@@ -162,9 +165,9 @@ TEST_F(HelpTest, EveryExampleIsAcceptedAsWritten) {
 // A command that accepts arguments names them in its usage line, and one that accepts none
 // names none. Commands that declare no argument rule accept any arguments and use none.
 TEST_F(HelpTest, UsageLinesShowThePositionalArguments) {
-  const std::set<std::string> kIgnoresArguments = {"skelda info",       "skelda health",         "skelda version",
-                                                   "skelda quota list", "skelda cve-allowlist add", "skelda instance list",
-                                                   "skelda schedule list"};
+  const std::set<std::string> kIgnoresArguments = {
+      "skelda info",          "skelda health",       "skelda version", "skelda quota list", "skelda cve-allowlist add",
+      "skelda instance list", "skelda schedule list"};
   Walk(*root_, [&](cli::Command& c) {
     if (!c.Runnable() || c.IsHidden() || kIgnoresArguments.count(c.CommandPath())) return;
     bool accepts = false;

@@ -75,7 +75,9 @@ std::unique_ptr<cli::Command> TagsCmd() {
 
   auto list = cli::NewCommand("list [PROJECT/REPOSITORY:TAG|@DIGEST]");
   list->Short("List tags of an artifact")
-      .Example("  skelda artifact tags list library/nginx:latest\n  skelda artifact tags list library/nginx@sha256:0123abcd...");
+      .Example(
+          "  skelda artifact tags list library/nginx:latest\n  skelda artifact tags list "
+          "library/nginx@sha256:0123abcd...");
   list->Run(RunWith(std::make_shared<ArtifactOptions>(), RunListTags));
 
   auto del = cli::NewCommand("delete [PROJECT/REPOSITORY:TAG|@DIGEST [TAG]]");

@@ -121,7 +121,8 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("Failed to list project config", api.error());
   auto got = sdk::client::GetProject(*api, project, !use_id);
-  if (!got) return cmd::WrapServerMsg("Failed to list project config", cmd::NotFoundAs(got.error(), "project", project));
+  if (!got)
+    return cmd::WrapServerMsg("Failed to list project config", cmd::NotFoundAs(got.error(), "project", project));
   Metadata metadata = MetadataToMap(got->Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
   // Every given value is checked, in table order, before any is applied.

@@ -30,12 +30,12 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
 
 Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the immutable rule",
-                                  .pass = "pass the rule ID as the second argument",
-                                  .title = "Immutable Rule",
-                                  .none_chosen = kNoImmutableRuleSelected,
-                                  .none_chosen_kind = ErrorKind::kAborted,
-                                  .none_listed = kNoImmutableRules,
-                                  .none_listed_kind = ErrorKind::kNotFound};
+                                    .pass = "pass the rule ID as the second argument",
+                                    .title = "Immutable Rule",
+                                    .none_chosen = kNoImmutableRuleSelected,
+                                    .none_chosen_kind = ErrorKind::kAborted,
+                                    .none_listed = kNoImmutableRules,
+                                    .none_listed_kind = ErrorKind::kNotFound};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     auto api = ctx.Api();
     if (!api) return Error::Wrap("failed to list immutablility rule", api.error());

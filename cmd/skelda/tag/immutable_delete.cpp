@@ -27,8 +27,8 @@ Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
     if (!picked) return picked.error();
     id = *picked;
   } else {
-    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes,
-                                    "immutable rule " + std::to_string(id) + " of project " + cmd::QuotedNames({*project})));
+    SKELDA_TRY(cmd::ConfirmDeletion(
+        ctx, opts.yes, "immutable rule " + std::to_string(id) + " of project " + cmd::QuotedNames({*project})));
   }
   auto api = ctx.Api();
   if (!api) return Error::Wrap(kFailure, api.error());
@@ -47,8 +47,9 @@ std::unique_ptr<cli::Command> DeleteImmutableCommand() {
   auto opts = std::make_shared<DeleteOptions>();
   auto cmd = cli::NewCommand("delete [PROJECT_NAME [RULE_ID]]");
   cmd->Short("delete immutable rule")
-      .Long("Delete an immutable tag rule of a project: the rule with the given ID (as `tag immutable list` "
-            "shows it), or, without one, the rule chosen from the project's rules on a terminal.")
+      .Long(
+          "Delete an immutable tag rule of a project: the rule with the given ID (as `tag immutable list` "
+          "shows it), or, without one, the rule chosen from the project's rules on a terminal.")
       .Example("  skelda tag immutable delete library 3\n  skelda tag immutable delete library 3 --yes")
       .Args(cli::ArgRule::MaximumN(2));
   cmd::YesFlag(*cmd, &opts->yes);
