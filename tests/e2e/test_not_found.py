@@ -12,6 +12,8 @@ LOOKUPS = [
     (["project", "config", "list", "nope"], "project nope not found"),
     (["project", "delete", "nope", "--force", "-y"], "failed to delete 1 project(s)"),
     (["tag", "immutable", "list", "nope"], "project nope not found"),
+    (["project", "view", "--id", "999"], "project 999 not found"),
+    (["label", "list", "--scope", "p", "-i", "999"], "project 999 not found"),
     (["tag", "immutable", "delete", "nope", "1", "-y"], "project nope not found"),
     (["tag", "immutable", "delete", "library", "999", "-y"], "immutable rule 999 not found"),
     (["repo", "list", "nope"], "project nope not found}]}"),

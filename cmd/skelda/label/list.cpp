@@ -2,6 +2,7 @@
 // the whole result with -o.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "core/log.hpp"
 
@@ -25,7 +26,10 @@ Status RunListLabel(Context& ctx, const ListOptions& opts) {
                                                .Scope = f.Scope.empty() ? "g" : f.Scope,
                                                .Q = f.Q,
                                                .Sort = f.Sort});
-  if (!listed) return Error::Wrap("failed to get label list", listed.error());
+  // A project scope names the project by id: a 404 says it does not exist.
+  if (!listed)
+    return Error::Wrap("failed to get label list",
+                       cmd::NotFoundAs(listed.error(), "project", std::to_string(f.ProjectID)));
   if (listed->Payload.empty() && ctx.format.empty()) {
     log::Info("No labels found");
     return Ok();

@@ -35,7 +35,7 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("failed to get project", api.error());
   auto got = sdk::client::GetProject(*api, name_or_id, !opts.by_id);
-  if (!got) return cmd::WrapServerMsg("failed to get project", got.error());
+  if (!got) return cmd::WrapServerMsg("failed to get project", cmd::NotFoundAs(got.error(), "project", name_or_id));
   return PrintResult(ctx, *got, [&] { return ViewProjects(ctx.io, got->Payload); });
 }
 
