@@ -34,4 +34,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   COMMENT "Compressing the package changelog")
 add_custom_target(package_doc ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${skelda_deb_dir}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/skelda)
+# Lintian's words for tags that are known not to apply (each entry says why).
+install(FILES ${skelda_deb_dir}/lintian-overrides DESTINATION share/lintian/overrides RENAME skelda)
 include(CPack)

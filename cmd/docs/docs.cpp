@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 
 namespace skelda::docs {
@@ -118,6 +119,79 @@ std::pair<uint32_t, size_t> Utf8At(const std::string& text, size_t i) {
 
 std::string PageRef(const cli::Command& c) { return "\\fB" + RoffEscape(PageName(c)) + "\\fP(1)"; }
 
+// A tagged paragraph per (term, text) pair, the term in bold.
+std::string Entries(std::initializer_list<std::pair<const char*, const char*>> entries) {
+  std::string out;
+  for (const auto& [term, text] : entries) out += ".TP\n\\fB" + RoffEscape(term) + "\\fR\n" + RoffEscape(text) + "\n";
+  return out;
+}
+
+// The variables the program reads, for the main page.
+std::string Environment() {
+  return ".SH ENVIRONMENT\n" +
+         Entries({
+             {"SKELDA_SERVER, SKELDA_USERNAME, SKELDA_PASSWORD, SKELDA_PASSWORD_FILE",
+              "Credentials for one command, used in place of the stored logins; nothing is stored. The password is "
+              "taken from SKELDA_PASSWORD, else from the first line of the file SKELDA_PASSWORD_FILE names."},
+             {"SKELDA_CONTEXT", "The stored login to use for one command, as --context does (the flag wins)."},
+             {"SKELDA_CLI_CONFIG", "The configuration file to use when --config is not given."},
+             {"SKELDA_ENCRYPTION_KEY",
+              "The key that encrypts stored passwords (standard Base64 of 32 random bytes), in place of the desktop "
+              "keyring or the file keyring."},
+             {"SKELDA_REQUEST_TIMEOUT",
+              "The longest time one request may take, as a duration such as 90s or 10m (default 5m)."},
+             {"XDG_CONFIG_HOME", "The folder of the configuration file (default ~/.config)."},
+             {"XDG_DATA_HOME", "The folder of the data file (default ~/.local/share)."},
+             {"XDG_CACHE_HOME", "The folder of the completion cache (default ~/.cache)."},
+             {"HOME", "The home folder the default paths above are taken from."},
+             {"SSL_CERT_FILE, SSL_CERT_DIR",
+              "A bundle file or hashed folder of trusted certificate authorities for https servers, in place of the "
+              "system trust store (/etc/ssl/certs)."},
+             {"HTTPS_PROXY, HTTP_PROXY, ALL_PROXY, NO_PROXY",
+              "Proxies for https and http requests and the hosts reached without one (lower-case names too)."},
+             {"NO_COLOR, CLICOLOR_FORCE, TERM",
+              "NO_COLOR (any value) or TERM=dumb turns colours off; CLICOLOR_FORCE=1 keeps them in a pipe."},
+             {"DBUS_SESSION_BUS_ADDRESS", "The session bus where the desktop keyring (Secret Service) is looked for."},
+         });
+}
+
+// The files the program reads and writes, for the main page.
+std::string Files() {
+  return ".SH FILES\n" +
+         Entries({
+             {"$XDG_CONFIG_HOME/skelda-cli/config.yaml",
+              "The configuration: the stored logins (passwords encrypted), the current one and settings such as "
+              "output-format. --config or SKELDA_CLI_CONFIG name another file."},
+             {"$XDG_DATA_HOME/skelda-cli/data.yaml",
+              "The data file: the path of the configuration file the last command used (rewritten when --config "
+              "names another one); nothing reads it to find the configuration."},
+             {"$XDG_CACHE_HOME/skelda-cli/completion/",
+              "Names from the server that shell completion offers, one folder per login; safe to delete."},
+             {"~/.skelda/keyring/",
+              "The file keyring (mode 0600 in a 0700 folder), used for the encryption key when no desktop keyring "
+              "is reachable and SKELDA_ENCRYPTION_KEY is not set."},
+         });
+}
+
+// What the exit statuses of `cmd` mean: its own, else those every command has.
+std::string ExitStatus(const cli::Command& cmd) {
+  std::string out = ".SH EXIT STATUS\n";
+  if (!cmd.ExitStatuses().empty()) {
+    for (const auto& e : cmd.ExitStatuses())
+      out += ".TP\n.B " + std::to_string(e.status) + "\n" + RoffEscape(e.meaning) + "\n";
+    return out;
+  }
+  out +=
+      ".TP\n.B 0\nThe command succeeded, or help was printed.\n"
+      ".TP\n.B 1\nThe command failed: a usage error (unknown command or flag, wrong arguments), a refused or "
+      "failed request, or a failure reported by the command. The reason is printed on standard error.\n";
+  if (!cmd.Parent())
+    out += ".TP\n.B " + std::to_string(kGateFailedStatus) +
+           "\nThe command worked and a check of its results failed: \\fBskelda artifact scan start \\-\\-wait "
+           "\\-\\-fail\\-on\\fR found a vulnerability at or above the severity.\n";
+  return out;
+}
+
 }  // namespace
 
 std::vector<const cli::Command*> DocumentedCommands(const cli::Command& root) {
@@ -190,11 +264,8 @@ std::string ManPage(const cli::Command& cmd, const std::string& source) {
 
   if (auto lines = Lines(cmd.ExampleText()); !lines.empty()) out += ".SH EXAMPLE\n" + Literal(lines);
 
-  out +=
-      ".SH EXIT STATUS\n"
-      ".TP\n.B 0\nThe command succeeded, or help was printed.\n"
-      ".TP\n.B 1\nThe command failed: a usage error (unknown command or flag, wrong arguments), a refused or "
-      "failed request, or a failure reported by the command. The reason is printed on standard error.\n";
+  if (!cmd.Parent()) out += Environment() + Files();
+  out += ExitStatus(cmd);
 
   std::vector<std::string> see;
   if (cmd.Parent()) see.push_back(PageRef(*cmd.Parent()));

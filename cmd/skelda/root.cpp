@@ -36,11 +36,11 @@ namespace skelda::cmd {
 namespace {
 
 constexpr const char* kExample = R"(
-// Base command:
-skelda
+  # Base command
+  skelda
 
-// Display help about the command:
-skelda help)";
+  # Display help about the command
+  skelda help)";
 
 // The top-level command `cmd` belongs to ("" for the root).
 std::string_view TopLevelName(const cli::Command& cmd) {

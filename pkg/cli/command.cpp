@@ -184,6 +184,11 @@ void* Command::Attached() const {
   return nullptr;
 }
 
+Command& Command::ExitStatus(int status, std::string meaning) {
+  exit_statuses_.push_back({status, std::move(meaning)});
+  return *this;
+}
+
 Command& Command::FormatFailure(std::string words, bool own_check) {
   format_failure_ = std::move(words);
   own_format_check_ = own_check;

@@ -49,6 +49,12 @@ struct Invocation {
 
 using RunFn = std::function<Status(Invocation&)>;
 
+// One exit status a command documents, with what it means.
+struct ExitStatusDoc {
+  int status = 0;
+  std::string meaning;
+};
+
 // Candidates for the positional argument under the cursor of `cmd`: `args` are the positional
 // arguments before it, `prefix` what has been typed of it (`cmd.Attached()` is what the tree's
 // owner handed down). Called by shell completion only; it must not prompt, print or fail (no
@@ -93,6 +99,9 @@ class Command {
   // Runs before the body of this command and of every descendant (the nearest one wins).
   Command& PersistentPreRun(RunFn fn);
   Command& Hidden(bool hidden = true);
+  // Documents one exit status of this command (help's "Exit Status:" and the man page); a
+  // command that documents none has the usual 0 (success) and 1 (failure).
+  Command& ExitStatus(int status, std::string meaning);
   // The command's own words for an output format it cannot print in ("{}" stands for the format):
   // the pre-run check and the printing step wrap their message in them. `own_check` leaves the
   // check to the command itself (it makes no request and checks as it prints).
@@ -151,6 +160,7 @@ class Command {
   const std::string& ShortText() const { return short_; }
   const std::string& LongText() const { return long_; }
   const std::string& ExampleText() const { return example_; }
+  const std::vector<ExitStatusDoc>& ExitStatuses() const { return exit_statuses_; }
   const std::vector<std::string>& AliasList() const { return aliases_; }
   const std::string& GroupId() const { return group_; }
   bool IsHidden() const { return hidden_; }
@@ -182,6 +192,7 @@ class Command {
   std::string use_;
   std::string name_;
   std::string short_, long_, example_;
+  std::vector<ExitStatusDoc> exit_statuses_;
   std::vector<std::string> aliases_;
   std::string group_;
   ArgRule args_ = ArgRule::Any();

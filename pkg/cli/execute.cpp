@@ -247,7 +247,7 @@ int Execute(Command& root, const std::vector<std::string>& args, IOStreams& io) 
   *io.err << "Error: " << EscapeControl(st.error().Text(), /*keep_layout=*/true) << "\n";
   if (usage_hint) *io.err << "Run '" << failed_at->CommandPath() << " --help' for usage.\n";
   io.err->flush();
-  return 1;
+  return st.error().Is(ErrorKind::kGateFailed) ? kGateFailedStatus : 1;
 }
 
 int Execute(Command& root, int argc, char** argv, IOStreams& io) {

@@ -89,6 +89,10 @@ std::string HelpText(const Command& cmd) {
   out += "\n\nFlags:\n" + TrimRight(FlagLines(cmd.LocalFlags(), &cmd.Name()));
   if (auto inherited = cmd.InheritedFlags(); !inherited.empty())
     out += "\n\nGlobal Flags:\n" + TrimRight(FlagLines(inherited, nullptr));
+  if (!cmd.ExitStatuses().empty()) {
+    out += "\n\nExit Status:";
+    for (const auto& e : cmd.ExitStatuses()) out += "\n  " + Pad(std::to_string(e.status), 3) + " " + e.meaning;
+  }
   if (!subs.empty())
     out += "\n\nUse \"" + cmd.CommandPath() + " [command] --help\" for more information about a command.";
   return out + "\n";

@@ -25,7 +25,12 @@ enum class ErrorKind : uint8_t {
   kNotFound,  // a named thing does not exist (also an HTTP 404 answer)
   kHttp,      // an answer with an error status (Status() tells which)
   kReported,  // already shown to the user: the command ends with status 1 and prints nothing more
+  // The command worked and a check of its results failed (scan findings): status 3.
+  kGateFailed,
 };
+
+// The exit status of a command whose check of its results failed (ErrorKind::kGateFailed).
+inline constexpr int kGateFailedStatus = 3;
 
 class Error {
  public:

@@ -104,15 +104,21 @@ def test_view_by_tag_and_by_digest(skelda, srv):
     srv.clear_requests()
     r = skelda("artifact", "view", "library/nginx:latest")
     assert r.code == 0, r
-    assert sent(srv) == [("GET", ART + "/latest", {"with_label": "false"})]
-    assert len(rows(r.out)) == 1 and "1.2, latest" in r.out
+    assert sent(srv) == [("GET", ART + "/latest", {"with_label": "false", "with_scan_overview": "true"})]
+    assert srv.requests()[0]["headers"]["x-accept-vulnerabilities"].startswith(
+        "application/vnd.security.vulnerability.report; version=1.1")
+    # The vulnerability count is the one `artifact list` shows for the same artifact.
+    (row,) = rows(r.out)
+    listed = [c for c in rows(skelda("artifact", "list", "library/nginx").out) if "1.2, latest" in c]
+    assert re.split(r"\s{2,}", row.strip("│ "))[5] == "11" and [row] == listed, r.out
 
     srv.clear_requests()
     r = skelda("artifact", "view", f"library/nginx@{digest}", "-o", "json")
     assert r.code == 0, r
-    assert sent(srv) == [("GET", f"{ART}/{digest}", {"with_label": "false"})]
+    assert sent(srv) == [("GET", f"{ART}/{digest}", {"with_label": "false", "with_scan_overview": "true"})]
     out = json.loads(r.out)
     assert list(out) == ["Payload"] and out["Payload"]["digest"] == digest
+    assert {v["summary"]["total"] for v in out["Payload"]["scan_overview"].values()} == {11}
 
 
 @pytest.mark.parametrize("args,message,requests", [

@@ -89,7 +89,7 @@ def test_password_file_first_line(devserver, skelda, home, tmp_path):
     ("{url}", {"SKELDA_PASSWORD": "x", "SKELDA_CONTEXT": "a"}, "SKELDA_CONTEXT"),
     ("http://admin:x@127.0.0.1:{port}", {"SKELDA_PASSWORD": "x"}, "must not hold a user name or password"),
     ("{url}/../api/v2.0", {"SKELDA_PASSWORD": "x"}, "segments"),
-    ("registry", {"SKELDA_PASSWORD": "x"}, "invalid host"),
+    ("registry..local", {"SKELDA_PASSWORD": "x"}, "invalid host"),
 ])
 def test_environment_errors_send_nothing(devserver, skelda, home, server, more, message):
     path = write_config(home, [("a", "admin", DEFAULT_ADMIN_PASSWORD, devserver.url)], "a")

@@ -30,6 +30,8 @@ DELETIONS = [
      "/api/v2.0/projects/library/webhook/policies/"),
     (["instance", "delete", "dragonfly-local"], "Delete instance 'dragonfly-local'?",
      "/api/v2.0/p2p/preheat/instances/dragonfly-local"),
+    (["tag", "immutable", "delete", "library", "1"], "Delete immutable rule 1 of project 'library'?",
+     "/api/v2.0/projects/library/immutabletagrules/1"),
 ]
 
 

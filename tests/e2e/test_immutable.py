@@ -87,6 +87,32 @@ def test_list_without_rules(skelda, srv):
     assert r.code == 0 and json.loads(r.out)["Payload"] == [], r
 
 
+def test_delete_by_rule_id_without_a_terminal(skelda, srv):
+    assert skelda("tag", "immutable", "create", "library", *FLAGS).code == 0
+    first, second = [r["id"] for r in rules(srv)]
+    srv.clear_requests()
+    r = skelda("tag", "immutable", "delete", "library", str(second))
+    assert r.code == 0, r
+    assert [(q["method"], q["path"]) for q in srv.requests()] == [("DELETE", f"{RULES}/{second}")]
+    assert [r["id"] for r in rules(srv)] == [first]
+
+    srv.clear_requests()
+    r = skelda("tag", "immutable", "delete", "library", "999")
+    assert r.code == 1 and r.err.startswith("Error: failed to delete immutable tag rules: "), r
+
+
+@pytest.mark.parametrize("args,message", [
+    (["library"], "Error: cannot ask for the immutable rule without a terminal; pass the rule ID as the second argument\n"),
+    (["library", "x1"], "Error: the rule ID must be a positive number, as `tag immutable list` shows it\n"),
+    (["library", "0"], "Error: the rule ID must be a positive number, as `tag immutable list` shows it\n"),
+    (["library", "1", "2"], "Error: accepts at most 2 arg(s), received 3\n"),
+])
+def test_delete_refusals_send_nothing(skelda, srv, args, message):
+    r = skelda("tag", "immutable", "delete", *args)
+    assert r.code == 1 and r.err.endswith(message), r
+    assert srv.requests() == []
+
+
 # pseudo-terminal: the picker and the form
 
 def _pty(env, *args):

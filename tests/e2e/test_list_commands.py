@@ -1,7 +1,12 @@
 """What every list command shares, checked once over all of them: the page-size limit and the
 argument count are refused before any request, the paging flags reach the server as given, an
 unknown output format (refused before any request) and a failing server end with status 1."""
+import json
+import os
+import re
+
 import pytest
+import yaml
 
 from conftest import sent
 
@@ -96,3 +101,51 @@ def test_partly_paged_commands_send_their_flags(skelda, srv, words, path, flags,
     assert r.code == 0, r
     listing = [q for _, p, q in sent(srv, "GET") if p == path]
     assert len(listing) == 1 and {k: listing[0].get(k) for k in query} == query, sent(srv)
+
+
+
+# What an empty server answers for each list command (cve-allowlist list answers one record).
+EMPTY_BODY = {"/api/v2.0/system/CVEAllowlist": '{"items": []}'}
+
+
+@pytest.mark.parametrize("fmt,load", [("json", json.loads), ("yaml", yaml.safe_load)])
+@pytest.mark.parametrize("words,args,path", EVERY, ids=EVERY_IDS)
+def test_an_empty_listing_under_o_prints_the_empty_list(skelda, srv, words, args, path, fmt, load):
+    full = skelda(*words, *args, "-o", fmt)
+    assert full.code == 0, full
+    srv.fault(path, body=EMPTY_BODY.get(path, "[]"), content_type="application/json", method="GET")
+    r = skelda(*words, *args, "-o", fmt)
+    assert r.code == 0 and r.err == "", r
+    printed, shape = load(r.out), load(full.out)
+    # The same shape as a listing with items: the bare list, or the record with an empty list.
+    if isinstance(shape, list):
+        assert shape and printed == [], r
+    else:
+        payload = printed["Payload"]
+        assert set(printed) == set(shape) and (payload == [] or payload["items"] == []), r
+
+
+def readme_shapes():
+    """Command words -> "the bare list" or "the response record", from the README's table."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "README.md")) as f:
+        text = f.read()
+    shapes = {}
+    for kind, commands in re.findall(r"^\| (the bare list|the response record) \| (.*) \|$", text, re.M):
+        for c in re.findall(r"`([^`]+)`", commands):
+            shapes[c] = kind
+    return shapes
+
+
+@pytest.mark.parametrize("words,args,path", EVERY, ids=EVERY_IDS)
+def test_the_readme_says_what_o_json_prints(skelda, srv, words, args, path):
+    r = skelda(*words, *args, "-o", "json")
+    assert r.code == 0, r
+    printed = json.loads(r.out)
+    name = " ".join(words)
+    if name == "cve-allowlist list":
+        assert list(printed) == ["Payload"], r
+        return
+    kind = readme_shapes().get(name)
+    assert kind == ("the bare list" if isinstance(printed, list) else "the response record"), (name, kind)
+    if kind == "the response record":
+        assert list(printed) == ["Link", "XTotalCount", "Payload"], r

@@ -95,14 +95,15 @@ def test_unreachable_server_names_the_request(login):
 
 
 @pytest.mark.parametrize("address, message", [
-    ("http://localhost:{port}", "invalid host: must be a valid IP address or domain name"),
+    ("http://registry..local:{port}", "invalid host: must be a valid IP address or domain name"),
+    ("http://exa%20mple:{port}", "invalid URL format: parse \"http://exa%20mple:{port}\": invalid URL escape \"%20\""),
     ("https://", "URL must contain a valid host"),
 ])
 def test_rejected_address_sends_nothing(login, devserver, address, message):
     devserver.clear_requests()
     r = login(address.format(port=devserver.port), "-u", "admin", "-p", PASSWORD)
     assert r.code == 1
-    assert r.err.splitlines()[-1] == f"Error: login failed: invalid server URL: {message}"
+    assert r.err.splitlines()[-1] == f"Error: login failed: invalid server URL: {message.format(port=devserver.port)}"
     assert api_requests(devserver) == []
 
 
@@ -221,10 +222,10 @@ def test_form_validation_blocks_until_fixed(pty_login, home, devserver):
     devserver.clear_requests()
     t = pty_login()
     t.wait_for("Server")
-    t.type("registry")  # a single label
+    t.type("registry..local")  # an empty label
     t.press("enter")
     t.wait_for("invalid host: must be a valid IP address or domain name")
-    t.press(*["backspace"] * len("registry"))
+    t.press(*["backspace"] * len("registry..local"))
     t.type(devserver.url)
     t.press("enter")
     t.type("admin")

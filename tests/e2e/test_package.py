@@ -53,7 +53,7 @@ def test_contents(deb, root):
     assert "./usr/bin/skelda-devserver" not in listed and "/tests/" not in listed
     for f in ("usr/bin/skelda", "usr/share/bash-completion/completions/skelda", "usr/share/zsh/vendor-completions/_skelda",
               "usr/share/fish/vendor_completions.d/skelda.fish", "usr/share/man/man1/skelda.1.gz",
-              "usr/share/man/man1/skelda-project-list.1.gz"):
+              "usr/share/man/man1/skelda-project-list.1.gz", "usr/share/lintian/overrides/skelda"):
         assert (root / f).is_file(), f
     assert os.access(root / "usr/bin/skelda", os.X_OK)
     # The credential helper is the same binary under another name.
@@ -118,6 +118,34 @@ def test_copyright_and_changelog(deb, root):
     changelog = gzip.decompress((doc / "changelog.gz").read_bytes()).decode()
     assert changelog.startswith(f"skelda ({field(deb, 'Version')}) "), changelog
     assert (doc / "copyright").stat().st_mode & 0o777 == 0o644
+    # Apache-2.0 by its SPDX identifier, with a stand-alone paragraph pointing to Debian's full text.
+    assert "\nLicense: Apache-2.0" in paragraphs[0] and all("\nLicense: Apache-2.0" in p for p in files)
+    (text,) = [p for p in paragraphs if p.startswith("License: Apache-2.0\n")]
+    assert '"/usr/share/common-licenses/Apache-2.0"' in text
+    assert os.path.isfile("/usr/share/common-licenses/Apache-2.0")
+
+
+def test_license_file_names_the_licence():
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "LICENSE")) as f:
+        text = f.read()
+    assert text.startswith("SPDX-License-Identifier: Apache-2.0\n"), text
+    assert "http://www.apache.org/licenses/LICENSE-2.0" in text and "/usr/share/common-licenses/Apache-2.0" in text
+
+
+def test_binary_has_full_relro(root):
+    elf = root / "usr/bin/skelda"
+    dynamic = subprocess.run(["readelf", "-d", str(elf)], capture_output=True, text=True, check=True).stdout
+    segments = subprocess.run(["readelf", "-lW", str(elf)], capture_output=True, text=True, check=True).stdout
+    assert "GNU_RELRO" in segments and "BIND_NOW" in dynamic and "NOW" in dynamic, dynamic
+
+
+@pytest.mark.skipif(not shutil.which("lintian"), reason="lintian is not installed")
+def test_lintian_reports_no_spelling_errors_nor_missing_hardening(deb):
+    p = subprocess.run(["lintian", "-I", "--no-cfg", deb], capture_output=True, text=True, timeout=300)
+    tags = [line for line in p.stdout.splitlines() if "spelling-error" in line or "hardening" in line]
+    # A spelling error in the binary may be a piece of a longer text the compiler split (see
+    # packaging/deb/lintian-overrides): fix a real typo; add a piece there once the text is checked.
+    assert not tags, "\n".join(tags)
 
 
 @pytest.mark.skipif(not shutil.which("lintian"), reason="lintian is not installed")

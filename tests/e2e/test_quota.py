@@ -90,7 +90,7 @@ def test_view_by_quota_id_name_and_project_id(skelda, srv):
     (["abc"], "Error: error: failed to parse quotaID: "),
     (["--project-id", "x1"], "Error: error: invalid projectID: "),
     (["--project-id", "9999"], "Error: error: failed to get quota: unable to find quota with projectID\n"),
-    (["--project-name", "nope"], "(status 404): {}\n"),
+    (["--project-name", "nope"], "Error: error: failed to get project: project nope not found\n"),
     (["424242"], "Error: error: failed to get Quota: [GET /quotas/{id}][404]"),
     (["1", "2"], "Error: accepts at most 1 arg(s), received 2\n"),
     ([], "Error: error: cannot ask for the quota without a terminal; "),
@@ -98,8 +98,6 @@ def test_view_by_quota_id_name_and_project_id(skelda, srv):
 def test_view_failures_are_the_commands_error(skelda, srv, args, message):
     r = skelda("quota", "view", *args)
     assert r.code == 1 and message in r.err and r.out == "", r
-    if args[:1] == ["--project-name"]:  # the server's answer is not one the lookup declares
-        assert r.err.startswith("Error: error: failed to get project: response status code does not match"), r
 
 
 def test_view_failed_print_is_returned(skelda, srv):

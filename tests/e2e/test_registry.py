@@ -113,6 +113,22 @@ def test_unknown_name_is_not_found_before_view_update_or_delete(skelda, srv):
     assert {"quay", "ghcr"} <= set(registries(srv))
 
 
+def test_view_and_delete_take_an_id_where_no_name_matches(skelda, srv):
+    r = skelda("registry", "view", "2", "-o", "json")
+    assert r.code == 0 and json.loads(r.out)["Payload"]["name"] == "quay", r
+    srv.clear_requests()
+    r = skelda("registry", "view", "999")
+    assert r.code == 1 and r.err.endswith("Error: registry '999' not found\n"), r
+    assert sent(srv) == [("GET", "/api/v2.0/registries", LOOKUP), ("GET", "/api/v2.0/registries/999", {})]
+    r = skelda("registry", "delete", "2")
+    assert r.code == 0, r
+    assert "quay" not in registries(srv)
+    # A registry named by digits is found by its name first.
+    assert srv.api("POST", "/registries", {"name": "1", "type": "quay", "url": "https://q.io"}).status == 201
+    r = skelda("registry", "view", "1", "-o", "json")
+    assert r.code == 0 and json.loads(r.out)["Payload"]["name"] == "1", r
+
+
 def test_lookup_finds_a_name_on_page_two(skelda, srv):
     for i in range(100):
         assert srv.api("POST", "/registries", {"name": f"r{i:03d}", "type": "quay",

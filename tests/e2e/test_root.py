@@ -14,7 +14,8 @@ def test_no_arguments_prints_root_help_and_touches_nothing(skelda, home):
     r = skelda()
     assert r.code == 0, r
     assert r.out.startswith("Official Skelda CLI\n\nUsage:\n  skelda [command]\n")
-    assert "\nExamples:\n\n// Base command:\nskelda\n\n// Display help about the command:\nskelda help\n" in r.out
+    # Comments in shell form, so the example can be pasted into a shell as it is.
+    assert "\nExamples:\n\n  # Base command\n  skelda\n\n  # Display help about the command\n  skelda help\n" in r.out
     present = [g for g in GROUPS if "\n" + g + "\n" in r.out]
     assert "Utility:" in present
     assert [r.out.index("\n" + g + "\n") for g in present] == sorted(r.out.index("\n" + g + "\n") for g in present)

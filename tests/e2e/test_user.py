@@ -158,21 +158,42 @@ def test_delete_names_concurrently_and_one_failure_reported(skelda, srv):
     r = skelda("user", "delete", "admin", "dev", "zed")
     assert r.code == 1, r
     lines = r.err.strip().splitlines()
-    assert lines[-2].startswith("Error: failed to delete user: [DELETE /users/{user_id}][500]"), r
-    assert lines[-1] == PERMISSION, r
+    # In argument order: admin (refused), then dev.
+    assert lines[-2] == PERMISSION, r
+    assert lines[-1].startswith("Error: failed to delete user: [DELETE /users/{user_id}][500]"), r
     assert set(users(srv)) == {"admin", "dev"}
 
 
-def test_delete_unknown_name_sends_no_deletion(skelda, srv):
-    r = skelda("user", "delete", "alice", "nobody")
-    assert r.code == 1 and r.err.strip() == "Error: User with name 'nobody' not found", r
-    assert sent(srv, "DELETE") == []
+def test_delete_goes_on_past_unknown_names_and_reports_each(skelda, srv):
+    srv.api("POST", "/users", {"username": "carol", "password": "Carol12345"})
+    carol = users(srv)["carol"]["user_id"]
+    srv.clear_requests()
+    r = skelda("user", "delete", "nobody", "carol", "dev", "ghost")
+    assert r.code == 1, r
+    assert r.err.splitlines() == ["Error: User with name 'nobody' not found",
+                                  "Error: User with name 'ghost' not found"], r
+    assert sorted(p for _, p, _ in sent(srv, "DELETE")) == sorted([f"/api/v2.0/users/{carol}", "/api/v2.0/users/2"])
+    assert set(users(srv)) == {"admin", "alice", "bob"}
+
+
+def test_delete_by_id_and_a_name_wins_over_an_id(skelda, srv):
+    # A user named "3" is deleted by its name, not the user whose id is 3 (alice).
+    srv.api("POST", "/users", {"username": "3", "password": "Three12345"})
+    three = users(srv)["3"]["user_id"]
+    srv.clear_requests()
+    r = skelda("user", "delete", "4", "3", "999")
+    assert r.code == 1 and r.err.strip() == "Error: User with name '999' not found", r
+    assert sorted(p for _, p, _ in sent(srv, "DELETE")) == sorted(["/api/v2.0/users/4", f"/api/v2.0/users/{three}"])
+    assert set(users(srv)) == {"admin", "dev", "alice"}
 
 
 def test_delete_and_elevate_without_terminal_fail_before_any_request(skelda, srv):
-    for args in (("user", "delete"), ("user", "elevate"), ("user", "elevate", "alice")):
+    for args, hint in ((("user", "delete"), "pass the user name as an argument"),
+                       (("user", "elevate"), "pass --yes to elevate without asking"),
+                       (("user", "elevate", "alice"), "pass --yes to elevate without asking"),
+                       (("user", "elevate", "--yes"), "pass the user name as an argument")):
         r = skelda(*args)
-        assert r.code == 1 and "without a terminal" in r.err, r
+        assert r.code == 1 and "without a terminal" in r.err and hint in r.err, r
     assert srv.requests() == []
     r = skelda("user", "elevate", "a", "b")
     assert r.code == 1 and "accepts at most 1 arg(s), received 2" in r.err
@@ -196,6 +217,16 @@ def test_elevate_confirmed_sends_the_flag_and_no_is_an_error(env, srv):
         assert t.wait_exit() == 1
         assert "User did not confirm elevation. Aborting command." in t.output()
     assert sent(srv, "PUT") == []
+
+
+@pytest.mark.parametrize("flag", ["--yes", "-y"])
+def test_elevate_with_yes_needs_no_terminal(skelda, srv, flag):
+    r = skelda("user", "elevate", "bob", flag)
+    assert r.code == 0, r
+    assert sent(srv, "PUT") == [("PUT", "/api/v2.0/users/4/sysadmin", {})]
+    assert users(srv)["bob"]["sysadmin_flag"] is True
+    r = skelda("user", "elevate", "nobody", flag)
+    assert r.code == 1 and r.err.strip() == "Error: User with name 'nobody' not found", r
 
 
 def test_elevate_unknown_name_sends_nothing(env, srv):

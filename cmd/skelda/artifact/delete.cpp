@@ -20,8 +20,12 @@ Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
 }
 
 std::unique_ptr<cli::Command> DeleteArtifactCommand() {
-  auto cmd = cli::NewCommand("delete");
-  cmd->Short("delete an artifact").Args(cli::ArgRule::MaximumN(1));
+  auto cmd = cli::NewCommand("delete [PROJECT/REPOSITORY:TAG|@DIGEST]");
+  cmd->Short("delete an artifact")
+      .Example(
+          "  skelda artifact delete library/nginx:1.25\n  skelda artifact delete library/nginx@sha256:0123abcd... "
+          "--yes")
+      .Args(cli::ArgRule::MaximumN(1));
   auto opts = std::make_shared<ArtifactOptions>();
   cmd::YesFlag(*cmd, &opts->yes);
   cmd->Run(RunWith(opts, RunDeleteArtifact));

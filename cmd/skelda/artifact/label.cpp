@@ -95,10 +95,10 @@ std::unique_ptr<cli::Command> LabelCmd() {
   cmd->Short("label command for artifacts")
       .Long("label command for artifact")
       .Example(
-          "skelda artifact label add <project>/<repository>/<reference> <label name>\n"
-          "skelda artifact label del <project>/<repository>/<reference> <label name>\n\t\t");
+          "  skelda artifact label add library/nginx:latest stable\n"
+          "  skelda artifact label del library/nginx:latest stable");
 
-  auto add = cli::NewCommand("add");
+  auto add = cli::NewCommand("add [PROJECT/REPOSITORY:TAG|@DIGEST [LABEL_NAME]]");
   add->Short("Attach a label to an artifact in a Skelda project repository")
       .Long(
           "Attach an existing label to a specific artifact identified by <project>/<repository>:<reference>.\n"
@@ -114,7 +114,7 @@ std::unique_ptr<cli::Command> LabelCmd() {
       .Args(cli::ArgRule::MaximumN(2));
   add->Run(RunWith(std::make_shared<ArtifactOptions>(), RunAddArtifactLabel));
 
-  auto del = cli::NewCommand("delete");
+  auto del = cli::NewCommand("delete [PROJECT/REPOSITORY:TAG|@DIGEST [LABEL_NAME]]");
   del->Aliases({"del"})
       .Short("Detach a label from an artifact in a Skelda project repository")
       .Long(
@@ -134,7 +134,7 @@ std::unique_ptr<cli::Command> LabelCmd() {
   cmd::YesFlag(*del, &del_opts->yes);
   del->Run(RunWith(del_opts, RunDeleteArtifactLabel));
 
-  auto list = cli::NewCommand("list");
+  auto list = cli::NewCommand("list [PROJECT/REPOSITORY:TAG|@DIGEST]");
   list->Short("Display labels attached to a specific artifact")
       .Long(
           "This command lists all labels currently associated with a specific artifact in a Skelda project "

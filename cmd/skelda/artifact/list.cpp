@@ -25,7 +25,7 @@ Status RunListArtifact(Context& ctx, const ListOptions& opts) {
 
 std::unique_ptr<cli::Command> ListArtifactCommand() {
   auto opts = std::make_shared<ListOptions>();
-  auto cmd = cli::NewCommand("list");
+  auto cmd = cli::NewCommand("list [PROJECT/REPOSITORY]");
   cmd->Short("List container artifacts (images, charts, etc.) in a Skelda repository with metadata")
       .Long(
           "List all artifacts (e.g., container images, charts) within a given Skelda repository. \n"
@@ -33,8 +33,8 @@ std::unique_ptr<cli::Command> ListArtifactCommand() {
           "Displays key artifact metadata including tags, digest, type, size, vulnerability count, and push "
           "time.\n\n"
           "Examples:\n"
-          "  skelda-cli artifact list                # Interactive prompt for project and repository\n"
-          "  skelda-cli artifact list library/nginx # Directly list artifacts in the nginx repo under 'library' "
+          "  skelda artifact list                # Interactive prompt for project and repository\n"
+          "  skelda artifact list library/nginx # Directly list artifacts in the nginx repo under 'library' "
           "project\n\n"
           "Supports pagination, search queries, and sorting using flags.")
       .Args(cli::ArgRule::MaximumN(1));

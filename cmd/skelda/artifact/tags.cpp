@@ -64,22 +64,23 @@ Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
 
 std::unique_ptr<cli::Command> TagsCmd() {
   auto cmd = cli::NewCommand("tags");
-  cmd->Short("Manage tags of an artifact").Example(" skelda artifact tags list <project>/<repository>/<reference>");
+  cmd->Short("Manage tags of an artifact").Example("  skelda artifact tags list library/nginx:latest");
 
-  auto list = cli::NewCommand("list");
-  list->Short("List tags of an artifact").Example("skelda artifact tags list <project>/<repository>/<reference>");
+  auto list = cli::NewCommand("list [PROJECT/REPOSITORY:TAG|@DIGEST]");
+  list->Short("List tags of an artifact")
+      .Example(
+          "  skelda artifact tags list library/nginx:latest\n  skelda artifact tags list "
+          "library/nginx@sha256:0123abcd...");
   list->Run(RunWith(std::make_shared<ArtifactOptions>(), RunListTags));
 
-  auto del = cli::NewCommand("delete");
-  del->Short("Delete a tag of an artifact")
-      .Example("skelda artifact tags delete <project>/<repository>/<reference> <tag>");
+  auto del = cli::NewCommand("delete [PROJECT/REPOSITORY:TAG|@DIGEST [TAG]]");
+  del->Short("Delete a tag of an artifact").Example("  skelda artifact tags delete library/nginx:latest v1.0");
   auto del_opts = std::make_shared<ArtifactOptions>();
   cmd::YesFlag(*del, &del_opts->yes);
   del->Run(RunWith(del_opts, RunDeleteTag));
 
-  auto create = cli::NewCommand("create");
-  create->Short("Create a tag of an artifact")
-      .Example("skelda artifact tags create <project>/<repository>/<reference> <tag>");
+  auto create = cli::NewCommand("create [PROJECT/REPOSITORY:TAG|@DIGEST [TAG]]");
+  create->Short("Create a tag of an artifact").Example("  skelda artifact tags create library/nginx:latest v1.0");
   create->Run(RunWith(std::make_shared<ArtifactOptions>(), RunCreateTag));
 
   cmd->Add(std::move(list));

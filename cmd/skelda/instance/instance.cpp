@@ -109,7 +109,7 @@ std::unique_ptr<cli::Command> CreateInstanceCommand() {
           "the instance's name, vendor, endpoint, and optionally other details such as authentication and security "
           "options.")
       .Example(
-          "  skelda-cli instance create --name my-dragonfly --provider Dragonfly --url http://dragonfly.local:8080 "
+          "  skelda instance create --name my-dragonfly --provider Dragonfly --url http://dragonfly.local:8080 "
           "--description \"Local Dragonfly\" --enable=true")
       .Args(cli::ArgRule::None());
   cmd->StringFlag(&v.Name, "name", 'n', "", "Name of the instance")
@@ -126,13 +126,13 @@ std::unique_ptr<cli::Command> CreateInstanceCommand() {
 
 std::unique_ptr<cli::Command> DeleteInstanceCommand() {
   auto opts = std::make_shared<DeleteOptions>();
-  auto cmd = cli::NewCommand("delete");
+  auto cmd = cli::NewCommand("delete [INSTANCE_NAME]");
   cmd->Short("Delete a preheat provider instance by its name or ID")
       .Long(
-          "Delete a preheat provider instance from Skelda. You can specify the instance name or ID directly as an "
-          "argument.\nIf no argument is provided, you will be prompted to select an instance from a list of available "
+          "Delete a preheat provider instance from Skelda. You can give the instance name as an argument, or its "
+          "ID with --id.\nIf neither is provided, you will be prompted to select an instance from a list of available "
           "instances.")
-      .Example("  skelda-cli instance delete my-instance\n  skelda-cli instance delete 12345")
+      .Example("  skelda instance delete my-instance\n  skelda instance delete --id 12")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->Int64Flag(&opts->id, "id", 'i', -1, "ID of the instance to delete");
   cmd::YesFlag(*cmd, &opts->yes);
@@ -150,7 +150,7 @@ std::unique_ptr<cli::Command> ListInstanceCommand() {
           "using a query string, and sort them in ascending or descending order. \nThis command provides an easy way "
           "to view all instances along with their details.")
       .Example(
-          "  skelda-cli instance list --page 1 --page-size 10\n  skelda-cli instance list --query \"name=my-instance\" "
+          "  skelda instance list --page 1 --page-size 10\n  skelda instance list --query \"name=my-instance\" "
           "--sort \"asc\"");
   AddListFlags(*cmd, opts->flags);
   cmd->Run(RunWith(opts, RunListInstance));

@@ -37,8 +37,8 @@ Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
 
 std::unique_ptr<cli::Command> DeleteLabelCmd() {
   auto opts = std::make_shared<DeleteOptions>();
-  auto cmd = cli::NewCommand("delete");
-  cmd->Short("delete label").Example("skelda label delete [labelname]").Args(cli::ArgRule::MaximumN(1));
+  auto cmd = cli::NewCommand("delete [LABEL_NAME]");
+  cmd->Short("delete label").Example("  skelda label delete stable").Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&opts->scope, "scope", 's', "g", "default(global).'p' for project labels.Query scope of the label");
   cmd::YesFlag(*cmd, &opts->yes);
   cmd->Run(RunWith(opts, RunDeleteLabel));

@@ -2,6 +2,7 @@
 // the whole result with -o.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "core/log.hpp"
 
@@ -20,6 +21,7 @@ Status RunListLabel(Context& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetLabelListFailed);
   const ListFlags& f = opts.flags;
   // Page, page size and project id are always sent; an empty scope is the global one.
+  // A project scope names the project by id: a 404 says it does not exist.
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListLabels(api, {.Page = f.Page,
                                                         .PageSize = f.PageSize,
@@ -27,8 +29,11 @@ Status RunListLabel(Context& ctx, const ListOptions& opts) {
                                                         .Scope = f.Scope.empty() ? "g" : f.Scope,
                                                         .Q = f.Q,
                                                         .Sort = f.Sort}),
-                          kGetLabelListFailed);
-  if (listed.Payload.empty()) {
+                          [&](const Error& e) {
+                            return Error::Wrap(kGetLabelListFailed,
+                                               cmd::NotFoundAs(e, "project", std::to_string(f.ProjectID)));
+                          });
+  if (listed.Payload.empty() && ctx.format.empty()) {
     log::Info("No labels found");
     return Ok();
   }

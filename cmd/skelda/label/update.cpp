@@ -56,8 +56,10 @@ Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
 
 std::unique_ptr<cli::Command> UpdateLabelCmd() {
   auto opts = std::make_shared<UpdateOptions>();
-  auto cmd = cli::NewCommand("update");
-  cmd->Short("update label").Example("skelda label update [labelname]").Args(cli::ArgRule::MaximumN(1));
+  auto cmd = cli::NewCommand("update [LABEL_NAME]");
+  cmd->Short("update label")
+      .Example("  skelda label update stable --color \"#00ff00\"")
+      .Args(cli::ArgRule::MaximumN(1));
   kUpdateFlags.Declare(*cmd, opts->values);
   cmd->Run(RunWithChanged(opts, RunUpdateLabel, kUpdateFlags));
   return cmd;

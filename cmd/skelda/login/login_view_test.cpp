@@ -34,7 +34,7 @@ TEST(LoginForm, FieldValidationMessages) {
     const char* message;
   } cases[] = {
       {"   ", "", "", 0, "server cannot be empty or only spaces"},
-      {"registry", "", "", 0, "invalid host: must be a valid IP address or domain name"},
+      {"registry..local", "", "", 0, "invalid host: must be a valid IP address or domain name"},
       {"https://", "", "", 0, "URL must contain a valid host"},
       {"127.0.0.1:8080", " ", "", 1, "username cannot be empty or only spaces"},
       {"r.example.com", "a,b", "", 1, "please enter correct username format"},

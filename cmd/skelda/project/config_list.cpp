@@ -21,16 +21,16 @@ constexpr const char* kListLong =
     "Examples:\n"
     "\n"
     "  # List configuration of project 'myproject' by name\n"
-    "  skelda-cli project config list myproject\n"
+    "  skelda project config list myproject\n"
     "\n"
     "  # List configuration of project with ID '123'\n"
-    "  skelda-cli project config list 123\n"
+    "  skelda project config list 123\n"
     "\n"
     "  # Run interactively (prompt to select project)\n"
-    "  skelda-cli project config list\n"
+    "  skelda project config list\n"
     "\n"
     "  # List config in JSON format\n"
-    "  skelda-cli project config list myproject --output-format json\n";
+    "  skelda project config list myproject --output-format json\n";
 }  // namespace
 
 Status RunListConfig(Context& ctx, const ListOptions& opts) {
@@ -43,7 +43,7 @@ Status RunListConfig(Context& ctx, const ListOptions& opts) {
 }
 
 std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {
-  auto cmd = cli::NewCommand("list  [project_name]");
+  auto cmd = cli::NewCommand("list [project_name]");
   cmd->Short("List configuration of a Skelda project by name or ID").Long(kListLong).Args(cli::ArgRule::MaximumN(1));
   cmd->ArgCompletions(complete::Projects());
   cmd->Run([use_id](cli::Invocation& inv) {

@@ -29,13 +29,13 @@ constexpr const char* kUpdateLong =
     "Examples:\n"
     "\n"
     "  # Update project 'myproject' visibility to public\n"
-    "  skelda-cli project config update myproject --public true\n"
+    "  skelda project config update myproject --public true\n"
     "\n"
     "  # Update multiple settings in one command\n"
-    "  skelda-cli project config update myproject --public false --prevent-vul true --severity high\n"
+    "  skelda project config update myproject --public false --prevent-vul true --severity high\n"
     "\n"
     "  # Run interactively without flags\n"
-    "  skelda-cli project config update\n"
+    "  skelda project config update\n"
     "\n"
     "Supported flag values:\n"
     "\n"
@@ -120,7 +120,9 @@ Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
   const std::string& project = ref.name_or_id;
   const bool use_id = ref.use_id;
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListProjectConfigFailed);
-  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, project, !use_id), kListProjectConfigFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, project, !use_id), [&](const Error& e) {
+    return kListProjectConfigFailed(cmd::NotFoundAs(e, "project", project));
+  });
   Metadata metadata = MetadataToMap(got.Payload.Metadata.value_or(sdk::models::ProjectMetadata{}));
 
   // Every given value is checked, in table order, before any is applied.

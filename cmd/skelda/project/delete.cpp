@@ -115,13 +115,16 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
 
 std::unique_ptr<cli::Command> DeleteProjectCommand() {
   auto opts = std::make_shared<DeleteOptions>();
-  auto cmd = cli::NewCommand("delete");
+  auto cmd = cli::NewCommand("delete [PROJECT_NAME]...");
   cmd->Short("Delete project by name or ID")
-      .Long("Delete project by name or ID. Multiple projects can be deleted by providing their names as arguments. "
-            "If no arguments are provided, it will prompt for the project name. Use --project-id to specify the "
-            "project ID for single project directly. The --force flag will delete all repositories and artifacts "
-            "within the project.")
-      .Example("skelda project delete [projectname1] [projectname2] or skelda project delete --project-id [projectid]")
+      .Long(
+          "Delete project by name or ID. Multiple projects can be deleted by providing their names as arguments. "
+          "If no arguments are provided, it will prompt for the project name. Use --project-id to specify the "
+          "project ID for single project directly. The --force flag will delete all repositories and artifacts "
+          "within the project.")
+      .Example(
+          "  skelda project delete team-a team-b\n  skelda project delete --project-id 12\n  skelda project delete "
+          "team-a --force --yes")
       .Args(cli::ArgRule::Any());
   cmd->BoolFlag(&opts->force, "force", 0, false,
                 "Forcefully delete all repositories, artifacts, and policies in the project. Use with extreme "

@@ -3,6 +3,7 @@
 #include "cmd/skelda/project/project.hpp"
 
 #include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/tag/immutable.hpp"
 #include "core/log.hpp"
@@ -14,8 +15,9 @@ namespace {
 // Empties the project: its immutable tag rules (addressed by the project's name), then its
 // repositories (addressed as the deletion was asked for).
 Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool use_id, const OnItem& on_repo) {
-  SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, name_or_id, !use_id),
-                          cmd::LoggedAs{"failed to get project name"});
+  SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, name_or_id, !use_id), [&](const Error& e) {
+    return cmd::LoggedAs{"failed to get project name"}(cmd::NotFoundAs(e, "project", name_or_id));
+  });
   const std::string name = project.Payload.Name;
 
   SKELDA_ASSIGN_OR_RETURN(auto rules, sdk::client::ListAllImmuRules(api, name),

@@ -26,7 +26,7 @@ Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
 
 std::unique_ptr<cli::Command> LogsCommand() {
   auto opts = std::make_shared<LogsOptions>();
-  auto cmd = cli::NewCommand("logs");
+  auto cmd = cli::NewCommand("logs [PROJECT_NAME]");
   cmd->Short("get project logs").Args(cli::ArgRule::MaximumN(1));
   AddListFlags(*cmd, opts->flags);
   cmd->Run(RunWith(opts, RunLogsProject));

@@ -19,7 +19,7 @@ Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
 
 std::unique_ptr<cli::Command> SearchProjectCommand() {
   auto opts = std::make_shared<SearchOptions>();
-  auto cmd = cli::NewCommand("search");
+  auto cmd = cli::NewCommand("search NAME");
   cmd->Short("search project based on their names").Args(cli::ArgRule::Exactly(1));
   cmd->Run(RunWith(opts, RunSearchProject));
   return cmd;

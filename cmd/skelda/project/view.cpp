@@ -33,7 +33,9 @@ Status RunViewProject(Context& ctx, const ViewOptions& opts) {
     SKELDA_ASSIGN_OR_RETURN(name_or_id, ExistingProjectName(ctx, opts.args));
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectFailed);
-  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, name_or_id, !opts.by_id), kGetProjectFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetProject(api, name_or_id, !opts.by_id), [&](const Error& e) {
+    return kGetProjectFailed(cmd::NotFoundAs(e, "project", name_or_id));
+  });
   return PrintResult(ctx, got, [&] { return ViewProjects(ctx.io, got.Payload); });
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/pick.hpp"
 #include "sdk/v2.0/project.hpp"
 
@@ -90,7 +91,9 @@ Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std:
   }
   if (!flags.Reference.empty()) {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectFailed);
-    SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, flags.Reference, true), kGetProjectFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, flags.Reference, true), [&](const Error& e) {
+      return Error::Wrap(kGetProjectFailed, cmd::NotFoundAs(e, "project", flags.Reference));
+    });
     SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaByRef(api, project.Payload.ProjectID), kGetQuotaFailed);
     return quota;
   }

@@ -65,9 +65,9 @@ Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
 
 std::unique_ptr<cli::Command> DeleteRegistryCommand() {
   auto opts = std::make_shared<DeleteOptions>();
-  auto cmd = cli::NewCommand("delete");
+  auto cmd = cli::NewCommand("delete [REGISTRY_NAME|ID]...");
   cmd->Short("delete registry by name or id")
-      .Example("skelda registry delete [registryname]")
+      .Example("  skelda registry delete quay\n  skelda registry delete quay ghcr 7 --yes")
       .Args(cli::ArgRule::MinimumN(0));
   cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::EveryRegistry());

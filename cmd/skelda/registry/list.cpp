@@ -17,7 +17,7 @@ Status RunListRegistry(Context& ctx, const ListOptions& opts) {
                           sdk::client::ListRegistries(
                               api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize}),
                           kGetRegistryListFailed);
-  if (listed.Payload.empty()) {
+  if (listed.Payload.empty() && ctx.format.empty()) {
     log::Info("No registries found");
     return Ok();
   }

@@ -1,6 +1,7 @@
 // The `registry` group command, the registry picker and the name lookup its subcommands share.
 #include "cmd/skelda/registry/registry.hpp"
 
+#include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/pick.hpp"
 
 namespace skelda::cmd::registry {
@@ -35,8 +36,14 @@ Result<int64_t> GetRegistryIdFromUser(const Context& ctx) {
 Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), lookup_failure);
   SKELDA_ASSIGN_OR_RETURN(auto found, client::FindRegistryByName(api, name), lookup_failure);
-  if (!found || found->ID == 0) return Error("registry '" + name + "' not found", ErrorKind::kNotFound);
-  return found->ID;
+  if (found && found->ID != 0) return found->ID;
+  // No registry of that name: a number is taken as an id, when a registry has it.
+  if (cmd::IsDecimal(name) && name.size() <= 18 && std::stoll(name) != 0) {
+    auto by_id = client::GetRegistry(api, std::stoll(name));
+    if (by_id) return by_id->Payload.ID != 0 ? by_id->Payload.ID : std::stoll(name);
+    if (by_id.error().Status() != 404) return Error::Wrap(lookup_failure, by_id.error());
+  }
+  return Error("registry '" + name + "' not found", ErrorKind::kNotFound);
 }
 
 Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,

@@ -57,7 +57,8 @@ inline constexpr char kNoRegistrySelected[] = "no registry selected";
 // to pass; a failed listing or leaving without a choice is an error too.
 Result<int64_t> GetRegistryIdFromUser(const Context& ctx);
 
-// The id of the named registry; "registry '<name>' not found" when no registry has the name.
+// The id of the named registry, or, when no registry has that name and it is a number, of the
+// registry with that id; "registry '<name>' not found" when there is neither.
 // A failed lookup is wrapped with `lookup_failure` ("failed to get registry id").
 Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure);
 

@@ -19,8 +19,10 @@ Status RunViewRegistry(Context& ctx, const ViewOptions& opts) {
 
 std::unique_ptr<cli::Command> ViewRegistryCommand() {
   auto opts = std::make_shared<ViewOptions>();
-  auto cmd = cli::NewCommand("view");
-  cmd->Short("get registry information").Example("skelda registry view [registryName]").Args(cli::ArgRule::MaximumN(1));
+  auto cmd = cli::NewCommand("view [REGISTRY_NAME|ID]");
+  cmd->Short("get registry information")
+      .Example("  skelda registry view quay\n  skelda registry view 2")
+      .Args(cli::ArgRule::MaximumN(1));
   cmd->ArgCompletions(complete::Registries());
   cmd->Run(RunWith(opts, RunViewRegistry));
   return cmd;

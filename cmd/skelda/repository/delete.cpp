@@ -20,10 +20,10 @@ Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
 }
 
 std::unique_ptr<cli::Command> DeleteRepositoryCommand() {
-  auto cmd = cli::NewCommand("delete");
+  auto cmd = cli::NewCommand("delete [PROJECT/REPOSITORY]");
   cmd->Short("Delete a repository")
       .Long("Delete a repository within a project in Skelda")
-      .Example("  skelda repository delete [project_name]/[repository_name]");
+      .Example("  skelda repo delete library/nginx");
   auto opts = std::make_shared<RepoOptions>();
   cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::ProjectRepos());

@@ -29,7 +29,7 @@ Status RunListRepository(Context& ctx, const ListOptions& opts) {
                                      .Q = f.Q,
                                      .Sort = f.Sort}),
       kListRepositoriesFailed);
-  if (listed.Payload.empty()) {
+  if (listed.Payload.empty() && ctx.format.empty()) {
     log::Info("No repositories found");
     return Ok();
   }
@@ -39,10 +39,10 @@ Status RunListRepository(Context& ctx, const ListOptions& opts) {
 std::unique_ptr<cli::Command> ListRepositoryCommand() {
   auto opts = std::make_shared<ListOptions>();
   auto& f = opts->flags;
-  auto cmd = cli::NewCommand("list");
+  auto cmd = cli::NewCommand("list [PROJECT_NAME]");
   cmd->Short("list repositories within a project")
       .Long("Get information of all repositories in a project")
-      .Example("  skelda repo list <project_name>")
+      .Example("  skelda repo list library")
       .Args(cli::ArgRule::MaximumN(1));
   AddListFlags(*cmd, f);
   cmd->ArgCompletions(complete::Projects());

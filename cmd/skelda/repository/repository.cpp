@@ -16,7 +16,8 @@ namespace {
 // The project name to put in the path: the text itself, or the name of the project with that ID.
 Result<std::string> ProjectName(const ApiClient& api, const std::string& project_name_or_id, bool use_project_id) {
   if (!use_project_id) return project_name_or_id;
-  SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, project_name_or_id, /*is_name=*/false));
+  SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, project_name_or_id, /*is_name=*/false),
+                          [&](const Error& e) { return cmd::NotFoundAs(e, "project", project_name_or_id); });
   return project.Payload.Name;
 }
 

@@ -15,7 +15,7 @@ Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
 }
 
 std::unique_ptr<cli::Command> SearchRepositoryCommand() {
-  auto cmd = cli::NewCommand("search");
+  auto cmd = cli::NewCommand("search NAME");
   cmd->Short("search repository based on their names").Args(cli::ArgRule::Exactly(1));
   cmd->Run(RunWith(std::make_shared<SearchOptions>(), RunSearchRepository));
   return cmd;

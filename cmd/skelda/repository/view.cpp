@@ -17,10 +17,10 @@ Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
 }
 
 std::unique_ptr<cli::Command> ViewRepositoryCommand() {
-  auto cmd = cli::NewCommand("view");
+  auto cmd = cli::NewCommand("view [PROJECT/REPOSITORY]");
   cmd->Short("Get repository information")
       .Long("Get information of a particular repository in a project")
-      .Example("  skelda repo view <project_name>/<repo_name>");
+      .Example("  skelda repo view library/nginx");
   cmd->ArgCompletions(complete::ProjectRepos());
   cmd->Run(RunWith(std::make_shared<RepoOptions>(), RunViewRepository));
   return cmd;

@@ -1,10 +1,11 @@
-// ParseSkeldaErrorMsg and WrapServerMsg.
+// ParseSkeldaErrorMsg, WrapServerMsg and NotFoundAs.
 #include "cmd/skelda/run/errors.hpp"
 
 #include <string_view>
 #include <vector>
 
 #include "core/log.hpp"
+#include "core/escape.hpp"
 #include "sdk/v2.0/models/errors.hpp"
 
 namespace skelda::cmd {
@@ -38,6 +39,15 @@ Error WrapServerMsg(std::string_view prefix, const Error& cause) {
 Error LoggedAs::operator()(Error cause) const {
   log::Error("{}: {}", what, cause.Text());
   return cause;
+}
+
+Error NotFoundAs(const Error& cause, std::string_view kind, std::string_view name) {
+  if (cause.Status() != 404) return cause;
+  std::string text(kind);
+  text += ' ';
+  text += EscapeControl(name);
+  text += " not found";
+  return Error::WrapText(std::move(text), cause);  // a 404 is of kind not found
 }
 
 std::string ParseSkeldaErrorMsg(const Status& status) { return status.ok() ? "" : ParseSkeldaErrorMsg(status.error()); }

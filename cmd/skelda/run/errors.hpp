@@ -1,4 +1,4 @@
-// Reading API errors: the server's own message.
+// Reading API errors: the server's own message, and a lookup's "not found".
 #pragma once
 
 #include <string>
@@ -28,5 +28,9 @@ struct LoggedAs {
   std::string_view what;
   Error operator()(Error cause) const;
 };
+// A lookup of the thing `kind` called `name` that failed: when the server answered 404, the error
+// "<kind> <name> not found" (of kind not found, the cause kept); otherwise `cause` as it is. For
+// the answers whose 404 carries no message the client reads.
+Error NotFoundAs(const Error& cause, std::string_view kind, std::string_view name);
 
 }  // namespace skelda::cmd

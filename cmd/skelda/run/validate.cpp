@@ -1,4 +1,4 @@
-// Validation rules: fixed patterns checked with RE2, and a request-URI parser for URLs.
+// Validation rules: fixed patterns checked with RE2, and a request-URI parser and host rule for URLs.
 #include "cmd/skelda/run/validate.hpp"
 
 #include "sdk/v2.0/client/url.hpp"
@@ -126,18 +126,55 @@ Result<std::string> ParseRequestUriHost(std::string_view raw) {
   return host;
 }
 
-// The host without its port and without the brackets of an IPv6 literal.
-std::string_view Hostname(std::string_view host) {
+// The host without its port (brackets of an IPv6 literal kept).
+std::string_view WithoutPort(std::string_view host) {
   auto colon = host.rfind(':');
-  if (colon != std::string_view::npos && ValidOptionalPort(host.substr(colon))) host = host.substr(0, colon);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (colon != std::string_view::npos && (host.front() != '[' || host[colon - 1] == ']') &&
+      ValidOptionalPort(host.substr(colon)))
+    host = host.substr(0, colon);
   return host;
 }
 
-bool IsIpAddress(std::string_view host) {
+// A registered name: dot-separated labels of 1 to 63 letters, digits, hyphens and underscores, no
+// label starting or ending with a hyphen, at most 253 bytes (a final dot, the DNS root, is allowed).
+// A single label ("localhost", a compose service name) and punycode labels ("xn--p1ai") are names.
+bool IsRegisteredName(std::string_view name) {
+  if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  if (name.empty() || name.size() > 253) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = std::min(name.find('.', start), name.size());
+    std::string_view label = name.substr(start, end - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label)
+      if (!IsAlnum(c) && c != '-' && c != '_') return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool IsIpv4(std::string_view host) {
+  std::string h(host);
+  unsigned char buf[4];
+  return inet_pton(AF_INET, h.c_str(), buf) == 1;
+}
+
+bool IsIpv6(std::string_view host) {
   std::string h(host);
   unsigned char buf[16];
-  return inet_pton(AF_INET, h.c_str(), buf) == 1 || inet_pton(AF_INET6, h.c_str(), buf) == 1;
+  return inet_pton(AF_INET6, h.c_str(), buf) == 1;
+}
+
+// `host` is the URL's host with its port removed and brackets kept. An IPv6 literal must be
+// bracketed; a name whose last label is a number must be a whole IPv4 address (999.1.1.1 is not).
+bool IsValidHost(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return IsIpv6(host.substr(1, host.size() - 2));
+  if (IsIpv4(host)) return true;
+  std::string_view last = host;
+  if (!last.empty() && last.back() == '.') last.remove_suffix(1);
+  last = last.substr(last.rfind('.') == std::string_view::npos ? 0 : last.rfind('.') + 1);
+  if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return false;
+  return IsRegisteredName(host);
 }
 
 bool Matches(std::string_view text, const RE2& re) { return RE2::PartialMatch(text, re); }
@@ -217,10 +254,9 @@ bool ValidateRegistryName(std::string_view text) {
 Status ValidateURL(std::string_view text) {
   auto host = ParseRequestUriHost(text);
   if (!host) return Error("invalid URL format: parse " + Quote(text) + ": " + host.error().Text());
-  auto name = Hostname(*host);
-  if (name.empty()) return Error("URL must contain a valid host");
-  static const RE2 domain(R"(^(?:[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
-  if (IsIpAddress(name) || Matches(name, domain)) return Ok();
+  auto name = WithoutPort(*host);
+  if (name.empty() || name == "[]") return Error("URL must contain a valid host");
+  if (IsValidHost(name)) return Ok();
   return Error("invalid host: must be a valid IP address or domain name");
 }
 

@@ -162,6 +162,7 @@ TEST(Validate, StorageLimit) {
 TEST(Validate, URL) {
   const std::string kHost = "URL must contain a valid host";
   const std::string kBadHost = "invalid host: must be a valid IP address or domain name";
+  const std::string kLabels = std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + ".";
   struct Case {
     std::string in;
     std::string error;
@@ -174,10 +175,33 @@ TEST(Validate, URL) {
       {"https://[::1]:8443/path", ""},
       {"https://[2001:db8::1]", ""},
       {"HTTPS://Example.COM", ""},
-      {"https://localhost:8080", kBadHost},
-      {"https://example.c0m", kBadHost},
+      // Any host a URL may name: single labels, underscores, punycode, digits in the last label.
+      {"http://localhost:8080", ""},
+      {"http://registry:5000/v2", ""},
+      {"https://my_host.example.com", ""},
+      {"https://registry.xn--p1ai", ""},
+      {"https://example.c0m", ""},
+      {"https://example.com./", ""},
+      {"https://a-1.b_2.c", ""},
+      {"https://" + std::string(63, 'a') + ".io", ""},
+      {"https://[fe80::1]:80", ""},
+      {"https://" + kLabels + std::string(61, 'd'), ""},  // 253 bytes
+      // What cannot be a host.
+      {"https://" + std::string(64, 'a') + ".io", kBadHost},
+      {"https://" + kLabels + std::string(62, 'd'), kBadHost},  // 254 bytes
       {"https://-bad.example.com", kBadHost},
+      {"https://bad-.example.com", kBadHost},
+      {"https://a..b", kBadHost},
+      {"https://.example.com", kBadHost},
+      {"https://example.com..", kBadHost},
       {"https://999.1.1.1", kBadHost},
+      {"https://10.0.0", kBadHost},
+      {"https://[registry]", kBadHost},
+      {"https://::1", kBadHost},
+      {"https://a%2541.com", kBadHost},
+      {"https://ex\xc3\xa4mple.com", kBadHost},
+      {"https://exa!mple.com", kBadHost},
+      {"https://[]:80", kHost},
       {"https://", kHost},
       {"https:///path", kHost},
       {"/just/a/path", kHost},
@@ -185,8 +209,10 @@ TEST(Validate, URL) {
       {"example.com", "invalid URL format: parse \"example.com\": invalid URI for request"},
       {"", "invalid URL format: parse \"\": empty url"},
       {"://x.com", "invalid URL format: parse \"://x.com\": missing protocol scheme"},
-      {"https://exa mple.com", "invalid URL format: parse \"https://exa mple.com\": invalid character \" \" in host name"},
-      {"https://example.com:80a", "invalid URL format: parse \"https://example.com:80a\": invalid port \":80a\" after host"},
+      {"https://exa mple.com",
+       "invalid URL format: parse \"https://exa mple.com\": invalid character \" \" in host name"},
+      {"https://example.com:80a",
+       "invalid URL format: parse \"https://example.com:80a\": invalid port \":80a\" after host"},
       {"https://[::1", "invalid URL format: parse \"https://[::1\": missing ']' in host"},
       {"https://example.com/%zz", "invalid URL format: parse \"https://example.com/%zz\": invalid URL escape \"%zz\""},
       {"https://exa\nmple.com",

@@ -16,12 +16,12 @@ Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
 
 std::unique_ptr<cli::Command> SetDefaultScannerCommand() {
   auto opts = std::make_shared<NameOptions>();
-  auto cmd = cli::NewCommand("set-default");
+  auto cmd = cli::NewCommand("set-default [scanner-name]");
   cmd->Short("Set the default scanner for Skelda")
       .Long(
           "Set the scanner that will be used as the default in Skelda. This scanner will be used for all default "
           "scanning tasks unless another scanner is specified.")
-      .Example("  skelda scanner set-default <scanner-name>")
+      .Example("  skelda scanner set-default trivy")
       .Aliases({"sd"})
       .Args(cli::ArgRule::MaximumN(1));
   cmd->Run(RunWith(opts, RunSetDefaultScanner));

@@ -46,7 +46,7 @@ std::unique_ptr<cli::Command> UpdateScannerCommand() {
       .Example(
           "  # Change the description and URL of a scanner\n  skelda scanner update trivy-scanner --description "
           "\"Trivy in cluster\" --url http://trivy-adapter:8080\n\n  # Switch the authentication to Basic\n  skelda "
-          "scanner update trivy-scanner --auth Basic --credential <user:password>\n\n  # Disable and rename a "
+          "scanner update trivy-scanner --auth Basic --credential admin:Passw0rd\n\n  # Disable and rename a "
           "scanner\n  skelda scanner update trivy-scanner --disabled --name trivy-old\n\n  # Choose the scanner "
           "interactively\n  skelda scanner update")
       .Args(cli::ArgRule::MaximumN(1));

@@ -32,15 +32,17 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
 
 Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the immutable rule",
-                                  .pass = "the rule can only be chosen from a list",
-                                  .title = "Immutable Rule",
-                                  .none_chosen = kNoImmutableRuleSelected,
-                                  .none_chosen_kind = ErrorKind::kAborted,
-                                  .none_listed = kNoImmutableRules,
-                                  .none_listed_kind = ErrorKind::kNotFound};
+                                    .pass = "pass the rule ID as the second argument",
+                                    .title = "Immutable Rule",
+                                    .none_chosen = kNoImmutableRuleSelected,
+                                    .none_chosen_kind = ErrorKind::kAborted,
+                                    .none_listed = kNoImmutableRules,
+                                    .none_listed_kind = ErrorKind::kNotFound};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project_name), kListImmutablilityRuleFailed);
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project_name), [&](const Error& e) {
+      return Error::Wrap(kListImmutablilityRuleFailed, cmd::NotFoundAs(e, "project", project_name));
+    });
     // Each label leads to the rule its text names last (a later rule with the same text wins).
     const RuleItems items = ImmutableRuleItems(listed.Payload);
     return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {

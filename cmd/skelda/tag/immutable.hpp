@@ -57,8 +57,8 @@ struct ListOptions {
 Status RunListImmutable(Context& ctx, const ListOptions& opts);
 
 struct DeleteOptions {
-  std::vector<std::string> args;
-  bool yes = false;  // accepted as by every deletion; the rule is always chosen in a list, so nothing is asked
+  std::vector<std::string> args;  // none, the project name, or the project name and the rule ID
+  bool yes = false;               // do not ask on a terminal before deleting the rule given by ID
 };
 Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts);
 

@@ -31,10 +31,12 @@ Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
 
 std::unique_ptr<cli::Command> CreateImmutableCommand() {
   auto opts = std::make_shared<CreateOptions>();
-  auto cmd = cli::NewCommand("create");
+  auto cmd = cli::NewCommand("create [PROJECT_NAME]");
   cmd->Short("create immutable tag rule")
       .Long("create immutable tag rule to the project in skelda")
-      .Example("skelda tag immutable create")
+      .Example(
+          "  skelda tag immutable create library --repo-decoration repoMatches --repo-list \"**\" \\\n"
+          "    --tag-decoration matches --tag-list \"v*\"")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&opts->values.ScopeSelectors.Decoration, "repo-decoration", 0, "",
                   "repository which either apply or exclude from the rule")

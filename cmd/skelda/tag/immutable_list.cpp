@@ -2,6 +2,7 @@
 #include "cmd/skelda/tag/immutable.hpp"
 
 #include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
 
 namespace skelda::cmd::tag::immutable {
@@ -29,7 +30,9 @@ Status RunListImmutable(Context& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
   // No paging parameters: the server's first page.
-  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project), kListImmutablilityRuleFailed);
+  SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project), [&](const Error& e) {
+    return Error::Wrap(kListImmutablilityRuleFailed, cmd::NotFoundAs(e, "project", project));
+  });
   return PrintResult(ctx, listed, [&]() -> Status {
     if (listed.Payload.empty()) {
       *ctx.io.out << "No immutable tag rules found.\n";

@@ -1,9 +1,13 @@
-// `user delete`: the named users (found in one complete listing) deleted side by side; the first
-// failure is the command's error and every later one is shown as an "Error: " line.
+// `user delete`: the users named (by name or id, found in one complete listing) deleted side by
+// side; every failure, an unknown name included, is shown as an "Error: " line and the command
+// fails when any did.
 #include <map>
+#include <optional>
+#include <set>
 
 #include "cmd/skelda/complete/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
+#include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/side_by_side.hpp"
 #include "cmd/skelda/user/user.hpp"
 #include "core/escape.hpp"
@@ -23,26 +27,33 @@ Status DeleteOne(const Context& ctx, int64_t id) {
   return Ok();
 }
 
-std::string QuotedNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& n : names) out += (out.empty() ? "'" : ", '") + n + "'";
-  return out;
-}
+// The user each argument names: a user name, else (when no user has that name) a user id. An
+// argument that names no user is a failure of its own; the others are still deleted.
+struct Target {
+  int64_t id = 0;
+  std::optional<Error> failure;
+};
 
-// The ids of the named users, in argument order. Every name must match a user.
-Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std::string>& names) {
-  SKELDA_ASSIGN_OR_RETURN(auto users, ListAllUsers(ctx.client),
-                          UserFailure("failed to get user id for " + QuotedNames(names)));
-  std::map<std::string, int64_t> ids;
+std::vector<Target> ResolveUsers(const std::vector<sdk::models::UserResp>& users,
+                                 const std::vector<std::string>& args) {
+  std::map<std::string, int64_t> by_name;
+  std::set<int64_t> ids;
   // The first user of a name wins.
-  for (const auto& u : users) ids.emplace(u.Username, u.UserID);
-  std::vector<int64_t> out;
-  out.reserve(names.size());
-  for (const auto& name : names) {
-    auto it = ids.find(name);
-    if (it == ids.end() || it->second == 0)
-      return Error("User with name '" + name + "' not found", ErrorKind::kNotFound);
-    out.push_back(it->second);
+  for (const auto& u : users) {
+    by_name.emplace(u.Username, u.UserID);
+    ids.insert(u.UserID);
+  }
+  std::vector<Target> out;
+  out.reserve(args.size());
+  for (const auto& arg : args) {
+    Target t;
+    if (auto it = by_name.find(arg); it != by_name.end() && it->second != 0)
+      t.id = it->second;
+    else if (cmd::IsDecimal(arg) && arg.size() <= 18 && ids.count(std::stoll(arg)) && std::stoll(arg) != 0)
+      t.id = std::stoll(arg);
+    else
+      t.failure = Error("User with name '" + EscapeControl(arg) + "' not found", ErrorKind::kNotFound);
+    out.push_back(std::move(t));
   }
   return out;
 }
@@ -56,39 +67,52 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
     Report(ctx.io, kUserDeleted, id);
     return Ok();
   }
-  SKELDA_ASSIGN_OR_RETURN(auto ids, ResolveUserIds(ctx, opts.args));
-  SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("user", "users", opts.args)));
-  std::vector<Status> results;
-  {
-    tui::ProgressLine progress(ctx.io, "Deleting users", "users");
-    progress.SetTotal(static_cast<int64_t>(ids.size()));
-    results = cmd::RunSideBySide(ctx, ids.size(), [&](size_t i) {
-      Status st = DeleteOne(ctx, (ids)[i]);
-      progress.Step();
-      return st;
-    });
-  }
-  std::optional<Error> first;
-  for (size_t i = 0; i < results.size(); ++i) {
-    Status& st = results[i];
-    if (st) {
-      Report(ctx.io, kUserDeleted, ids[i]);
-      continue;
+  SKELDA_ASSIGN_OR_RETURN(auto users, ListAllUsers(ctx.client),
+                          UserFailure("failed to get user id for " + cmd::QuotedNames(opts.args)));
+  std::vector<Target> targets = ResolveUsers(users, opts.args);
+  std::vector<std::string> found;
+  std::vector<size_t> to_delete;  // indexes into targets
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (!targets[i].failure) {
+      found.push_back(opts.args[i]);
+      to_delete.push_back(i);
     }
-    Error failure = UserFailure(kDeleteUserFailed, st.error());
-    if (!first)
-      first = std::move(failure);
-    else
-      *ctx.io.err << "Error: " << EscapeControl(failure.Text()) << "\n";
+  if (!found.empty()) {
+    SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, cmd::NamedThings("user", "users", found)));
+    std::vector<Status> results;
+    {
+      tui::ProgressLine progress(ctx.io, "Deleting users", "users");
+      progress.SetTotal(static_cast<int64_t>(to_delete.size()));
+      results = cmd::RunSideBySide(ctx, to_delete.size(), [&](size_t i) {
+        Status st = DeleteOne(ctx, targets[to_delete[i]].id);
+        progress.Step();
+        return st;
+      });
+    }
+    for (size_t i = 0; i < to_delete.size(); ++i) {
+      if (results[i])
+        Report(ctx.io, kUserDeleted, targets[to_delete[i]].id);
+      else
+        targets[to_delete[i]].failure = UserFailure(kDeleteUserFailed, results[i].error());
+    }
   }
-  if (first) return *first;
+  // Every failure as one "Error: " line, in argument order; the last is the command's error.
+  std::optional<Error> last;
+  for (auto& t : targets) {
+    if (!t.failure) continue;
+    if (last) *ctx.io.err << "Error: " << EscapeControl(last->Text()) << "\n";
+    last = std::move(t.failure);
+  }
+  if (last) return *last;
   return Ok();
 }
 
 std::unique_ptr<cli::Command> UserDeleteCmd() {
   auto opts = std::make_shared<DeleteOptions>();
-  auto cmd = cli::NewCommand("delete");
-  cmd->Short("delete user by name or id").Args(cli::ArgRule::MinimumN(0));
+  auto cmd = cli::NewCommand("delete [USER_NAME|ID]...");
+  cmd->Short("delete user by name or id")
+      .Example("  skelda user delete carol\n  skelda user delete carol dave 7 --yes")
+      .Args(cli::ArgRule::MinimumN(0));
   cmd::YesFlag(*cmd, &opts->yes);
   cmd->ArgCompletions(complete::EveryUser());
   cmd->Run(RunWith(opts, RunDeleteUser));

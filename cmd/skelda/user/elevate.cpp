@@ -1,4 +1,5 @@
-// `user elevate`: makes the named (or picked) user a system administrator after a confirmation.
+// `user elevate`: makes the named (or picked) user a system administrator after a confirmation
+// (or straight away with --yes).
 #include "cmd/skelda/user/user.hpp"
 #include "core/log.hpp"
 #include "tui/form.hpp"
@@ -9,6 +10,8 @@ constexpr char kElevateUserFailed[] = "failed to elevate user";
 
 namespace {
 
+constexpr char kPassYes[] = "pass --yes to elevate without asking";
+
 // The answer (initially "No"); the form's abort or terminal error when it cannot complete.
 Result<bool> ConfirmElevation(IOStreams& io) {
   namespace form = tui::form;
@@ -17,7 +20,7 @@ Result<bool> ConfirmElevation(IOStreams& io) {
                                         .Affirmative("Yes")
                                         .Negative("No")
                                         .Value(&confirmed)))
-                 .NoTerminal("the elevation's confirmation", "run it on a terminal")
+                 .NoTerminal("the elevation's confirmation", kPassYes)
                  .Run(io));
   return confirmed;
 }
@@ -25,8 +28,8 @@ Result<bool> ConfirmElevation(IOStreams& io) {
 }  // namespace
 
 Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
-  // The confirmation needs a terminal: without one nothing is looked up.
-  SKELDA_TRY(ctx.io.NeedTerminal("the elevation's confirmation", "run it on a terminal"));
+  // The confirmation needs a terminal: without one (and without --yes) nothing is looked up.
+  if (!opts.yes) SKELDA_TRY(ctx.io.NeedTerminal("the elevation's confirmation", kPassYes));
   int64_t id = 0;
   if (!opts.args.empty()) {
     const std::string& name = opts.args[0];
@@ -38,8 +41,10 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
   } else {
     SKELDA_ASSIGN_OR_RETURN(id, GetUserIdFromUser(ctx));
   }
-  SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io), "failed to confirm elevation");
-  if (!confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
+  if (!opts.yes) {
+    SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io), "failed to confirm elevation");
+    if (!confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
+  }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kElevateUserFailed));
   SKELDA_RETURN_IF_ERROR(sdk::client::SetUserSysAdmin(api, id, {.SysadminFlag = true}),
                          UserFailure(kElevateUserFailed));
@@ -49,8 +54,12 @@ Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
 
 std::unique_ptr<cli::Command> UserElevateCmd() {
   auto opts = std::make_shared<ElevateOptions>();
-  auto cmd = cli::NewCommand("elevate");
-  cmd->Short("elevate user").Long("elevate user to admin role").Args(cli::ArgRule::MaximumN(1));
+  auto cmd = cli::NewCommand("elevate [USER_NAME]");
+  cmd->Short("elevate user")
+      .Long("elevate user to admin role")
+      .Example("  skelda user elevate carol\n  skelda user elevate carol --yes")
+      .Args(cli::ArgRule::MaximumN(1));
+  cmd->BoolFlag(&opts->yes, "yes", 'y', false, "Elevate without asking for confirmation");
   cmd->Run(RunWith(opts, RunElevateUser));
   return cmd;
 }

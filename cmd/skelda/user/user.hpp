@@ -41,6 +41,7 @@ Status RunDeleteUser(Context& ctx, const DeleteOptions& opts);
 
 struct ElevateOptions {
   std::vector<std::string> args;  // none or one user name
+  bool yes = false;               // elevate without the confirmation
 };
 Status RunElevateUser(Context& ctx, const ElevateOptions& opts);
 

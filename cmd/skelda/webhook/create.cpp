@@ -37,11 +37,11 @@ std::unique_ptr<cli::Command> CreateWebhookCmd() {
           "non-interactively,\nor leave them out and be guided through an interactive prompt to input each field. "
           "The webhook name is required as an argument.")
       .Example(
-          "  # Create a webhook with every value given\n  skelda-cli webhook create my-webhook \\\n    --project "
+          "  # Create a webhook with every value given\n  skelda webhook create my-webhook \\\n    --project "
           "my-project \\\n    --notify-type http \\\n    --event-type PUSH_ARTIFACT,DELETE_ARTIFACT \\\n    "
           "--endpoint-url https://hooks.example.com/skelda \\\n    --description \"Notify on pushes and deletions\" "
           "\\\n    --payload-format Default \\\n    --auth-header \"Bearer my-token\"\n\n  # Create a webhook "
-          "through the interactive form\n  skelda-cli webhook create my-webhook")
+          "through the interactive form\n  skelda webhook create my-webhook")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name");
   AddPolicyFlags(*cmd, v);

@@ -52,9 +52,9 @@ std::unique_ptr<cli::Command> DeleteWebhookCmd() {
           "using flags,\npass the webhook name as an argument,\nor interactively select a project and webhook if not "
           "provided.")
       .Example(
-          "  # Delete a webhook by its ID\n  skelda-cli webhook delete --project my-project --webhook-id 5\n\n  # "
-          "Delete a webhook by its name\n  skelda-cli webhook delete my-webhook --project my-project\n\n  # Choose "
-          "the project and the webhook interactively\n  skelda-cli webhook delete")
+          "  # Delete a webhook by its ID\n  skelda webhook delete --project my-project --webhook-id 5\n\n  # "
+          "Delete a webhook by its name\n  skelda webhook delete my-webhook --project my-project\n\n  # Choose "
+          "the project and the webhook interactively\n  skelda webhook delete")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&opts->project, "project", 0, "", "Project name (required when providing webhook ID or name)")
       .Int64Flag(&opts->webhook_id, "webhook-id", 0, -1,

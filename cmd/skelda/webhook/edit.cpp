@@ -76,11 +76,11 @@ std::unique_ptr<cli::Command> EditWebhookCmd() {
           "all the necessary flags (webhook ID, project name, etc.) to perform a non-interactive update,\nor leave "
           "them out and use the interactive prompt to select and update a webhook.")
       .Example(
-          "  # Edit a webhook with every value given\n  skelda-cli webhook edit my-webhook \\\n    --project "
+          "  # Edit a webhook with every value given\n  skelda webhook edit my-webhook \\\n    --project "
           "my-project \\\n    --notify-type http \\\n    --event-type PUSH_ARTIFACT \\\n    --endpoint-url "
           "https://hooks.example.com/new \\\n    --description \"Pushes only\" \\\n    --payload-format Default \\\n "
           "   --auth-header \"Bearer my-token\" \\\n    --enabled=true\n\n  # Choose and edit a webhook "
-          "interactively\n  skelda-cli webhook edit")
+          "interactively\n  skelda webhook edit")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name")
       .Int64Flag(&v.WebhookId, "webhook-id", 0, -1, "Webhook ID")

@@ -32,7 +32,7 @@ Status RunListWebhook(Context& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::ProjectNameFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListWebhooksFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListWebhookPolicies(api, project), kListWebhooksFailed);
-  if (listed.Payload.empty()) {
+  if (listed.Payload.empty() && ctx.format.empty()) {
     *ctx.io.out << "No webhooks found for project " << project << "\n";
     return Ok();
   }
@@ -55,9 +55,9 @@ std::unique_ptr<cli::Command> ListWebhookCmd() {
           "either specify the project name directly as an argument or use the interactive prompt to select a "
           "project.\nUse the '--output-format' flag for raw JSON output.")
       .Example(
-          "  # List webhooks for a specific project\n  skelda-cli webhook list my-project\n\n  # List webhooks "
-          "interactively by selecting the project\n  skelda-cli webhook list\n\n  # Output in JSON format\n  "
-          "skelda-cli webhook list my-project --output-format=json")
+          "  # List webhooks for a specific project\n  skelda webhook list my-project\n\n  # List webhooks "
+          "interactively by selecting the project\n  skelda webhook list\n\n  # Output in JSON format\n  "
+          "skelda webhook list my-project --output-format=json")
       .Args(cli::ArgRule::MaximumN(1));
   cmd->ArgCompletions(complete::Projects());
   cmd->Run(RunWith(opts, RunListWebhook));

@@ -14,9 +14,9 @@ std::unique_ptr<cli::Command> Webhook() {
           "to be notified of events in Skelda (e.g., pushing an image, deleting an artifact). \nThis command supports "
           "listing, creating, editing, and deleting webhook configurations.")
       .Example(
-          "  # List webhooks of a project\n  skelda-cli webhook list my-project\n\n  # Create a webhook\n  skelda-cli "
-          "webhook create my-webhook --project my-project\n\n  # Edit a webhook by its ID\n  skelda-cli webhook edit "
-          "--project my-project --webhook-id 5\n\n  # Delete a webhook by its ID\n  skelda-cli webhook delete "
+          "  # List webhooks of a project\n  skelda webhook list my-project\n\n  # Create a webhook\n  skelda "
+          "webhook create my-webhook --project my-project\n\n  # Edit a webhook by its ID\n  skelda webhook edit "
+          "--project my-project --webhook-id 5\n\n  # Delete a webhook by its ID\n  skelda webhook delete "
           "--project my-project --webhook-id 5");
   cmd->Add(CreateWebhookCmd());
   cmd->Add(ListWebhookCmd());
