@@ -4,7 +4,7 @@
 #include <istream>
 #include <vector>
 
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "core/escape.hpp"
 #include "core/log.hpp"

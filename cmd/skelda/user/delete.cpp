@@ -2,7 +2,7 @@
 // failure is the command's error and every later one is shown as an "Error: " line.
 #include <map>
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/side_by_side.hpp"
 #include "cmd/skelda/user/user.hpp"

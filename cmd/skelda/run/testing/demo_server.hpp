@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "devserver/server.hpp"
 
 namespace skelda::cmd::testing {

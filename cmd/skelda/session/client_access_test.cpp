@@ -9,7 +9,7 @@
 
 #include "sdk/v2.0/client/test_server.hpp"
 #include "sdk/v2.0/user.hpp"
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "store/config.hpp"
 #include "store/encryption.hpp"

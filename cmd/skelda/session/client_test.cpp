@@ -1,5 +1,5 @@
 // Tests of the once-guard of the process-wide client and of the remembered build failure.
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/context.hpp"
 
 #include <gtest/gtest.h>

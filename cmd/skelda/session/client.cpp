@@ -1,5 +1,5 @@
 // Building the process-wide API client from the configuration and the encryption key.
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/run/validate.hpp"
-#include "cmd/skelda/run/completion_cache.hpp"
+#include "cmd/skelda/session/completion_cache.hpp"
 
 #include "core/log.hpp"
 #include "store/chosen_keyring.hpp"
