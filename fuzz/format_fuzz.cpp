@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "sdk/v2.0/models/date_time.hpp"
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace {
 

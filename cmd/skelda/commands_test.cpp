@@ -10,7 +10,7 @@
 
 #include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/registry/registry.hpp"
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/testing/demo_server.hpp"
 #include "cmd/skelda/run/context.hpp"
 

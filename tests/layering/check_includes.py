@@ -10,7 +10,8 @@ libraries):
   sdk/v2.0/models            core
   sdk/v2.0/client            models, core
   sdk/v2.0/<resource>.*      client, models, core (and other resources' models)
-  cmd                        tui, cli, store, sdk, core
+  encode                     models (its date-times), core
+  cmd                        tui, cli, encode, store, sdk, core
   devserver                  core
 """
 import os
@@ -43,7 +44,8 @@ ALLOWED = {
     "models": {"core"},
     "client": {"models", "core"},
     "sdk": {"client", "models", "core"},
-    "cmd": {"tui", "cli", "store", "sdk", "client", "models", "core"},
+    "encode": {"models", "core"},
+    "cmd": {"tui", "cli", "encode", "store", "sdk", "client", "models", "core"},
     "devserver": {"core"},
 }
 # Test helpers may reach what they test from the outside (in-process servers, fixtures).
@@ -65,7 +67,7 @@ def group_dependencies():
     bad = []
     for g in sorted(os.listdir(GROUPS)):
         lists = os.path.join(GROUPS, g, "CMakeLists.txt")
-        if g == "run" or not os.path.isfile(lists):
+        if g in ("run", "session") or not os.path.isfile(lists):
             continue
         m = MODULE.search(open(lists, encoding="utf-8").read())
         words = m.group(1).split() if m else []

@@ -1,7 +1,7 @@
 // `artifact list`: the artifacts of a repository as a table, or the whole result with -o.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/artifact/list_view.hpp"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::artifact {
 

@@ -1,7 +1,7 @@
 // The tag table.
 #include "cmd/skelda/artifact/tags_list_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::artifact {
 

@@ -1,7 +1,7 @@
 // The `context` group and the builders of its subcommands.
 #include "cmd/skelda/context/context.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 
 namespace skelda::cmd::context {
 

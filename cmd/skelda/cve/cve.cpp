@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "cmd/skelda/run/run.hpp"
 
 namespace skelda::cmd::cve {

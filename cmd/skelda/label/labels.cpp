@@ -1,7 +1,7 @@
 // The `label` group command, the label lookup by name, the label picker and the label table.
 #include "cmd/skelda/label/labels.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "cmd/skelda/run/pick.hpp"
 
 namespace skelda::cmd::label {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cmd/skelda/login/docker_config.hpp"
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "core/escape.hpp"
 #include "core/log.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/login/login.hpp"
 
 namespace skelda::cmd {

@@ -1,7 +1,7 @@
 // `project config list`: a project's metadata as a key/value table, or the mapping with -o.
 #include "cmd/skelda/project/config.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/project/config_list_view.hpp"
 

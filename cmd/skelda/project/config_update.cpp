@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/update_flags.hpp"
 #include "core/log.hpp"

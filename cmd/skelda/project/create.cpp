@@ -6,7 +6,7 @@
 
 #include "cmd/skelda/project/create_view.hpp"
 #include "cmd/skelda/run/errors.hpp"
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "cmd/skelda/run/validate.hpp"
 #include "core/log.hpp"
 

@@ -2,7 +2,7 @@
 // side and reported together; without names, one project chosen from a list.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cmd/skelda/project/project.hpp"
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/testing/demo_server.hpp"
 #include "sdk/v2.0/immutable.hpp"
 

@@ -1,7 +1,7 @@
 // The project table.
 #include "cmd/skelda/project/list_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::project {
 

@@ -1,7 +1,7 @@
 // The project audit log table.
 #include "cmd/skelda/project/logs_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::project {
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/project/list_view.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"

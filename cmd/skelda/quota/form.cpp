@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "tui/form.hpp"
 
 namespace skelda::cmd::quota {

@@ -1,7 +1,7 @@
 // The quota table.
 #include "cmd/skelda/quota/quota.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::quota {
 

@@ -4,7 +4,7 @@
 
 #include "core/escape.hpp"
 #include "core/log.hpp"
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/side_by_side.hpp"
 #include "tui/progress.hpp"

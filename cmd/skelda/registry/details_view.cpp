@@ -1,7 +1,7 @@
 // The registry view table.
 #include "cmd/skelda/registry/details_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::registry {
 

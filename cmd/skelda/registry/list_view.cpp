@@ -1,7 +1,7 @@
 // The registry list table.
 #include "cmd/skelda/registry/list_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::registry {
 

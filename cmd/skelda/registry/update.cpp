@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/run/update_flags.hpp"
 #include "core/log.hpp"
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/registry/update_view.hpp"
 
 namespace skelda::cmd::registry {

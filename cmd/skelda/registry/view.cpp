@@ -1,7 +1,7 @@
 // `registry view`: one registry endpoint, named or chosen from a list.
 #include "cmd/skelda/registry/registry.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/registry/details_view.hpp"
 
 namespace skelda::cmd::registry {

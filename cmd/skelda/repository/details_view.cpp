@@ -1,7 +1,7 @@
 // The repository view table.
 #include "cmd/skelda/repository/details_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::repository {
 

@@ -1,7 +1,7 @@
 // `repo list`: the repositories of a project as a table, or the whole result with -o.
 #include "cmd/skelda/repository/repository.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 
 #include "core/log.hpp"

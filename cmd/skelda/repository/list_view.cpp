@@ -1,7 +1,7 @@
 // The repository list table.
 #include "cmd/skelda/repository/list_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::repository {
 

@@ -1,7 +1,7 @@
 // `repo view`: one repository, named PROJECT/REPOSITORY or chosen from lists.
 #include "cmd/skelda/repository/repository.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/repository/details_view.hpp"
 
 namespace skelda::cmd::repository {

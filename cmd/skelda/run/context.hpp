@@ -13,7 +13,7 @@
 
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/prompter.hpp"
 #include "store/config.hpp"
 #include "store/keyring.hpp"

@@ -1,5 +1,5 @@
 // `scanner delete`: removes a registration, named or picked.
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/log.hpp"

@@ -2,7 +2,7 @@
 #include "cmd/skelda/scanner/details_view.hpp"
 
 #include "store/config.hpp"
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::scanner {
 

@@ -1,7 +1,7 @@
 // The scanner list table.
 #include "cmd/skelda/scanner/list_view.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 namespace skelda::cmd::scanner {
 

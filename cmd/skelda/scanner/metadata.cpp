@@ -2,7 +2,7 @@
 #include "cmd/skelda/scanner/metadata_view.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 namespace skelda::cmd::scanner {
 
 constexpr char kGetScannerMetadataFailed[] = "failed to get scanner metadata";

@@ -1,6 +1,6 @@
 // `scanner update`: the stored values, changed by the given flags, then the update form (without
 // a terminal the flags stand in for it).
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/log.hpp"
 #include "core/quote.hpp"

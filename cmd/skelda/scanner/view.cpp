@@ -1,5 +1,5 @@
 // `scanner view`: one registration, named or picked, as a table or with -o in that format.
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/scanner/details_view.hpp"
 #include "cmd/skelda/scanner/scanner.hpp"
 #include "core/quote.hpp"

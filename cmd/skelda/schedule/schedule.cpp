@@ -1,7 +1,7 @@
 // The `schedule` group and `schedule list`: one page of scheduled jobs, as a table or with -o.
 #include "cmd/skelda/schedule/schedule.hpp"
 
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/run.hpp"
 #include "sdk/v2.0/schedule.hpp"

@@ -6,7 +6,7 @@
 
 #include "sdk/v2.0/models/codec.hpp"
 #include "cmd/skelda/system/info_rows.hpp"
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "cmd/skelda/run/output.hpp"
 
 namespace skelda::cmd::system {

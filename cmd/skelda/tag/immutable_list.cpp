@@ -1,7 +1,7 @@
 // `tag immutable list`: a project's rules as a table, or the whole result with -o.
 #include "cmd/skelda/tag/immutable.hpp"
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
 

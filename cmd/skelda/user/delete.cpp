@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/side_by_side.hpp"

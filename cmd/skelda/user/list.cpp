@@ -1,5 +1,5 @@
 // `user list`: one page of users, or every page with page size 0; a table, or the users with -o.
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "cmd/skelda/run/listing.hpp"
 #include "cmd/skelda/user/user.hpp"

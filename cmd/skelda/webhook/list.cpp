@@ -1,7 +1,7 @@
 // `webhook list`: the webhook policies of a project, named or picked, and their table.
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/project/project.hpp"
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {

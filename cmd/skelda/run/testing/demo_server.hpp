@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "core/env.hpp"
 #include "devserver/server.hpp"
 #include "store/config.hpp"

@@ -1,6 +1,6 @@
 // Tests of the once-guard the client is built under, of the remembered build failure and of the
 // password file of an environment login.
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/context.hpp"
 
 #include <gtest/gtest.h>

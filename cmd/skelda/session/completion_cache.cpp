@@ -1,5 +1,5 @@
 // Completion's name cache: where it lives and what a change drops.
-#include "cmd/skelda/run/completion_cache.hpp"
+#include "cmd/skelda/session/completion_cache.hpp"
 
 #include <unistd.h>
 

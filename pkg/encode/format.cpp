@@ -1,5 +1,5 @@
 // Date-time, age and size formatting, and storage-size parsing.
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 #include <cstdio>
 #include <limits>

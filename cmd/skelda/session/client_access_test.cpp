@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 #include "cmd/skelda/run/context.hpp"
 #include "core/env.hpp"
 #include "core/testing/temp_dir.hpp"

@@ -1,5 +1,5 @@
 // Server-name completion: the read-only login, the cache files and the completers.
-#include "cmd/skelda/complete/names.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +19,8 @@
 #include "core/fanout.hpp"
 #include "core/text.hpp"
 #include "store/atomic_file.hpp"
-#include "cmd/skelda/run/client.hpp"
-#include "cmd/skelda/run/completion_cache.hpp"
+#include "cmd/skelda/session/client.hpp"
+#include "cmd/skelda/session/completion_cache.hpp"
 #include "store/keyring.hpp"
 #include "store/paths.hpp"
 

@@ -1,11 +1,11 @@
 // Building the API client from the login a command uses, and the checks of a server address.
-#include "cmd/skelda/run/client.hpp"
+#include "cmd/skelda/session/client.hpp"
 
 #include <fstream>
 #include <utility>
 
 #include "cmd/skelda/run/validate.hpp"
-#include "cmd/skelda/run/completion_cache.hpp"
+#include "cmd/skelda/session/completion_cache.hpp"
 
 #include "core/escape.hpp"
 #include "core/log.hpp"

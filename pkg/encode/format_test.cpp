@@ -1,5 +1,5 @@
 // Tests of date-time, age and size formatting and storage-size parsing.
-#include "cmd/skelda/run/format.hpp"
+#include "encode/format.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
