@@ -23,7 +23,7 @@ namespace cmd = skelda::cmd;
 }
 
 void Storage(std::string_view text) {
-  auto bytes = cmd::StorageStringToBytes(text);
+  auto bytes = encode::StorageStringToBytes(text);
   // What it must give, worked out with a wider integer.
   size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
@@ -39,7 +39,7 @@ void Storage(std::string_view text) {
   if (valid != static_cast<bool>(bytes)) Fail(valid ? "a valid size is refused" : "an invalid size is accepted", text);
   if (bytes && static_cast<unsigned __int128>(*bytes) != (value << shift)) Fail("the wrong number of bytes", text);
   if (bytes) {
-    std::string shown = cmd::BytesToStorageString(*bytes);
+    std::string shown = encode::BytesToStorageString(*bytes);
     if (shown.find("iB") == std::string::npos) Fail("a size shown without its unit", text, shown);
   }
 }
@@ -51,17 +51,17 @@ int64_t NumberOf(std::string_view text) {
 }
 
 void Rfc3339(std::string_view text) {
-  auto t = cmd::ParseRfc3339(text);
+  auto t = encode::ParseRfc3339(text);
   if (!t) return;
-  std::string shown = cmd::FormatRfc3339Millis(*t);
-  auto again = cmd::ParseRfc3339(shown);
+  std::string shown = encode::FormatRfc3339Millis(*t);
+  auto again = encode::ParseRfc3339(shown);
   if (!again) Fail("the formatted time does not parse", text, shown);
   if (again->unix_seconds != t->unix_seconds || again->offset_seconds != t->offset_seconds ||
       again->nanos != t->nanos / 1000000 * 1000000)
     Fail("the formatted time is another instant", text, shown);
-  if (cmd::FormatRfc3339Millis(*again) != shown) Fail("formatting is not stable", text, shown);
+  if (encode::FormatRfc3339Millis(*again) != shown) Fail("formatting is not stable", text, shown);
   // The age is worked out against a fixed now: it must not overflow for any year.
-  (void)cmd::FormatCreatedTime(text, std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
+  (void)encode::FormatCreatedTime(text, std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
 }
 
 void DateTime(std::string_view text) {
@@ -78,7 +78,7 @@ void DateTime(std::string_view text) {
 
 void Numbers(std::string_view text) {
   int64_t n = NumberOf(text);
-  std::string s = cmd::FormatSize(n) + cmd::BytesToStorageString(n) + cmd::FormatUnixMillis(n);
+  std::string s = encode::FormatSize(n) + encode::BytesToStorageString(n) + encode::FormatUnixMillis(n);
   if (s.empty()) Fail("nothing formatted", text);
 }
 

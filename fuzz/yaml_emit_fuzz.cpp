@@ -14,7 +14,7 @@
 #include <yaml-cpp/yaml.h>
 #include <nlohmann/json.hpp>
 
-#include "cmd/skelda/run/yaml_emit.hpp"
+#include "encode/yaml_emit.hpp"
 
 namespace {
 

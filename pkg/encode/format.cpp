@@ -6,7 +6,7 @@
 
 #include "sdk/v2.0/models/date_time.hpp"
 
-namespace skelda::cmd {
+namespace skelda::encode {
 namespace {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -120,4 +120,4 @@ Result<int64_t> StorageStringToBytes(std::string_view text) {
   return value << shift;
 }
 
-}  // namespace skelda::cmd
+}  // namespace skelda::encode

@@ -8,7 +8,7 @@
 
 #include "core/result.hpp"
 
-namespace skelda::cmd {
+namespace skelda::encode {
 
 // 0001-01-01T00:00:00Z, the zero time, in seconds since the Unix epoch.
 inline constexpr int64_t kZeroTimeUnixSeconds = -62135596800;
@@ -45,4 +45,4 @@ std::string BytesToStorageString(int64_t bytes);
 // "<digits>MiB|GiB|TiB" to bytes, at most 1024 TiB.
 Result<int64_t> StorageStringToBytes(std::string_view text);
 
-}  // namespace skelda::cmd
+}  // namespace skelda::encode

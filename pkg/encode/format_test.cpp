@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace skelda::cmd {
+namespace skelda::encode {
 namespace {
 
 using std::chrono::system_clock;
@@ -163,4 +163,4 @@ TEST(StorageStringToBytes, Refused) {
 }
 
 }  // namespace
-}  // namespace skelda::cmd
+}  // namespace skelda::encode

@@ -38,8 +38,8 @@ std::vector<tablelist::Row> ListArtifactRows(const std::vector<sdk::models::Arti
   std::vector<tablelist::Row> rows;
   rows.reserve(artifacts.size());
   for (const auto& a : artifacts) {
-    auto pushed = cmd::FormatCreatedTime(a.PushTime.String(), now);
-    rows.push_back({std::to_string(a.ID), TagsCell(a), a.Digest.substr(0, 16), a.Type, cmd::FormatSize(a.Size),
+    auto pushed = encode::FormatCreatedTime(a.PushTime.String(), now);
+    rows.push_back({std::to_string(a.ID), TagsCell(a), a.Digest.substr(0, 16), a.Type, encode::FormatSize(a.Size),
                     VulnerabilitiesCell(a), pushed ? *pushed : ""});
   }
   return rows;

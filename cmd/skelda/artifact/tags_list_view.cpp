@@ -14,8 +14,8 @@ std::vector<tablelist::Row> ListTagRows(const std::vector<sdk::models::Tag>& tag
   std::vector<tablelist::Row> rows;
   rows.reserve(tags.size());
   for (const auto& t : tags) {
-    auto pulled = cmd::FormatCreatedTime(t.PullTime.String(), now);
-    auto pushed = cmd::FormatCreatedTime(t.PushTime.String(), now);
+    auto pulled = encode::FormatCreatedTime(t.PullTime.String(), now);
+    auto pushed = encode::FormatCreatedTime(t.PushTime.String(), now);
     rows.push_back({t.Name, pulled ? *pulled : "", pushed ? *pushed : ""});
   }
   return rows;

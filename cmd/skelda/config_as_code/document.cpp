@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "encode/format.hpp"
-#include "cmd/skelda/run/yaml_emit.hpp"
+#include "encode/yaml_emit.hpp"
 
 namespace skelda::cmd::config_as_code {
 
@@ -375,7 +375,7 @@ Result<Document> Read(const YAML::Node& root, Reader& r) {
 // --- writing
 
 void EmitText(YAML::Emitter& out, const std::string& s) {
-  if (s.empty() || cmd::YamlNeedsQuotes(s))
+  if (s.empty() || encode::YamlNeedsQuotes(s))
     out << YAML::DoubleQuoted << s;
   else
     out << s;
@@ -531,7 +531,7 @@ Result<int64_t> ParseDate(std::string_view text) {
     if (!ymd.ok()) return bad;
     return int64_t{sys_days{ymd}.time_since_epoch().count()} * 86400;
   }
-  auto t = cmd::ParseRfc3339(text);
+  auto t = encode::ParseRfc3339(text);
   if (!t) return bad;
   return t->unix_seconds;
 }

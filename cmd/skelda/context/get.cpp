@@ -6,7 +6,7 @@
 #include "cmd/skelda/context/context.hpp"
 #include "cmd/skelda/context/items.hpp"
 #include "cmd/skelda/run/output.hpp"
-#include "cmd/skelda/run/yaml_emit.hpp"
+#include "encode/yaml_emit.hpp"
 
 namespace skelda::cmd::context {
 
@@ -43,7 +43,7 @@ Json ValueJson(const ItemValue& v, bool file_keys) {
 
 // One scalar in YAML form (quoted when it would read as something else).
 std::string YamlScalar(const std::string& text) {
-  std::string s = cmd::EmitYaml(Json(text));
+  std::string s = encode::EmitYaml(Json(text));
   if (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
@@ -59,7 +59,7 @@ std::string ItemYaml(const std::string& key, const ItemValue& v) {
   }
   Json doc = Json::object();
   doc[key] = ValueJson(v, true);
-  return cmd::EmitYaml(doc);
+  return encode::EmitYaml(doc);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::string ExpiresAtCell(std::optional<int64_t> expires_at) {
 
 std::vector<tablelist::Row> ListSystemCveRows(const sdk::models::CVEAllowlist& allowlist,
                                               std::chrono::system_clock::time_point now) {
-  auto created = cmd::FormatCreatedTime(allowlist.CreationTime.String(), now);
+  auto created = encode::FormatCreatedTime(allowlist.CreationTime.String(), now);
   const std::string id = std::to_string(allowlist.ID), expires = ExpiresAtCell(allowlist.ExpiresAt);
   std::vector<tablelist::Row> rows;
   rows.reserve(allowlist.Items.size());

@@ -43,7 +43,7 @@ std::vector<tui::tablelist::Row> ListLabelRows(const std::vector<sdk::models::La
   std::vector<tui::tablelist::Row> rows;
   rows.reserve(labels.size());
   for (const auto& l : labels) {
-    auto created = cmd::FormatCreatedTime(l.CreationTime.String(), now);
+    auto created = encode::FormatCreatedTime(l.CreationTime.String(), now);
     rows.push_back({std::to_string(l.ID), l.Name, l.Color, l.Description, created ? *created : ""});
   }
   return rows;

@@ -48,7 +48,7 @@ Result<int64_t> StorageLimitBytes(std::string_view text) {
   }
   if (as_tib.error().Text() != "the storage limit only takes integer values")
     return Error("invalid storage limit " + quoted + ": " + as_tib.error().Text());
-  auto bytes = cmd::StorageStringToBytes(text);
+  auto bytes = encode::StorageStringToBytes(text);
   if (bytes) return *bytes;
   return Error("invalid storage limit " + quoted +
                ": use -1 for no limit, a whole number of TiB from 0 to 1024, or a size such as 10GiB (" +

@@ -16,7 +16,7 @@ std::string ProjectType(const sdk::models::Project& project) {
 }
 
 tablelist::Row ProjectRow(const sdk::models::Project& p, std::chrono::system_clock::time_point now) {
-  auto created = cmd::FormatCreatedTime(p.CreationTime.String(), now);
+  auto created = encode::FormatCreatedTime(p.CreationTime.String(), now);
   return {std::to_string(p.ProjectID), p.Name,          AccessLevel(p), ProjectType(p),
           std::to_string(p.RepoCount), created ? *created : ""};
 }

@@ -16,7 +16,7 @@ std::vector<tablelist::Row> LogsProjectRows(const std::vector<sdk::models::Audit
   std::vector<tablelist::Row> rows;
   rows.reserve(logs.size());
   for (const auto& l : logs) {
-    auto when = cmd::FormatCreatedTime(l.OpTime.String(), now);
+    auto when = encode::FormatCreatedTime(l.OpTime.String(), now);
     rows.push_back({l.Username, l.Resource, l.ResourceType, l.Operation, when ? *when : ""});
   }
   return rows;

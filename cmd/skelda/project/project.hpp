@@ -36,7 +36,7 @@ struct CreateOptions {
 Status RunCreateProject(Context& ctx, const CreateOptions& opts);
 
 // A storage limit as bytes: "-1" (no limit, stays -1), a whole number of TiB from 0 to 1024, or a
-// size with its unit ("10GiB", as StorageStringToBytes reads it).
+// size with its unit ("10GiB", as encode::StorageStringToBytes reads it).
 Result<int64_t> StorageLimitBytes(std::string_view text);
 // A registry ID: a whole decimal number.
 Result<int64_t> ParseRegistryID(std::string_view text);

@@ -29,7 +29,7 @@ std::optional<int64_t> ReadInt64(const std::string& text) {
 }  // namespace
 
 StoragePreset PresetStorage(int64_t hard_storage) {
-  StoragePreset preset{.current = cmd::BytesToStorageString(hard_storage)};
+  StoragePreset preset{.current = encode::BytesToStorageString(hard_storage)};
   const size_t blank = preset.current.find(' ');
   if (blank == std::string::npos) return preset;
   const std::string unit = preset.current.substr(blank + 1);
@@ -71,7 +71,7 @@ Result<std::string> UpdateQuotaView(IOStreams& io, const sdk::models::Quota& quo
 
 Result<int64_t> QuotaStorageBytes(std::string_view text) {
   if (text == "-1") return int64_t{-1};
-  return cmd::StorageStringToBytes(text);
+  return encode::StorageStringToBytes(text);
 }
 
 }  // namespace skelda::cmd::quota

@@ -21,15 +21,15 @@ std::vector<tablelist::Column> ListQuotaColumns() {
 
 std::string StorageCell(const models::Quota& quota) {
   const int64_t hard = Storage(quota.Hard), used = Storage(quota.Used);
-  const std::string limit = hard == -1 ? "Unlimited" : cmd::BytesToStorageString(hard);
-  const std::string usage = used == 0 ? "0 MiB" : cmd::BytesToStorageString(used);
+  const std::string limit = hard == -1 ? "Unlimited" : encode::BytesToStorageString(hard);
+  const std::string usage = used == 0 ? "0 MiB" : encode::BytesToStorageString(used);
   return usage + " of " + limit;
 }
 
 std::optional<tablelist::Row> QuotaRow(const models::Quota& quota, std::chrono::system_clock::time_point now) {
   auto ref = models::ReadQuotaRef(quota);
   if (!ref) return std::nullopt;
-  auto created = cmd::FormatCreatedTime(quota.CreationTime.String(), now);
+  auto created = encode::FormatCreatedTime(quota.CreationTime.String(), now);
   return tablelist::Row{std::to_string(quota.ID), ref->Name, ref->OwnerName, StorageCell(quota),
                         created ? *created : ""};
 }

@@ -13,7 +13,7 @@ std::vector<tablelist::Column> ViewRegistryColumns() {
 }
 
 tablelist::Row ViewRegistryRow(const sdk::models::Registry& r, std::chrono::system_clock::time_point now) {
-  auto created = cmd::FormatCreatedTime(r.CreationTime.String(), now);
+  auto created = encode::FormatCreatedTime(r.CreationTime.String(), now);
   return {std::to_string(r.ID), r.Name, r.Status, r.URL, r.Type, created ? *created : "", r.Description};
 }
 

@@ -17,7 +17,7 @@ std::vector<tablelist::Row> ListRegistryRows(const std::vector<sdk::models::Regi
   std::vector<tablelist::Row> rows;
   rows.reserve(registries.size());
   for (const auto& r : registries) {
-    auto created = cmd::FormatCreatedTime(r.CreationTime.String(), now);
+    auto created = encode::FormatCreatedTime(r.CreationTime.String(), now);
     rows.push_back({std::to_string(r.ID), r.Name, r.Status, r.URL, r.Type, created ? *created : ""});
   }
   return rows;

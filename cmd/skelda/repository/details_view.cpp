@@ -15,10 +15,10 @@ std::vector<tablelist::Column> ViewRepositoryColumns() {
 tablelist::Row ViewRepositoryRow(const sdk::models::Repository& r, std::chrono::system_clock::time_point now) {
   std::string created;
   if (r.CreationTime) {
-    auto age = cmd::FormatCreatedTime(r.CreationTime->String(), now);
+    auto age = encode::FormatCreatedTime(r.CreationTime->String(), now);
     if (age) created = *age;
   }
-  auto updated = cmd::FormatCreatedTime(r.UpdateTime.String(), now);
+  auto updated = encode::FormatCreatedTime(r.UpdateTime.String(), now);
   return {r.Name,
           std::to_string(r.ID),
           std::to_string(r.ProjectID),

@@ -16,7 +16,7 @@ std::vector<tablelist::Row> ListRepositoryRows(const std::vector<sdk::models::Re
   std::vector<tablelist::Row> rows;
   rows.reserve(repos.size());
   for (const auto& r : repos) {
-    auto updated = cmd::FormatCreatedTime(r.UpdateTime.String(), now);
+    auto updated = encode::FormatCreatedTime(r.UpdateTime.String(), now);
     rows.push_back({r.Name, std::to_string(r.ArtifactCount), std::to_string(r.PullCount), updated ? *updated : ""});
   }
   return rows;

@@ -1,5 +1,5 @@
-// JSON encoding of payloads (our own writer, for the escaping and number forms we need) and
-// the PrintFormat dispatch.
+// Printing payloads in the output format: the PrintFormat dispatch and sequences written as they
+// are encoded.
 #include "cmd/skelda/run/output.hpp"
 
 #include <algorithm>
@@ -11,7 +11,8 @@
 #include <utf8proc.h>
 
 #include "core/fanout.hpp"
-#include "cmd/skelda/run/yaml_emit.hpp"
+#include "encode/json.hpp"
+#include "encode/yaml_emit.hpp"
 
 namespace skelda::cmd {
 namespace {
@@ -23,130 +24,6 @@ constexpr size_t kBlockElements = 256;
 constexpr size_t kWindowBlocks = 8;
 constexpr size_t kSideBySideElements = 32;
 
-// Printable ASCII that JSON output writes as it is.
-bool PlainAscii(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&'; }
-
-void AppendString(std::string& out, const std::string& s) {
-  out += '"';
-  for (size_t pos = 0; pos < s.size();) {
-    // Runs of plain ASCII (most of any answer) are copied whole.
-    size_t run = pos;
-    while (run < s.size() && PlainAscii(static_cast<unsigned char>(s[run]))) ++run;
-    if (run > pos) {
-      out.append(s, pos, run - pos);
-      pos = run;
-      continue;
-    }
-    utf8proc_int32_t cp = -1;
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
-                              static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
-    if (n <= 0) {  // an invalid byte
-      out += "\\ufffd";
-      ++pos;
-      continue;
-    }
-    switch (cp) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        // Controls (C0 and C1), the HTML-sensitive <>&, and the JavaScript line separators.
-        if (cp < 0x20 || cp == '<' || cp == '>' || cp == '&' || (cp >= 0x7f && cp <= 0x9f) ||
-            cp == 0x2028 || cp == 0x2029) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          const auto u = static_cast<unsigned>(cp);
-          const char buf[6] = {'\\', 'u', kHex[(u >> 12) & 0xf], kHex[(u >> 8) & 0xf], kHex[(u >> 4) & 0xf], kHex[u & 0xf]};
-          out.append(buf, sizeof buf);
-        } else {
-          out.append(s, pos, static_cast<size_t>(n));
-        }
-    }
-    pos += static_cast<size_t>(n);
-  }
-  out += '"';
-}
-
-// Shortest text that reads back as the same double: plain digits between 1e-6 and 1e21,
-// exponent form outside, as JavaScript and most JSON writers do (3.0 is written 3).
-void AppendFloat(std::string& out, double f) {
-  if (!std::isfinite(f)) {
-    out += "null";
-    return;
-  }
-  char buf[64];
-  double a = std::fabs(f);
-  bool exp = a != 0 && (a < 1e-6 || a >= 1e21);
-  auto r = std::to_chars(buf, buf + sizeof buf, f, exp ? std::chars_format::scientific : std::chars_format::fixed);
-  std::string text(buf, r.ptr);
-  if (exp) {  // e-07 -> e-7
-    auto e = text.find('e');
-    if (e != std::string::npos && e + 3 < text.size() && text[e + 1] == '-' && text[e + 2] == '0')
-      text.erase(e + 2, 1);
-  }
-  out += text;
-}
-
-void Indent(std::string& out, int level) { out.append(static_cast<size_t>(level) * 2, ' '); }
-
-void Append(std::string& out, const Json& v, int level) {
-  switch (v.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded: out += "null"; break;
-    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer: out += std::to_string(v.get<int64_t>()); break;
-    case Json::value_t::number_unsigned: out += std::to_string(v.get<uint64_t>()); break;
-    case Json::value_t::number_float: AppendFloat(out, v.get<double>()); break;
-    case Json::value_t::string: AppendString(out, v.get_ref<const std::string&>()); break;
-    case Json::value_t::binary: {
-      Json bytes = Json::array();
-      for (auto b : v.get_binary()) bytes.push_back(b);
-      Append(out, bytes, level);
-      break;
-    }
-    case Json::value_t::array: {
-      if (v.empty()) {
-        out += "[]";
-        break;
-      }
-      out += "[\n";
-      bool first = true;
-      for (const auto& item : v) {
-        if (!first) out += ",\n";
-        first = false;
-        Indent(out, level + 1);
-        Append(out, item, level + 1);
-      }
-      out += '\n';
-      Indent(out, level);
-      out += ']';
-      break;
-    }
-    case Json::value_t::object: {
-      if (v.empty()) {
-        out += "{}";
-        break;
-      }
-      out += "{\n";
-      bool first = true;
-      for (const auto& [key, item] : v.items()) {
-        if (!first) out += ",\n";
-        first = false;
-        Indent(out, level + 1);
-        AppendString(out, key);
-        out += ": ";
-        Append(out, item, level + 1);
-      }
-      out += '\n';
-      Indent(out, level);
-      out += '}';
-      break;
-    }
-  }
-}
 
 Status Flushed(IOStreams& io) {
   io.out->flush();
@@ -156,11 +33,6 @@ Status Flushed(IOStreams& io) {
 
 }  // namespace
 
-std::string EncodeJson(const Json& value) {
-  std::string out;
-  Append(out, value, 0);
-  return out;
-}
 
 void PrintPayloadInJSONFormat(const Json& payload, IOStreams& io) {
   std::string text = EncodeJson(payload);
@@ -169,7 +41,7 @@ void PrintPayloadInJSONFormat(const Json& payload, IOStreams& io) {
 }
 
 void PrintPayloadInYAMLFormat(const Json& payload, IOStreams& io) {
-  std::string text = EmitYaml(payload);
+  std::string text = encode::EmitYaml(payload);
   text += '\n';
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
@@ -184,10 +56,10 @@ void WriteSequence(IOStreams& io, int level, const void* sequence, size_t count,
   auto encode_range = [&](std::string& text, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       if (i) text += ",\n";
-      Indent(text, level + 1);
+      encode::AppendIndent(text, level + 1);
       Json element;
       encode_element(element, sequence, i);
-      Append(text, element, level + 1);
+      encode::AppendJson(text, element, level + 1);
     }
   };
   auto write = [&](const std::string& text) { io.out->write(text.data(), static_cast<std::streamsize>(text.size())); };
@@ -212,7 +84,7 @@ void WriteSequence(IOStreams& io, int level, const void* sequence, size_t count,
     }
   }
   std::string close = "\n";
-  Indent(close, level);
+  encode::AppendIndent(close, level);
   close += ']';
   write(close);
 }
@@ -236,14 +108,14 @@ Status PrintRecordWithSequence(std::string_view format, IOStreams& io, EncodeFn 
   head.erase(key);
   std::string text = "{\n";
   for (const auto& [k, v] : head.items()) {
-    Indent(text, 1);
-    AppendString(text, k);
+    encode::AppendIndent(text, 1);
+    encode::AppendJsonString(text, k);
     text += ": ";
-    Append(text, v, 1);
+    encode::AppendJson(text, v, 1);
     text += ",\n";
   }
-  Indent(text, 1);
-  AppendString(text, key);
+  encode::AppendIndent(text, 1);
+  encode::AppendJsonString(text, key);
   text += ": ";
   io.out->write(text.data(), static_cast<std::streamsize>(text.size()));
   WriteSequence(io, 1, sequence, count, encode_element);
@@ -282,7 +154,7 @@ SequenceStream::SequenceStream(std::string_view format, IOStreams& io, EncodeFn 
     close_ = "\n  ]" + tail;
     empty_ = head + "[]" + tail;
   } else {
-    const std::string text = EmitYaml(shell);
+    const std::string text = encode::EmitYaml(shell);
     const std::string mark = ": " + std::string(kPlaceholder) + "\n";
     const size_t at = text.rfind(mark);
     const std::string head = text.substr(0, at), tail = text.substr(at + mark.size()) + "\n";
@@ -297,10 +169,10 @@ void SequenceStream::AppendElement(std::string& part, EncodeFn encode, const voi
   encode(element, value);
   if (json_) {
     if (!part.empty()) part += ",\n";
-    Indent(part, level_ + 1);
-    Append(part, element, level_ + 1);
+    encode::AppendIndent(part, level_ + 1);
+    encode::AppendJson(part, element, level_ + 1);
   } else {
-    AppendYamlItem(part, element);
+    encode::AppendYamlItem(part, element);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
+#include "encode/json.hpp"
 #include "sdk/v2.0/models/model.hpp"
 #include "sdk/v2.0/models/response.hpp"
 
@@ -17,9 +18,8 @@ namespace skelda::cmd {
 
 using Json = sdk::models::Json;
 
-// JSON text with two-space indent, members in the order given, `<` `>` `&` written as \u003c,
-// \u003e, \u0026, control characters escaped, invalid UTF-8 replaced by U+FFFD. No final newline.
-std::string EncodeJson(const Json& value);
+// JSON text as our writer makes it (encode/json.hpp).
+using encode::EncodeJson;
 
 // The text and one newline on standard output.
 void PrintPayloadInJSONFormat(const Json& payload, IOStreams& io);

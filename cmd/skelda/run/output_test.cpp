@@ -10,7 +10,7 @@
 
 #include "sdk/v2.0/health.hpp"
 #include "sdk/v2.0/models/response.hpp"
-#include "cmd/skelda/run/yaml_emit.hpp"
+#include "encode/yaml_emit.hpp"
 
 namespace skelda::cmd {
 namespace {
@@ -261,7 +261,7 @@ TEST(PrintFormat, YamlLoadsBackToTheSameData) {
   doc["\n" + long_key] = Json::array({1, 2});
   doc["long"] = Json::array({Json{{long_key, Json{{"x", 1}}}, {"y", 2}}});
 
-  std::string yaml = EmitYaml(doc);
+  std::string yaml = encode::EmitYaml(doc);
   YAML::Node loaded;
   ASSERT_NO_THROW(loaded = YAML::Load(yaml)) << yaml;
   Json back = ToJson(loaded);
@@ -279,7 +279,7 @@ TEST(PrintFormat, YamlLoadsBackToTheSameData) {
 
 TEST(YamlNeedsQuotes, PlainWhenUnambiguous) {
   for (const char* s : {"library", "plain words", "v1.2", "sha256:abc", "a-b", "x.y", "漢字", "hello!", "a,b"})
-    EXPECT_FALSE(YamlNeedsQuotes(s)) << s;
+    EXPECT_FALSE(encode::YamlNeedsQuotes(s)) << s;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ std::vector<tablelist::Column> ViewScannerColumns() {
 
 tablelist::Row ViewScannerRow(const sdk::models::ScannerRegistration& s, std::chrono::system_clock::time_point now) {
   auto text = [](bool b) { return std::string(b ? "true" : "false"); };
-  auto created = cmd::FormatCreatedTime(s.CreateTime.String(), now);
-  auto updated = cmd::FormatCreatedTime(s.UpdateTime.String(), now);
+  auto created = encode::FormatCreatedTime(s.CreateTime.String(), now);
+  auto updated = encode::FormatCreatedTime(s.UpdateTime.String(), now);
   return {s.Name,
           s.UUID,
           store::FormatUrl(s.URL),

@@ -18,7 +18,7 @@ Result<std::vector<tablelist::Row>> ListScannerRows(const std::vector<sdk::model
   std::vector<tablelist::Row> rows;
   rows.reserve(scanners.size());
   for (const auto& s : scanners) {
-    SKELDA_ASSIGN_OR_RETURN(auto created, cmd::FormatCreatedTime(s.CreateTime.String(), now));
+    SKELDA_ASSIGN_OR_RETURN(auto created, encode::FormatCreatedTime(s.CreateTime.String(), now));
     rows.push_back(
         {s.Name, s.Description, text(s.Disabled), s.URL, text(s.IsDefault), text(s.UseInternalAddr), created});
   }

@@ -23,7 +23,7 @@ Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& ta
   rows.reserve(tasks.size());
   auto now = std::chrono::system_clock::now();
   for (const auto& t : tasks) {
-    auto updated = cmd::FormatCreatedTime(t.UpdateTime.String(), now);
+    auto updated = encode::FormatCreatedTime(t.UpdateTime.String(), now);
     rows.push_back({std::to_string(t.ID), t.Cron, t.VendorType, updated ? *updated : ""});
   }
   return tui::tablelist::ListTable(io, {{"ID", 4}, {"Cron", 16}, {"Vendor Type", 20}, {"Update Time", 20}}, rows);

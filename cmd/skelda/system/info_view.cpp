@@ -47,7 +47,7 @@ std::string BannerText(const std::string& text) {
   return it->get<std::string>();
 }
 
-std::string StorageSize(int64_t bytes) { return cmd::FormatSize(bytes); }
+std::string StorageSize(int64_t bytes) { return encode::FormatSize(bytes); }
 
 }  // namespace detail
 

@@ -20,7 +20,7 @@ std::vector<tablelist::Column> UserColumns() {
 
 // ID, name, administrator, email, registration time.
 tablelist::Row UserRow(const sdk::models::UserResp& u, std::chrono::system_clock::time_point now) {
-  auto created = cmd::FormatCreatedTime(u.CreationTime.String(), now);
+  auto created = encode::FormatCreatedTime(u.CreationTime.String(), now);
   return {std::to_string(u.UserID), u.Username, u.SysadminFlag ? "Yes" : "No", u.Email, created ? *created : ""};
 }
 

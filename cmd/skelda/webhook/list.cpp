@@ -17,7 +17,7 @@ std::vector<tablelist::Row> ListWebhookRows(const std::vector<sdk::models::Webho
   for (const auto& p : policies) {
     sdk::models::WebhookTargetObject target;
     if (!p.Targets.empty()) target = p.Targets.front();
-    auto created = cmd::FormatCreatedTime(p.CreationTime.String(), now);
+    auto created = encode::FormatCreatedTime(p.CreationTime.String(), now);
     rows.push_back({std::to_string(p.ID), p.Name, p.Enabled ? "True" : "False", target.Address, target.Type,
                     target.PayloadFormat.empty() ? "--" : target.PayloadFormat, created ? *created : ""});
   }

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace skelda::cmd {
+namespace skelda::encode {
 
 // The YAML document for `value`, ending with one newline.
 std::string EmitYaml(const nlohmann::ordered_json& value);
@@ -18,4 +18,4 @@ void AppendYamlItem(std::string& out, const nlohmann::ordered_json& item);
 // True when a string must be quoted to load back as that same string.
 bool YamlNeedsQuotes(std::string_view text);
 
-}  // namespace skelda::cmd
+}  // namespace skelda::encode

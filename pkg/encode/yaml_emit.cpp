@@ -2,7 +2,7 @@
 // double quotes with escapes (which also keeps control characters off the terminal).
 #include <nlohmann/json.hpp>
 
-#include "cmd/skelda/run/yaml_emit.hpp"
+#include "encode/yaml_emit.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,10 +10,10 @@
 
 #include <utf8proc.h>
 
-#include "cmd/skelda/run/output.hpp"
+#include "encode/json.hpp"
 #include "core/text.hpp"
 
-namespace skelda::cmd {
+namespace skelda::encode {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -219,4 +219,4 @@ std::string EmitYaml(const Json& value) {
   return out;
 }
 
-}  // namespace skelda::cmd
+}  // namespace skelda::encode
