@@ -2,8 +2,8 @@
 // tag pickers.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/project/project.hpp"
-#include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/lookup/project.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/pick.hpp"
@@ -29,9 +29,9 @@ Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::str
     if (parsed->reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
     return parsed;
   }
-  auto project = cmd::project::GetProjectNameFromUser(ctx);
+  auto project = lookup::GetProjectNameFromUser(ctx);
   if (!project) return cmd::WrapServerMsg("failed to get project name", project.error());
-  auto repo = cmd::repository::GetRepoNameFromUser(ctx, *project);
+  auto repo = lookup::GetRepoNameFromUser(ctx, *project);
   if (!repo) return repo.error();
   auto reference = GetReferenceFromUser(ctx, *repo, *project);
   if (!reference) return reference.error();

@@ -1,7 +1,7 @@
 // `artifact label add|delete|list`: attach a label to one artifact, detach one, list them.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/label/labels.hpp"
+#include "cmd/skelda/lookup/label.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
@@ -13,11 +13,11 @@ namespace {
 Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
-    auto id = cmd::label::GetLabelIdByName(ctx, args[1]);
+    auto id = lookup::GetLabelIdByName(ctx, args[1]);
     if (!id) return cmd::WrapServerMsg("failed to get label id", id.error());
     return id;
   }
-  return cmd::label::GetLabelIdFromUser(ctx, choices);
+  return lookup::GetLabelIdFromUser(ctx, choices);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   std::vector<sdk::models::Label> choices;
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
-    auto listed = cmd::label::ListLabelChoices(ctx);
+    auto listed = lookup::ListLabelChoices(ctx);
     if (!listed) return cmd::WrapServerMsg("failed to list labels", listed.error());
     choices = std::move(listed->Payload);
   }
@@ -92,7 +92,7 @@ Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
     *ctx.io.out << "No labels found for artifact " << AddressText(*address) << std::flush;
     return Ok();
   }
-  return PrintResult(ctx, labels, [&] { return cmd::label::ListLabels(ctx.io, labels); });
+  return PrintResult(ctx, labels, [&] { return lookup::ListLabels(ctx.io, labels); });
 }
 
 std::unique_ptr<cli::Command> LabelCmd() {

@@ -3,14 +3,14 @@
 
 #include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
-#include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/artifact/list_view.hpp"
 
 namespace skelda::cmd::artifact {
 
 Status RunListArtifact(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto target = repository::ProjectRepoFromArgs(ctx, opts.args);
+  auto target = lookup::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to list artifacts", api.error());

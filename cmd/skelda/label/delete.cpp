@@ -1,6 +1,7 @@
 // `label delete`: one label, by name or chosen from the list.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/lookup/label.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
@@ -17,16 +18,16 @@ struct DeleteOptions {
 Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    auto found = GetLabelIdByName(ctx, opts.args[0]);
+    auto found = lookup::GetLabelIdByName(ctx, opts.args[0]);
     if (!found) return cmd::WrapServerMsg("failed to get label id", found.error());
     id = *found;
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "label " + cmd::QuotedNames({opts.args[0]})));
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     // The choice is among the global labels, whatever --scope says.
-    auto listed = ListLabelChoices(ctx);
+    auto listed = lookup::ListLabelChoices(ctx);
     if (!listed) return cmd::WrapServerMsg("failed to get label list", listed.error());
-    auto chosen = GetLabelIdFromUser(ctx, listed->Payload);
+    auto chosen = lookup::GetLabelIdFromUser(ctx, listed->Payload);
     if (!chosen) return chosen.error();
     id = *chosen;
   }

@@ -2,6 +2,7 @@
 // the whole result with -o.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/lookup/label.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
 #include "core/log.hpp"
 
@@ -30,7 +31,7 @@ Status RunListLabel(Context& ctx, const ListOptions& opts) {
     log::Info("No labels found");
     return Ok();
   }
-  return PrintResult(ctx, *listed, [&] { return ListLabels(ctx.io, listed->Payload); });
+  return PrintResult(ctx, *listed, [&] { return lookup::ListLabels(ctx.io, listed->Payload); });
 }
 
 }  // namespace

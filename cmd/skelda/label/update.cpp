@@ -1,6 +1,7 @@
 // `label update`: the fetched label, changed by the given flags, then the label form.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/lookup/label.hpp"
 #include "cmd/skelda/run/update_flags.hpp"
 
 namespace skelda::cmd::label {
@@ -26,14 +27,14 @@ const UpdateFlagTable<models::Label> kUpdateFlags = {
 Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    auto found = GetLabelIdByName(ctx, opts.args[0]);
+    auto found = lookup::GetLabelIdByName(ctx, opts.args[0]);
     if (!found) return Error::Wrap("failed to parse label id", found.error());
     id = *found;
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
-    auto listed = ListLabelChoices(ctx);
+    auto listed = lookup::ListLabelChoices(ctx);
     if (!listed) return Error::Wrap("failed to get label list", listed.error());
-    auto chosen = GetLabelIdFromUser(ctx, listed->Payload);
+    auto chosen = lookup::GetLabelIdFromUser(ctx, listed->Payload);
     if (!chosen) return chosen.error();
     id = *chosen;
   }

@@ -11,11 +11,11 @@
 #include <memory>
 #include <sstream>
 
-#include "cmd/skelda/project/project.hpp"
 #include "sdk/v2.0/registry.hpp"
-#include "cmd/skelda/repository/repository.hpp"
-#include "cmd/skelda/scanner/scanner.hpp"
-#include "cmd/skelda/user/user.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
+#include "sdk/v2.0/project.hpp"
+#include "sdk/v2.0/scanner.hpp"
+#include "sdk/v2.0/user.hpp"
 #include "core/fanout.hpp"
 #include "core/text.hpp"
 #include "store/atomic_file.hpp"
@@ -196,7 +196,7 @@ cli::ArgCompleteFn ProjectRepos() {
     if (project.empty()) return std::vector<std::string>{};
     return ServerNames("repositories/" + project,
                        [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-                         auto all = cmd::repository::FetchAllRepositories(client, project, false);
+                         auto all = lookup::FetchAllRepositories(client, project, false);
                          if (!all) return all.error();
                          std::vector<std::string> names;
                          for (const auto& r : *all) names.push_back(r.Name);
@@ -216,7 +216,9 @@ cli::ArgCompleteFn EveryRegistry() {
 cli::ArgCompleteFn EveryUser() {
   return [](const std::vector<std::string>&, std::string_view) {
     return ServerNames("users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = cmd::user::ListAllUsers(client);
+      const auto& api = client.Get();
+      if (!api) return api.error();
+      auto all = sdk::client::ListAllUsers(**api);
       if (!all) return all.error();
       std::vector<std::string> names;
       for (const auto& u : *all) names.push_back(u.Username);
@@ -228,7 +230,9 @@ cli::ArgCompleteFn EveryUser() {
 cli::ArgCompleteFn Scanners() {
   return FirstOnly([](const std::vector<std::string>&, std::string_view) {
     return ServerNames("scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = cmd::scanner::ListAllScanners(client);
+      const auto& api = client.Get();
+      if (!api) return api.error();
+      auto all = sdk::client::ListAllScanners(**api);
       if (!all) return all.error();
       std::vector<std::string> names;
       for (const auto& s : *all) names.push_back(s.Name);

@@ -3,6 +3,7 @@
 #include "cmd/skelda/project/project.hpp"
 
 #include "cmd/skelda/lookup/names.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
@@ -104,7 +105,7 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
-    auto name = GetProjectNameFromUser(ctx);
+    auto name = lookup::GetProjectNameFromUser(ctx);
     if (!name) return cmd::WrapServerMsg("failed to get project name", name.error());
     if (auto deleted = DeleteOne(ctx, *name, opts.force, /*use_id=*/false); !deleted)
       return cmd::WrapServerMsg("failed to delete project", deleted.error());

@@ -2,9 +2,9 @@
 // tag rules, then its repositories, one request at a time.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/lookup/immutable.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/run/parse.hpp"
-#include "cmd/skelda/tag/immutable.hpp"
 #include "core/log.hpp"
 
 namespace skelda::cmd::project {
@@ -27,17 +27,17 @@ Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool us
   auto rules = sdk::client::ListAllImmuRules(api, name);
   if (!rules) return Logged("failed to list immutables for project", rules.error());
   for (const auto& rule : *rules)
-    if (auto deleted = tag::DeleteImmutable(api, name, rule.ID); !deleted)
+    if (auto deleted = lookup::DeleteImmutable(api, name, rule.ID); !deleted)
       return Logged("failed to delete tag immutable rule", deleted.error());
 
-  auto repos = repository::FetchAllRepositories(api, name_or_id, use_id);
+  auto repos = lookup::FetchAllRepositories(api, name_or_id, use_id);
   if (!repos) return Logged("failed to list repositories", repos.error());
   size_t done = 0;
   if (on_repo) on_repo(done, repos->size());
   for (const auto& repo : *repos) {
     auto parts = cmd::ParseProjectRepo(repo.Name);
     if (!parts) return Logged("failed to parse project/repo", parts.error());
-    if (auto deleted = repository::DeleteRepository(api, name_or_id, parts->repo, use_id); !deleted)
+    if (auto deleted = lookup::DeleteRepository(api, name_or_id, parts->repo, use_id); !deleted)
       return Logged("failed to delete repository", deleted.error());
     if (on_repo) on_repo(++done, repos->size());
   }

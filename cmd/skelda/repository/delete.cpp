@@ -2,19 +2,20 @@
 #include "cmd/skelda/repository/repository.hpp"
 
 #include "cmd/skelda/lookup/names.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 
 namespace skelda::cmd::repository {
 
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
-  auto target = ProjectRepoFromArgs(ctx, opts.args);
+  auto target = lookup::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
   if (!opts.args.empty())
     SKELDA_TRY(
         cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target->project + "/" + target->repo})));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to delete repository", api.error());
-  if (Status deleted = repository::DeleteRepository(*api, target->project, target->repo); !deleted)
+  if (Status deleted = lookup::DeleteRepository(*api, target->project, target->repo); !deleted)
     return Error::Wrap("failed to delete repository", deleted.error());
   return Ok();
 }

@@ -5,7 +5,7 @@
 #include "cmd/skelda/run/list_flags.hpp"
 
 #include "core/log.hpp"
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/repository/list_view.hpp"
 
@@ -13,7 +13,7 @@ namespace skelda::cmd::repository {
 
 Status RunListRepository(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
+  auto project = lookup::ProjectNameFromArgs(ctx, opts.args);
   if (!project)
     return opts.args.empty() ? cmd::WrapServerMsg("failed to get project name", project.error()) : project.error();
   auto api = ctx.Api();

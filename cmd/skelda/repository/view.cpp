@@ -2,12 +2,13 @@
 #include "cmd/skelda/repository/repository.hpp"
 
 #include "cmd/skelda/lookup/names.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/repository/details_view.hpp"
 
 namespace skelda::cmd::repository {
 
 Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
-  auto target = ProjectRepoFromArgs(ctx, opts.args);
+  auto target = lookup::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get repository information", api.error());

@@ -1,8 +1,7 @@
-// The `tag immutable` group command, how its subcommands find their project, the rule picker and
-// the rule deletion.
+// The `tag immutable` group command, how its subcommands find their project and the rule picker.
 #include "cmd/skelda/tag/immutable.hpp"
 
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/pick.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
@@ -49,12 +48,6 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
   });
 }
 
-Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id) {
-  if (auto deleted = sdk::client::DeleteImmuRule(api, project_name, rule_id); !deleted) return deleted.error();
-  log::Info("immutable rule deleted successfully");
-  return Ok();
-}
-
 }  // namespace skelda::cmd::tag
 
 namespace skelda::cmd::tag::immutable {
@@ -71,7 +64,7 @@ std::unique_ptr<cli::Command> Immutable() {
 }
 
 Result<std::string> RuleProjectName(Context& ctx, const std::vector<std::string>& args) {
-  auto name = cmd::project::ProjectNameFromArgs(ctx, args);
+  auto name = lookup::ProjectNameFromArgs(ctx, args);
   if (!name && args.empty()) return cmd::WrapServerMsg("failed to get project name", name.error());
   return name;
 }

@@ -1,6 +1,7 @@
 // `tag immutable delete`: one rule of a project, chosen from its rules.
 #include "cmd/skelda/tag/immutable.hpp"
 
+#include "cmd/skelda/lookup/immutable.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 
 namespace skelda::cmd::tag::immutable {
@@ -12,7 +13,7 @@ Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
   if (!id) return id.error();
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to delete immutable tag rules", api.error());
-  if (auto deleted = DeleteImmutable(*api, *project, *id); !deleted)
+  if (auto deleted = lookup::DeleteImmutable(*api, *project, *id); !deleted)
     return Error::Wrap("failed to delete immutable tag rules", deleted.error());
   return Ok();
 }

@@ -1,5 +1,5 @@
 // `webhook create [name]`: from the flags when they hold every required value, else through the form.
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
@@ -13,7 +13,7 @@ Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
     SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
   } else {
     if (v.ProjectName.empty()) {
-      auto project = cmd::project::GetProjectNameFromUser(ctx);
+      auto project = lookup::GetProjectNameFromUser(ctx);
       if (!project) return project.error();
       v.ProjectName = *project;
     }

@@ -1,5 +1,5 @@
 // `webhook edit [WEBHOOK_NAME]`: from the flags when they hold every required value, else the form.
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {
@@ -35,7 +35,7 @@ Status Edit(Context& ctx, WebhookView v) {
     return Update(ctx, v);
   }
   if (v.ProjectName.empty()) {
-    auto project = cmd::project::GetProjectNameFromUser(ctx);
+    auto project = lookup::GetProjectNameFromUser(ctx);
     if (!project) return project.error();
     v.ProjectName = *project;
   }

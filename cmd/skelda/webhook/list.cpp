@@ -1,6 +1,6 @@
 // `webhook list`: the webhook policies of a project, named or picked, and their table.
 #include "cmd/skelda/lookup/names.hpp"
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "encode/format.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
@@ -27,7 +27,7 @@ struct ListOptions {
 };
 
 Status RunListWebhook(Context& ctx, const ListOptions& opts) {
-  auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
+  auto project = lookup::ProjectNameFromArgs(ctx, opts.args);
   if (!project) return project.error();
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to list webhooks", api.error());
