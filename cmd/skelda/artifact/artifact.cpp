@@ -2,8 +2,8 @@
 // tag pickers.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/project/project.hpp"
-#include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/lookup/project.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
 #include "cmd/skelda/run/pick.hpp"
@@ -31,9 +31,9 @@ Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::str
     if (parsed.reference.empty()) return Error("Invalid artifact reference format: " + args[0]);
     return parsed;
   }
-  SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::GetProjectNameFromUser(ctx),
+  SKELDA_ASSIGN_OR_RETURN(auto project, lookup::GetProjectNameFromUser(ctx),
                           cmd::ServerWords{"failed to get project name"});
-  SKELDA_ASSIGN_OR_RETURN(auto repo, cmd::repository::GetRepoNameFromUser(ctx, project));
+  SKELDA_ASSIGN_OR_RETURN(auto repo, lookup::GetRepoNameFromUser(ctx, project));
   SKELDA_ASSIGN_OR_RETURN(auto reference, GetReferenceFromUser(ctx, repo, project));
   return ArtifactAddress{.project = project, .repo = repo, .reference = reference};
 }

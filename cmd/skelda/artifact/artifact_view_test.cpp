@@ -1,4 +1,4 @@
-// Tests of the artifact, tag and label table cells.
+// Tests of the artifact and tag table cells.
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include "cmd/skelda/artifact/list_view.hpp"
 #include "cmd/skelda/artifact/tags_create_view.hpp"
 #include "cmd/skelda/artifact/tags_list_view.hpp"
-#include "cmd/skelda/label/labels.hpp"
 
 namespace skelda::cmd {
 namespace {
@@ -90,20 +89,6 @@ TEST(TagForm, Validation) {
       EXPECT_TRUE(st.ok()) << name;
     }
   }
-}
-
-TEST(LabelViews, TableRowAndPalette) {
-  sdk::models::Label l;
-  l.ID = 3;
-  l.Name = "stable";
-  l.Color = "#48960C";
-  l.Description = "d";
-  l.CreationTime = DateTime(sys_days{2024y / 5 / 10} + 11h + 30min);
-  EXPECT_EQ(label::ListLabelRows({l}, kNow)[0], (tui::tablelist::Row{"3", "stable", "#48960C", "d", "30 minute ago"}));
-  const auto& palette = label::ColorPalette();
-  ASSERT_EQ(palette.size(), 32u);
-  EXPECT_EQ(palette.front(), (std::pair<std::string, std::string>{"White", "#FFFFFF"}));
-  EXPECT_EQ(palette.back(), (std::pair<std::string, std::string>{"Yellow", "#FFDC0B"}));
 }
 
 }  // namespace

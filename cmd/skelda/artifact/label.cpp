@@ -1,7 +1,7 @@
 // `artifact label add|delete|list`: attach a label to one artifact, detach one, list them.
 #include "cmd/skelda/artifact/artifact.hpp"
 
-#include "cmd/skelda/label/labels.hpp"
+#include "cmd/skelda/lookup/label.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
@@ -18,11 +18,11 @@ namespace {
 Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
-    SKELDA_ASSIGN_OR_RETURN(auto id, cmd::label::GetLabelIdByName(ctx, args[1]),
+    SKELDA_ASSIGN_OR_RETURN(auto id, lookup::GetLabelIdByName(ctx, args[1]),
                             cmd::ServerWords{"failed to get label id"});
     return id;
   }
-  return cmd::label::GetLabelIdFromUser(ctx, choices);
+  return lookup::GetLabelIdFromUser(ctx, choices);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   std::vector<sdk::models::Label> choices;
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
-    SKELDA_ASSIGN_OR_RETURN(auto listed, cmd::label::ListLabelChoices(ctx), cmd::ServerWords{"failed to list labels"});
+    SKELDA_ASSIGN_OR_RETURN(auto listed, lookup::ListLabelChoices(ctx), cmd::ServerWords{"failed to list labels"});
     choices = std::move(listed.Payload);
   }
   SKELDA_ASSIGN_OR_RETURN(auto id, LabelIdOf(ctx, opts.args, choices));
@@ -87,7 +87,7 @@ Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
     *ctx.io.out << "No labels found for artifact " << AddressText(address) << std::flush;
     return Ok();
   }
-  return PrintResult(ctx, labels, [&] { return cmd::label::ListLabels(ctx.io, labels); });
+  return PrintResult(ctx, labels, [&] { return lookup::ListLabels(ctx.io, labels); });
 }
 
 std::unique_ptr<cli::Command> LabelCmd() {

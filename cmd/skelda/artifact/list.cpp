@@ -3,7 +3,7 @@
 
 #include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
-#include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/artifact/list_view.hpp"
 
 namespace skelda::cmd::artifact {
@@ -12,7 +12,7 @@ constexpr char kListArtifactsFailed[] = "failed to list artifacts";
 
 Status RunListArtifact(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  SKELDA_ASSIGN_OR_RETURN(auto target, repository::ProjectRepoFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(auto target, lookup::ProjectRepoFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListArtifactsFailed);
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto listed,

@@ -1,6 +1,7 @@
 // `label delete`: one label, by name or chosen from the list.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/lookup/label.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
@@ -19,13 +20,13 @@ struct DeleteOptions {
 Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdByName(ctx, opts.args[0]), cmd::ServerWords{"failed to get label id"});
+    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdByName(ctx, opts.args[0]), cmd::ServerWords{"failed to get label id"});
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "label " + cmd::QuotedNames({opts.args[0]})));
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     // The choice is among the global labels, whatever --scope says.
-    SKELDA_ASSIGN_OR_RETURN(auto listed, ListLabelChoices(ctx), cmd::ServerWords{"failed to get label list"});
-    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdFromUser(ctx, listed.Payload));
+    SKELDA_ASSIGN_OR_RETURN(auto listed, lookup::ListLabelChoices(ctx), cmd::ServerWords{"failed to get label list"});
+    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed.Payload));
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteLabelFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteLabel(api, id), kDeleteLabelFailed);

@@ -1,8 +1,6 @@
-// The `label` group command, the label lookup by name, the label picker and the label table.
+// The `label` group command and the record its create and update send.
 #include "cmd/skelda/label/labels.hpp"
 
-#include "encode/format.hpp"
-#include "cmd/skelda/run/pick.hpp"
 
 namespace skelda::cmd::label {
 
@@ -14,44 +12,6 @@ std::unique_ptr<cli::Command> Label() {
   cmd->Add(ListLabelCmd());
   cmd->Add(UpdateLabelCmd());
   return cmd;
-}
-
-Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const Context& ctx) {
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-  return sdk::client::ListLabels(api, {.Scope = "g"});
-}
-
-Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::models::Label>& labels) {
-  static constexpr PickWords kWords{.what = "the label",
-                                  .pass = "pass the label name as an argument",
-                                  .title = "Label",
-                                  .none_chosen = kNoLabelSelected};
-  return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
-    return PickRecordsOf<int64_t>(labels, [](const auto& l) { return std::pair{l.Name, l.ID}; });
-  });
-}
-
-Result<int64_t> GetLabelIdByName(const Context& ctx, const std::string& name) {
-  SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-  SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindLabelByName(api, {}, name));
-  if (!found) return Error("label " + name + " not found", ErrorKind::kNotFound);
-  return found->ID;
-}
-
-std::vector<tui::tablelist::Row> ListLabelRows(const std::vector<sdk::models::Label>& labels,
-                                               std::chrono::system_clock::time_point now) {
-  std::vector<tui::tablelist::Row> rows;
-  rows.reserve(labels.size());
-  for (const auto& l : labels) {
-    auto created = encode::FormatCreatedTime(l.CreationTime.String(), now);
-    rows.push_back({std::to_string(l.ID), l.Name, l.Color, l.Description, created ? *created : ""});
-  }
-  return rows;
-}
-
-Status ListLabels(IOStreams& io, const std::vector<sdk::models::Label>& labels) {
-  return tui::tablelist::ListTable(
-      io, {{"ID", 4}, {"Name", 12}, {"Color", 12}, {"Description", 20}, {"Creation Time", 16}}, ListLabelRows(labels));
 }
 
 sdk::models::Label LabelBody(const std::string& name, const std::string& color, const std::string& description,

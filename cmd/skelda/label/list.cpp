@@ -1,6 +1,7 @@
 // `label list`: one page of labels (global, or of one project with --scope p) as a table, or
 // the whole result with -o.
 #include "cmd/skelda/label/labels.hpp"
+#include "cmd/skelda/lookup/label.hpp"
 
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/list_flags.hpp"
@@ -37,7 +38,7 @@ Status RunListLabel(Context& ctx, const ListOptions& opts) {
     log::Info("No labels found");
     return Ok();
   }
-  return PrintResult(ctx, listed, [&] { return ListLabels(ctx.io, listed.Payload); });
+  return PrintResult(ctx, listed, [&] { return lookup::ListLabels(ctx.io, listed.Payload); });
 }
 
 }  // namespace

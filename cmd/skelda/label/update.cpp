@@ -1,6 +1,7 @@
 // `label update`: the fetched label, changed by the given flags, then the label form.
 #include "cmd/skelda/label/labels.hpp"
 
+#include "cmd/skelda/lookup/label.hpp"
 #include "cmd/skelda/run/update_flags.hpp"
 
 namespace skelda::cmd::label {
@@ -26,11 +27,11 @@ const UpdateFlagTable<models::Label> kUpdateFlags = {
 Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdByName(ctx, opts.args[0]), "failed to parse label id");
+    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdByName(ctx, opts.args[0]), "failed to parse label id");
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
-    SKELDA_ASSIGN_OR_RETURN(auto listed, ListLabelChoices(ctx), "failed to get label list");
-    SKELDA_ASSIGN_OR_RETURN(id, GetLabelIdFromUser(ctx, listed.Payload));
+    SKELDA_ASSIGN_OR_RETURN(auto listed, lookup::ListLabelChoices(ctx), "failed to get label list");
+    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed.Payload));
   }
   auto api = ctx.Api();
   // Any failure to fetch the label reads as its absence.

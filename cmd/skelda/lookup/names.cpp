@@ -11,11 +11,11 @@
 #include <memory>
 #include <sstream>
 
-#include "cmd/skelda/project/project.hpp"
 #include "sdk/v2.0/registry.hpp"
-#include "cmd/skelda/repository/repository.hpp"
-#include "cmd/skelda/scanner/scanner.hpp"
-#include "cmd/skelda/user/user.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
+#include "sdk/v2.0/project.hpp"
+#include "sdk/v2.0/scanner.hpp"
+#include "sdk/v2.0/user.hpp"
 #include "core/fanout.hpp"
 #include "core/text.hpp"
 #include "store/atomic_file.hpp"
@@ -204,7 +204,7 @@ cli::ArgCompleteFn ProjectRepos() {
     if (project.empty()) return std::vector<std::string>{};
     return ServerNames(f, "repositories/" + project,
                        [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-                         auto all = cmd::repository::FetchAllRepositories(client, project, false);
+                         auto all = lookup::FetchAllRepositories(client, project, false);
                          if (!all) return all.error();
                          std::vector<std::string> names;
                          for (const auto& r : *all) names.push_back(r.Name);
@@ -224,7 +224,8 @@ cli::ArgCompleteFn EveryRegistry() {
 cli::ArgCompleteFn EveryUser() {
   return Every([](const Factory& f, std::string_view) {
     return ServerNames(f, "users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = cmd::user::ListAllUsers(client);
+      SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+      auto all = sdk::client::ListAllUsers(*api);
       if (!all) return all.error();
       std::vector<std::string> names;
       for (const auto& u : *all) names.push_back(u.Username);
@@ -236,7 +237,8 @@ cli::ArgCompleteFn EveryUser() {
 cli::ArgCompleteFn Scanners() {
   return FirstOnly([](const Factory& f, std::string_view) {
     return ServerNames(f, "scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
-      auto all = cmd::scanner::ListAllScanners(client);
+      SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
+      auto all = sdk::client::ListAllScanners(*api);
       if (!all) return all.error();
       std::vector<std::string> names;
       for (const auto& s : *all) names.push_back(s.Name);

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/project/project.hpp"
 
 namespace skelda::cmd::project::config {
@@ -20,7 +21,7 @@ std::unique_ptr<cli::Command> Config() {
 
 Result<ProjectRef> ProjectFromArgs(Context& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure) {
-  auto name = ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty");
+  auto name = lookup::ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty");
   if (!name) return args.empty() ? Error::Wrap(pick_failure, name.error()) : name.error();
   return ProjectRef{*name, !args.empty() && use_id};  // the picker gives a name
 }

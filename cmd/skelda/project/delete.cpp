@@ -3,6 +3,7 @@
 #include "cmd/skelda/project/project.hpp"
 
 #include "cmd/skelda/lookup/names.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
@@ -102,7 +103,7 @@ Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
     return DeleteAll(ctx, {opts.project_id}, opts.force, /*use_id=*/true);
   }
   if (opts.args.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(auto name, GetProjectNameFromUser(ctx), cmd::ServerWords{"failed to get project name"});
+    SKELDA_ASSIGN_OR_RETURN(auto name, lookup::GetProjectNameFromUser(ctx), cmd::ServerWords{"failed to get project name"});
     SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, name, opts.force, /*use_id=*/false),
                            cmd::ServerWords{"failed to delete project"});
     *ctx.io.out << "Project '" << name << "' deleted successfully\n";

@@ -2,10 +2,10 @@
 // tag rules, then its repositories, one request at a time.
 #include "cmd/skelda/project/project.hpp"
 
-#include "cmd/skelda/repository/repository.hpp"
+#include "cmd/skelda/lookup/immutable.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
-#include "cmd/skelda/tag/immutable.hpp"
 #include "core/log.hpp"
 
 namespace skelda::cmd::project {
@@ -23,19 +23,19 @@ Status EmptyProject(const ApiClient& api, const std::string& name_or_id, bool us
   SKELDA_ASSIGN_OR_RETURN(auto rules, sdk::client::ListAllImmuRules(api, name),
                           cmd::LoggedAs{"failed to list immutables for project"});
   for (const auto& rule : rules) {
-    SKELDA_RETURN_IF_ERROR(tag::DeleteImmutable(api, name, rule.ID),
+    SKELDA_RETURN_IF_ERROR(lookup::DeleteImmutable(api, name, rule.ID),
                            cmd::LoggedAs{"failed to delete tag immutable rule"});
     log::Info("immutable rule deleted successfully");
   }
 
-  SKELDA_ASSIGN_OR_RETURN(auto repos, repository::FetchAllRepositories(api, name_or_id, use_id),
+  SKELDA_ASSIGN_OR_RETURN(auto repos, lookup::FetchAllRepositories(api, name_or_id, use_id),
                           cmd::LoggedAs{"failed to list repositories"});
   size_t done = 0;
   if (on_repo) on_repo(done, repos.size());
   for (const auto& repo : repos) {
     SKELDA_ASSIGN_OR_RETURN(auto parts, cmd::ParseProjectRepo(repo.Name),
                             cmd::LoggedAs{"failed to parse project/repo"});
-    SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, name_or_id, parts.repo, use_id),
+    SKELDA_RETURN_IF_ERROR(lookup::DeleteRepository(api, name_or_id, parts.repo, use_id),
                            cmd::LoggedAs{"failed to delete repository"});
     log::Info("Repository {}/{} deleted successfully", name, parts.repo);
     if (on_repo) on_repo(++done, repos.size());

@@ -1,7 +1,7 @@
-// The `project` group command, the project picker and the project lookups its subcommands and
-// other groups share.
+// The `project` group command and the project lookups only its subcommands use.
 #include "cmd/skelda/project/project.hpp"
 
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/project/config.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/pick.hpp"
@@ -23,35 +23,6 @@ std::unique_ptr<cli::Command> Project() {
   return cmd;
 }
 
-Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
-  static constexpr PickWords kWords{.what = "the project name",
-                                  .pass = "pass the project name as an argument",
-                                  .title = "Project",
-                                  .none_chosen = kNoProjectSelected,
-                                  .none_listed = kNoProjectsFound,
-                                  .aborted = kUserAbortedProjectSelection,
-                                  .failed = "error during project selection"};
-  return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-    // No paging parameters beyond the zero page and page size: the server decides what it offers.
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjects(api, {}));
-    return PickRecordsOf<std::string>(listed.Payload, [](const auto& p) { return std::pair{p.Name, p.Name}; });
-  });
-}
-
-Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const std::vector<std::string>& args,
-                                        std::string_view empty_error) {
-  if (args.empty()) return GetProjectNameFromUser(ctx);
-  if (args[0].empty()) return Error(std::string(empty_error));
-  return args[0];
-}
-
-Result<sdk::client::Response<sdk::models::Project>> GetProject(const Client& client, const std::string& name_or_id,
-                                                               bool use_id) {
-  SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
-  return sdk::client::GetProject(*api, name_or_id, !use_id);
-}
-
 Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
                                                            std::optional<bool> is_public, const OnPage& on_page) {
   SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
@@ -62,7 +33,7 @@ Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client,
 }
 
 Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args) {
-  auto name = ProjectNameFromArgs(ctx, args);
+  auto name = lookup::ProjectNameFromArgs(ctx, args);
   if (!name) return args.empty() ? cmd::WrapServerMsg("failed to get project name", name.error()) : name.error();
   auto find_failure = [](const Error& cause) {
     return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(cause) + " ", cause);

@@ -1,5 +1,4 @@
-// The `project` command group: create, delete, list, view, logs and search projects; the project
-// picker and the lookups other groups share.
+// The `project` command group: create, delete, list, view, logs and search projects.
 #pragma once
 
 #include <cstdint>
@@ -79,24 +78,6 @@ struct SearchOptions {
   std::vector<std::string> args;  // the query
 };
 Status RunSearchProject(Context& ctx, const SearchOptions& opts);
-
-inline constexpr char kNoProjectsFound[] = "no projects found";
-inline constexpr char kUserAbortedProjectSelection[] = "user aborted project selection";
-inline constexpr char kNoProjectSelected[] = "no project selected";
-
-// The chosen project's name. Without a terminal it fails before any request, naming the argument
-// to pass. A failed listing is returned unchanged; an empty listing is "no projects found";
-// leaving the list is "user aborted project selection"; choosing nothing is "no project selected".
-Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx);
-
-// The first argument when there is one (an empty one is `empty_error`: it would address the
-// project collection), else the picker's choice; a picker failure is returned unchanged.
-Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const std::vector<std::string>& args,
-                                        std::string_view empty_error = "project name cannot be empty");
-
-// `use_id`: the text is a project ID (X-Is-Resource-Name "false"), else a name ("true").
-Result<sdk::client::Response<sdk::models::Project>> GetProject(const Client& client, const std::string& name_or_id,
-                                                               bool use_id = false);
 
 // Every project: pages of 100 until a short page (flags.Page and flags.PageSize are not used);
 // "name", "q" and "sort" from the flags, "public" when given. The first failure ends it.

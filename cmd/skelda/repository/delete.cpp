@@ -2,6 +2,7 @@
 #include "cmd/skelda/repository/repository.hpp"
 
 #include "cmd/skelda/lookup/names.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 
 namespace skelda::cmd::repository {
@@ -9,12 +10,12 @@ namespace skelda::cmd::repository {
 constexpr char kDeleteRepositoryFailed[] = "failed to delete repository";
 
 Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
-  SKELDA_ASSIGN_OR_RETURN(auto target, ProjectRepoFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(auto target, lookup::ProjectRepoFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(
         cmd::ConfirmDeletion(ctx, opts.yes, "repository " + cmd::QuotedNames({target.project + "/" + target.repo})));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteRepositoryFailed);
-  SKELDA_RETURN_IF_ERROR(repository::DeleteRepository(api, target.project, target.repo), kDeleteRepositoryFailed);
+  SKELDA_RETURN_IF_ERROR(lookup::DeleteRepository(api, target.project, target.repo), kDeleteRepositoryFailed);
   Report(ctx.io, "Repository {}/{} deleted successfully", target.project, target.repo);
   return Ok();
 }

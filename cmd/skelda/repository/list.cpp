@@ -5,7 +5,7 @@
 #include "cmd/skelda/run/list_flags.hpp"
 
 #include "core/log.hpp"
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/repository/list_view.hpp"
 
@@ -15,7 +15,7 @@ constexpr char kListRepositoriesFailed[] = "failed to list repositories";
 
 Status RunListRepository(Context& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  auto project = cmd::project::ProjectNameFromArgs(ctx, opts.args);
+  auto project = lookup::ProjectNameFromArgs(ctx, opts.args);
   if (!project)
     return opts.args.empty() ? cmd::WrapServerMsg("failed to get project name", project.error()) : project.error();
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListRepositoriesFailed);

@@ -1,5 +1,4 @@
-// The `repo` command group: list, view, delete and search the repositories of a project; the
-// repository picker; and the listing and deletion that also address a project by its ID.
+// The `repo` command group: list, view, delete and search the repositories of a project.
 #pragma once
 
 #include <memory>
@@ -39,36 +38,5 @@ struct SearchOptions {
   std::vector<std::string> args;  // the query
 };
 Status RunSearchRepository(Context& ctx, const SearchOptions& opts);
-
-// The project and the repository inside it: split from the first argument, or chosen from the
-// project list and then the repository list.
-Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args);
-
-inline constexpr char kNoRepositorySelected[] = "no repository selected";
-
-// The chosen repository's name inside the project (team/app of library/team/app). Without a
-// terminal it fails before any request, naming the argument to pass. A failed listing is
-// "failed to list repositories: <server message>"; leaving without a choice is
-// "no repository selected".
-Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name);
-
-// The full name without its first "/"-separated piece: team/app for library/team/app, the empty
-// text for a name without "/". The picker's labels.
-std::string InnerName(const std::string& full_name);
-
-// Every repository of the project: pages of 100 until a short page. With `use_project_id` the
-// text is a project ID and the project is fetched first to learn its name (that call's error is
-// returned).
-Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const ApiClient& api,
-                                                                 const std::string& project_name_or_id,
-                                                                 bool use_project_id = false);
-// The same with the process's client, built on first use.
-Result<std::vector<sdk::models::Repository>> FetchAllRepositories(const Client& client, const std::string& project_name_or_id,
-                                                                 bool use_project_id = false);
-
-// Deletes one repository; with `use_project_id` the project name is learnt first as
-// FetchAllRepositories does. Logs "Repository <project>/<repo> deleted successfully".
-Status DeleteRepository(const ApiClient& api, const std::string& project_name_or_id, const std::string& repo_name,
-                        bool use_project_id = false);
 
 }  // namespace skelda::cmd::repository

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cmd/skelda/repository/list_view.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/repository/search_view.hpp"
 #include "cmd/skelda/repository/repository.hpp"
 #include "cmd/skelda/repository/details_view.hpp"
@@ -58,7 +59,7 @@ TEST(RepositorySelect, LabelIsTheNameInsideTheProject) {
       {"p/", ""},
       {"", ""},
   };
-  for (const auto& [full, inner] : cases) EXPECT_EQ(InnerName(full), inner) << full;
+  for (const auto& [full, inner] : cases) EXPECT_EQ(lookup::InnerName(full), inner) << full;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "cmd/skelda/repository/repository.hpp"
 
 #include "cmd/skelda/lookup/names.hpp"
+#include "cmd/skelda/lookup/repository.hpp"
 #include "cmd/skelda/repository/details_view.hpp"
 
 namespace skelda::cmd::repository {
@@ -9,7 +10,7 @@ namespace skelda::cmd::repository {
 constexpr char kGetRepositoryInformationFailed[] = "failed to get repository information";
 
 Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
-  SKELDA_ASSIGN_OR_RETURN(auto target, ProjectRepoFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(auto target, lookup::ProjectRepoFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRepositoryInformationFailed);
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetRepository(api, target.project, target.repo),
                           kGetRepositoryInformationFailed);

@@ -1,8 +1,7 @@
-// The `tag immutable` group command, how its subcommands find their project, the rule picker and
-// the rule deletion.
+// The `tag immutable` group command, how its subcommands find their project and the rule picker.
 #include "cmd/skelda/tag/immutable.hpp"
 
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/pick.hpp"
 #include "cmd/skelda/tag/immutable_list_view.hpp"
@@ -51,11 +50,6 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::s
   });
 }
 
-Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id) {
-  SKELDA_RETURN_IF_ERROR(sdk::client::DeleteImmuRule(api, project_name, rule_id));
-  return Ok();
-}
-
 }  // namespace skelda::cmd::tag
 
 namespace skelda::cmd::tag::immutable {
@@ -72,7 +66,7 @@ std::unique_ptr<cli::Command> Immutable() {
 }
 
 Result<std::string> RuleProjectName(Context& ctx, const std::vector<std::string>& args) {
-  auto name = cmd::project::ProjectNameFromArgs(ctx, args);
+  auto name = lookup::ProjectNameFromArgs(ctx, args);
   if (!name && args.empty()) return cmd::WrapServerMsg("failed to get project name", name.error());
   return name;
 }

@@ -1,5 +1,5 @@
-// The `tag immutable` command group: create, list and delete a project's immutable tag rules; the
-// rule picker; and the rule deletion the forced project deletion shares.
+// The `tag immutable` command group: create, list and delete a project's immutable tag rules, and
+// the rule picker.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +32,6 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
 // "failed to list immutablility rule: <error>", a project without rules "no immutable tag rules
 // found", leaving without a choice "no immutable rule selected".
 Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name);
-
-// Deletes one rule of the project and logs "immutable rule deleted successfully".
-Status DeleteImmutable(const ApiClient& api, const std::string& project_name, int64_t rule_id);
 
 }  // namespace skelda::cmd::tag
 

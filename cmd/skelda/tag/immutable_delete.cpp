@@ -2,6 +2,7 @@
 // terminal) or chosen from the project's rules.
 #include "cmd/skelda/tag/immutable.hpp"
 
+#include "cmd/skelda/lookup/immutable.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/parse.hpp"
@@ -28,7 +29,7 @@ Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
         ctx, opts.yes, "immutable rule " + std::to_string(id) + " of project " + cmd::QuotedNames({project})));
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kFailure);
-  auto deleted = DeleteImmutable(api, project, id);
+  auto deleted = lookup::DeleteImmutable(api, project, id);
   if (!deleted) {
     // The server's 404 names neither: a listing tells a missing project from a missing rule.
     if (deleted.error().Status() != 404) return Error::Wrap(kFailure, deleted.error());

@@ -1,5 +1,5 @@
 // `webhook create [name]`: from the flags when they hold every required value, else through the form.
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
@@ -15,7 +15,7 @@ Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
     SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
   } else {
     if (v.ProjectName.empty()) {
-      SKELDA_ASSIGN_OR_RETURN(v.ProjectName, cmd::project::GetProjectNameFromUser(ctx));
+      SKELDA_ASSIGN_OR_RETURN(v.ProjectName, lookup::GetProjectNameFromUser(ctx));
     }
     SKELDA_RETURN_IF_ERROR(WebhookForm(ctx.io, v, FormFor::kCreate), kCreateWebhookFailed);
   }

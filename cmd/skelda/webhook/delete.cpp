@@ -1,5 +1,5 @@
 // `webhook delete [webhook-name]`: by name or --webhook-id within --project, else picked.
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
@@ -21,7 +21,7 @@ Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
     return Error("project name must be provided when specifying webhook ID or webhook name");
   std::string project = opts.project;
   if (project.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(project, cmd::project::GetProjectNameFromUser(ctx));
+    SKELDA_ASSIGN_OR_RETURN(project, lookup::GetProjectNameFromUser(ctx));
   }
   int64_t id = opts.webhook_id;
   if (!name.empty()) {

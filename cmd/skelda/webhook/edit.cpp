@@ -1,5 +1,5 @@
 // `webhook edit [WEBHOOK_NAME]`: from the flags when they hold every required value, else the form.
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
 namespace skelda::cmd::webhook {
@@ -30,7 +30,7 @@ Status Edit(Context& ctx, WebhookView v) {
     return Update(ctx, v);
   }
   if (v.ProjectName.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(v.ProjectName, cmd::project::GetProjectNameFromUser(ctx));
+    SKELDA_ASSIGN_OR_RETURN(v.ProjectName, lookup::GetProjectNameFromUser(ctx));
   }
   SKELDA_ASSIGN_OR_RETURN(auto policy, v.WebhookId == -1 ? GetWebhookFromUser(ctx, v.ProjectName)
                                                          : GetPolicy(ctx, v.ProjectName, v.WebhookId));

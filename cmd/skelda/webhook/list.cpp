@@ -1,6 +1,6 @@
 // `webhook list`: the webhook policies of a project, named or picked, and their table.
 #include "cmd/skelda/lookup/names.hpp"
-#include "cmd/skelda/project/project.hpp"
+#include "cmd/skelda/lookup/project.hpp"
 #include "encode/format.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
 
@@ -29,7 +29,7 @@ struct ListOptions {
 };
 
 Status RunListWebhook(Context& ctx, const ListOptions& opts) {
-  SKELDA_ASSIGN_OR_RETURN(auto project, cmd::project::ProjectNameFromArgs(ctx, opts.args));
+  SKELDA_ASSIGN_OR_RETURN(auto project, lookup::ProjectNameFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListWebhooksFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListWebhookPolicies(api, project), kListWebhooksFailed);
   if (listed.Payload.empty() && ctx.format.empty()) {
