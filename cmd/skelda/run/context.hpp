@@ -20,40 +20,6 @@
 
 namespace skelda::cmd {
 
-// An API client built once, on the first Get, from its source; concurrent first calls wait for
-// one build and share its result, a failure included.
-class LazyClient {
- public:
-  using Source = std::function<Result<ClientPtr>()>;
-  explicit LazyClient(Source source) : source_(std::move(source)) {}
-  LazyClient(const LazyClient&) = delete;
-  LazyClient& operator=(const LazyClient&) = delete;
-
-  const Result<ClientPtr>& Get() const {
-    return once_.Get([this] { return source_(); });
-  }
-  // The client with a background request context, as every operation wrapper uses it.
-  Result<ClientContext> Use() const {
-    const auto& client = Get();
-    if (!client) return client.error();
-    return ClientContext{{}, *client};
-  }
-
-  // A client that is already built (in-process tests).
-  static LazyClient Of(ClientPtr client) {
-    return LazyClient([client] { return Result<ClientPtr>(client); });
-  }
-
- private:
-  Source source_;
-  mutable OnceResult<ClientPtr> once_;
-};
-
-// The process's secret store: the one ChooseKeyringProvider picks, chosen when first used.
-store::KeyringProvider& ProcessSecrets();
-
-using Client = LazyClient;
-
 // Progress of a complete listing: pages fetched, and the number of pages (0 when not known).
 using OnPage = std::function<void(int64_t pages_done, int64_t pages_total)>;
 // Progress of work on a known number of items.
@@ -79,9 +45,6 @@ struct CommandContext {
   }
 };
 
-// The process's own client: built once from the current credential (GetClient).
-const LazyClient& ProcessClient();
-
 // What every invocation's context shares: main builds the pieces once and installs them before
 // running the command tree; RunWith hands them to every body. Until something is installed (an
 // in-process test) they are the process's configuration store, secret store and client, and a
@@ -95,8 +58,5 @@ struct SharedPieces {
 // Not thread-safe: called once, before any command runs.
 void InstallPieces(SharedPieces pieces);
 const SharedPieces& Pieces();
-
-// A client for a stored credential, its password decrypted with the key in `secrets`.
-Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets);
 
 }  // namespace skelda::cmd

@@ -5,6 +5,7 @@
 
 #include "core/result.hpp"
 #include "core/text.hpp"
+#include "cmd/skelda/session/server_address.hpp"  // ValidateURL, HasUserInfo, HasUrlScheme
 
 namespace skelda::cmd {
 
@@ -23,14 +24,6 @@ Status ValidatePassword(std::string_view text);
 // other than spaces (the service, not this client, decides what it accepts).
 Status ValidateGivenPassword(std::string_view text);
 Status ValidateStorageLimit(std::string_view text);
-Status ValidateURL(std::string_view text);
-
-// Whether the host part of an address ("scheme://user:password@host/...") names a user: such an
-// address would be stored and shown with the password in it.
-bool HasUserInfo(std::string_view address);
-
-// Whether the text reads as an address with a scheme, as the REST client parses server addresses.
-bool HasUrlScheme(std::string_view text);
 
 // Leading and trailing white space (ASCII and Unicode spaces) removed.
 using core::TrimSpace;

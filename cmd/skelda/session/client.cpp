@@ -5,14 +5,13 @@
 #include <fstream>
 #include <utility>
 
-#include "cmd/skelda/run/context.hpp"
-#include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/session/completion_cache.hpp"
-
+#include "cmd/skelda/session/server_address.hpp"
 #include "core/log.hpp"
 #include "store/chosen_keyring.hpp"
 #include "store/config.hpp"
 #include "store/encryption.hpp"
+#include "sdk/v2.0/client/client_set.hpp"
 
 namespace skelda::cmd {
 namespace {
@@ -40,7 +39,7 @@ Result<ClientPtr> BuildClient() {
       return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     if (env_context && *env_context)
       return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    auto set = NewClientSet({(*env)->address, (*env)->username, std::move((*env)->password), std::nullopt});
+    auto set = sdk::client::NewClientSet({(*env)->address, (*env)->username, std::move((*env)->password), std::nullopt});
     if (!set) return std::move(set).error();
     return ClientPtr(set->V2);
   }
@@ -54,38 +53,9 @@ Result<ClientPtr> BuildClient() {
   return client;
 }
 
-// Whether the address's path has a "." or ".." segment (also percent-encoded).
-bool HasDotSegment(std::string_view address) {
-  size_t start = address.find("://");
-  start = start == std::string_view::npos ? 0 : start + 3;
-  size_t path = address.find('/', start);
-  if (path == std::string_view::npos) return false;
-  std::string_view rest = address.substr(path, address.find_first_of("?#", path) - path);
-  while (!rest.empty()) {
-    rest.remove_prefix(1);  // the slash
-    std::string seg(rest.substr(0, rest.find('/')));
-    rest.remove_prefix(seg.size());
-    for (size_t i; (i = seg.find("%2e")) != std::string::npos || (i = seg.find("%2E")) != std::string::npos;)
-      seg.replace(i, 3, ".");
-    if (seg == "." || seg == "..") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void UseContext(std::string name) { ChosenContext() = std::move(name); }
-
-Result<std::string> ServerAddress(std::string_view server) {
-  std::string address = store::FormatUrl(server);
-  if (HasUserInfo(address))
-    return Error(
-        "invalid server URL: the address must not hold a user name or password; give them with --username and "
-        "--password-stdin");
-  if (HasDotSegment(address)) return Error("invalid server URL: the path must not hold \".\" or \"..\" segments");
-  if (auto valid = ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
-  return address;
-}
 
 Result<std::optional<DirectLogin>> LoginFromEnvironment(const std::function<const char*(const char*)>& getenv) {
   const char* server = getenv("SKELDA_SERVER");
@@ -145,7 +115,7 @@ Result<ClientPtr> ClientForCredential(const store::Credential& credential, store
                                                                                       std::string_view path) {
     if (auto dir = CompletionCacheDir(username, server)) ForgetChangedNames(*dir, method, path);
   };
-  auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
+  auto set = sdk::client::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
   if (!set) return std::move(set).error();
   return set->V2;
 }
@@ -153,27 +123,6 @@ Result<ClientPtr> ClientForCredential(const store::Credential& credential, store
 store::KeyringProvider& ProcessSecrets() {
   static store::ChosenKeyring secrets([]() -> store::KeyringProvider& { return store::GetKeyringProvider(); });
   return secrets;
-}
-
-namespace {
-SharedPieces& Installed() {
-  static SharedPieces pieces;
-  return pieces;
-}
-}  // namespace
-
-void InstallPieces(SharedPieces pieces) { Installed() = std::move(pieces); }
-
-const SharedPieces& Pieces() {
-  SharedPieces& p = Installed();
-  if (!p.config) p.config = &store::ProcessConfig();
-  if (!p.secrets) p.secrets = &ProcessSecrets();
-  if (!p.client) p.client = &ProcessClient();
-  return p;
-}
-
-Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config) {
-  return sdk::client::NewClientSet(config);
 }
 
 }  // namespace skelda::cmd

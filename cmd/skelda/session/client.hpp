@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "sdk/v2.0/client/client_set.hpp"
+#include "store/config.hpp"
+#include "store/keyring.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
 
 namespace skelda::cmd {
@@ -42,21 +43,8 @@ struct DirectLogin {
 // would refuse is an error. `getenv` reads one variable (nullptr: unset).
 Result<std::optional<DirectLogin>> LoginFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
-// A server address as `login` takes it: "https://" in front when it has no scheme, outer
-// slashes removed; an address holding a user name or password, a "." or ".." path segment or
-// no valid host is refused.
-Result<std::string> ServerAddress(std::string_view server);
-
-struct ClientContext {
-  sdk::client::Context ctx;  // background: no deadline, no cancellation
-  ClientPtr client;
-};
-
 // A client for a stored credential, its password decrypted with the encryption key.
 Result<ClientPtr> GetClientByCredentialName(const std::string& name);
-
-// A client set for an address and login, independent of any stored credential.
-Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config);
 
 // A value built once under a once-guard: concurrent first calls wait for one build and share
 // its result, a failure included.
@@ -73,5 +61,38 @@ class OnceResult {
   std::once_flag once_;
   std::optional<Result<T>> result_;
 };
+
+// An API client built once, on the first Get, from its source; concurrent first calls wait for
+// one build and share its result, a failure included.
+class LazyClient {
+ public:
+  using Source = std::function<Result<ClientPtr>()>;
+  explicit LazyClient(Source source) : source_(std::move(source)) {}
+  LazyClient(const LazyClient&) = delete;
+  LazyClient& operator=(const LazyClient&) = delete;
+
+  const Result<ClientPtr>& Get() const {
+    return once_.Get([this] { return source_(); });
+  }
+  // A client that is already built (in-process tests).
+  static LazyClient Of(ClientPtr client) {
+    return LazyClient([client] { return Result<ClientPtr>(client); });
+  }
+
+ private:
+  Source source_;
+  mutable OnceResult<ClientPtr> once_;
+};
+
+// The process's secret store: the one ChooseKeyringProvider picks, chosen when first used.
+store::KeyringProvider& ProcessSecrets();
+
+using Client = LazyClient;
+
+// The process's own client: built once from the current credential (GetClient).
+const LazyClient& ProcessClient();
+
+// A client for a stored credential, its password decrypted with the key in `secrets`.
+Result<ClientPtr> ClientForCredential(const store::Credential& credential, store::KeyringProvider& secrets);
 
 }  // namespace skelda::cmd

@@ -53,8 +53,8 @@ TEST(ClientAccess, BuildsOnceFromTheCurrentCredential) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] {
-      auto c = ProcessClient().Use();
-      if (c) seen[i] = c->client;
+      const auto& c = ProcessClient().Get();
+      if (c) seen[i] = *c;
     });
   for (auto& t : threads) t.join();
   ASSERT_NE(seen[0], nullptr);

@@ -47,7 +47,7 @@ TEST(GetClient, FailsTheSameWayEveryTime) {
   auto first = GetClient();
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error().Text(), want);
-  auto again = ProcessClient().Use();
+  const auto& again = ProcessClient().Get();
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().Text(), want);
 }
