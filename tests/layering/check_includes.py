@@ -13,6 +13,9 @@ libraries):
   encode                     models (its date-times), core
   cmd                        tui, cli, encode, store, sdk, core
   devserver                  core
+
+and below cmd/skelda: no command group includes or links another group, and the command libraries
+form no cycle (see command_graph.py).
 """
 import os
 import re
@@ -58,41 +61,26 @@ def sources():
                 if f.endswith((".cpp", ".hpp")):
                     yield os.path.join(dirpath, f)
 
-GROUPS = os.path.join(ROOT, "cmd", "skelda")
-MODULE = re.compile(r"skelda_module\((.*?)\)", re.S)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import command_graph as graph  # noqa: E402
 
 
-def group_dependencies():
-    """Each command group's library declares exactly the other groups its sources include."""
+def command_floors():
+    """Groups are peers: no group includes or links another group (its tests neither), and the
+    command libraries (root, groups, lookup, run, session) form no cycle."""
     bad = []
-    for g in sorted(os.listdir(GROUPS)):
-        lists = os.path.join(GROUPS, g, "CMakeLists.txt")
-        if g in ("run", "session") or not os.path.isfile(lists):
-            continue
-        m = MODULE.search(open(lists, encoding="utf-8").read())
-        words = m.group(1).split() if m else []
-        declared = set()
-        kind = None
-        for w in words:
-            if w in ("NAME", "DEPS", "PRIVATE_DEPS", "TEST_DEPS"):
-                kind = w
-            elif kind in ("DEPS", "PRIVATE_DEPS") and w.startswith("cmd_") and w != "cmd_run":
-                declared.add(w[len("cmd_"):])
-        used = set()
-        folder = os.path.join(GROUPS, g)
-        for f in os.listdir(folder):
-            if not f.endswith((".cpp", ".hpp")) or f.endswith("_test.cpp"):
-                continue
-            for line in open(os.path.join(folder, f), encoding="utf-8"):
-                inc = INCLUDE.match(line)
-                if inc and inc.group(1).startswith("cmd/skelda/"):
-                    other = inc.group(1).split("/")[2]
-                    if other not in (g, "run", "internal") and os.path.isdir(os.path.join(GROUPS, other)):
-                        used.add(other)
-        for other in sorted(used - declared):
-            bad.append(f"cmd/skelda/{g}/CMakeLists.txt: includes cmd/skelda/{other}/ but does not declare cmd_{other}")
-        for other in sorted(declared - used):
-            bad.append(f"cmd/skelda/{g}/CMakeLists.txt: declares cmd_{other} but includes nothing of it")
+    groups = set(graph.groups())
+    for (a, b), places in sorted(graph.include_edges().items()):
+        if a in groups and b in groups:
+            bad += [f"{p}: the group {a} may not include the group {b}" for p in places]
+    for (a, b), (lists, kind) in sorted(graph.cmake_edges().items()):
+        if a in groups and b in groups:
+            bad.append(f"{lists}: the group {a} may not link the group {b} ({kind})")
+    arrows = graph.library_arrows()
+    cycle = graph.in_cycles(sorted({x for e in arrows for x in e}), arrows)
+    if cycle:
+        bad.append("the command libraries form a cycle: " + ", ".join(cycle) + " (" +
+                   "; ".join(f"{a} -> {b}" for a, b in sorted(arrows) if a in cycle and b in cycle) + ")")
     return bad
 
 
@@ -119,7 +107,7 @@ def main():
                 allowed = ALLOWED[own] | (TEST_EXTRA if is_test else set())
                 if dep not in allowed:
                     bad.append(f"{rel}:{n}: {own} may not include {target} ({dep})")
-    bad += group_dependencies()
+    bad += command_floors()
     for b in bad:
         print(b)
     sys.stdout.flush()

@@ -9,9 +9,11 @@
 
 #include "cmd/skelda/login/docker_config.hpp"
 #include "cmd/skelda/session/client.hpp"
+#include "cmd/skelda/session/server_address.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "core/escape.hpp"
 #include "core/log.hpp"
+#include "sdk/v2.0/client/client_set.hpp"
 #include "sdk/v2.0/user.hpp"
 #include "store/encryption.hpp"
 
@@ -96,7 +98,7 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
-  SKELDA_ASSIGN_OR_RETURN(auto clients, cmd::NewClientSet(client_config));
+  SKELDA_ASSIGN_OR_RETURN(auto clients, sdk::client::NewClientSet(client_config));
   if (auto me = sdk::client::GetCurrentUserInfo(*clients.V2); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 

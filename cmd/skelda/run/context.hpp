@@ -22,37 +22,6 @@ namespace skelda::cmd {
 
 class JqFilter;
 
-// An API client built once, on the first Get, from its source; concurrent first calls wait for
-// one build and share its result, a failure included.
-class LazyClient {
- public:
-  using Source = std::function<Result<ClientPtr>()>;
-  explicit LazyClient(Source source) : source_(std::move(source)) {}
-  LazyClient(const LazyClient&) = delete;
-  LazyClient& operator=(const LazyClient&) = delete;
-
-  const Result<ClientPtr>& Get() const {
-    return once_.Get([this] { return source_(); });
-  }
-  // The client with a background request context, as every operation wrapper uses it.
-  Result<ClientContext> Use() const {
-    const auto& client = Get();
-    if (!client) return client.error();
-    return ClientContext{{}, *client};
-  }
-
-  // A client that is already built (in-process tests).
-  static LazyClient Of(ClientPtr client) {
-    return LazyClient([client] { return Result<ClientPtr>(client); });
-  }
-
- private:
-  Source source_;
-  mutable OnceResult<ClientPtr> once_;
-};
-
-using Client = LazyClient;
-
 // Progress of a complete listing: pages fetched, and the number of pages (0 when not known).
 using OnPage = std::function<void(int64_t pages_done, int64_t pages_total)>;
 // Progress of work on a known number of items.

@@ -6,6 +6,7 @@
 #include "cli/command.hpp"
 #include "core/result.hpp"
 #include "core/text.hpp"
+#include "cmd/skelda/session/server_address.hpp"  // ValidateURL, HasUserInfo, HasUrlScheme
 
 namespace skelda::cmd {
 
@@ -24,14 +25,6 @@ Status ValidatePassword(std::string_view text);
 // other than spaces (the service, not this client, decides what it accepts).
 Status ValidateGivenPassword(std::string_view text);
 Status ValidateStorageLimit(std::string_view text);
-Status ValidateURL(std::string_view text);
-
-// Whether the host part of an address ("scheme://user:password@host/...") names a user: such an
-// address would be stored and shown with the password in it.
-bool HasUserInfo(std::string_view address);
-
-// Whether the text reads as an address with a scheme, as the REST client parses server addresses.
-bool HasUrlScheme(std::string_view text);
 
 // Whether the text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view text);

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <utility>
 
-#include "cmd/skelda/run/validate.hpp"
 #include "cmd/skelda/session/completion_cache.hpp"
 
 #include "core/escape.hpp"
 #include "core/log.hpp"
 #include "store/config.hpp"
 #include "store/encryption.hpp"
+#include "sdk/v2.0/client/client_set.hpp"
 
 namespace skelda::cmd {
 namespace {
@@ -21,24 +21,6 @@ Result<ClientPtr> ClientForContext(const Env& env, const store::ConfigStore& con
   auto credential = config.CredentialNamed(name);
   if (!credential) return Error("context \"" + name + "\" not found", ErrorKind::kNotFound);
   return ClientForCredential(env, *credential, secrets);
-}
-
-// Whether the address's path has a "." or ".." segment (also percent-encoded).
-bool HasDotSegment(std::string_view address) {
-  size_t start = address.find("://");
-  start = start == std::string_view::npos ? 0 : start + 3;
-  size_t path = address.find('/', start);
-  if (path == std::string_view::npos) return false;
-  std::string_view rest = address.substr(path, address.find_first_of("?#", path) - path);
-  while (!rest.empty()) {
-    rest.remove_prefix(1);  // the slash
-    std::string seg(rest.substr(0, rest.find('/')));
-    rest.remove_prefix(seg.size());
-    for (size_t i; (i = seg.find("%2e")) != std::string::npos || (i = seg.find("%2E")) != std::string::npos;)
-      seg.replace(i, 3, ".");
-    if (seg == "." || seg == "..") return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -54,7 +36,7 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
     if (env_context && *env_context)
       return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     auto set =
-        NewClientSet({(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
+        sdk::client::NewClientSet({(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
     if (!set) return std::move(set).error();
     return ClientPtr(set->V2);
   }
@@ -70,17 +52,6 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
                  : Result<ClientPtr>(Error::Wrap("failed to get credential " + name, credential.error()));
   if (!client) log::Error("failed to initialize client: {}", client.error().Text());
   return client;
-}
-
-Result<std::string> ServerAddress(std::string_view server) {
-  std::string address = store::FormatUrl(server);
-  if (HasUserInfo(address))
-    return Error(
-        "invalid server URL: the address must not hold a user name or password; give them with --username and "
-        "--password-stdin");
-  if (HasDotSegment(address)) return Error("invalid server URL: the path must not hold \".\" or \"..\" segments");
-  if (auto valid = ValidateURL(address); !valid) return Error::Wrap("invalid server URL", valid.error());
-  return address;
 }
 
 Result<std::string> PasswordFileLine(const std::string& path) {
@@ -143,13 +114,10 @@ Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& c
                                                                                            std::string_view path) {
     if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
   };
-  auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
+  auto set = sdk::client::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
   if (!set) return std::move(set).error();
   return set->V2;
 }
 
-Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config) {
-  return sdk::client::NewClientSet(config);
-}
 
 }  // namespace skelda::cmd

@@ -12,7 +12,7 @@
 
 #include "core/env.hpp"
 #include "core/result.hpp"
-#include "sdk/v2.0/client/client_set.hpp"
+#include "cmd/skelda/session/server_address.hpp"
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "store/config.hpp"
 #include "store/keyring.hpp"
@@ -54,19 +54,6 @@ inline constexpr size_t kMaxPasswordLine = 4096;
 // bytes: a longer first line, or a file that cannot be read, is an error.
 Result<std::string> PasswordFileLine(const std::string& path);
 
-// A server address as `login` takes it: "https://" in front when it has no scheme, outer
-// slashes removed; an address holding a user name or password, a "." or ".." path segment or
-// no valid host is refused.
-Result<std::string> ServerAddress(std::string_view server);
-
-struct ClientContext {
-  sdk::client::Context ctx;  // background: no deadline, no cancellation
-  ClientPtr client;
-};
-
-// A client set for an address and login, independent of any stored credential.
-Result<sdk::client::ClientSet> NewClientSet(const sdk::client::ClientSetConfig& config);
-
 // A value built once under a once-guard: concurrent first calls wait for one build and share
 // its result, a failure included.
 template <typename T>
@@ -82,5 +69,29 @@ class OnceResult {
   std::once_flag once_;
   std::optional<Result<T>> result_;
 };
+
+// An API client built once, on the first Get, from its source; concurrent first calls wait for
+// one build and share its result, a failure included.
+class LazyClient {
+ public:
+  using Source = std::function<Result<ClientPtr>()>;
+  explicit LazyClient(Source source) : source_(std::move(source)) {}
+  LazyClient(const LazyClient&) = delete;
+  LazyClient& operator=(const LazyClient&) = delete;
+
+  const Result<ClientPtr>& Get() const {
+    return once_.Get([this] { return source_(); });
+  }
+  // A client that is already built (in-process tests).
+  static LazyClient Of(ClientPtr client) {
+    return LazyClient([client] { return Result<ClientPtr>(client); });
+  }
+
+ private:
+  Source source_;
+  mutable OnceResult<ClientPtr> once_;
+};
+
+using Client = LazyClient;
 
 }  // namespace skelda::cmd

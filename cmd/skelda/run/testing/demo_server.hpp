@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmd/skelda/session/client.hpp"
+#include "sdk/v2.0/client/client_set.hpp"
 #include "core/env.hpp"
 #include "devserver/server.hpp"
 #include "store/config.hpp"
@@ -24,7 +25,7 @@ class DemoServerTest : public ::testing::Test {
     options.seed = "demo";
     server_ = std::make_unique<devserver::DevServer>(options);
     ASSERT_TRUE(server_->Start().ok());
-    auto set = cmd::NewClientSet({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
+    auto set = sdk::client::NewClientSet({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
     ASSERT_TRUE(set.ok()) << set.error().Text();
     api_ = set->V2;
   }

@@ -1,36 +1,11 @@
-// Tests of the values the quota and allowlist wrappers read before any request: storage amounts,
-// expiry dates and CVE ID lists.
+// Tests of the values the allowlist commands read before any request: expiry dates and CVE ID
+// lists.
 #include <gtest/gtest.h>
 
 #include "cmd/skelda/cve/cve.hpp"
-#include "cmd/skelda/quota/quota.hpp"
 
-namespace skelda::cmd::quota {
+namespace skelda::cmd {
 namespace {
-
-TEST(QuotaStorageBytes, MinusOneOrASizeWithItsUnit) {
-  constexpr int64_t kGiB = int64_t{1} << 30;
-  const std::pair<const char*, int64_t> accepted[] = {
-      {"-1", -1},  {"50GiB", 50 * kGiB},          {"20MiB", 20LL << 20},
-      {"0MiB", 0}, {"1024TiB", int64_t{1} << 50}, {"1048576GiB", int64_t{1} << 50},
-  };
-  for (const auto& [text, want] : accepted) {
-    auto got = QuotaStorageBytes(text);
-    ASSERT_TRUE(got.ok()) << text << ": " << got.error().Text();
-    EXPECT_EQ(*got, want) << text;
-  }
-  const std::pair<const char*, const char*> refused[] = {
-      {"50GB", "invalid storage format"},      {"-1GiB", "invalid storage format"},
-      {"-2", "invalid storage format"},        {"5", "invalid storage format"},
-      {"1.5GiB", "invalid storage format"},    {"1025TiB", "value exceeds 1024 TB"},
-      {"1048577GiB", "value exceeds 1024 TB"},
-  };
-  for (const auto& [text, message] : refused) {
-    auto got = QuotaStorageBytes(text);
-    ASSERT_FALSE(got.ok()) << text;
-    EXPECT_EQ(got.error().Text(), message) << text;
-  }
-}
 
 TEST(ParseExpireDate, BothSeparatorsGiveMidnightUtc) {
   const std::pair<const char*, int64_t> cases[] = {
@@ -85,4 +60,4 @@ TEST(CveItems, OneTrimmedItemPerPieceEmptyOnesKept) {
 }
 
 }  // namespace
-}  // namespace skelda::cmd::quota
+}  // namespace skelda::cmd
