@@ -1,111 +1,27 @@
-// Server-name completion: the read-only login, the cache files and the completers.
+// The name completers of the command groups: names from the server through the completion
+// cache, and the stored contexts.
 #include "cmd/skelda/lookup/names.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "sdk/v2.0/registry.hpp"
 #include "cmd/skelda/lookup/repository.hpp"
+#include "cmd/skelda/session/completion_cache.hpp"
+#include "core/fanout.hpp"
 #include "sdk/v2.0/project.hpp"
+#include "sdk/v2.0/registry.hpp"
 #include "sdk/v2.0/scanner.hpp"
 #include "sdk/v2.0/user.hpp"
-#include "core/fanout.hpp"
-#include "core/text.hpp"
-#include "store/atomic_file.hpp"
-#include "cmd/skelda/session/client.hpp"
-#include "cmd/skelda/session/completion_cache.hpp"
-#include "store/keyring.hpp"
-#include "store/paths.hpp"
 
-namespace skelda::cmd::complete {
+namespace skelda::cmd::lookup {
 
 namespace {
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
+// What makes each kind of names stale. Project names: any change of a project or below it, but
+// not of its repositories. A project's repository names: any change of that project or below it.
+NameSource ProjectNames() { return {"projects", {"projects/**", "!projects/*/repositories/**"}}; }
+NameSource RepositoryNames(const std::string& project) {
+  return {"repositories/" + project, {"projects/" + project + "/**"}};
 }
-
-Result<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A secret store that only reads: the encryption key is never generated here.
-class ReadOnly : public store::KeyringProvider {
- public:
-  explicit ReadOnly(std::unique_ptr<store::KeyringProvider> inner) : inner_(std::move(inner)) {}
-  Status Delete(std::string_view, std::string_view) override { return Error("read-only"); }
-  Result<std::string> Get(std::string_view service, std::string_view user) override {
-    return inner_->Get(service, user);
-  }
-  Status Set(std::string_view, std::string_view, std::string_view) override { return Error("read-only"); }
-
- private:
-  std::unique_ptr<store::KeyringProvider> inner_;
-};
-
-// The client of the login, built as every command builds it, with the key from the first of the
-// stores a normal run could have put it in that opens the password.
-Result<cmd::ClientPtr> LoginClient(const store::Credential& login) {
-  std::vector<std::unique_ptr<store::KeyringProvider>> stores;
-  if (!Env(store::kEncryptionKeyEnvVar).empty()) {
-    stores.push_back(std::make_unique<store::EnvironmentKeyring>(store::kEncryptionKeyEnvVar));
-  } else {
-    stores.push_back(std::make_unique<store::FileKeyring>());
-    stores.push_back(std::make_unique<store::SystemKeyring>());
-  }
-  Error last("no encryption key");
-  for (auto& store : stores) {
-    ReadOnly ro(std::move(store));
-    auto client = cmd::ClientForCredential(login, ro);
-    if (client) return client;
-    last = client.error();
-  }
-  return last;
-}
-
-Result<store::Credential> CurrentLogin() {
-  auto config = ReadConfigOnly();
-  if (!config) return config.error();
-  for (const auto& c : config->credentials)
-    if (c.name == config->current_credential_name && !c.name.empty()) return c;
-  return Error("no current login");
-}
-
-std::optional<std::vector<std::string>> ReadFresh(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const auto now = std::chrono::system_clock::now();
-  const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
-  if (written > now + std::chrono::seconds(1) || now - written >= kCacheTtl) return std::nullopt;
-  auto text = ReadWhole(path);
-  if (!text) return std::nullopt;
-  std::vector<std::string> names;
-  std::istringstream lines(*text);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) names.push_back(line);
-  return names;
-}
-
-void Store(const std::string& dir, const std::string& path, const std::vector<std::string>& names) {
-  if (!store::MakeDirs(dir).ok()) return;
-  chmod(dir.c_str(), 0700);
-  std::string text;
-  for (const auto& n : names)
-    if (n.find('\n') == std::string::npos) text += n + "\n";
-  (void)store::WriteFileAtomic(path, text, 0600);
-}
+// Users, registries, scanners: any change of the collection or below it.
+NameSource Named(const std::string& collection) { return {collection, {collection + "/**"}}; }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -124,8 +40,8 @@ sdk::client::Context Lookup() {
   return call;
 }
 
-std::vector<std::string> ProjectNames() {
-  return ServerNames("projects", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+std::vector<std::string> FetchProjectNames() {
+  return ServerNames(ProjectNames(), [](const LazyClient& client) -> Result<std::vector<std::string>> {
     const auto& api = client.Get();
     if (!api) return api.error();
     // Every page after the first at once: two round trips for a few thousand names.
@@ -137,8 +53,8 @@ std::vector<std::string> ProjectNames() {
   });
 }
 
-std::vector<std::string> RegistryNames() {
-  return ServerNames("registries", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+std::vector<std::string> FetchRegistryNames() {
+  return ServerNames(Named("registries"), [](const LazyClient& client) -> Result<std::vector<std::string>> {
     const auto& api = client.Get();
     if (!api) return api.error();
     auto all = sdk::client::ListRegistries(**api, {.Page = 1, .PageSize = 100}, Lookup());
@@ -151,36 +67,12 @@ std::vector<std::string> RegistryNames() {
 
 }  // namespace
 
-Result<store::SkeldaConfig> ReadConfigOnly() {
-  auto path = store::DetermineConfigPath("", false);
-  if (!path) return path.error();
-  store::ConfigStore& config = store::ProcessConfig();
-  SKELDA_TRY(config.LoadReadOnly(*path));
-  return config.Current();
-}
-
-std::vector<std::string> ServerNames(const std::string& key, const Fetch& fetch) {
-  auto login = CurrentLogin();
-  if (!login) return {};
-  auto dir = cmd::CompletionCacheDir(login->username, login->server_address);
-  if (!dir) return {};
-  const std::string path = cmd::CompletionCacheFile(*dir, key);
-  if (auto cached = ReadFresh(path)) return *cached;
-
-  const store::Credential credential = *login;
-  cmd::LazyClient client([credential] { return LoginClient(credential); });
-  auto names = fetch(client);
-  if (!names) return {};
-  Store(*dir, path, *names);
-  return *names;
-}
-
 cli::ArgCompleteFn Projects() {
-  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return ProjectNames(); });
+  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return FetchProjectNames(); });
 }
 
 cli::ArgCompleteFn EveryProject() {
-  return [](const std::vector<std::string>&, std::string_view) { return ProjectNames(); };
+  return [](const std::vector<std::string>&, std::string_view) { return FetchProjectNames(); };
 }
 
 cli::ArgCompleteFn ProjectRepos() {
@@ -188,14 +80,14 @@ cli::ArgCompleteFn ProjectRepos() {
     const size_t slash = prefix.find('/');
     if (slash == std::string_view::npos) {
       std::vector<std::string> out;
-      for (auto& p : ProjectNames())
+      for (auto& p : FetchProjectNames())
         if (StartsWith(p, prefix)) out.push_back(p + "/");
       return out;
     }
     const std::string project(prefix.substr(0, slash));
     if (project.empty()) return std::vector<std::string>{};
-    return ServerNames("repositories/" + project,
-                       [&project](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+    return ServerNames(RepositoryNames(project),
+                       [&project](const LazyClient& client) -> Result<std::vector<std::string>> {
                          auto all = lookup::FetchAllRepositories(client, project, false);
                          if (!all) return all.error();
                          std::vector<std::string> names;
@@ -206,16 +98,16 @@ cli::ArgCompleteFn ProjectRepos() {
 }
 
 cli::ArgCompleteFn Registries() {
-  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return RegistryNames(); });
+  return FirstOnly([](const std::vector<std::string>&, std::string_view) { return FetchRegistryNames(); });
 }
 
 cli::ArgCompleteFn EveryRegistry() {
-  return [](const std::vector<std::string>&, std::string_view) { return RegistryNames(); };
+  return [](const std::vector<std::string>&, std::string_view) { return FetchRegistryNames(); };
 }
 
 cli::ArgCompleteFn EveryUser() {
   return [](const std::vector<std::string>&, std::string_view) {
-    return ServerNames("users", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+    return ServerNames(Named("users"), [](const LazyClient& client) -> Result<std::vector<std::string>> {
       const auto& api = client.Get();
       if (!api) return api.error();
       auto all = sdk::client::ListAllUsers(**api);
@@ -229,7 +121,7 @@ cli::ArgCompleteFn EveryUser() {
 
 cli::ArgCompleteFn Scanners() {
   return FirstOnly([](const std::vector<std::string>&, std::string_view) {
-    return ServerNames("scanners", [](const cmd::LazyClient& client) -> Result<std::vector<std::string>> {
+    return ServerNames(Named("scanners"), [](const LazyClient& client) -> Result<std::vector<std::string>> {
       const auto& api = client.Get();
       if (!api) return api.error();
       auto all = sdk::client::ListAllScanners(**api);
@@ -250,4 +142,4 @@ cli::ArgCompleteFn Contexts(std::vector<std::string> extra) {
   });
 }
 
-}  // namespace skelda::cmd::complete
+}  // namespace skelda::cmd::lookup

@@ -68,7 +68,7 @@ std::unique_ptr<cli::Command> DeleteRegistryCommand() {
       .Example("skelda registry delete [registryname]")
       .Args(cli::ArgRule::MinimumN(0));
   cmd::YesFlag(*cmd, &opts->yes);
-  cmd->ArgCompletions(complete::EveryRegistry());
+  cmd->ArgCompletions(lookup::EveryRegistry());
   cmd->Run(RunWith(opts, RunDeleteRegistry));
   return cmd;
 }

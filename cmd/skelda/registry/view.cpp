@@ -21,7 +21,7 @@ std::unique_ptr<cli::Command> ViewRegistryCommand() {
   auto opts = std::make_shared<ViewOptions>();
   auto cmd = cli::NewCommand("view");
   cmd->Short("get registry information").Example("skelda registry view [registryName]").Args(cli::ArgRule::MaximumN(1));
-  cmd->ArgCompletions(complete::Registries());
+  cmd->ArgCompletions(lookup::Registries());
   cmd->Run(RunWith(opts, RunViewRegistry));
   return cmd;
 }

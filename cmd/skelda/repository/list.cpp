@@ -42,7 +42,7 @@ std::unique_ptr<cli::Command> ListRepositoryCommand() {
       .Example("  skelda repo list <project_name>")
       .Args(cli::ArgRule::MaximumN(1));
   AddListFlags(*cmd, f);
-  cmd->ArgCompletions(complete::Projects());
+  cmd->ArgCompletions(lookup::Projects());
   cmd->Run(RunWith(opts, RunListRepository));
   return cmd;
 }

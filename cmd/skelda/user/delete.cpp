@@ -86,7 +86,7 @@ std::unique_ptr<cli::Command> UserDeleteCmd() {
   auto cmd = cli::NewCommand("delete");
   cmd->Short("delete user by name or id").Args(cli::ArgRule::MinimumN(0));
   cmd::YesFlag(*cmd, &opts->yes);
-  cmd->ArgCompletions(complete::EveryUser());
+  cmd->ArgCompletions(lookup::EveryUser());
   cmd->Run(RunWith(opts, RunDeleteUser));
   return cmd;
 }
