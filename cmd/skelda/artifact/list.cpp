@@ -43,7 +43,7 @@ std::unique_ptr<cli::Command> ListArtifactCommand() {
       .Int64Flag(&f.PageSize, "page-size", 'n', 10, "Size of per page")
       .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
       .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
-  cmd->ArgCompletions(complete::ProjectRepos());
+  cmd->ArgCompletions(lookup::ProjectRepos());
   cmd->Run(RunWith(opts, RunListArtifact));
   return cmd;
 }

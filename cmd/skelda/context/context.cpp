@@ -111,7 +111,7 @@ std::unique_ptr<cli::Command> SwitchContextCommand() {
       .Example("  skelda context switch admin@https-skelda-example-com")
       .Args(cli::ArgRule::MaximumN(1))
       .Run(RunWith(std::make_shared<ContextArgs>(), RunSwitchContext));
-  cmd->ArgCompletions(complete::Contexts());
+  cmd->ArgCompletions(lookup::Contexts());
   return cmd;
 }
 

@@ -48,7 +48,7 @@ std::unique_ptr<cli::Command> LogoutCommand() {
       .Run(RunWith(opts, +[](Context& ctx, const LogoutOptions& o) {
         return RunLogout(ctx, o.args.empty() ? std::string() : o.args[0]);
       }));
-  cmd->ArgCompletions(complete::Contexts());
+  cmd->ArgCompletions(lookup::Contexts());
   return cmd;
 }
 

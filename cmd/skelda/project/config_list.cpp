@@ -45,7 +45,7 @@ Status RunListConfig(Context& ctx, const ListOptions& opts) {
 std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {
   auto cmd = cli::NewCommand("list [project_name]");
   cmd->Short("List configuration of a Skelda project by name or ID").Long(kListLong).Args(cli::ArgRule::MaximumN(1));
-  cmd->ArgCompletions(complete::Projects());
+  cmd->ArgCompletions(lookup::Projects());
   cmd->Run([use_id](cli::Invocation& inv) {
     Context ctx = InvocationContext(inv);
     return RunListConfig(ctx, {.args = inv.args, .use_id = *use_id});

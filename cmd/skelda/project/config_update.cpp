@@ -154,7 +154,7 @@ std::unique_ptr<cli::Command> UpdateConfigCommand(std::shared_ptr<bool> use_id) 
       .Long(kUpdateLong)
       .Args(cli::ArgRule::MaximumN(1));
   kUpdateFlags.Declare(*cmd, opts->values);
-  cmd->ArgCompletions(complete::Projects());
+  cmd->ArgCompletions(lookup::Projects());
   // --id belongs to the parent group: read when the command runs.
   cmd->Run([opts, use_id, run = RunWithChanged(opts, RunUpdateConfig, kUpdateFlags)](cli::Invocation& inv) {
     opts->use_id = *use_id;

@@ -132,7 +132,7 @@ std::unique_ptr<cli::Command> DeleteProjectCommand() {
                 "caution—this action is irreversible.")
       .StringFlag(&opts->project_id, "project-id", 0, "", "Specify project ID instead of project name");
   cmd::YesFlag(*cmd, &opts->yes);
-  cmd->ArgCompletions(complete::EveryProject());
+  cmd->ArgCompletions(lookup::EveryProject());
   cmd->Run(RunWith(opts, RunDeleteProject));
   return cmd;
 }

@@ -44,7 +44,7 @@ std::unique_ptr<cli::Command> ViewCommand() {
   auto cmd = cli::NewCommand("view [NAME|ID]");
   cmd->Short("get project by name or id").Args(cli::ArgRule::MaximumN(1));
   cmd->BoolFlag(&opts->by_id, "id", 0, false, "Get project by id");
-  cmd->ArgCompletions(complete::Projects());
+  cmd->ArgCompletions(lookup::Projects());
   cmd->Run(RunWith(opts, RunViewProject));
   return cmd;
 }

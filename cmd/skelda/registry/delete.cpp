@@ -70,7 +70,7 @@ std::unique_ptr<cli::Command> DeleteRegistryCommand() {
       .Example("  skelda registry delete quay\n  skelda registry delete quay ghcr 7 --yes")
       .Args(cli::ArgRule::MinimumN(0));
   cmd::YesFlag(*cmd, &opts->yes);
-  cmd->ArgCompletions(complete::EveryRegistry());
+  cmd->ArgCompletions(lookup::EveryRegistry());
   cmd->Run(RunWith(opts, RunDeleteRegistry));
   return cmd;
 }

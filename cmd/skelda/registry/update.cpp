@@ -86,7 +86,7 @@ std::unique_ptr<cli::Command> UpdateRegistryCommand() {
   auto cmd = cli::NewCommand("update [registry_name]");
   cmd->Short("update registry").Args(cli::ArgRule::MaximumN(1));
   kUpdateFlags.Declare(*cmd, opts->values);
-  cmd->ArgCompletions(complete::Registries());
+  cmd->ArgCompletions(lookup::Registries());
   cmd->Run(RunWithChanged(opts, RunUpdateRegistry, kUpdateFlags));
   return cmd;
 }

@@ -23,7 +23,7 @@ std::unique_ptr<cli::Command> ViewRegistryCommand() {
   cmd->Short("get registry information")
       .Example("  skelda registry view quay\n  skelda registry view 2")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->ArgCompletions(complete::Registries());
+  cmd->ArgCompletions(lookup::Registries());
   cmd->Run(RunWith(opts, RunViewRegistry));
   return cmd;
 }

@@ -27,7 +27,7 @@ std::unique_ptr<cli::Command> DeleteRepositoryCommand() {
       .Example("  skelda repo delete library/nginx");
   auto opts = std::make_shared<RepoOptions>();
   cmd::YesFlag(*cmd, &opts->yes);
-  cmd->ArgCompletions(complete::ProjectRepos());
+  cmd->ArgCompletions(lookup::ProjectRepos());
   cmd->Run(RunWith(opts, RunDeleteRepository));
   return cmd;
 }

@@ -45,7 +45,7 @@ std::unique_ptr<cli::Command> ListRepositoryCommand() {
       .Example("  skelda repo list library")
       .Args(cli::ArgRule::MaximumN(1));
   AddListFlags(*cmd, f);
-  cmd->ArgCompletions(complete::Projects());
+  cmd->ArgCompletions(lookup::Projects());
   cmd->Run(RunWith(opts, RunListRepository));
   return cmd;
 }

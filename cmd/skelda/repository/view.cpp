@@ -22,7 +22,7 @@ std::unique_ptr<cli::Command> ViewRepositoryCommand() {
   cmd->Short("Get repository information")
       .Long("Get information of a particular repository in a project")
       .Example("  skelda repo view library/nginx");
-  cmd->ArgCompletions(complete::ProjectRepos());
+  cmd->ArgCompletions(lookup::ProjectRepos());
   cmd->Run(RunWith(std::make_shared<RepoOptions>(), RunViewRepository));
   return cmd;
 }

@@ -30,7 +30,7 @@ std::unique_ptr<cli::Command> DeleteScannerCommand() {
           "to delete\n  skelda scanner delete")
       .Args(cli::ArgRule::MaximumN(1));
   cmd::YesFlag(*cmd, &opts->yes);
-  cmd->ArgCompletions(complete::Scanners());
+  cmd->ArgCompletions(lookup::Scanners());
   cmd->Run(RunWith(opts, RunDeleteScanner));
   return cmd;
 }

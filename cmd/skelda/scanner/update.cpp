@@ -51,7 +51,7 @@ std::unique_ptr<cli::Command> UpdateScannerCommand() {
           "interactively\n  skelda scanner update")
       .Args(cli::ArgRule::MaximumN(1));
   kScannerFlags.Declare(*cmd, opts->values);
-  cmd->ArgCompletions(complete::Scanners());
+  cmd->ArgCompletions(lookup::Scanners());
   cmd->Run(RunWithChanged(opts, RunUpdateScanner, kScannerFlags));
   return cmd;
 }

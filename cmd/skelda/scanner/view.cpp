@@ -34,7 +34,7 @@ std::unique_ptr<cli::Command> ViewScannerCommand() {
           "view\n  skelda scanner view\n\n  # View scanner in JSON format\n  skelda scanner view trivy-scanner "
           "--output-format=json")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->ArgCompletions(complete::Scanners());
+  cmd->ArgCompletions(lookup::Scanners());
   cmd->Run(RunWith(opts, RunViewScanner));
   return cmd;
 }

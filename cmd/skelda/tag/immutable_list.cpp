@@ -49,7 +49,7 @@ std::unique_ptr<cli::Command> ListImmutableCommand() {
       .Long(kLong)
       .Example(kExample)
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->ArgCompletions(complete::Projects());
+  cmd->ArgCompletions(lookup::Projects());
   cmd->Run(RunWith(opts, RunListImmutable));
   return cmd;
 }

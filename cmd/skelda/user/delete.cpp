@@ -114,7 +114,7 @@ std::unique_ptr<cli::Command> UserDeleteCmd() {
       .Example("  skelda user delete carol\n  skelda user delete carol dave 7 --yes")
       .Args(cli::ArgRule::MinimumN(0));
   cmd::YesFlag(*cmd, &opts->yes);
-  cmd->ArgCompletions(complete::EveryUser());
+  cmd->ArgCompletions(lookup::EveryUser());
   cmd->Run(RunWith(opts, RunDeleteUser));
   return cmd;
 }

@@ -59,7 +59,7 @@ std::unique_ptr<cli::Command> ListWebhookCmd() {
           "interactively by selecting the project\n  skelda webhook list\n\n  # Output in JSON format\n  "
           "skelda webhook list my-project --output-format=json")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->ArgCompletions(complete::Projects());
+  cmd->ArgCompletions(lookup::Projects());
   cmd->Run(RunWith(opts, RunListWebhook));
   return cmd;
 }
