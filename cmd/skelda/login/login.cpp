@@ -59,13 +59,13 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
   if (password.size() > kMaxPasswordBytes)
     return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 
-  sdk::client::ClientSetConfig client_config;
+  sdk::client::ClientConfig client_config;
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
-  auto clients = sdk::client::NewClientSet(client_config);
+  auto clients = sdk::client::NewClient(client_config);
   if (!clients) return clients.error();
-  if (auto me = sdk::client::GetCurrentUserInfo(*clients->V2); !me)
+  if (auto me = sdk::client::GetCurrentUserInfo(**clients); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = store::GenerateEncryptionKey(ctx.secrets); !generated)

@@ -39,9 +39,9 @@ Result<ClientPtr> BuildClient() {
       return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     if (env_context && *env_context)
       return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    auto set = sdk::client::NewClientSet({(*env)->address, (*env)->username, std::move((*env)->password), std::nullopt});
+    auto set = sdk::client::NewClient({(*env)->address, (*env)->username, std::move((*env)->password), std::nullopt});
     if (!set) return std::move(set).error();
-    return ClientPtr(set->V2);
+    return *set;
   }
   if (!flag_context.empty()) return ClientForContext(flag_context);
   if (env_context && *env_context) return ClientForContext(env_context);
@@ -115,9 +115,9 @@ Result<ClientPtr> ClientForCredential(const store::Credential& credential, store
                                                                                       std::string_view path) {
     if (auto dir = CompletionCacheDir(username, server)) ForgetChangedNames(*dir, method, path);
   };
-  auto set = sdk::client::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
+  auto set = sdk::client::NewClient({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
   if (!set) return std::move(set).error();
-  return set->V2;
+  return *set;
 }
 
 store::KeyringProvider& ProcessSecrets() {
