@@ -88,10 +88,10 @@ bool IsPlaceholder(std::string_view seg) { return seg.size() > 2 && seg.front() 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const Operation& op = *kOperations[in.ConsumeIntegral<uint16_t>() % kCount];
-  ClientSetConfig config{.URL = in.ConsumeRandomLengthString(64), .TransportSettings = TransportOptions{}};
-  auto set = NewClientSet(config);
+  ClientConfig config{.URL = in.ConsumeRandomLengthString(64), .TransportSettings = TransportOptions{}};
+  auto set = NewClient(config);
   if (!set) return 0;
-  const SkeldaAPI& api = *set->V2;
+  const SkeldaAPI& api = **set;
 
   Params params;
   std::vector<std::string> pattern = Split(op.path, '/');

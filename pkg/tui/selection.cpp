@@ -191,8 +191,6 @@ Model NewModel(std::vector<Item> items, const std::string& construct) {
   return m;
 }
 
-Cmd Init(Model&) { return Cmd::kNone; }
-
 namespace {
 
 // The shown item under the cursor is chosen; nothing happens when nothing is shown while filtering.
@@ -280,7 +278,6 @@ std::string View(const Model& m) {
 
 Result<Model> Run(IOStreams& io, Model model) {
   SKELDA_TRY(io.NeedTerminal("a choice of " + model.construct, "pass it on the command line"));
-  Init(model);
   ViewProgram program(model);
   SKELDA_TRY(term::Run(io, program, term::RunOptions{true}));
   return model;

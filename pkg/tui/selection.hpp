@@ -86,7 +86,6 @@ Error ErrUserAborted();
 
 // Title "Select an <construct>", cursor on the first item of the first page.
 Model NewModel(std::vector<Item> items, const std::string& construct);
-Cmd Init(Model&);
 Cmd Update(Model& m, const Msg& msg);
 std::string View(const Model& m);
 

@@ -43,7 +43,6 @@ TEST(SelectionModel, NewModelDefaults) {
   EXPECT_EQ(m.List.height, 14);
   EXPECT_EQ(m.List.PerPage(), 10);
   EXPECT_EQ(m.List.Index(), 0);
-  EXPECT_EQ(Init(m), Cmd::kNone);
   EXPECT_EQ(NewModel({}, "Repository").List.title, "Select an Repository");
 }
 

@@ -94,12 +94,12 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
   if (password.size() > kMaxPasswordBytes)
     return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 
-  sdk::client::ClientSetConfig client_config;
+  sdk::client::ClientConfig client_config;
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
-  SKELDA_ASSIGN_OR_RETURN(auto clients, sdk::client::NewClientSet(client_config));
-  if (auto me = sdk::client::GetCurrentUserInfo(*clients.V2); !me)
+  SKELDA_ASSIGN_OR_RETURN(auto client, sdk::client::NewClient(client_config));
+  if (auto me = sdk::client::GetCurrentUserInfo(*client); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
 
   if (auto generated = store::GenerateEncryptionKey(ctx.secrets); !generated)

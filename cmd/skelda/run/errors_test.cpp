@@ -17,8 +17,8 @@ Error ErrorFor(int status, const std::string& body) {
     res.status = status;
     res.set_content(body, "application/json");
   });
-  auto set = sdk::client::NewClientSet({server.Url(), "u", "p", sdk::client::TransportOptions{}});
-  auto r = sdk::client::GetCurrentUserInfo(*set->V2);
+  auto set = sdk::client::NewClient({server.Url(), "u", "p", sdk::client::TransportOptions{}});
+  auto r = sdk::client::GetCurrentUserInfo(**set);
   EXPECT_FALSE(r);
   return r ? Error("unexpected success") : r.error();
 }

@@ -35,10 +35,8 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
     if (!context_flag.empty()) return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     if (env_context && *env_context)
       return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    auto set =
-        sdk::client::NewClientSet({(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
-    if (!set) return std::move(set).error();
-    return ClientPtr(set->V2);
+    return sdk::client::NewClient(
+        {(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
   }
   if (!context_flag.empty()) return ClientForContext(env, config, secrets, context_flag);
   if (env_context && *env_context) return ClientForContext(env, config, secrets, env_context);
@@ -114,10 +112,8 @@ Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& c
                                                                                            std::string_view path) {
     if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
   };
-  auto set = sdk::client::NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
-  if (!set) return std::move(set).error();
-  return set->V2;
+  return sdk::client::NewClient(
+      {credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
 }
-
 
 }  // namespace skelda::cmd

@@ -27,9 +27,9 @@ size_t HeaderCount(const testing::Seen& seen, const std::string& name) { return 
 class Operations : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto set = NewClientSet({server_.Url(), "admin", "secret", {}});
+    auto set = NewClient({server_.Url(), "admin", "secret", {}});
     ASSERT_TRUE(set);
-    api_ = set->V2;
+    api_ = *set;
   }
   testing::Seen Sent(const Operation& op, const Params& params) {
     (void)api_->Submit(op, params);

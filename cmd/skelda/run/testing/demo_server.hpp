@@ -25,9 +25,9 @@ class DemoServerTest : public ::testing::Test {
     options.seed = "demo";
     server_ = std::make_unique<devserver::DevServer>(options);
     ASSERT_TRUE(server_->Start().ok());
-    auto set = sdk::client::NewClientSet({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
+    auto set = sdk::client::NewClient({server_->url(), "admin", devserver::kDefaultAdminPassword, std::nullopt});
     ASSERT_TRUE(set.ok()) << set.error().Text();
-    api_ = set->V2;
+    api_ = *set;
   }
 
   // The method and path of every request the server has received.

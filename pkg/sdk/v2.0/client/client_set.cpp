@@ -1,11 +1,11 @@
-// NewClientSet: address defaults, base path, basic authentication and the shared transport.
+// NewClient: address defaults, base path, basic authentication and the shared transport.
 #include "sdk/v2.0/client/client_set.hpp"
 
 #include "sdk/v2.0/client/url.hpp"
 
 namespace skelda::sdk::client {
 
-Result<ClientSet> NewClientSet(const ClientSetConfig& config) {
+Result<std::shared_ptr<const SkeldaAPI>> NewClient(const ClientConfig& config) {
   auto parsed = ParseUrl(config.URL);
   if (!parsed) return std::move(parsed).error();
   Url url = std::move(*parsed);
@@ -16,7 +16,7 @@ Result<ClientSet> NewClientSet(const ClientSetConfig& config) {
   auto transport = std::make_shared<const Transport>(
       config.TransportSettings ? *config.TransportSettings : TransportOptions::FromEnvironment());
   std::string auth = "Basic " + Base64Encode(config.Username + ":" + config.Password);
-  return ClientSet{std::make_shared<const SkeldaAPI>(url.scheme, url.host, url.path, std::move(auth), transport, config.OnChange)};
+  return std::make_shared<const SkeldaAPI>(url.scheme, url.host, url.path, std::move(auth), transport, config.OnChange);
 }
 
 }  // namespace skelda::sdk::client

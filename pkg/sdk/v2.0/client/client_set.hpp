@@ -1,4 +1,4 @@
-// ClientSet: builds the versioned API client from a server address and basic-auth credentials.
+// NewClient: builds the API client from a server address and basic-auth credentials.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@
 
 namespace skelda::sdk::client {
 
-struct ClientSetConfig {
+struct ClientConfig {
   std::string URL;       // the server address
   std::string Username;
   std::string Password;  // plain text, in memory only
@@ -21,13 +21,9 @@ struct ClientSetConfig {
   ChangeObserver OnChange;  // told of every change the server accepted; may be empty
 };
 
-struct ClientSet {
-  std::shared_ptr<const SkeldaAPI> V2;
-};
-
 // Parses the address and fills in defaults: host "localhost", path "/api/v2.0", scheme "https".
 // The address's path, when it has one, is the whole API base path. A parse error is returned.
-Result<ClientSet> NewClientSet(const ClientSetConfig& config);
+Result<std::shared_ptr<const SkeldaAPI>> NewClient(const ClientConfig& config);
 
 // Standard Base64 with padding (the basic-authentication header).
 using core::Base64Encode;

@@ -29,9 +29,9 @@ using testing::TestServer;
 
 std::shared_ptr<const SkeldaAPI> NewApi(const std::string& url, TransportOptions options = {},
                                         const std::string& user = "admin", const std::string& password = "secret") {
-  auto set = NewClientSet({url, user, password, std::move(options)});
+  auto set = NewClient({url, user, password, std::move(options)});
   EXPECT_TRUE(set) << (set ? "" : set.error().Text());
-  return set ? set->V2 : nullptr;
+  return set ? *set : nullptr;
 }
 
 TestServer::Handler Reply(int status, std::string body, std::string content_type = "application/json") {
@@ -58,7 +58,7 @@ struct Thing {
   SKELDA_MODEL(Thing, SKELDA_FIELD(Name, "name"), SKELDA_FIELD(Created, "creation_time"))
 };
 
-TEST(ClientSet, BasePathRules) {
+TEST(NewClient, BasePathRules) {
   TestServer server(Reply(200, R"({"username":"admin"})"));
   std::string base = server.Url();
   struct Case {
@@ -80,7 +80,7 @@ TEST(ClientSet, BasePathRules) {
   }
 }
 
-TEST(ClientSet, AddressDefaultsAndParseError) {
+TEST(NewClient, AddressDefaultsAndParseError) {
   struct Case {
     const char* address;
     const char* url;
@@ -96,7 +96,7 @@ TEST(ClientSet, AddressDefaultsAndParseError) {
     ASSERT_TRUE(url);
     EXPECT_EQ(*url, c.url) << c.address;
   }
-  auto bad = NewClientSet({"http://host:port", "u", "p", {}});
+  auto bad = NewClient({"http://host:port", "u", "p", {}});
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().Text(), R"(parse "http://host:port": invalid port ":port" after host)");
 }
@@ -580,25 +580,25 @@ TEST(Transport, ProxyFromUpperCaseVariable) {
   std::string proxy_url = proxy.Url();
   env.Set("HTTP_PROXY", proxy_url.c_str());
 
-  auto via = NewClientSet({"http://skelda.test", "admin", "secret", std::nullopt});
+  auto via = NewClient({"http://skelda.test", "admin", "secret", std::nullopt});
   ASSERT_TRUE(via);
-  auto r = GetCurrentUserInfo(*via->V2);
+  auto r = GetCurrentUserInfo(**via);
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(r->Payload.Username, "via-proxy");
   EXPECT_EQ(proxy.Last().target, "http://skelda.test/api/v2.0/users/current");
   EXPECT_EQ(proxy.Last().Header("Host"), "skelda.test");
 
   env.Set("NO_PROXY", "127.0.0.1");
-  auto bypass = NewClientSet({direct.Url(), "admin", "secret", std::nullopt});
+  auto bypass = NewClient({direct.Url(), "admin", "secret", std::nullopt});
   ASSERT_TRUE(bypass);
-  r = GetCurrentUserInfo(*bypass->V2);
+  r = GetCurrentUserInfo(**bypass);
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(r->Payload.Username, "direct");
 
   env.Set("NO_PROXY", nullptr);
   env.Set("HTTP_PROXY", ("http://127.0.0.1:" + std::to_string(ClosedPort())).c_str());
-  auto refused = NewClientSet({"http://skelda.test", "admin", "secret", std::nullopt});
-  r = GetCurrentUserInfo(*refused->V2);
+  auto refused = NewClient({"http://skelda.test", "admin", "secret", std::nullopt});
+  r = GetCurrentUserInfo(**refused);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text().rfind("Get \"http://skelda.test/api/v2.0/users/current\": ", 0), 0u) << r.error().Text();
 }
@@ -635,19 +635,19 @@ TEST_F(Tls, TrustFromSslCertFileAndHostCheck) {
   env.Set("SSL_CERT_DIR", nullptr);
 
   env.Set("SSL_CERT_FILE", nullptr);
-  auto untrusted = GetCurrentUserInfo(*NewClientSet({url, "a", "b", std::nullopt})->V2);
+  auto untrusted = GetCurrentUserInfo(**NewClient({url, "a", "b", std::nullopt}));
   ASSERT_FALSE(untrusted);
   EXPECT_EQ(untrusted.error().Text().rfind("Get \"" + url + "/api/v2.0/users/current\": ", 0), 0u);
 
   env.Set("SSL_CERT_FILE", File("local.crt").c_str());
-  auto trusted = GetCurrentUserInfo(*NewClientSet({url, "a", "b", std::nullopt})->V2);
+  auto trusted = GetCurrentUserInfo(**NewClient({url, "a", "b", std::nullopt}));
   ASSERT_TRUE(trusted) << trusted.error().Text();
   EXPECT_EQ(trusted->Payload.Username, "tls");
 
   TestServer other(Reply(200, "{}"), File("other.crt"), File("other.key"));
   env.Set("SSL_CERT_FILE", File("other.crt").c_str());
   auto wrong_host = GetCurrentUserInfo(
-      *NewClientSet({"https://127.0.0.1:" + std::to_string(other.Port()), "a", "b", std::nullopt})->V2);
+      **NewClient({"https://127.0.0.1:" + std::to_string(other.Port()), "a", "b", std::nullopt}));
   ASSERT_FALSE(wrong_host);
   EXPECT_NE(wrong_host.error().Text().find("tls: failed to verify certificate"), std::string::npos)
       << wrong_host.error().Text();
@@ -663,7 +663,7 @@ TEST_F(Tls, TrustFromHashedDirectory) {
   ScopedEnv env;
   for (const char* n : {"https_proxy", "HTTPS_PROXY", "SSL_CERT_FILE"}) env.Set(n, nullptr);
   env.Set("SSL_CERT_DIR", dir.string().c_str());
-  auto r = GetCurrentUserInfo(*NewClientSet({url, "a", "b", std::nullopt})->V2);
+  auto r = GetCurrentUserInfo(**NewClient({url, "a", "b", std::nullopt}));
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(r->Payload.Username, "tls");
 }

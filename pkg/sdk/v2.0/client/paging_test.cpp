@@ -53,9 +53,9 @@ TEST(ListAll, ThePagesEndTheListingWhateverTheTotalSays) {
   };
   for (const auto& c : cases) {
     testing::TestServer server(Items(c.count, c.total));
-    auto set = NewClientSet({server.Url(), "admin", "secret", {}});
+    auto set = NewClient({server.Url(), "admin", "secret", {}});
     ASSERT_TRUE(set);
-    auto all = ListAll<Item>(*set->V2, kListItems, Params());
+    auto all = ListAll<Item>(**set, kListItems, Params());
     ASSERT_TRUE(all) << c.count << "/" << c.total << ": " << all.error().Text();
     std::vector<std::string> names;
     for (const auto& item : *all) names.push_back(item.Name);
@@ -68,11 +68,11 @@ TEST(ListAll, ThePagesEndTheListingWhateverTheTotalSays) {
 
 TEST(ListAll, ProgressPastALowTotalHasNoPageCount) {
   testing::TestServer server(Items(350, 150));
-  auto set = NewClientSet({server.Url(), "admin", "secret", {}});
+  auto set = NewClient({server.Url(), "admin", "secret", {}});
   ASSERT_TRUE(set);
   std::vector<std::pair<int64_t, int64_t>> seen;
   Context ctx{.on_page = [&](int64_t done, int64_t total) { seen.emplace_back(done, total); }};
-  ASSERT_TRUE(ListAll<Item>(*set->V2, kListItems, Params(), ctx));
+  ASSERT_TRUE(ListAll<Item>(**set, kListItems, Params(), ctx));
   const std::vector<std::pair<int64_t, int64_t>> want{{1, 2}, {2, 2}, {3, 0}, {4, 0}};
   EXPECT_EQ(seen, want);
 }
