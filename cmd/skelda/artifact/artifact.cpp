@@ -22,7 +22,7 @@ std::unique_ptr<cli::Command> Artifact() {
   return cmd;
 }
 
-Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<ArtifactAddress> AddressFromArgs(CommandEnv& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
     auto parsed = cmd::ParseProjectRepoReference(args[0]);
     if (!parsed) return Error::Wrap("failed to parse project/repo/reference", parsed.error());
@@ -38,7 +38,7 @@ Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::str
   return ArtifactAddress{.project = *project, .repo = *repo, .reference = *reference};
 }
 
-Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
+Result<std::string> GetReferenceFromUser(const CommandEnv& ctx, const std::string& repo_name,
                                          const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the artifact",
                                   .pass = "pass it as an argument: <project>/<repository>:<tag>",
@@ -53,7 +53,7 @@ Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& 
   });
 }
 
-Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_name, const std::string& project_name,
+Result<std::string> GetTagFromUser(const CommandEnv& ctx, const std::string& repo_name, const std::string& project_name,
                                    const std::string& reference) {
   static constexpr PickWords kWords{.what = "the tag",
                                   .pass = "pass it as the second argument",
@@ -68,7 +68,7 @@ Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_n
 
 std::string AddressText(const ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
 
-Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const Context& ctx, const ArtifactAddress& address) {
+Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const CommandEnv& ctx, const ArtifactAddress& address) {
   auto api = ctx.Api();
   if (!api) return api.error();
   auto listed = sdk::client::ListTags(*api, RefOf(address));

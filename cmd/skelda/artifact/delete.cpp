@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::artifact {
 
-Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
+Status RunDeleteArtifact(CommandEnv& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   if (!opts.args.empty())

@@ -10,7 +10,7 @@ namespace skelda::cmd::artifact {
 namespace {
 
 // The label named by the second argument (global labels, every page), else chosen from `choices`.
-Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
+Result<int64_t> LabelIdOf(CommandEnv& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
     auto id = lookup::GetLabelIdByName(ctx, args[1]);
@@ -22,7 +22,7 @@ Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
 
 }  // namespace
 
-Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
+Status RunAddArtifactLabel(CommandEnv& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   std::vector<sdk::models::Label> choices;
@@ -49,7 +49,7 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   return Ok();
 }
 
-Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
+Status RunDeleteArtifactLabel(CommandEnv& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   std::vector<sdk::models::Label> attached;
@@ -80,7 +80,7 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   return Ok();
 }
 
-Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
+Status RunListArtifactLabels(CommandEnv& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   auto api = ctx.Api();

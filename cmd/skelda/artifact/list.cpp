@@ -8,7 +8,7 @@
 
 namespace skelda::cmd::artifact {
 
-Status RunListArtifact(Context& ctx, const ListOptions& opts) {
+Status RunListArtifact(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto target = lookup::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();

@@ -77,7 +77,7 @@ std::string FindingsLine(const std::string& address, const sdk::models::Vulnerab
 }
 
 // Polls the artifact until its scan has a final status, then judges it.
-Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wait, const std::string& timeout_text) {
+Status WaitForScan(CommandEnv& ctx, const ArtifactAddress& address, const Wait& wait, const std::string& timeout_text) {
   const std::string name = AddressText(address);
   const auto deadline = Clock::now() + wait.timeout;
   tui::ProgressLine progress(ctx.io, "Scanning " + name, "%");
@@ -120,7 +120,7 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
 
 }  // namespace
 
-Status RunStartScan(Context& ctx, const ScanOptions& opts) {
+Status RunStartScan(CommandEnv& ctx, const ScanOptions& opts) {
   auto wait = ReadWait(opts);
   if (!wait) return wait.error();
   auto address = AddressFromArgs(ctx, opts.args);
@@ -135,7 +135,7 @@ Status RunStartScan(Context& ctx, const ScanOptions& opts) {
   return WaitForScan(ctx, *address, *wait, opts.timeout);
 }
 
-Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
+Status RunStopScan(CommandEnv& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   auto api = ctx.Api();

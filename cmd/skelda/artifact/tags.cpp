@@ -13,7 +13,7 @@ constexpr char kTagNameRequired[] = "tag name is required";
 
 }  // namespace
 
-Status RunListTags(Context& ctx, const ArtifactOptions& opts) {
+Status RunListTags(CommandEnv& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   auto listed = ListTagsOf(ctx, *address);
@@ -21,7 +21,7 @@ Status RunListTags(Context& ctx, const ArtifactOptions& opts) {
   return PrintResult(ctx, *listed, [&] { return ListTags(ctx.io, listed->Payload); });
 }
 
-Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
+Status RunDeleteTag(CommandEnv& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() == 1) return Error(kTagNameRequired);
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
@@ -47,7 +47,7 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   return Ok();
 }
 
-Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
+Status RunCreateTag(CommandEnv& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() == 1) return Error(kTagNameRequired);
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();

@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::artifact {
 
-Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
+Status RunViewArtifact(CommandEnv& ctx, const ArtifactOptions& opts) {
   auto address = AddressFromArgs(ctx, opts.args);
   if (!address) return address.error();
   auto api = ctx.Api();

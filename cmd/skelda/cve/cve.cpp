@@ -34,7 +34,7 @@ namespace {
 
 struct ListOptions {};
 
-Status RunListCve(Context& ctx, const ListOptions&) {
+Status RunListCve(CommandEnv& ctx, const ListOptions&) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get system cve list", api.error());
   auto listed = sdk::client::GetSystemCVEAllowlist(*api);

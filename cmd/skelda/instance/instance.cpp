@@ -15,7 +15,7 @@ namespace {
 
 // The chosen instance's name. Without a terminal it fails before any request, naming the argument
 // to pass; a failed listing ends it with that error, and leaving without a choice is an error.
-Result<std::string> GetInstanceFromUser(const Context& ctx) {
+Result<std::string> GetInstanceFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the instance",
                                   .pass = "pass the instance name as an argument or --id",
                                   .title = "Instance",
@@ -30,7 +30,7 @@ Result<std::string> GetInstanceFromUser(const Context& ctx) {
 }
 
 // The name of the instance with this id (every page searched).
-Result<std::string> GetInstanceNameByID(const Context& ctx, int64_t id) {
+Result<std::string> GetInstanceNameByID(const CommandEnv& ctx, int64_t id) {
   auto api = ctx.Api();
   if (!api) return api.error();
   auto found = sdk::client::FindInstanceById(*api, id);
@@ -53,7 +53,7 @@ std::unique_ptr<cli::Command> Instance() {
   return cmd;
 }
 
-Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
+Status RunCreateInstance(CommandEnv& ctx, const CreateOptions& opts) {
   cmd::instance::CreateView v = opts.values;
   if (v.Name.empty() || v.Vendor.empty() || v.Endpoint.empty()) SKELDA_TRY(CreateInstanceView(ctx.io, v));
   sdk::models::Instance body{.AuthInfo = v.AuthInfo,
@@ -72,7 +72,7 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
   return Ok();
 }
 
-Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteInstance(CommandEnv& ctx, const DeleteOptions& opts) {
   std::string name;
   if (opts.id != -1) {
     auto found = GetInstanceNameByID(ctx, opts.id);
@@ -96,7 +96,7 @@ Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   return Ok();
 }
 
-Status RunListInstance(Context& ctx, const ListOptions& opts) {
+Status RunListInstance(CommandEnv& ctx, const ListOptions& opts) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get instance list", api.error());
   const ListFlags& f = opts.flags;

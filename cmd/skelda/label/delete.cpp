@@ -15,7 +15,7 @@ struct DeleteOptions {
   bool yes = false;  // do not ask on a terminal
 };
 
-Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteLabel(CommandEnv& ctx, const DeleteOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
     auto found = lookup::GetLabelIdByName(ctx, opts.args[0]);

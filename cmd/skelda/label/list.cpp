@@ -14,7 +14,7 @@ struct ListOptions {
   cmd::ListFlags flags;  // page, page size, query, sort, scope and project id, all sent
 };
 
-Status RunListLabel(Context& ctx, const ListOptions& opts) {
+Status RunListLabel(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get label list", api.error());

@@ -6,13 +6,13 @@
 
 namespace skelda::cmd::lookup {
 
-Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const Context& ctx) {
+Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const CommandEnv& ctx) {
   auto api = ctx.Api();
   if (!api) return api.error();
   return sdk::client::ListLabels(*api, {.Scope = "g"});
 }
 
-Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::models::Label>& labels) {
+Result<int64_t> GetLabelIdFromUser(const CommandEnv& ctx, const std::vector<sdk::models::Label>& labels) {
   static constexpr PickWords kWords{.what = "the label",
                                   .pass = "pass the label name as an argument",
                                   .title = "Label",
@@ -22,7 +22,7 @@ Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::mo
   });
 }
 
-Result<int64_t> GetLabelIdByName(const Context& ctx, const std::string& name) {
+Result<int64_t> GetLabelIdByName(const CommandEnv& ctx, const std::string& name) {
   auto api = ctx.Api();
   if (!api) return api.error();
   auto found = sdk::client::FindLabelByName(*api, {}, name);

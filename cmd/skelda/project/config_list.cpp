@@ -31,7 +31,7 @@ constexpr const char* kListLong =
     "  skelda-cli project config list myproject --output-format json\n";
 }  // namespace
 
-Status RunListConfig(Context& ctx, const ListOptions& opts) {
+Status RunListConfig(CommandEnv& ctx, const ListOptions& opts) {
   auto ref = ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name");
   if (!ref) return ref.error();
   const std::string& project = ref->name_or_id;
@@ -49,7 +49,7 @@ std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {
   cmd->Short("List configuration of a Skelda project by name or ID").Long(kListLong).Args(cli::ArgRule::MaximumN(1));
   cmd->ArgCompletions(lookup::Projects());
   cmd->Run([use_id](cli::Invocation& inv) {
-    Context ctx = InvocationContext(inv);
+    CommandEnv ctx = InvocationEnv(inv);
     return RunListConfig(ctx, {.args = inv.args, .use_id = *use_id});
   });
   return cmd;

@@ -17,7 +17,7 @@ std::optional<bool> IsPublic(const ListOptions& opts) {
 }
 
 // Every page, printed as it arrives.
-Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
+Status PrintAllProjects(CommandEnv& ctx, const ListOptions& opts) {
   const auto now = std::chrono::system_clock::now();
   const Listing<sdk::models::Project> listing{
       .columns = ListProjectColumns(),
@@ -27,7 +27,7 @@ Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
   const ListFlags& f = opts.flags;
   return PrintListing<sdk::models::Project>(
       ctx, listing,
-      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+      [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         auto api = ctx.Api();
         if (!api) return api.error();
         return sdk::client::ListProjectPages(
@@ -36,7 +36,7 @@ Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
       [](const Error& e) { return cmd::WrapServerMsg("failed to get projects list", e); });
 }
 
-Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptions& opts) {
+Result<std::vector<sdk::models::Project>> Projects(CommandEnv& ctx, const ListOptions& opts) {
   const auto is_public = IsPublic(opts);
   auto api = ctx.Api();
   if (!api) return api.error();
@@ -50,7 +50,7 @@ Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptio
 
 }  // namespace
 
-Status RunListProject(Context& ctx, const ListOptions& opts) {
+Status RunListProject(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
   if (opts.flags.PageSize == 0) return PrintAllProjects(ctx, opts);

@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::project {
 
-Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
+Status RunLogsProject(CommandEnv& ctx, const LogsOptions& opts) {
   auto name = ExistingProjectName(ctx, opts.args);
   if (!name) return name.error();
   auto api = ctx.Api();

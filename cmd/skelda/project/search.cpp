@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::project {
 
-Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
+Status RunSearchProject(CommandEnv& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
   auto api = ctx.Api();
   if (!api) return cmd::WrapServerMsg("failed to get projects", api.error());

@@ -14,7 +14,7 @@ struct ListOptions {
 
 // Every page with the sort and the reference filters, printed as it arrives; -o prints the list
 // response record of the whole listing.
-Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
+Status PrintAllQuotas(CommandEnv& ctx, const ListQuotaFlags& f) {
   const auto now = std::chrono::system_clock::now();
   const Listing<sdk::models::Quota> listing{
       .columns = ListQuotaColumns(),
@@ -24,7 +24,7 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
       .record = true};
   return PrintListing<sdk::models::Quota>(
       ctx, listing,
-      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+      [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         auto api = ctx.Api();
         if (!api) return api.error();
         return sdk::client::ListQuotaPages(
@@ -33,7 +33,7 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
       [](const Error& e) { return Error::Wrap("failed to get quota list", e); });
 }
 
-Status RunListQuota(Context& ctx, const ListOptions& opts) {
+Status RunListQuota(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
   if (opts.flags.PageSize == 0) return PrintAllQuotas(ctx, opts.flags);
   auto api = ctx.Api();

@@ -15,7 +15,7 @@ namespace {
 
 Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
 
-Status DeleteOne(const Context& ctx, int64_t id) {
+Status DeleteOne(const CommandEnv& ctx, int64_t id) {
   auto api = ctx.Api();
   if (!api) return api.error();
   if (auto deleted = sdk::client::DeleteRegistry(*api, id); !deleted) return deleted.error();
@@ -25,7 +25,7 @@ Status DeleteOne(const Context& ctx, int64_t id) {
 
 }  // namespace
 
-Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteRegistry(CommandEnv& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     auto id = GetRegistryIdFromUser(ctx);
     if (!id) return id.error();

@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::registry {
 
-Status RunListRegistry(Context& ctx, const ListOptions& opts) {
+Status RunListRegistry(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get registry list", api.error());

@@ -18,7 +18,7 @@ std::unique_ptr<cli::Command> Registry() {
   return cmd;
 }
 
-Result<int64_t> GetRegistryIdFromUser(const Context& ctx) {
+Result<int64_t> GetRegistryIdFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the registry",
                                   .pass = "pass the registry name as an argument",
                                   .title = "Registry",
@@ -33,7 +33,7 @@ Result<int64_t> GetRegistryIdFromUser(const Context& ctx) {
   });
 }
 
-Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure) {
+Result<int64_t> ResolveRegistryId(CommandEnv& ctx, const std::string& name, const std::string& lookup_failure) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap(lookup_failure, api.error());
   auto found = client::FindRegistryByName(*api, name);
@@ -42,7 +42,7 @@ Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const s
   return (*found)->ID;
 }
 
-Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,
+Result<int64_t> RegistryIdFromArgs(CommandEnv& ctx, const std::vector<std::string>& args,
                                    const std::string& lookup_failure) {
   if (args.empty()) return GetRegistryIdFromUser(ctx);
   return ResolveRegistryId(ctx, args[0], lookup_failure);

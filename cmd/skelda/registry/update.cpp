@@ -40,7 +40,7 @@ void ApplyUpdateFlags(models::Registry& target, const models::Registry& flags, c
   kUpdateFlags.Apply(target, flags, changed);
 }
 
-Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
+Status RunUpdateRegistry(CommandEnv& ctx, const UpdateOptions& opts) {
   auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry id");
   if (!id) return id.error();
   auto api = ctx.Api();

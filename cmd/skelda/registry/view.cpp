@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::registry {
 
-Status RunViewRegistry(Context& ctx, const ViewOptions& opts) {
+Status RunViewRegistry(CommandEnv& ctx, const ViewOptions& opts) {
   auto id = RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id");
   if (!id) return id.error();
   auto api = ctx.Api();

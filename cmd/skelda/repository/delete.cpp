@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::repository {
 
-Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
+Status RunDeleteRepository(CommandEnv& ctx, const RepoOptions& opts) {
   auto target = lookup::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
   if (!opts.args.empty())

@@ -11,7 +11,7 @@
 
 namespace skelda::cmd::repository {
 
-Status RunListRepository(Context& ctx, const ListOptions& opts) {
+Status RunListRepository(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto project = lookup::ProjectNameFromArgs(ctx, opts.args);
   if (!project)

@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::repository {
 
-Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
+Status RunSearchRepository(CommandEnv& ctx, const SearchOptions& opts) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get repositories", api.error());
   auto found = sdk::client::Search(*api, opts.args.at(0));

@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::repository {
 
-Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
+Status RunViewRepository(CommandEnv& ctx, const RepoOptions& opts) {
   auto target = lookup::ProjectRepoFromArgs(ctx, opts.args);
   if (!target) return target.error();
   auto api = ctx.Api();

@@ -36,8 +36,8 @@ struct Fixture {
     io.in_terminal = in_terminal;
     io.out_terminal = out_terminal;
   }
-  CommandContext Ctx() {
-    CommandContext ctx{io, "", client};
+  CommandEnv Ctx() {
+    CommandEnv ctx{io, "", client};
     ctx.prompter = prompter;
     return ctx;
   }

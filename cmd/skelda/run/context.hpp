@@ -1,5 +1,6 @@
-// The context of one command invocation: its streams, the chosen output format, the API client
-// (built on first use), the configuration store, the secret store and the prompter. Command
+// CommandEnv, the environment of one command invocation: its streams, the chosen output format,
+// the API client (built on first use), the configuration store, the secret store and the
+// prompter. Command
 // bodies and pickers take what they need from it instead of reaching for process-wide state, so
 // a test can run them in-process against a test server.
 #pragma once
@@ -25,7 +26,7 @@ using OnPage = std::function<void(int64_t pages_done, int64_t pages_total)>;
 // Progress of work on a known number of items.
 using OnItem = std::function<void(size_t done, size_t total)>;
 
-struct CommandContext {
+struct CommandEnv {
   IOStreams& io;
   std::string format;  // "" (table), "json" or "yaml"; anything else fails when printing
   const LazyClient& client;

@@ -4,7 +4,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunCreateScanner(Context& ctx, const CreateOptions& opts) {
+Status RunCreateScanner(CommandEnv& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
   if (v.Name.empty() || v.Auth.empty() || v.URL.empty()) SKELDA_TRY(CreateScannerView(ctx.io, v));
   auto api = ctx.Api();

@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
+Status RunDeleteScanner(CommandEnv& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
   if (!opts.args.empty())

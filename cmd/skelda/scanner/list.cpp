@@ -5,7 +5,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunListScanner(Context& ctx, const ListOptions&) {
+Status RunListScanner(CommandEnv& ctx, const ListOptions&) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to list scanners", api.error());
   auto listed = sdk::client::ListScanners(*api);

@@ -5,7 +5,7 @@
 #include "cmd/skelda/lookup/names.hpp"
 namespace skelda::cmd::scanner {
 
-Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
+Status RunMetadataScanner(CommandEnv& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
   auto api = ctx.Api();

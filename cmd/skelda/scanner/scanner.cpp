@@ -51,7 +51,7 @@ Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Clie
   return sdk::client::ListAllScanners(**api);
 }
 
-Result<std::string> GetScannerIdFromUser(const Context& ctx) {
+Result<std::string> GetScannerIdFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the scanner",
                                   .pass = "pass the scanner name as an argument",
                                   .title = "Scanner",
@@ -63,7 +63,7 @@ Result<std::string> GetScannerIdFromUser(const Context& ctx) {
   });
 }
 
-Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, const std::string& name) {
+Result<sdk::models::ScannerRegistration> GetScannerByName(const CommandEnv& ctx, const std::string& name) {
   auto api = ctx.Api();
   if (!api) return api.error();
   auto found = sdk::client::FindScannerByName(*api, name);
@@ -72,7 +72,7 @@ Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, co
   return std::move(**found);
 }
 
-Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<std::string> ScannerIdFromArgs(CommandEnv& ctx, const std::vector<std::string>& args) {
   if (args.empty()) return GetScannerIdFromUser(ctx);
   auto found = GetScannerByName(ctx, args[0]);
   if (!found) return Error::Wrap("failed to retrieve scanner by name " + Quote(args[0]), found.error());

@@ -4,7 +4,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
+Status RunSetDefaultScanner(CommandEnv& ctx, const NameOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
   auto api = ctx.Api();

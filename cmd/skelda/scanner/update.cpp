@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
+Status RunUpdateScanner(CommandEnv& ctx, const UpdateOptions& opts) {
   auto uuid = ScannerIdFromArgs(ctx, opts.args);
   if (!uuid) return uuid.error();
   const std::string not_found = "scanner not found with ID " + Quote(*uuid);

@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunViewScanner(Context& ctx, const NameOptions& opts) {
+Status RunViewScanner(CommandEnv& ctx, const NameOptions& opts) {
   sdk::models::ScannerRegistration scanner;
   if (!opts.args.empty()) {
     auto found = GetScannerByName(ctx, opts.args[0]);

@@ -8,7 +8,7 @@
 
 namespace skelda::cmd {
 
-Status RunHealth(Context& ctx) {
+Status RunHealth(CommandEnv& ctx) {
   auto api = ctx.Api();
   if (!api) {
     log::Error("failed to get client: {}", api.error().Text());
@@ -28,7 +28,7 @@ std::unique_ptr<cli::Command> HealthCmd() {
   cmd->Short("Get the health status of Skelda components")
       .Example("  # Get the health status of Skelda components")
       .Run([](cli::Invocation& inv) {
-        Context ctx = InvocationContext(inv);
+        CommandEnv ctx = InvocationEnv(inv);
         return RunHealth(ctx);
       });
   return cmd;

@@ -29,7 +29,7 @@ namespace {
 
 // The current user as the server sees it, the address of the current credential and one
 // credential name per distinct stored server address.
-Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
+Result<system::CLIInfo> GetCLIInfo(CommandEnv& ctx) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap("cli info: failed to create Skelda client", api.error());
 
@@ -52,7 +52,7 @@ Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
 
 // One GET on the context's client; a client that cannot be built is wrapped in `what`.
 template <typename Get>
-auto Fetch(Context& ctx, const char* what, Get get) -> decltype(get(std::declval<const ApiClient&>())) {
+auto Fetch(CommandEnv& ctx, const char* what, Get get) -> decltype(get(std::declval<const ApiClient&>())) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap(what, api.error());
   return get(*api);
@@ -60,7 +60,7 @@ auto Fetch(Context& ctx, const char* what, Get get) -> decltype(get(std::declval
 
 }  // namespace
 
-Status RunInfo(Context& ctx) {
+Status RunInfo(CommandEnv& ctx) {
   // Four independent GETs: side by side, each failure reported in this order as if one after another.
   std::optional<Result<sdk::client::Response<sdk::models::GeneralInfo>>> general;
   std::optional<Result<sdk::client::Response<sdk::models::Statistic>>> stats;
@@ -107,13 +107,14 @@ Status RunInfo(Context& ctx) {
 std::unique_ptr<cli::Command> InfoCmd() {
   auto cmd = cli::NewCommand("info");
   cmd->Short("Display detailed Skelda system, statistics, and CLI environment information")
-      .Long("The 'info' command retrieves and displays general information about the Skelda instance, \n"
-            "including system metadata, storage statistics, and CLI environment details such as user identity, \n"
-            "registry address, and CLI version.\n\n"
-            "The output can be formatted as table (default), JSON, or YAML using the '--output-format' flag.")
+      .Long(
+          "The 'info' command retrieves and displays general information about the Skelda instance, \n"
+          "including system metadata, storage statistics, and CLI environment details such as user identity, \n"
+          "registry address, and CLI version.\n\n"
+          "The output can be formatted as table (default), JSON, or YAML using the '--output-format' flag.")
       .Example("  skelda info\n  skelda info --output-format json\n  skelda info -o yaml")
       .Run([](cli::Invocation& inv) {
-        Context ctx = InvocationContext(inv);
+        CommandEnv ctx = InvocationEnv(inv);
         return RunInfo(ctx);
       });
   return cmd;

@@ -27,7 +27,7 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
   return items;
 }
 
-Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
+Result<int64_t> GetImmutableTagRule(const cmd::CommandEnv& ctx, const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the immutable rule",
                                   .pass = "the rule can only be chosen from a list",
                                   .title = "Immutable Rule",
@@ -63,7 +63,7 @@ std::unique_ptr<cli::Command> Immutable() {
   return cmd;
 }
 
-Result<std::string> RuleProjectName(Context& ctx, const std::vector<std::string>& args) {
+Result<std::string> RuleProjectName(CommandEnv& ctx, const std::vector<std::string>& args) {
   auto name = lookup::ProjectNameFromArgs(ctx, args);
   if (!name && args.empty()) return cmd::WrapServerMsg("failed to get project name", name.error());
   return name;

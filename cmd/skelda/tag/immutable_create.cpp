@@ -5,7 +5,7 @@
 
 namespace skelda::cmd::tag::immutable {
 
-Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
+Status RunCreateImmutable(CommandEnv& ctx, const CreateOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
   CreateView view = opts.values;

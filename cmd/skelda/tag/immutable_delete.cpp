@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::tag::immutable {
 
-Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteImmutable(CommandEnv& ctx, const DeleteOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
   auto id = GetImmutableTagRule(ctx, *project);

@@ -23,7 +23,7 @@ constexpr char kExample[] =
     "  ";
 }  // namespace
 
-Status RunListImmutable(Context& ctx, const ListOptions& opts) {
+Status RunListImmutable(CommandEnv& ctx, const ListOptions& opts) {
   auto project = RuleProjectName(ctx, opts.args);
   if (!project) return project.error();
   auto api = ctx.Api();

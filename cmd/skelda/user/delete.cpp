@@ -14,7 +14,7 @@ namespace skelda::cmd::user {
 
 namespace {
 
-Status DeleteOne(const Context& ctx, int64_t id) {
+Status DeleteOne(const CommandEnv& ctx, int64_t id) {
   auto api = ctx.Api();
   if (!api) return api.error();
   if (auto deleted = sdk::client::DeleteUser(*api, id); !deleted) return deleted.error();
@@ -29,7 +29,7 @@ std::string QuotedNames(const std::vector<std::string>& names) {
 }
 
 // The ids of the named users, in argument order. Every name must match a user.
-Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std::string>& names) {
+Result<std::vector<int64_t>> ResolveUserIds(CommandEnv& ctx, const std::vector<std::string>& names) {
   auto users = ListAllUsers(ctx.client);
   if (!users) return UserFailure("failed to get user id for " + QuotedNames(names), users.error());
   std::map<std::string, int64_t> ids;
@@ -48,7 +48,7 @@ Result<std::vector<int64_t>> ResolveUserIds(Context& ctx, const std::vector<std:
 
 }  // namespace
 
-Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteUser(CommandEnv& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     auto id = GetUserIdFromUser(ctx);
     if (!id) return id.error();

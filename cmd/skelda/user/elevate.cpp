@@ -22,7 +22,7 @@ Result<bool> ConfirmElevation(IOStreams& io) {
 
 }  // namespace
 
-Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
+Status RunElevateUser(CommandEnv& ctx, const ElevateOptions& opts) {
   // The confirmation needs a terminal: without one nothing is looked up.
   SKELDA_TRY(ctx.io.NeedTerminal("the elevation's confirmation", "run it on a terminal"));
   int64_t id = 0;

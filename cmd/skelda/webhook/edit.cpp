@@ -6,7 +6,7 @@ namespace skelda::cmd::webhook {
 
 namespace {
 
-Result<sdk::models::WebhookPolicy> GetPolicy(const Context& ctx, const std::string& project, int64_t id) {
+Result<sdk::models::WebhookPolicy> GetPolicy(const CommandEnv& ctx, const std::string& project, int64_t id) {
   auto api = ctx.Api();
   if (!api) return api.error();
   auto got = sdk::client::GetWebhookPolicy(*api, project, id);
@@ -14,7 +14,7 @@ Result<sdk::models::WebhookPolicy> GetPolicy(const Context& ctx, const std::stri
   return std::move(got->Payload);
 }
 
-Status Update(Context& ctx, const WebhookView& v) {
+Status Update(CommandEnv& ctx, const WebhookView& v) {
   auto api = ctx.Api();
   if (!api) return api.error();
   if (auto updated = sdk::client::UpdateWebhookPolicy(*api, v.ProjectName, v.WebhookId, PolicyOf(v)); !updated)
@@ -23,7 +23,7 @@ Status Update(Context& ctx, const WebhookView& v) {
   return Ok();
 }
 
-Status Edit(Context& ctx, WebhookView v) {
+Status Edit(CommandEnv& ctx, WebhookView v) {
   if (!v.ProjectName.empty() && v.WebhookId != -1 && !v.NotifyType.empty() && !v.EventType.empty() &&
       !v.EndpointURL.empty()) {
     // The update replaces the policy: without a name argument the stored name is kept.
@@ -60,7 +60,7 @@ Status Edit(Context& ctx, WebhookView v) {
 
 }  // namespace
 
-Status RunEditWebhook(Context& ctx, const PolicyOptions& opts) {
+Status RunEditWebhook(CommandEnv& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (v.WebhookId != -1 && !v.Name.empty()) return Error("webhook ID and name cannot be provided together");

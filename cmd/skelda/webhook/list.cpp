@@ -26,7 +26,7 @@ struct ListOptions {
   std::vector<std::string> args;  // none or the project name
 };
 
-Status RunListWebhook(Context& ctx, const ListOptions& opts) {
+Status RunListWebhook(CommandEnv& ctx, const ListOptions& opts) {
   auto project = lookup::ProjectNameFromArgs(ctx, opts.args);
   if (!project) return project.error();
   auto api = ctx.Api();

@@ -98,7 +98,7 @@ Result<std::string> SkeldaAPI::RequestUrl(const Operation& op, const Params& par
   return url;
 }
 
-Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, const Context& ctx) const {
+Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, const CallOptions& ctx) const {
   auto url = RequestUrl(op, params);
   if (!url) return std::move(url).error();
   HttpRequest req;

@@ -25,7 +25,7 @@ class SkeldaAPI {
 
   // Sends the operation's request and returns the answer of its declared success status. Declared
   // error statuses become API errors carrying the status, X-Request-Id and the `Errors` payload.
-  Result<Answer> Submit(const Operation& op, const Params& params, const Context& ctx = {}) const;
+  Result<Answer> Submit(const Operation& op, const Params& params, const CallOptions& ctx = {}) const;
 
   // The complete request URL of an operation with these parameters.
   Result<std::string> RequestUrl(const Operation& op, const Params& params) const;
@@ -46,7 +46,7 @@ class SkeldaAPI {
 
 // Runs `op` and reads the result record R (Response<T>, ListResponse<T>, CreatedResponse, ...).
 template <typename R>
-Result<R> Call(const SkeldaAPI& api, const Operation& op, const Params& params = {}, const Context& ctx = {}) {
+Result<R> Call(const SkeldaAPI& api, const Operation& op, const Params& params = {}, const CallOptions& ctx = {}) {
   auto answer = api.Submit(op, params, ctx);
   if (!answer) return std::move(answer).error();
   R result{};
