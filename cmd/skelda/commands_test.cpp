@@ -27,7 +27,7 @@ class CommandsTest : public testing::DemoServerTest {
     io_.err = &err_;
   }
 
-  Context Ctx(std::string format = "") { return Context{io_, std::move(format), *client_, config_, secrets_}; }
+  CommandEnv Ctx(std::string format = "") { return CommandEnv{io_, std::move(format), *client_, config_, secrets_}; }
 
   std::set<std::string> ProjectNames() {
     std::lock_guard lock(server_->store().mu);

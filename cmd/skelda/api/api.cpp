@@ -103,7 +103,7 @@ std::string StatusText(int status) {
   return text;
 }
 
-Status PrintBody(Context& ctx, const std::string& body) {
+Status PrintBody(CommandEnv& ctx, const std::string& body) {
   if (ctx.jq) return ctx.jq->Apply(body, *ctx.io.out);
   *ctx.io.out << Shown(body, ctx.io.out_terminal) << std::flush;
   if (!*ctx.io.out) return Error("failed to write the output");
@@ -111,7 +111,7 @@ Status PrintBody(Context& ctx, const std::string& body) {
 }
 
 // Every page of a listing, fetched side by side as the listings do, printed as one JSON list.
-Status RunPaginated(Context& ctx, const sdk::client::SkeldaAPI& api, const std::string& target) {
+Status RunPaginated(CommandEnv& ctx, const sdk::client::SkeldaAPI& api, const std::string& target) {
   const size_t q = target.find('?');
   const std::string path = target.substr(0, q);
   const sdk::client::Operation op{
@@ -147,7 +147,7 @@ Status RunPaginated(Context& ctx, const sdk::client::SkeldaAPI& api, const std::
 
 }  // namespace
 
-Status RunApi(Context& ctx, const ApiOptions& opts) {
+Status RunApi(CommandEnv& ctx, const ApiOptions& opts) {
   // Everything is checked before the first request.
   if (opts.args.size() != 1) return Error("accepts 1 arg(s), received " + std::to_string(opts.args.size()));
   std::vector<Field> fields;

@@ -28,7 +28,7 @@ struct ApiOptions {
 
 std::unique_ptr<cli::Command> Api();
 
-Status RunApi(Context& ctx, const ApiOptions& opts);
+Status RunApi(CommandEnv& ctx, const ApiOptions& opts);
 
 // PATH checked and made the part of the request target below the base path (a leading "/",
 // the query kept). Taken are "projects", "/projects?page=2", the base path written out

@@ -24,7 +24,7 @@ std::unique_ptr<cli::Command> Artifact() {
   return cmd;
 }
 
-Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<ArtifactAddress> AddressFromArgs(CommandEnv& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto parsed, cmd::ParseProjectRepoReference(args[0]),
                             "failed to parse project/repo/reference");
@@ -38,7 +38,7 @@ Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::str
   return ArtifactAddress{.project = project, .repo = repo, .reference = reference};
 }
 
-Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
+Result<std::string> GetReferenceFromUser(const CommandEnv& ctx, const std::string& repo_name,
                                          const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the artifact",
                                   .pass = "pass it as an argument: <project>/<repository>:<tag>",
@@ -53,7 +53,7 @@ Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& 
   });
 }
 
-Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_name, const std::string& project_name,
+Result<std::string> GetTagFromUser(const CommandEnv& ctx, const std::string& repo_name, const std::string& project_name,
                                    const std::string& reference) {
   static constexpr PickWords kWords{.what = "the tag",
                                   .pass = "pass it as the second argument",
@@ -69,7 +69,7 @@ Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_n
 
 std::string AddressText(const ArtifactAddress& a) { return a.project + "/" + a.repo + "@" + a.reference; }
 
-Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const Context& ctx, const ArtifactAddress& address) {
+Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const CommandEnv& ctx, const ArtifactAddress& address) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   auto listed = sdk::client::ListTags(api, RefOf(address));
   if (!listed) log::Error("Failed to list tags: {}", listed.error().Text());

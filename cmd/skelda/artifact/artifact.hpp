@@ -32,7 +32,7 @@ struct ListOptions {
   std::vector<std::string> args;  // none (chosen from lists) or PROJECT/REPOSITORY
   cmd::ListFlags flags;           // page, page size, query and sort
 };
-Status RunListArtifact(Context& ctx, const ListOptions& opts);
+Status RunListArtifact(CommandEnv& ctx, const ListOptions& opts);
 
 // Commands on one artifact: the address first (PROJECT/REPOSITORY:TAG or PROJECT/REPOSITORY@DIGEST,
 // else chosen from lists), then what the command takes (a tag name, a label name).
@@ -40,10 +40,10 @@ struct ArtifactOptions {
   std::vector<std::string> args;
   bool yes = false;  // deletions: do not ask on a terminal
 };
-Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts);
-Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts);
+Status RunViewArtifact(CommandEnv& ctx, const ArtifactOptions& opts);
+Status RunDeleteArtifact(CommandEnv& ctx, const ArtifactOptions& opts);
 
-Status RunStopScan(Context& ctx, const ArtifactOptions& opts);
+Status RunStopScan(CommandEnv& ctx, const ArtifactOptions& opts);
 
 // `artifact scan start`: the address, and with --wait the wait for the scan's end (a poll every
 // --interval, at most --timeout in all) and the gate on its findings (--fail-on).
@@ -55,18 +55,18 @@ struct ScanOptions {
   std::string fail_on;            // "", low, medium, high or critical (any case)
   std::set<std::string> changed;  // the wait's flags given on the command line
 };
-Status RunStartScan(Context& ctx, const ScanOptions& opts);
-Status RunListTags(Context& ctx, const ArtifactOptions& opts);
-Status RunCreateTag(Context& ctx, const ArtifactOptions& opts);
-Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts);
-Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts);
-Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts);
-Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts);
+Status RunStartScan(CommandEnv& ctx, const ScanOptions& opts);
+Status RunListTags(CommandEnv& ctx, const ArtifactOptions& opts);
+Status RunCreateTag(CommandEnv& ctx, const ArtifactOptions& opts);
+Status RunDeleteTag(CommandEnv& ctx, const ArtifactOptions& opts);
+Status RunAddArtifactLabel(CommandEnv& ctx, const ArtifactOptions& opts);
+Status RunDeleteArtifactLabel(CommandEnv& ctx, const ArtifactOptions& opts);
+Status RunListArtifactLabels(CommandEnv& ctx, const ArtifactOptions& opts);
 
 // The artifact address: split from the first argument ("failed to parse
 // project/repo/reference: ..."; an empty reference is "Invalid artifact reference format: ARG"),
 // else chosen: project, repository, then artifact (its digest).
-Result<ArtifactAddress> AddressFromArgs(Context& ctx, const std::vector<std::string>& args);
+Result<ArtifactAddress> AddressFromArgs(CommandEnv& ctx, const std::vector<std::string>& args);
 
 inline constexpr char kNoArtifactSelected[] = "no artifact selected";
 inline constexpr char kNoTagSelected[] = "no tag selected";
@@ -75,12 +75,12 @@ inline constexpr char kNoTagSelected[] = "no tag selected";
 // server's first page). Without a terminal it fails before any request; a failed listing is
 // "failed to list artifacts: <server message>"; leaving without a choice is
 // "no artifact selected".
-Result<std::string> GetReferenceFromUser(const Context& ctx, const std::string& repo_name,
+Result<std::string> GetReferenceFromUser(const CommandEnv& ctx, const std::string& repo_name,
                                          const std::string& project_name);
 
 // The chosen tag name of the artifact; a failed listing is "failed to list tags: <server
 // message>", leaving without a choice "no tag selected".
-Result<std::string> GetTagFromUser(const Context& ctx, const std::string& repo_name, const std::string& project_name,
+Result<std::string> GetTagFromUser(const CommandEnv& ctx, const std::string& repo_name, const std::string& project_name,
                                    const std::string& reference);
 
 // "p/r@ref", as the success and no-label messages name an artifact.
@@ -104,6 +104,6 @@ Status Logged(const IOStreams& io, const Result<R>& done, const char* failure, c
 }
 
 // The artifact's tags; a failure is logged as "Failed to list tags: <error>" and returned.
-Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const Context& ctx, const ArtifactAddress& address);
+Result<sdk::client::ListResponse<sdk::models::Tag>> ListTagsOf(const CommandEnv& ctx, const ArtifactAddress& address);
 
 }  // namespace skelda::cmd::artifact

@@ -8,7 +8,7 @@ namespace skelda::cmd::artifact {
 
 constexpr cmd::ServerWords kDeleteAnArtifactFailed{"failed to delete an artifact"};
 
-Status RunDeleteArtifact(Context& ctx, const ArtifactOptions& opts) {
+Status RunDeleteArtifact(CommandEnv& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "artifact " + cmd::QuotedNames({AddressText(address)})));

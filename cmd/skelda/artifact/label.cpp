@@ -15,7 +15,7 @@ constexpr cmd::ServerWords kGetInfoOfAnArtifactFailed{"failed to get info of an 
 namespace {
 
 // The label named by the second argument (global labels, every page), else chosen from `choices`.
-Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
+Result<int64_t> LabelIdOf(CommandEnv& ctx, const std::vector<std::string>& args,
                           const std::vector<sdk::models::Label>& choices) {
   if (args.size() == 2) {
     SKELDA_ASSIGN_OR_RETURN(auto id, lookup::GetLabelIdByName(ctx, args[1]),
@@ -27,7 +27,7 @@ Result<int64_t> LabelIdOf(Context& ctx, const std::vector<std::string>& args,
 
 }  // namespace
 
-Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
+Status RunAddArtifactLabel(CommandEnv& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> choices;
   if (opts.args.size() != 2) {
@@ -50,7 +50,7 @@ Status RunAddArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   return Ok();
 }
 
-Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
+Status RunDeleteArtifactLabel(CommandEnv& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::vector<sdk::models::Label> attached;
   if (opts.args.size() != 2) {
@@ -77,7 +77,7 @@ Status RunDeleteArtifactLabel(Context& ctx, const ArtifactOptions& opts) {
   return Ok();
 }
 
-Status RunListArtifactLabels(Context& ctx, const ArtifactOptions& opts) {
+Status RunListArtifactLabels(CommandEnv& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInfoOfAnArtifactFailed);
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetArtifact(api, RefOf(address), {.with_label = true}),

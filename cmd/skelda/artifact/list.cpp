@@ -10,7 +10,7 @@ namespace skelda::cmd::artifact {
 
 constexpr char kListArtifactsFailed[] = "failed to list artifacts";
 
-Status RunListArtifact(Context& ctx, const ListOptions& opts) {
+Status RunListArtifact(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   SKELDA_ASSIGN_OR_RETURN(auto target, lookup::ProjectRepoFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListArtifactsFailed);

@@ -106,7 +106,7 @@ std::string FindingsLine(const std::string& address, const sdk::models::Vulnerab
 }
 
 // The result of a scan that ended: the findings line, or the record with -o; then the verdict.
-Status Judge(Context& ctx, const std::string& name, const std::string& status,
+Status Judge(CommandEnv& ctx, const std::string& name, const std::string& status,
              const sdk::models::VulnerabilitySummary& summary, int fail_on) {
   int64_t at_or_above = 0;
   if (fail_on >= 0)
@@ -132,7 +132,7 @@ Status Judge(Context& ctx, const std::string& name, const std::string& status,
 }
 
 // Polls the artifact until its scan has a final status, then judges it.
-Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wait, const std::string& timeout_text) {
+Status WaitForScan(CommandEnv& ctx, const ArtifactAddress& address, const Wait& wait, const std::string& timeout_text) {
   const std::string name = ArtifactName(address);
   const auto deadline = Clock::now() + wait.timeout;
   tui::ProgressLine progress(ctx.io, "Scanning " + name, "%");
@@ -162,7 +162,7 @@ Status WaitForScan(Context& ctx, const ArtifactAddress& address, const Wait& wai
 
 }  // namespace
 
-Status RunStartScan(Context& ctx, const ScanOptions& opts) {
+Status RunStartScan(CommandEnv& ctx, const ScanOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto wait, ReadWait(opts));
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStartScanOfArtifactFailed);
@@ -173,7 +173,7 @@ Status RunStartScan(Context& ctx, const ScanOptions& opts) {
   return WaitForScan(ctx, address, wait, opts.timeout);
 }
 
-Status RunStopScan(Context& ctx, const ArtifactOptions& opts) {
+Status RunStopScan(CommandEnv& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kStopScanOfArtifactFailed);
   SKELDA_RETURN_IF_ERROR(Logged(ctx.io, sdk::client::StopScanArtifact(api, RefOf(address)), "Failed to stop scan",

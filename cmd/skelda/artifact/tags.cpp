@@ -16,13 +16,13 @@ constexpr char kTagNameRequired[] = "tag name is required";
 
 }  // namespace
 
-Status RunListTags(Context& ctx, const ArtifactOptions& opts) {
+Status RunListTags(CommandEnv& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(auto listed, ListTagsOf(ctx, address), "failed to list tags");
   return PrintResult(ctx, listed, [&] { return ListTags(ctx.io, listed.Payload); });
 }
 
-Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
+Status RunDeleteTag(CommandEnv& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() == 1) return Error(kTagNameRequired);
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::string tag;
@@ -43,7 +43,7 @@ Status RunDeleteTag(Context& ctx, const ArtifactOptions& opts) {
   return Ok();
 }
 
-Status RunCreateTag(Context& ctx, const ArtifactOptions& opts) {
+Status RunCreateTag(CommandEnv& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() == 1) return Error(kTagNameRequired);
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   std::string tag;

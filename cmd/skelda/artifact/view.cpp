@@ -8,7 +8,7 @@ namespace skelda::cmd::artifact {
 
 constexpr char kGetInfoOfAnArtifactFailed[] = "failed to get info of an artifact";
 
-Status RunViewArtifact(Context& ctx, const ArtifactOptions& opts) {
+Status RunViewArtifact(CommandEnv& ctx, const ArtifactOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto address, AddressFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInfoOfAnArtifactFailed);
   // The scan overview fills the vulnerability column, as in `artifact list`.

@@ -17,13 +17,13 @@ namespace skelda::cmd::config_as_code {
 
 namespace {
 
-Result<const sdk::client::SkeldaAPI*> Api(Context& ctx) {
+Result<const sdk::client::SkeldaAPI*> Api(CommandEnv& ctx) {
   const auto& client = ctx.client.Get();
   if (!client) return client.error();
   return client->get();
 }
 
-Result<std::string> ReadInput(Context& ctx, const std::string& file) {
+Result<std::string> ReadInput(CommandEnv& ctx, const std::string& file) {
   if (file == "-") {
     std::string text((std::istreambuf_iterator<char>(*ctx.io.in)), std::istreambuf_iterator<char>());
     return text;
@@ -49,7 +49,7 @@ ReadScope ScopeOf(const Document& doc) {
 
 }  // namespace
 
-Status RunExport(Context& ctx, const ExportOptions& opts) {
+Status RunExport(CommandEnv& ctx, const ExportOptions& opts) {
   if (!ctx.format.empty() && ctx.format != "json" && ctx.format != "yaml")
     return Error("unsupported output format " + ctx.format + " (json or yaml)");
   auto api = Api(ctx);
@@ -73,7 +73,7 @@ Status RunExport(Context& ctx, const ExportOptions& opts) {
   return Ok();
 }
 
-Status RunApply(Context& ctx, const ApplyOptions& opts) {
+Status RunApply(CommandEnv& ctx, const ApplyOptions& opts) {
   if (opts.file.empty()) return Error("no document given: pass -f FILE (- for standard input)");
   auto text = ReadInput(ctx, opts.file);
   if (!text) return text.error();

@@ -19,7 +19,7 @@ std::unique_ptr<cli::Command> ApplyCmd();
 struct ExportOptions {
   std::vector<std::string> projects;  // empty: every project and the global sections
 };
-Status RunExport(Context& ctx, const ExportOptions& opts);
+Status RunExport(CommandEnv& ctx, const ExportOptions& opts);
 
 struct ApplyOptions {
   std::string file;  // "-" for standard input
@@ -28,6 +28,6 @@ struct ApplyOptions {
   bool prune = false;
   EnvLookup env;  // unset: the process environment
 };
-Status RunApply(Context& ctx, const ApplyOptions& opts);
+Status RunApply(CommandEnv& ctx, const ApplyOptions& opts);
 
 }  // namespace skelda::cmd::config_as_code

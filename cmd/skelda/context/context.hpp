@@ -37,10 +37,10 @@ struct ContextArgs {
 
 // The bodies: the configuration from the context's store, passwords encrypted with the key in
 // its secret store.
-Status RunListContexts(cmd::Context& ctx, const ContextArgs& opts);
-Status RunGetItem(cmd::Context& ctx, const ItemOptions& opts);
-Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts);
-Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts);
-Status RunSwitchContext(cmd::Context& ctx, const ContextArgs& opts);
+Status RunListContexts(cmd::CommandEnv& ctx, const ContextArgs& opts);
+Status RunGetItem(cmd::CommandEnv& ctx, const ItemOptions& opts);
+Status RunUpdateItem(cmd::CommandEnv& ctx, const ItemOptions& opts);
+Status RunDeleteItem(cmd::CommandEnv& ctx, const DeleteOptions& opts);
+Status RunSwitchContext(cmd::CommandEnv& ctx, const ContextArgs& opts);
 
 }  // namespace skelda::cmd::context

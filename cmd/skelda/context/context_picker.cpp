@@ -8,7 +8,7 @@
 
 namespace skelda::cmd::context {
 
-Result<std::string> GetActiveContextFromUser(cmd::Context& ctx) {
+Result<std::string> GetActiveContextFromUser(cmd::CommandEnv& ctx) {
   // Leaving, an empty choice and a list that cannot run keep the selection's own errors.
   static constexpr PickWords kWords{.what = "the context",
                                   .pass = "pass the context name as an argument",

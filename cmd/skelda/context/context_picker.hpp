@@ -10,6 +10,6 @@ namespace skelda::cmd::context {
 
 // The chosen credential's name. Without a terminal it fails at once, naming the argument to pass;
 // a configuration that cannot be read, an aborted list and an empty choice are errors too.
-Result<std::string> GetActiveContextFromUser(cmd::Context& ctx);
+Result<std::string> GetActiveContextFromUser(cmd::CommandEnv& ctx);
 
 }  // namespace skelda::cmd::context

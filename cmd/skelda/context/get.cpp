@@ -64,7 +64,7 @@ std::string ItemYaml(const std::string& key, const ItemValue& v) {
 
 }  // namespace
 
-Status RunGetItem(cmd::Context& ctx, const ItemOptions& opts) {
+Status RunGetItem(cmd::CommandEnv& ctx, const ItemOptions& opts) {
   const std::string& item = opts.args[0];
   const std::string& format = ctx.format;
   SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current(), "failed to get config");

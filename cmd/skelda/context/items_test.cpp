@@ -179,7 +179,7 @@ TEST(ContextCommandsTest, ChangesKeepCredentialsAddedByAnotherProcess) {
   io.out = &out;
   LazyClient client([] { return Result<ClientPtr>(Error("no client here")); });
   store::FileKeyring secrets(dir / "keys");
-  cmd::Context ctx{io, "", client, config, secrets};
+  cmd::CommandEnv ctx{io, "", client, config, secrets};
   ASSERT_TRUE(RunSwitchContext(ctx, {{"b"}}).ok());
   ASSERT_TRUE(RunDeleteItem(ctx, DeleteOptions{"A", false, {"credentials.serveraddress"}}).ok());
   ASSERT_TRUE(RunUpdateItem(ctx, ItemOptions{"", {"credentials.username", "ub2"}}).ok());

@@ -25,7 +25,7 @@ cmd::Json ConfigJson(const store::SkeldaConfig& config) {
 
 }  // namespace
 
-Status RunListContexts(cmd::Context& ctx, const ContextArgs&) {
+Status RunListContexts(cmd::CommandEnv& ctx, const ContextArgs&) {
   auto config = ctx.config.Current();
   if (!config.ok())
     return Error::WrapText("failed to get config:  " + cmd::ParseSkeldaErrorMsg(config.error()), config.error());

@@ -37,7 +37,7 @@ Status SwitchTo(store::ConfigStore& config, const std::string& name, std::string
 
 }  // namespace
 
-Status RunSwitchContext(cmd::Context& ctx, const ContextArgs& opts) {
+Status RunSwitchContext(cmd::CommandEnv& ctx, const ContextArgs& opts) {
   const std::vector<std::string>& args = opts.args;
   std::string former;
   if (!args.empty()) {

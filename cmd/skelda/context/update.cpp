@@ -38,7 +38,7 @@ constexpr const char* kMaskedPassword = "********";
 
 }  // namespace
 
-Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
+Status RunUpdateItem(cmd::CommandEnv& ctx, const ItemOptions& opts) {
   const std::string& item = opts.args[0];
   const std::string& value = opts.args[1];
   SKELDA_ASSIGN_OR_RETURN(auto config, LoadConfig(ctx.config));
@@ -69,7 +69,7 @@ Status RunUpdateItem(cmd::Context& ctx, const ItemOptions& opts) {
   return Ok();
 }
 
-Status RunDeleteItem(cmd::Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteItem(cmd::CommandEnv& ctx, const DeleteOptions& opts) {
   const std::vector<std::string>& args = opts.args;
   SKELDA_ASSIGN_OR_RETURN(auto config, LoadConfig(ctx.config));
   if (opts.current) {

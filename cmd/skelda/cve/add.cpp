@@ -77,7 +77,7 @@ struct AddOptions {
 
 // The list expires at midnight UTC of the date when it expires, else never (expires_at 0); a
 // date that does not read fails before any request.
-Status RunAddCve(Context& ctx, const AddOptions& opts) {
+Status RunAddCve(CommandEnv& ctx, const AddOptions& opts) {
   UpdateView view = opts.values;
   if (ctx.io.Interactive()) {
     SKELDA_TRY(UpdateCveView(ctx.io, view));

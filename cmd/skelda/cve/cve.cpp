@@ -36,7 +36,7 @@ namespace {
 
 struct ListOptions {};
 
-Status RunListCve(Context& ctx, const ListOptions&) {
+Status RunListCve(CommandEnv& ctx, const ListOptions&) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetSystemCveListFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::GetSystemCVEAllowlist(api), kGetSystemCveListFailed);
   return PrintResult(ctx, listed, [&] {

@@ -20,7 +20,7 @@ namespace {
 
 // The chosen instance's name. Without a terminal it fails before any request, naming the argument
 // to pass; a failed listing ends it with that error, and leaving without a choice is an error.
-Result<std::string> GetInstanceFromUser(const Context& ctx) {
+Result<std::string> GetInstanceFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the instance",
                                   .pass = "pass the instance name as an argument or --id",
                                   .title = "Instance",
@@ -33,7 +33,7 @@ Result<std::string> GetInstanceFromUser(const Context& ctx) {
 }
 
 // The name of the instance with this id (every page searched).
-Result<std::string> GetInstanceNameByID(const Context& ctx, int64_t id) {
+Result<std::string> GetInstanceNameByID(const CommandEnv& ctx, int64_t id) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindInstanceById(api, id));
   if (!found) return Error("no instance found with ID: " + std::to_string(id), ErrorKind::kNotFound);
@@ -54,7 +54,7 @@ std::unique_ptr<cli::Command> Instance() {
   return cmd;
 }
 
-Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
+Status RunCreateInstance(CommandEnv& ctx, const CreateOptions& opts) {
   cmd::instance::CreateView v = opts.values;
   if (v.Name.empty() || v.Vendor.empty() || v.Endpoint.empty()) SKELDA_TRY(CreateInstanceView(ctx.io, v));
   sdk::models::Instance body{.AuthInfo = v.AuthInfo,
@@ -71,7 +71,7 @@ Status RunCreateInstance(Context& ctx, const CreateOptions& opts) {
   return Ok();
 }
 
-Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteInstance(CommandEnv& ctx, const DeleteOptions& opts) {
   std::string name;
   if (opts.id != -1) {
     SKELDA_ASSIGN_OR_RETURN(name, GetInstanceNameByID(ctx, opts.id));
@@ -89,7 +89,7 @@ Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts) {
   return Ok();
 }
 
-Status RunListInstance(Context& ctx, const ListOptions& opts) {
+Status RunListInstance(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInstanceListFailed);
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(

@@ -21,18 +21,18 @@ std::unique_ptr<cli::Command> ListInstanceCommand();
 struct CreateOptions {
   cmd::instance::CreateView values;  // the flags; the form asks for what is missing
 };
-Status RunCreateInstance(Context& ctx, const CreateOptions& opts);
+Status RunCreateInstance(CommandEnv& ctx, const CreateOptions& opts);
 
 struct DeleteOptions {
   std::vector<std::string> args;  // none or the instance name
   int64_t id = -1;                // -1: not given
   bool yes = false;               // do not ask on a terminal
 };
-Status RunDeleteInstance(Context& ctx, const DeleteOptions& opts);
+Status RunDeleteInstance(CommandEnv& ctx, const DeleteOptions& opts);
 
 struct ListOptions {
   cmd::ListFlags flags;
 };
-Status RunListInstance(Context& ctx, const ListOptions& opts);
+Status RunListInstance(CommandEnv& ctx, const ListOptions& opts);
 
 }  // namespace skelda::cmd::instance

@@ -15,7 +15,7 @@ struct CreateOptions {
   std::string Scope;
 };
 
-Status RunCreateLabel(Context& ctx, const CreateOptions& opts) {
+Status RunCreateLabel(CommandEnv& ctx, const CreateOptions& opts) {
   CreateOptions values = opts;
   if (values.Name.empty() || values.Scope.empty())
     SKELDA_TRY(LabelForm(ctx.io, values.Name, values.Color, values.Description));

@@ -17,7 +17,7 @@ struct DeleteOptions {
   bool yes = false;  // do not ask on a terminal
 };
 
-Status RunDeleteLabel(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteLabel(CommandEnv& ctx, const DeleteOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdByName(ctx, opts.args[0]), cmd::ServerWords{"failed to get label id"});

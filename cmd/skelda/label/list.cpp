@@ -17,7 +17,7 @@ struct ListOptions {
   cmd::ListFlags flags;  // page, page size, query, sort, scope and project id, all sent
 };
 
-Status RunListLabel(Context& ctx, const ListOptions& opts) {
+Status RunListLabel(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetLabelListFailed);
   const ListFlags& f = opts.flags;

@@ -24,7 +24,7 @@ const UpdateFlagTable<models::Label> kUpdateFlags = {
     {"description", 'd', "Description of the label", [](models::Label& l) { return &l.Description; }},
 };
 
-Status RunUpdateLabel(Context& ctx, const UpdateOptions& opts) {
+Status RunUpdateLabel(CommandEnv& ctx, const UpdateOptions& opts) {
   int64_t id = 0;
   if (!opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdByName(ctx, opts.args[0]), "failed to parse label id");

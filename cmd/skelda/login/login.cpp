@@ -86,7 +86,7 @@ Status AddToDocker(IOStreams& io, const Env& env, const std::string& address) {
 
 }  // namespace
 
-Status RunLogin(Context& ctx, const std::string& server, const std::string& username, const std::string& password,
+Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username, const std::string& password,
                 const std::string& name) {
   IOStreams& io = ctx.io;
   SKELDA_ASSIGN_OR_RETURN(auto checked, cmd::ServerAddress(server));
@@ -139,12 +139,12 @@ Status RunLogin(Context& ctx, const std::string& server, const std::string& user
   return Ok();
 }
 
-Status CreateLoginView(Context& ctx, cmd::login::LoginView& view) {
+Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view) {
   SKELDA_TRY(cmd::login::CreateView(ctx.io, view));
   return RunLogin(ctx, view.Server, view.Username, view.Password, view.Name);
 }
 
-Status ProcessLogin(Context& ctx, const store::SkeldaConfig&, cmd::login::LoginView view) {
+Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig&, cmd::login::LoginView view) {
   const std::string name = view.Username + "@" + store::SanitizeServerAddress(view.Server);
   if (!view.Server.empty() && !view.Username.empty() && !view.Password.empty())
     return RunLogin(ctx, view.Server, view.Username, view.Password, name);
@@ -153,7 +153,7 @@ Status ProcessLogin(Context& ctx, const store::SkeldaConfig&, cmd::login::LoginV
   return CreateLoginView(ctx, view);
 }
 
-Status RunLoginCommand(Context& ctx, LoginOptions options) {
+Status RunLoginCommand(CommandEnv& ctx, LoginOptions options) {
   if (options.password_given)
     *ctx.io.err << "Warning: a password given with --password can be seen in the shell history and the "
                    "process list; use --password-stdin instead.\n"
@@ -187,7 +187,7 @@ std::unique_ptr<cli::Command> LoginCommand() {
         LoginOptions o = options;
         if (!inv.args.empty()) o.serverAddress = inv.args[0];
         o.password_given = inv.Changed("password");
-        Context ctx = InvocationContext(inv);
+        CommandEnv ctx = InvocationEnv(inv);
         return RunLoginCommand(ctx, std::move(o));
       });
   return cmd;

@@ -28,22 +28,22 @@ std::unique_ptr<cli::Command> LogoutCommand();
 // `logout [name]`: removes the stored credential `name` (empty: the current one) and clears
 // current-credential-name when it named that one. An unknown name, or no current one, is an
 // error and leaves the file as it was.
-Status RunLogout(Context& ctx, const std::string& name);
+Status RunLogout(CommandEnv& ctx, const std::string& name);
 
 // The command body: server from the argument, the password from the context's prompter when
 // --password-stdin asks for it (echo off on a terminal, else the first line of standard input),
 // then ProcessLogin; its failures are returned as "login failed: ...".
-Status RunLoginCommand(Context& ctx, LoginOptions options);
+Status RunLoginCommand(CommandEnv& ctx, LoginOptions options);
 
 // The direct path when server, user name and password are all given; the form otherwise.
-Status ProcessLogin(Context& ctx, const store::SkeldaConfig& config, cmd::login::LoginView view);
+Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig& config, cmd::login::LoginView view);
 
 // Runs the form over `view`, then RunLogin with its values.
-Status CreateLoginView(Context& ctx, cmd::login::LoginView& view);
+Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view);
 
 // Verifies the credentials with the server and stores them under `name` in the context's
 // configuration store, the password encrypted with the key in its secret store.
-Status RunLogin(Context& ctx, const std::string& server, const std::string& username, const std::string& password,
+Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username, const std::string& password,
                 const std::string& name);
 
 }  // namespace skelda::cmd

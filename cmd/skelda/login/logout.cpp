@@ -17,7 +17,7 @@ struct LogoutOptions {
 
 }  // namespace
 
-Status RunLogout(Context& ctx, const std::string& name) {
+Status RunLogout(CommandEnv& ctx, const std::string& name) {
   std::string removed;
   // On the file's latest record, so a credential another process added meanwhile stays.
   SKELDA_TRY(ctx.config.UpdateWith([&](store::SkeldaConfig& config) -> Status {
@@ -45,7 +45,7 @@ std::unique_ptr<cli::Command> LogoutCommand() {
           "current credential, no credential is current afterwards.")
       .Example("  skelda logout\n  skelda logout admin@https-skelda-example-com")
       .Args(cli::ArgRule::MaximumN(1))
-      .Run(RunWith(opts, +[](Context& ctx, const LogoutOptions& o) {
+      .Run(RunWith(opts, +[](CommandEnv& ctx, const LogoutOptions& o) {
         return RunLogout(ctx, o.args.empty() ? std::string() : o.args[0]);
       }));
   cmd->ArgCompletions(lookup::Contexts());

@@ -6,12 +6,12 @@
 
 namespace skelda::cmd::lookup {
 
-Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const Context& ctx) {
+Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const CommandEnv& ctx) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   return sdk::client::ListLabels(api, {.Scope = "g"});
 }
 
-Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::models::Label>& labels) {
+Result<int64_t> GetLabelIdFromUser(const CommandEnv& ctx, const std::vector<sdk::models::Label>& labels) {
   static constexpr PickWords kWords{.what = "the label",
                                   .pass = "pass the label name as an argument",
                                   .title = "Label",
@@ -21,7 +21,7 @@ Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::mo
   });
 }
 
-Result<int64_t> GetLabelIdByName(const Context& ctx, const std::string& name) {
+Result<int64_t> GetLabelIdByName(const CommandEnv& ctx, const std::string& name) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindLabelByName(api, {}, name));
   if (!found) return Error("label " + name + " not found", ErrorKind::kNotFound);

@@ -19,16 +19,16 @@ inline constexpr char kNoLabelSelected[] = "no label selected";
 
 // The global labels of the first page as the server gives it (page and page size 0, scope "g"):
 // the choices of the label pickers.
-Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const Context& ctx);
+Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const CommandEnv& ctx);
 
 // The id of the chosen label (for equal names, the later label's). Without a terminal it fails
 // naming the argument to pass; leaving without a choice is "no label selected", so no id 0
 // ever comes back.
-Result<int64_t> GetLabelIdFromUser(const Context& ctx, const std::vector<sdk::models::Label>& labels);
+Result<int64_t> GetLabelIdFromUser(const CommandEnv& ctx, const std::vector<sdk::models::Label>& labels);
 
 // The id of the first global label of exactly that name, walking every page of the listing;
 // "label <name> not found" (kind kNotFound) when none has it.
-Result<int64_t> GetLabelIdByName(const Context& ctx, const std::string& name);
+Result<int64_t> GetLabelIdByName(const CommandEnv& ctx, const std::string& name);
 
 // The label table: id, name, colour, description, creation age.
 std::vector<tui::tablelist::Row> ListLabelRows(

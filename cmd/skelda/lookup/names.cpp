@@ -47,8 +47,8 @@ cli::ArgCompleteFn Every(NamesFn fn) {
 // A Tab waits this long for each request to the server, then offers nothing.
 constexpr std::chrono::milliseconds kLookupDeadline{1000};
 
-sdk::client::Context Lookup() {
-  sdk::client::Context call;
+sdk::client::CallOptions Lookup() {
+  sdk::client::CallOptions call;
   call.timeout = kLookupDeadline;
   return call;
 }

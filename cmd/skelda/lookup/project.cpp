@@ -5,7 +5,7 @@
 
 namespace skelda::cmd::lookup {
 
-Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
+Result<std::string> GetProjectNameFromUser(const cmd::CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the project name",
                                   .pass = "pass the project name as an argument",
                                   .title = "Project",
@@ -21,7 +21,7 @@ Result<std::string> GetProjectNameFromUser(const cmd::CommandContext& ctx) {
   });
 }
 
-Result<std::string> ProjectNameFromArgs(const cmd::CommandContext& ctx, const std::vector<std::string>& args,
+Result<std::string> ProjectNameFromArgs(const cmd::CommandEnv& ctx, const std::vector<std::string>& args,
                                         std::string_view empty_error) {
   if (args.empty()) return GetProjectNameFromUser(ctx);
   if (args[0].empty()) return Error(std::string(empty_error));

@@ -23,7 +23,7 @@ Result<std::string> ProjectName(const ApiClient& api, const std::string& project
 
 }  // namespace
 
-Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<cmd::ProjectRepo> ProjectRepoFromArgs(CommandEnv& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto parsed, cmd::ParseProjectRepo(args[0]), "failed to parse project/repo");
     // "p/" or "/r" would address the listing or no project at all.
@@ -42,7 +42,7 @@ std::string InnerName(const std::string& full_name) {
   return slash == std::string::npos ? std::string() : full_name.substr(slash + 1);
 }
 
-Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name) {
+Result<std::string> GetRepoNameFromUser(const cmd::CommandEnv& ctx, const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the repository",
                                   .pass = "pass it as an argument: <project_name>/<repo_name>",
                                   .title = "Repository",

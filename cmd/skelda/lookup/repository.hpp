@@ -14,7 +14,7 @@ namespace skelda::cmd::lookup {
 
 // The project and the repository inside it: split from the first argument, or chosen from the
 // project list and then the repository list.
-Result<cmd::ProjectRepo> ProjectRepoFromArgs(Context& ctx, const std::vector<std::string>& args);
+Result<cmd::ProjectRepo> ProjectRepoFromArgs(CommandEnv& ctx, const std::vector<std::string>& args);
 
 inline constexpr char kNoRepositorySelected[] = "no repository selected";
 
@@ -22,7 +22,7 @@ inline constexpr char kNoRepositorySelected[] = "no repository selected";
 // terminal it fails before any request, naming the argument to pass. A failed listing is
 // "failed to list repositories: <server message>"; leaving without a choice is
 // "no repository selected".
-Result<std::string> GetRepoNameFromUser(const cmd::CommandContext& ctx, const std::string& project_name);
+Result<std::string> GetRepoNameFromUser(const cmd::CommandEnv& ctx, const std::string& project_name);
 
 // The full name without its first "/"-separated piece: team/app for library/team/app, the empty
 // text for a name without "/". The picker's labels.

@@ -19,7 +19,7 @@ std::unique_ptr<cli::Command> Config() {
   return cmd;
 }
 
-Result<ProjectRef> ProjectFromArgs(Context& ctx, const std::vector<std::string>& args, bool use_id,
+Result<ProjectRef> ProjectFromArgs(CommandEnv& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure) {
   auto name = lookup::ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty");
   if (!name) return args.empty() ? Error::Wrap(pick_failure, name.error()) : name.error();

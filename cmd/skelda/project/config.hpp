@@ -23,7 +23,7 @@ struct ListOptions {
   std::vector<std::string> args;  // none (chosen from a list) or the project name or ID
   bool use_id = false;            // the argument is a project ID; a chosen project is a name
 };
-Status RunListConfig(Context& ctx, const ListOptions& opts);
+Status RunListConfig(CommandEnv& ctx, const ListOptions& opts);
 
 struct UpdateOptions {
   std::vector<std::string> args;
@@ -31,7 +31,7 @@ struct UpdateOptions {
   std::map<std::string, std::string> values;  // the update flags' values, by metadata key
   std::set<std::string> changed;              // the update flags given (an empty value included); none: the form asks
 };
-Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts);
+Status RunUpdateConfig(CommandEnv& ctx, const UpdateOptions& opts);
 
 // A flag value: "severity" takes low, medium, high or critical; every other flag true or false.
 Status ValidateFlag(const std::string& flag, const std::string& value);
@@ -42,7 +42,7 @@ struct ProjectRef {
   std::string name_or_id;
   bool use_id = false;
 };
-Result<ProjectRef> ProjectFromArgs(Context& ctx, const std::vector<std::string>& args, bool use_id,
+Result<ProjectRef> ProjectFromArgs(CommandEnv& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure);
 
 // The metadata record as key-to-text (empty members left out), and back (other keys ignored).

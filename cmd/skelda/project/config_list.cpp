@@ -33,7 +33,7 @@ constexpr const char* kListLong =
     "  skelda project config list myproject --output-format json\n";
 }  // namespace
 
-Status RunListConfig(Context& ctx, const ListOptions& opts) {
+Status RunListConfig(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto ref, ProjectFromArgs(ctx, opts.args, opts.use_id, "failed to get project name"));
   const std::string& project = ref.name_or_id;
   const bool use_id = ref.use_id;
@@ -47,7 +47,7 @@ std::unique_ptr<cli::Command> ListConfigCommand(std::shared_ptr<bool> use_id) {
   cmd->Short("List configuration of a Skelda project by name or ID").Long(kListLong).Args(cli::ArgRule::MaximumN(1));
   cmd->ArgCompletions(lookup::Projects());
   cmd->Run([use_id](cli::Invocation& inv) {
-    Context ctx = InvocationContext(inv);
+    CommandEnv ctx = InvocationEnv(inv);
     return RunListConfig(ctx, {.args = inv.args, .use_id = *use_id});
   });
   return cmd;

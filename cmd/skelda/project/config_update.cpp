@@ -114,7 +114,7 @@ Status ValidateFlag(const std::string& flag, const std::string& value) {
   return Error("Invalid value for --" + flag + ": " + value + ". Expected 'true' or 'false'");
 }
 
-Status RunUpdateConfig(Context& ctx, const UpdateOptions& opts) {
+Status RunUpdateConfig(CommandEnv& ctx, const UpdateOptions& opts) {
   IOStreams& io = ctx.io;
   SKELDA_ASSIGN_OR_RETURN(auto ref, ProjectFromArgs(ctx, opts.args, opts.use_id, "Failed to get project name"));
   const std::string& project = ref.name_or_id;

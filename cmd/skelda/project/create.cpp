@@ -20,7 +20,7 @@ constexpr int kTiBShift = 40;
 // Sends "project_name", "public", "metadata" {"public"}, "storage_limit" in bytes and, only for a
 // proxy cache, "registry_id". A storage limit or registry ID that does not read fails before
 // any request. Logs "Project created successfully".
-Status CreateProject(const Context& ctx, const CreateView& view) {
+Status CreateProject(const CommandEnv& ctx, const CreateView& view) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   sdk::models::ProjectReq req;
   req.ProjectName = view.ProjectName;
@@ -64,7 +64,7 @@ Result<int64_t> ParseRegistryID(std::string_view text) {
   return id;
 }
 
-Status RunCreateProject(Context& ctx, const CreateOptions& opts) {
+Status RunCreateProject(CommandEnv& ctx, const CreateOptions& opts) {
   IOStreams& io = ctx.io;
   CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
                   .Public = opts.is_public,

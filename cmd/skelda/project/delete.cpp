@@ -15,7 +15,7 @@ namespace skelda::cmd::project {
 
 namespace {
 
-Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_id) {
+Status DeleteOne(CommandEnv& ctx, const std::string& target, bool force, bool use_id) {
   // An empty name would address the project collection itself: refused without a request.
   if (target.empty()) return Error("project name cannot be empty");
   tui::ProgressLine progress(ctx.io, "Deleting the repositories of " + target, "repositories");
@@ -26,14 +26,14 @@ Status DeleteOne(Context& ctx, const std::string& target, bool force, bool use_i
 }
 
 // One of several deletions, counted by the caller.
-Status DeleteQuietly(const Context& ctx, const std::string& target, bool force, bool use_id) {
+Status DeleteQuietly(const CommandEnv& ctx, const std::string& target, bool force, bool use_id) {
   if (target.empty()) return Error("project name cannot be empty");
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   return DeleteProject(api, target, force, use_id);
 }
 
 // The forced deletion of one project counts its repositories; several count the projects.
-Status DeleteAll(Context& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
+Status DeleteAll(CommandEnv& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
   std::vector<Status> results;
   if (targets.size() == 1) {
     results.push_back(DeleteOne(ctx, targets[0], force, use_id));
@@ -66,7 +66,7 @@ std::string Repositories(int64_t n) { return std::to_string(n) + (n == 1 ? " rep
 
 // What the deletion of `targets` removes, for the question: with --force also how many
 // repositories each holds (left out for a project that cannot be looked up; its deletion fails).
-std::string WhatGoes(const Context& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
+std::string WhatGoes(const CommandEnv& ctx, const std::vector<std::string>& targets, bool force, bool use_id) {
   if (!force && !use_id) return cmd::NamedThings("project", "projects", targets);
   std::vector<std::optional<int64_t>> counts;
   if (force) {
@@ -94,7 +94,7 @@ std::string WhatGoes(const Context& ctx, const std::vector<std::string>& targets
 
 }  // namespace
 
-Status RunDeleteProject(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteProject(CommandEnv& ctx, const DeleteOptions& opts) {
   if (!opts.project_id.empty()) {
     if (!opts.args.empty()) return Error("--project-id cannot be used with additional arguments");
     if (!cmd::IsDecimal(opts.project_id)) return Error("--project-id must be a numeric value");

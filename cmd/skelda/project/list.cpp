@@ -17,7 +17,7 @@ std::optional<bool> IsPublic(const ListOptions& opts) {
 }
 
 // Every page, printed as it arrives.
-Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
+Status PrintAllProjects(CommandEnv& ctx, const ListOptions& opts) {
   const auto now = std::chrono::system_clock::now();
   const Listing<sdk::models::Project> listing{
       .columns = ListProjectColumns(),
@@ -27,7 +27,7 @@ Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
   const ListFlags& f = opts.flags;
   return PrintListing<sdk::models::Project>(
       ctx, listing,
-      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+      [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
         return sdk::client::ListProjectPages(api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = IsPublic(opts)},
                                              sink, call);
@@ -35,7 +35,7 @@ Status PrintAllProjects(Context& ctx, const ListOptions& opts) {
       [](const Error& e) { return cmd::WrapServerMsg("failed to get projects list", e); });
 }
 
-Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptions& opts) {
+Result<std::vector<sdk::models::Project>> Projects(CommandEnv& ctx, const ListOptions& opts) {
   const auto is_public = IsPublic(opts);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   // "page" and "page_size" are always sent, the texts when not empty, "public" when asked for.
@@ -50,7 +50,7 @@ Result<std::vector<sdk::models::Project>> Projects(Context& ctx, const ListOptio
 
 }  // namespace
 
-Status RunListProject(Context& ctx, const ListOptions& opts) {
+Status RunListProject(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
   if (opts.flags.PageSize == 0) return PrintAllProjects(ctx, opts);

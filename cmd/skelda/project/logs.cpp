@@ -9,7 +9,7 @@ namespace skelda::cmd::project {
 
 constexpr cmd::ServerWords kGetProjectLogsFailed{"failed to get project logs"};
 
-Status RunLogsProject(Context& ctx, const LogsOptions& opts) {
+Status RunLogsProject(CommandEnv& ctx, const LogsOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto name, ExistingProjectName(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectLogsFailed);
   // Paging numbers are sent when not 0, the query and the order when not empty.

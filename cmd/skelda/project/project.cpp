@@ -26,13 +26,13 @@ std::unique_ptr<cli::Command> Project() {
 Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
                                                            std::optional<bool> is_public, const OnPage& on_page) {
   SKELDA_ASSIGN_OR_RETURN(auto api, client.Get());
-  sdk::client::Context call;
+  sdk::client::CallOptions call;
   call.on_page = on_page;
   return sdk::client::ListAllProjectPages(
       *api, {.Name = flags.Name, .Q = flags.Q, .Sort = flags.Sort, .Public = is_public}, call);
 }
 
-Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args) {
+Result<std::string> ExistingProjectName(CommandEnv& ctx, const std::vector<std::string>& args) {
   auto name = lookup::ProjectNameFromArgs(ctx, args);
   if (!name) return args.empty() ? cmd::WrapServerMsg("failed to get project name", name.error()) : name.error();
   auto find_failure = [](const Error& cause) {

@@ -32,7 +32,7 @@ struct CreateOptions {
   std::string storage_limit;
   bool proxy_cache = false;
 };
-Status RunCreateProject(Context& ctx, const CreateOptions& opts);
+Status RunCreateProject(CommandEnv& ctx, const CreateOptions& opts);
 
 // A storage limit as bytes: "-1" (no limit, stays -1), a whole number of TiB from 0 to 1024, or a
 // size with its unit ("10GiB", as encode::StorageStringToBytes reads it).
@@ -46,7 +46,7 @@ struct DeleteOptions {
   std::string project_id;
   bool yes = false;  // do not ask on a terminal
 };
-Status RunDeleteProject(Context& ctx, const DeleteOptions& opts);
+Status RunDeleteProject(CommandEnv& ctx, const DeleteOptions& opts);
 
 // Deletes the project (delete_cascade.cpp). With `force` it first deletes the project's immutable
 // tag rules and its repositories (every page of each), one request at a time; the first failure
@@ -60,24 +60,24 @@ struct ListOptions {
   bool private_only = false;
   bool public_only = false;
 };
-Status RunListProject(Context& ctx, const ListOptions& opts);
+Status RunListProject(CommandEnv& ctx, const ListOptions& opts);
 
 struct ViewOptions {
   std::vector<std::string> args;  // none or one
   bool by_id = false;
 };
-Status RunViewProject(Context& ctx, const ViewOptions& opts);
+Status RunViewProject(CommandEnv& ctx, const ViewOptions& opts);
 
 struct LogsOptions {
   std::vector<std::string> args;  // none or one
   cmd::ListFlags flags;           // Page, PageSize, Q, Sort
 };
-Status RunLogsProject(Context& ctx, const LogsOptions& opts);
+Status RunLogsProject(CommandEnv& ctx, const LogsOptions& opts);
 
 struct SearchOptions {
   std::vector<std::string> args;  // the query
 };
-Status RunSearchProject(Context& ctx, const SearchOptions& opts);
+Status RunSearchProject(CommandEnv& ctx, const SearchOptions& opts);
 
 // Every project: pages of 100 until a short page (flags.Page and flags.PageSize are not used);
 // "name", "q" and "sort" from the flags, "public" when given. The first failure ends it.
@@ -87,6 +87,6 @@ Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client,
 
 // The project named by the argument, else chosen with the picker ("failed to get project
 // name: %v"); then checked to exist ("failed to find project: %v ", "project %s does not exist").
-Result<std::string> ExistingProjectName(Context& ctx, const std::vector<std::string>& args);
+Result<std::string> ExistingProjectName(CommandEnv& ctx, const std::vector<std::string>& args);
 
 }  // namespace skelda::cmd::project

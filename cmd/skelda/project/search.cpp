@@ -9,7 +9,7 @@ namespace skelda::cmd::project {
 
 constexpr cmd::ServerWords kGetProjectsFailed{"failed to get projects"};
 
-Status RunSearchProject(Context& ctx, const SearchOptions& opts) {
+Status RunSearchProject(CommandEnv& ctx, const SearchOptions& opts) {
   const std::string& query = opts.args.at(0);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectsFailed);
   SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, query), kGetProjectsFailed);

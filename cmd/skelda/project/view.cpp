@@ -23,7 +23,7 @@ Status ViewProjects(IOStreams& io, const sdk::models::Project& project) {
 
 }  // namespace
 
-Status RunViewProject(Context& ctx, const ViewOptions& opts) {
+Status RunViewProject(CommandEnv& ctx, const ViewOptions& opts) {
   std::string name_or_id;
   if (opts.by_id) {
     if (opts.args.empty()) return Error("--id needs the project ID as the argument");

@@ -16,7 +16,7 @@ struct ListOptions {
 
 // Every page with the sort and the reference filters, printed as it arrives; -o prints the list
 // response record of the whole listing.
-Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
+Status PrintAllQuotas(CommandEnv& ctx, const ListQuotaFlags& f) {
   const auto now = std::chrono::system_clock::now();
   const Listing<sdk::models::Quota> listing{
       .columns = ListQuotaColumns(),
@@ -26,7 +26,7 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
       .record = true};
   return PrintListing<sdk::models::Quota>(
       ctx, listing,
-      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+      [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
         return sdk::client::ListQuotaPages(
             api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
@@ -34,7 +34,7 @@ Status PrintAllQuotas(Context& ctx, const ListQuotaFlags& f) {
       [](const Error& e) { return Error::Wrap(kGetQuotaListFailed, e); });
 }
 
-Status RunListQuota(Context& ctx, const ListOptions& opts) {
+Status RunListQuota(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
   if (opts.flags.PageSize == 0) return PrintAllQuotas(ctx, opts.flags);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaListFailed);

@@ -47,7 +47,7 @@ Result<sdk::models::Quota> GetQuotaByRef(const ApiClient& api, int64_t project_i
 
 // The chosen quota's id, listed by its project's name. Without a terminal it fails before any
 // request, naming what to pass.
-Result<int64_t> GetQuotaIDFromUser(const Context& ctx) {
+Result<int64_t> GetQuotaIDFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the quota",
                                   .pass = "pass the quota ID as an argument, --project-name or --project-id",
                                   .title = "Quota",
@@ -79,7 +79,7 @@ void AddProjectFlags(cli::Command& cmd, ListQuotaFlags& flags) {
       .StringFlag(&flags.ReferenceID, "project-id", 0, "", "Get quota by project ID");
 }
 
-Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std::string>& args,
+Result<sdk::models::Quota> GetQuotaFromUser(CommandEnv& ctx, const std::vector<std::string>& args,
                                             const ListQuotaFlags& flags) {
   if (!args.empty()) {
     auto id = ParseID(args[0]);

@@ -33,7 +33,7 @@ struct ListQuotaFlags {
 
 // The quota to work on: by the quota id argument, else by the project name, else by the project
 // id, else picked from a list.
-Result<sdk::models::Quota> GetQuotaFromUser(Context& ctx, const std::vector<std::string>& args,
+Result<sdk::models::Quota> GetQuotaFromUser(CommandEnv& ctx, const std::vector<std::string>& args,
                                             const ListQuotaFlags& flags);
 
 // --project-name and --project-id of view and update.

@@ -16,7 +16,7 @@ struct UpdateOptions {
   std::string storage;  // "-1" or a size such as 50GiB; empty: asked for in the form
 };
 
-Status RunUpdateQuota(Context& ctx, const UpdateOptions& opts) {
+Status RunUpdateQuota(CommandEnv& ctx, const UpdateOptions& opts) {
   // A --storage that does not read fails before any request.
   std::optional<int64_t> bytes;
   if (!opts.storage.empty()) {

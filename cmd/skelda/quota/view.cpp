@@ -10,7 +10,7 @@ struct ViewOptions {
   ListQuotaFlags flags;            // Reference: a project name; ReferenceID: a project id
 };
 
-Status RunViewQuota(Context& ctx, const ViewOptions& opts) {
+Status RunViewQuota(CommandEnv& ctx, const ViewOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaFromUser(ctx, opts.args, opts.flags), "error");
   return PrintResult(ctx, quota, [&] { return ListQuotas(ctx.io, {quota}); });
 }

@@ -7,7 +7,7 @@ namespace skelda::cmd::registry {
 
 constexpr char kCreateRegistryFailed[] = "failed to create registry";
 
-Status RunCreateRegistry(Context& ctx, const CreateOptions& opts) {
+Status RunCreateRegistry(CommandEnv& ctx, const CreateOptions& opts) {
   CreateView values = opts.values;
   if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
     SKELDA_TRY(ctx.io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));

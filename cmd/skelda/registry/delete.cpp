@@ -17,7 +17,7 @@ constexpr char kRegistryDeleted[] = "registry deleted successfully";
 
 Error DeleteFailure(const Error& cause) { return Error::Wrap("failed to delete registry", cause); }
 
-Status DeleteOne(const Context& ctx, int64_t id) {
+Status DeleteOne(const CommandEnv& ctx, int64_t id) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteRegistry(api, id));
   return Ok();
@@ -25,7 +25,7 @@ Status DeleteOne(const Context& ctx, int64_t id) {
 
 }  // namespace
 
-Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteRegistry(CommandEnv& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto id, GetRegistryIdFromUser(ctx));
     SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), DeleteFailure);

@@ -9,7 +9,7 @@ namespace skelda::cmd::registry {
 
 constexpr char kGetRegistryListFailed[] = "failed to get registry list";
 
-Status RunListRegistry(Context& ctx, const ListOptions& opts) {
+Status RunListRegistry(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRegistryListFailed);
   const ListFlags& f = opts.flags;

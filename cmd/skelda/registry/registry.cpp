@@ -19,7 +19,7 @@ std::unique_ptr<cli::Command> Registry() {
   return cmd;
 }
 
-Result<int64_t> GetRegistryIdFromUser(const Context& ctx) {
+Result<int64_t> GetRegistryIdFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the registry",
                                   .pass = "pass the registry name as an argument",
                                   .title = "Registry",
@@ -33,7 +33,7 @@ Result<int64_t> GetRegistryIdFromUser(const Context& ctx) {
   });
 }
 
-Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure) {
+Result<int64_t> ResolveRegistryId(CommandEnv& ctx, const std::string& name, const std::string& lookup_failure) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), lookup_failure);
   SKELDA_ASSIGN_OR_RETURN(auto found, client::FindRegistryByName(api, name), lookup_failure);
   if (found && found->ID != 0) return found->ID;
@@ -46,7 +46,7 @@ Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const s
   return Error("registry '" + name + "' not found", ErrorKind::kNotFound);
 }
 
-Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,
+Result<int64_t> RegistryIdFromArgs(CommandEnv& ctx, const std::vector<std::string>& args,
                                    const std::string& lookup_failure) {
   if (args.empty()) return GetRegistryIdFromUser(ctx);
   return ResolveRegistryId(ctx, args[0], lookup_failure);

@@ -25,23 +25,23 @@ std::unique_ptr<cli::Command> UpdateRegistryCommand();
 struct CreateOptions {
   cmd::registry::CreateView values;  // the flags; the form asks for what is missing
 };
-Status RunCreateRegistry(Context& ctx, const CreateOptions& opts);
+Status RunCreateRegistry(CommandEnv& ctx, const CreateOptions& opts);
 
 struct ListOptions {
   cmd::ListFlags flags;
 };
-Status RunListRegistry(Context& ctx, const ListOptions& opts);
+Status RunListRegistry(CommandEnv& ctx, const ListOptions& opts);
 
 struct ViewOptions {
   std::vector<std::string> args;  // none or one name
 };
-Status RunViewRegistry(Context& ctx, const ViewOptions& opts);
+Status RunViewRegistry(CommandEnv& ctx, const ViewOptions& opts);
 
 struct DeleteOptions {
   std::vector<std::string> args;  // names; none: chosen from a list
   bool yes = false;               // do not ask on a terminal
 };
-Status RunDeleteRegistry(Context& ctx, const DeleteOptions& opts);
+Status RunDeleteRegistry(CommandEnv& ctx, const DeleteOptions& opts);
 
 struct UpdateOptions {
   std::vector<std::string> args;  // none or one name
@@ -49,21 +49,21 @@ struct UpdateOptions {
   sdk::models::Registry values;
   std::set<std::string> changed;
 };
-Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts);
+Status RunUpdateRegistry(CommandEnv& ctx, const UpdateOptions& opts);
 
 inline constexpr char kNoRegistrySelected[] = "no registry selected";
 
 // The chosen registry's id. Without a terminal it fails before any request, naming the argument
 // to pass; a failed listing or leaving without a choice is an error too.
-Result<int64_t> GetRegistryIdFromUser(const Context& ctx);
+Result<int64_t> GetRegistryIdFromUser(const CommandEnv& ctx);
 
 // The id of the named registry, or, when no registry has that name and it is a number, of the
 // registry with that id; "registry '<name>' not found" when there is neither.
 // A failed lookup is wrapped with `lookup_failure` ("failed to get registry id").
-Result<int64_t> ResolveRegistryId(Context& ctx, const std::string& name, const std::string& lookup_failure);
+Result<int64_t> ResolveRegistryId(CommandEnv& ctx, const std::string& name, const std::string& lookup_failure);
 
 // The registry named by the first argument (resolved with ResolveRegistryId), else the one picked.
-Result<int64_t> RegistryIdFromArgs(Context& ctx, const std::vector<std::string>& args,
+Result<int64_t> RegistryIdFromArgs(CommandEnv& ctx, const std::vector<std::string>& args,
                                    const std::string& lookup_failure);
 
 // Replaces the values of the flags named in `changed` by the flag values.

@@ -40,7 +40,7 @@ void ApplyUpdateFlags(models::Registry& target, const models::Registry& flags, c
   kUpdateFlags.Apply(target, flags, changed);
 }
 
-Status RunUpdateRegistry(Context& ctx, const UpdateOptions& opts) {
+Status RunUpdateRegistry(CommandEnv& ctx, const UpdateOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto id, RegistryIdFromArgs(ctx, opts.args, "failed to get registry id"));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   auto got = sdk::client::GetRegistry(api, id);

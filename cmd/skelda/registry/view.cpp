@@ -8,7 +8,7 @@ namespace skelda::cmd::registry {
 
 constexpr char kGetRegistryInfoFailed[] = "failed to get registry info";
 
-Status RunViewRegistry(Context& ctx, const ViewOptions& opts) {
+Status RunViewRegistry(CommandEnv& ctx, const ViewOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto id, RegistryIdFromArgs(ctx, opts.args, "failed to get registry name by id"));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRegistryInfoFailed);
   auto got = sdk::client::GetRegistry(api, id);

@@ -9,7 +9,7 @@ namespace skelda::cmd::repository {
 
 constexpr char kDeleteRepositoryFailed[] = "failed to delete repository";
 
-Status RunDeleteRepository(Context& ctx, const RepoOptions& opts) {
+Status RunDeleteRepository(CommandEnv& ctx, const RepoOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto target, lookup::ProjectRepoFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(

@@ -13,7 +13,7 @@ namespace skelda::cmd::repository {
 
 constexpr char kListRepositoriesFailed[] = "failed to list repositories";
 
-Status RunListRepository(Context& ctx, const ListOptions& opts) {
+Status RunListRepository(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto project = lookup::ProjectNameFromArgs(ctx, opts.args);
   if (!project)

@@ -25,18 +25,18 @@ struct ListOptions {
   std::vector<std::string> args;  // none (chosen from a list) or the project name
   cmd::ListFlags flags;           // page, page size, query and sort, all sent
 };
-Status RunListRepository(Context& ctx, const ListOptions& opts);
+Status RunListRepository(CommandEnv& ctx, const ListOptions& opts);
 
 struct RepoOptions {
   std::vector<std::string> args;  // none (chosen from lists) or PROJECT/REPOSITORY; only the first counts
   bool yes = false;               // delete: do not ask on a terminal
 };
-Status RunViewRepository(Context& ctx, const RepoOptions& opts);
-Status RunDeleteRepository(Context& ctx, const RepoOptions& opts);
+Status RunViewRepository(CommandEnv& ctx, const RepoOptions& opts);
+Status RunDeleteRepository(CommandEnv& ctx, const RepoOptions& opts);
 
 struct SearchOptions {
   std::vector<std::string> args;  // the query
 };
-Status RunSearchRepository(Context& ctx, const SearchOptions& opts);
+Status RunSearchRepository(CommandEnv& ctx, const SearchOptions& opts);
 
 }  // namespace skelda::cmd::repository

@@ -8,7 +8,7 @@ namespace skelda::cmd::repository {
 
 constexpr char kGetRepositoriesFailed[] = "failed to get repositories";
 
-Status RunSearchRepository(Context& ctx, const SearchOptions& opts) {
+Status RunSearchRepository(CommandEnv& ctx, const SearchOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRepositoriesFailed);
   SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::Search(api, opts.args.at(0)), kGetRepositoriesFailed);
   return PrintResult(ctx, found, [&] { return SearchRepositories(ctx.io, found.Payload.Repositories); });

@@ -9,7 +9,7 @@ namespace skelda::cmd::repository {
 
 constexpr char kGetRepositoryInformationFailed[] = "failed to get repository information";
 
-Status RunViewRepository(Context& ctx, const RepoOptions& opts) {
+Status RunViewRepository(CommandEnv& ctx, const RepoOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto target, lookup::ProjectRepoFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRepositoryInformationFailed);
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetRepository(api, target.project, target.repo),

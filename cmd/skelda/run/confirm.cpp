@@ -9,16 +9,16 @@ void YesFlag(cli::Command& cmd, bool* yes) {
   cmd.BoolFlag(yes, "yes", 'y', false, "Delete without asking for confirmation");
 }
 
-bool AsksFirst(const CommandContext& ctx, bool yes) { return !yes && ctx.io.Interactive(); }
+bool AsksFirst(const CommandEnv& ctx, bool yes) { return !yes && ctx.io.Interactive(); }
 
-Status ConfirmUnlessYes(CommandContext& ctx, bool yes, const std::string& question, const char* refused) {
+Status ConfirmUnlessYes(CommandEnv& ctx, bool yes, const std::string& question, const char* refused) {
   if (!AsksFirst(ctx, yes)) return Ok();
   auto answer = ctx.prompter->Confirm(question);
   if (!answer || !*answer) return Error(refused, ErrorKind::kAborted);
   return Ok();
 }
 
-Status ConfirmDeletion(CommandContext& ctx, bool yes, const std::string& what) {
+Status ConfirmDeletion(CommandEnv& ctx, bool yes, const std::string& what) {
   return ConfirmUnlessYes(ctx, yes, "Delete " + what + "?", kNothingDeleted);
 }
 

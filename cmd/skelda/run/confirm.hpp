@@ -20,15 +20,15 @@ void YesFlag(cli::Command& cmd, bool* yes);
 
 // Whether ConfirmUnlessYes asks: without --yes, when standard input and output are both
 // terminals. A question that needs requests to be worded is worded only then.
-bool AsksFirst(const CommandContext& ctx, bool yes);
+bool AsksFirst(const CommandEnv& ctx, bool yes);
 
 // Without --yes, on a terminal: asks `question` through the context's prompter and goes on only
 // on yes; a no (or a failure to ask) is the error `refused`, of kind aborted. Otherwise goes on
 // without asking.
-Status ConfirmUnlessYes(CommandContext& ctx, bool yes, const std::string& question, const char* refused);
+Status ConfirmUnlessYes(CommandEnv& ctx, bool yes, const std::string& question, const char* refused);
 
 // ConfirmUnlessYes for a deletion: "Delete <what>?", refused with kNothingDeleted.
-Status ConfirmDeletion(CommandContext& ctx, bool yes, const std::string& what);
+Status ConfirmDeletion(CommandEnv& ctx, bool yes, const std::string& what);
 
 // "'a'", "'a' and 'b'", "'a', 'b' and 'c'": names for a question.
 std::string QuotedNames(const std::vector<std::string>& names);

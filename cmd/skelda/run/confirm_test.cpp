@@ -39,8 +39,8 @@ struct Fixture {
     io.in_terminal = in_terminal;
     io.out_terminal = out_terminal;
   }
-  CommandContext Ctx() {
-    CommandContext ctx{io, "", client, config, secrets};
+  CommandEnv Ctx() {
+    CommandEnv ctx{io, "", client, config, secrets};
     ctx.prompter = prompter;
     return ctx;
   }

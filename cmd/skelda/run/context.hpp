@@ -27,7 +27,7 @@ using OnPage = std::function<void(int64_t pages_done, int64_t pages_total)>;
 // Progress of work on a known number of items.
 using OnItem = std::function<void(size_t done, size_t total)>;
 
-struct CommandContext {
+struct CommandEnv {
   IOStreams& io;
   std::string format;  // "" (table), "json" or "yaml"; anything else fails when printing
   const LazyClient& client;

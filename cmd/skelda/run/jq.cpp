@@ -160,14 +160,14 @@ Status JqFilter::Apply(std::string_view input, std::ostream& out) const {
 }
 
 
-Status PrintFiltered(CommandContext& ctx, const std::function<Status(CommandContext&)>& print) {
+Status PrintFiltered(CommandEnv& ctx, const std::function<Status(CommandEnv&)>& print) {
   if (!ctx.jq) return print(ctx);
   std::ostringstream buffer;
   IOStreams io = ctx.io;
   io.out = &buffer;
   io.out_fd = -1;
   io.out_terminal = false;
-  CommandContext json{io, "json", ctx.client, ctx.config, ctx.secrets, ctx.prompter, ctx.format_failure};
+  CommandEnv json{io, "json", ctx.client, ctx.config, ctx.secrets, ctx.prompter, ctx.format_failure};
   SKELDA_TRY(print(json));
   return ctx.jq->Apply(buffer.view(), *ctx.io.out);
 }

@@ -12,7 +12,7 @@
 
 namespace skelda::cmd {
 
-struct CommandContext;
+struct CommandEnv;
 
 class JqFilter {
  public:
@@ -38,6 +38,6 @@ class JqFilter {
 // With a filter in `ctx.jq`: `print` writes -o json output into a buffer (a context like `ctx` with
 // format "json" and no filter), and the buffer goes through the filter to ctx's standard output.
 // Without one, `print` runs on `ctx` itself.
-Status PrintFiltered(CommandContext& ctx, const std::function<Status(CommandContext&)>& print);
+Status PrintFiltered(CommandEnv& ctx, const std::function<Status(CommandEnv&)>& print);
 
 }  // namespace skelda::cmd

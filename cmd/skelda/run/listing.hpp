@@ -46,15 +46,15 @@ struct Listing {
 // Fetches every page into `sink` (sdk::client::ListPages), reporting pages to `ctx.on_page`.
 template <typename T>
 using FetchPages = std::function<Status(const sdk::client::PageSink<T, std::string>& sink,
-                                        const sdk::client::Context& ctx)>;
+                                        const sdk::client::CallOptions& ctx)>;
 
 // Prints the listing `fetch` delivers. A failure of the fetch is returned as `fetch_failure`
 // makes it; one that comes after pages were written leaves them written.
 template <typename T>
-Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>& fetch,
+Status PrintListing(CommandEnv& ctx, const Listing<T>& listing, const FetchPages<T>& fetch,
                     const std::function<Error(const Error&)>& fetch_failure) {
   // With --jq the whole listing is the filter's one input document.
-  if (ctx.jq) return PrintFiltered(ctx, [&](Context& json) { return PrintListing(json, listing, fetch, fetch_failure); });
+  if (ctx.jq) return PrintFiltered(ctx, [&](CommandEnv& json) { return PrintListing(json, listing, fetch, fetch_failure); });
   const bool table = ctx.format.empty();
   if (!table && ctx.format != "json" && ctx.format != "yaml") {
     Status printed = PrintFormat(nullptr, ctx.format, ctx.io);
@@ -120,7 +120,7 @@ Status PrintListing(Context& ctx, const Listing<T>& listing, const FetchPages<T>
         seq->Write(part);
         return Ok();
       }};
-  sdk::client::Context call;
+  sdk::client::CallOptions call;
   call.on_page = [&](int64_t done, int64_t total) { progress.Update(done, total); };
   Status fetched = fetch(sink, call);
   progress.Done();

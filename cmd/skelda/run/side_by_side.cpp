@@ -5,7 +5,7 @@
 
 namespace skelda::cmd {
 
-std::vector<Status> RunSideBySide(const CommandContext& ctx, size_t n, const std::function<Status(size_t)>& task) {
+std::vector<Status> RunSideBySide(const CommandEnv& ctx, size_t n, const std::function<Status(size_t)>& task) {
   if (n > 0)
     if (auto api = ctx.Api(); api && api->get().Scheme() == "https") (void)api->get().GetTransport().PrepareTls();
   return core::RunSideBySide(n, task);

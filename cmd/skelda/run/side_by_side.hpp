@@ -14,6 +14,6 @@ namespace skelda::cmd {
 // Builds the context's client and, for an https server, sets TLS up; then runs task(0) ...
 // task(n-1) side by side (at most core::kFanOutLimit at once) and returns their statuses in
 // task order. A set-up failure is left to the tasks, which meet it again and report it.
-std::vector<Status> RunSideBySide(const CommandContext& ctx, size_t n, const std::function<Status(size_t)>& task);
+std::vector<Status> RunSideBySide(const CommandEnv& ctx, size_t n, const std::function<Status(size_t)>& task);
 
 }  // namespace skelda::cmd

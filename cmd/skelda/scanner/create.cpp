@@ -7,7 +7,7 @@ namespace skelda::cmd::scanner {
 constexpr char kPingTheScannerAdapterFailed[] = "failed to ping the scanner adapter";
 constexpr char kCreateScannerFailed[] = "failed to create scanner";
 
-Status RunCreateScanner(Context& ctx, const CreateOptions& opts) {
+Status RunCreateScanner(CommandEnv& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
   if (v.Name.empty() || v.Auth.empty() || v.URL.empty()) SKELDA_TRY(CreateScannerView(ctx.io, v));
   if (opts.ping) {

@@ -8,7 +8,7 @@ namespace skelda::cmd::scanner {
 
 constexpr char kDeleteScannerFailed[] = "failed to delete scanner";
 
-Status RunDeleteScanner(Context& ctx, const NameOptions& opts) {
+Status RunDeleteScanner(CommandEnv& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   if (!opts.args.empty())
     SKELDA_TRY(cmd::ConfirmDeletion(ctx, opts.yes, "scanner " + cmd::QuotedNames({opts.args[0]})));

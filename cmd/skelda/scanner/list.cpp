@@ -7,7 +7,7 @@ namespace skelda::cmd::scanner {
 
 constexpr char kListScannersFailed[] = "failed to list scanners";
 
-Status RunListScanner(Context& ctx, const ListOptions&) {
+Status RunListScanner(CommandEnv& ctx, const ListOptions&) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListScannersFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListScanners(api), kListScannersFailed);
   if (listed.Payload.empty() && ctx.format.empty()) {

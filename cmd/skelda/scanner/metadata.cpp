@@ -7,7 +7,7 @@ namespace skelda::cmd::scanner {
 
 constexpr char kGetScannerMetadataFailed[] = "failed to get scanner metadata";
 
-Status RunMetadataScanner(Context& ctx, const NameOptions& opts) {
+Status RunMetadataScanner(CommandEnv& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScannerMetadataFailed);
   SKELDA_ASSIGN_OR_RETURN(auto metadata, sdk::client::GetScannerMetadata(api, uuid), kGetScannerMetadataFailed);

@@ -50,7 +50,7 @@ Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Clie
   return sdk::client::ListAllScanners(*api);
 }
 
-Result<std::string> GetScannerIdFromUser(const Context& ctx) {
+Result<std::string> GetScannerIdFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{.what = "the scanner",
                                   .pass = "pass the scanner name as an argument",
                                   .title = "Scanner",
@@ -61,14 +61,14 @@ Result<std::string> GetScannerIdFromUser(const Context& ctx) {
   });
 }
 
-Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, const std::string& name) {
+Result<sdk::models::ScannerRegistration> GetScannerByName(const CommandEnv& ctx, const std::string& name) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindScannerByName(api, name));
   if (!found) return Error("scanner with name " + name + " not found", ErrorKind::kNotFound);
   return std::move(*found);
 }
 
-Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args) {
+Result<std::string> ScannerIdFromArgs(CommandEnv& ctx, const std::vector<std::string>& args) {
   if (args.empty()) return GetScannerIdFromUser(ctx);
   SKELDA_ASSIGN_OR_RETURN(auto found, GetScannerByName(ctx, args[0]),
                           "failed to retrieve scanner by name " + Quote(args[0]));

@@ -30,20 +30,20 @@ struct CreateOptions {
   cmd::scanner::CreateView values;  // the flags; the form asks for what is missing
   bool ping = false;
 };
-Status RunCreateScanner(Context& ctx, const CreateOptions& opts);
+Status RunCreateScanner(CommandEnv& ctx, const CreateOptions& opts);
 
 struct ListOptions {};
-Status RunListScanner(Context& ctx, const ListOptions& opts);
+Status RunListScanner(CommandEnv& ctx, const ListOptions& opts);
 
 // view, metadata, set-default and delete: none or one scanner name.
 struct NameOptions {
   std::vector<std::string> args;
   bool yes = false;  // delete: do not ask on a terminal
 };
-Status RunViewScanner(Context& ctx, const NameOptions& opts);
-Status RunMetadataScanner(Context& ctx, const NameOptions& opts);
-Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts);
-Status RunDeleteScanner(Context& ctx, const NameOptions& opts);
+Status RunViewScanner(CommandEnv& ctx, const NameOptions& opts);
+Status RunMetadataScanner(CommandEnv& ctx, const NameOptions& opts);
+Status RunSetDefaultScanner(CommandEnv& ctx, const NameOptions& opts);
+Status RunDeleteScanner(CommandEnv& ctx, const NameOptions& opts);
 
 struct UpdateOptions {
   std::vector<std::string> args;  // none or one scanner name
@@ -51,11 +51,11 @@ struct UpdateOptions {
   cmd::scanner::CreateView values;
   std::set<std::string> changed;
 };
-Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts);
+Status RunUpdateScanner(CommandEnv& ctx, const UpdateOptions& opts);
 
 // The UUID of the registration named by the first argument, else of the one picked. A failed
 // lookup is "failed to retrieve scanner by name %q: <cause>".
-Result<std::string> ScannerIdFromArgs(Context& ctx, const std::vector<std::string>& args);
+Result<std::string> ScannerIdFromArgs(CommandEnv& ctx, const std::vector<std::string>& args);
 
 // The create and update flags, in the order they are declared and applied.
 extern const UpdateFlagTable<CreateView> kScannerFlags;
@@ -67,11 +67,11 @@ inline constexpr char kNoScannerSelected[] = "no scanner selected";
 
 // The chosen registration's UUID. Without a terminal it fails before any request, naming the
 // argument to pass; a failed listing and leaving without a choice are errors.
-Result<std::string> GetScannerIdFromUser(const Context& ctx);
+Result<std::string> GetScannerIdFromUser(const CommandEnv& ctx);
 
 // The first registration named exactly `name` (every page searched); "scanner with name %s not
 // found" (kNotFound) when none is.
-Result<sdk::models::ScannerRegistration> GetScannerByName(const Context& ctx, const std::string& name);
+Result<sdk::models::ScannerRegistration> GetScannerByName(const CommandEnv& ctx, const std::string& name);
 
 // Every registration (pages of 100 until a short page).
 Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client);

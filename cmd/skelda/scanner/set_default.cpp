@@ -6,7 +6,7 @@ namespace skelda::cmd::scanner {
 
 constexpr char kSetDefaultScannerFailed[] = "failed to set default scanner";
 
-Status RunSetDefaultScanner(Context& ctx, const NameOptions& opts) {
+Status RunSetDefaultScanner(CommandEnv& ctx, const NameOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kSetDefaultScannerFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::SetScannerAsDefault(api, uuid), kSetDefaultScannerFailed);

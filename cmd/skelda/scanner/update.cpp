@@ -7,7 +7,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunUpdateScanner(Context& ctx, const UpdateOptions& opts) {
+Status RunUpdateScanner(CommandEnv& ctx, const UpdateOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto uuid, ScannerIdFromArgs(ctx, opts.args));
   const std::string not_found = "scanner not found with ID " + Quote(uuid);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), not_found);

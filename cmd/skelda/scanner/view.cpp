@@ -6,7 +6,7 @@
 
 namespace skelda::cmd::scanner {
 
-Status RunViewScanner(Context& ctx, const NameOptions& opts) {
+Status RunViewScanner(CommandEnv& ctx, const NameOptions& opts) {
   sdk::models::ScannerRegistration scanner;
   if (!opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(scanner, GetScannerByName(ctx, opts.args[0]),

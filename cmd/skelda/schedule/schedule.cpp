@@ -29,7 +29,7 @@ Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& ta
   return tui::tablelist::ListTable(io, {{"ID", 4}, {"Cron", 16}, {"Vendor Type", 20}, {"Update Time", 20}}, rows);
 }
 
-Status RunList(Context& ctx, const ListOptions& opts) {
+Status RunList(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScheduleListFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed,

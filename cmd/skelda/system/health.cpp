@@ -8,7 +8,7 @@
 
 namespace skelda::cmd {
 
-Status RunHealth(Context& ctx) {
+Status RunHealth(CommandEnv& ctx) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), LoggedAs{"failed to get client"});
   SKELDA_RETURN_IF_ERROR(sdk::client::GetPing(api), LoggedAs{"failed to ping the server"});
   SKELDA_ASSIGN_OR_RETURN(auto health, sdk::client::GetHealth(api), "error getting health status");
@@ -20,7 +20,7 @@ std::unique_ptr<cli::Command> HealthCmd() {
   cmd->Short("Get the health status of Skelda components")
       .Example("  # Get the health status of Skelda components")
       .Run([](cli::Invocation& inv) {
-        Context ctx = InvocationContext(inv);
+        CommandEnv ctx = InvocationEnv(inv);
         return RunHealth(ctx);
       });
   return cmd;

@@ -11,6 +11,6 @@ namespace skelda::cmd {
 
 std::unique_ptr<cli::Command> HealthCmd();
 // A ping, then the health record: printed whole with -o, else the coloured status table.
-Status RunHealth(Context& ctx);
+Status RunHealth(CommandEnv& ctx);
 
 }  // namespace skelda::cmd

@@ -29,7 +29,7 @@ namespace {
 
 // The current user as the server sees it, the address of the current credential and one
 // credential name per distinct stored server address.
-Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
+Result<system::CLIInfo> GetCLIInfo(CommandEnv& ctx) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "cli info: failed to create Skelda client");
 
   const std::string current = ctx.config.GetString("current-credential-name");
@@ -50,14 +50,14 @@ Result<system::CLIInfo> GetCLIInfo(Context& ctx) {
 
 // One GET on the context's client; a client that cannot be built is wrapped in `what`.
 template <typename Get>
-auto Fetch(Context& ctx, const char* what, Get get) -> decltype(get(std::declval<const ApiClient&>())) {
+auto Fetch(CommandEnv& ctx, const char* what, Get get) -> decltype(get(std::declval<const ApiClient&>())) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), what);
   return get(api);
 }
 
 }  // namespace
 
-Status RunInfo(Context& ctx) {
+Status RunInfo(CommandEnv& ctx) {
   // Four independent GETs: side by side, each failure reported in this order as if one after another.
   std::optional<Result<sdk::client::Response<sdk::models::GeneralInfo>>> general;
   std::optional<Result<sdk::client::Response<sdk::models::Statistic>>> stats;
@@ -110,7 +110,7 @@ std::unique_ptr<cli::Command> InfoCmd() {
             "The output can be formatted as table (default), JSON, or YAML using the '--output-format' flag.")
       .Example("  skelda info\n  skelda info --output-format json\n  skelda info -o yaml")
       .Run([](cli::Invocation& inv) {
-        Context ctx = InvocationContext(inv);
+        CommandEnv ctx = InvocationEnv(inv);
         return RunInfo(ctx);
       });
   return cmd;

@@ -15,7 +15,7 @@ namespace skelda::cmd {
 
 std::unique_ptr<cli::Command> InfoCmd();
 // Four requests, then one JSON/YAML document (with -o) or four tables.
-Status RunInfo(Context& ctx);
+Status RunInfo(CommandEnv& ctx);
 
 namespace system {
 

@@ -29,7 +29,7 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
   return items;
 }
 
-Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name) {
+Result<int64_t> GetImmutableTagRule(const cmd::CommandEnv& ctx, const std::string& project_name) {
   static constexpr PickWords kWords{.what = "the immutable rule",
                                     .pass = "pass the rule ID as the second argument",
                                     .title = "Immutable Rule",
@@ -65,7 +65,7 @@ std::unique_ptr<cli::Command> Immutable() {
   return cmd;
 }
 
-Result<std::string> RuleProjectName(Context& ctx, const std::vector<std::string>& args) {
+Result<std::string> RuleProjectName(CommandEnv& ctx, const std::vector<std::string>& args) {
   auto name = lookup::ProjectNameFromArgs(ctx, args);
   if (!name && args.empty()) return cmd::WrapServerMsg("failed to get project name", name.error());
   return name;

@@ -31,7 +31,7 @@ RuleItems ImmutableRuleItems(const std::vector<sdk::models::ImmutableRule>& rule
 // The chosen rule's id. Without a terminal it fails before any request. A failed listing is
 // "failed to list immutablility rule: <error>", a project without rules "no immutable tag rules
 // found", leaving without a choice "no immutable rule selected".
-Result<int64_t> GetImmutableTagRule(const cmd::CommandContext& ctx, const std::string& project_name);
+Result<int64_t> GetImmutableTagRule(const cmd::CommandEnv& ctx, const std::string& project_name);
 
 }  // namespace skelda::cmd::tag
 
@@ -46,21 +46,21 @@ struct CreateOptions {
   std::vector<std::string> args;  // none or the project name
   cmd::tag::CreateView values;    // the flags; they preset the form
 };
-Status RunCreateImmutable(Context& ctx, const CreateOptions& opts);
+Status RunCreateImmutable(CommandEnv& ctx, const CreateOptions& opts);
 
 struct ListOptions {
   std::vector<std::string> args;
 };
-Status RunListImmutable(Context& ctx, const ListOptions& opts);
+Status RunListImmutable(CommandEnv& ctx, const ListOptions& opts);
 
 struct DeleteOptions {
   std::vector<std::string> args;  // none, the project name, or the project name and the rule ID
   bool yes = false;               // do not ask on a terminal before deleting the rule given by ID
 };
-Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts);
+Status RunDeleteImmutable(CommandEnv& ctx, const DeleteOptions& opts);
 
 // The project named by the argument, else picked; a failed pick is
 // "failed to get project name: <the server's message>".
-Result<std::string> RuleProjectName(Context& ctx, const std::vector<std::string>& args);
+Result<std::string> RuleProjectName(CommandEnv& ctx, const std::vector<std::string>& args);
 
 }  // namespace skelda::cmd::tag::immutable

@@ -7,7 +7,7 @@ namespace skelda::cmd::tag::immutable {
 
 constexpr char kCreateImmutableTagRuleFailed[] = "failed to create immutable tag rule";
 
-Status RunCreateImmutable(Context& ctx, const CreateOptions& opts) {
+Status RunCreateImmutable(CommandEnv& ctx, const CreateOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
   CreateView view = opts.values;
   if (ctx.io.Interactive()) {

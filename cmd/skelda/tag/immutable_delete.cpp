@@ -13,7 +13,7 @@ namespace {
 constexpr char kFailure[] = "failed to delete immutable tag rules";
 }  // namespace
 
-Status RunDeleteImmutable(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteImmutable(CommandEnv& ctx, const DeleteOptions& opts) {
   int64_t id = 0;
   if (opts.args.size() == 2) {
     // Checked before anything is asked or sent.

@@ -26,7 +26,7 @@ constexpr char kExample[] =
     "  ";
 }  // namespace
 
-Status RunListImmutable(Context& ctx, const ListOptions& opts) {
+Status RunListImmutable(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, RuleProjectName(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
   // No paging parameters: the server's first page.

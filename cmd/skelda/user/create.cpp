@@ -8,7 +8,7 @@ namespace skelda::cmd::user {
 
 constexpr char kCreateUserFailed[] = "failed to create user";
 
-Status RunCreateUser(Context& ctx, const CreateOptions& opts) {
+Status RunCreateUser(CommandEnv& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
   const bool required = !v.Username.empty() && !v.Email.empty() && !v.Realname.empty() && !v.Password.empty();
   // Without a terminal the comment is optional; on one, a missing comment opens the form.

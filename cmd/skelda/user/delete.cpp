@@ -21,7 +21,7 @@ constexpr char kUserDeleted[] = "User deleted successfully with id {}";
 
 namespace {
 
-Status DeleteOne(const Context& ctx, int64_t id) {
+Status DeleteOne(const CommandEnv& ctx, int64_t id) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteUser(api, id));
   return Ok();
@@ -60,7 +60,7 @@ std::vector<Target> ResolveUsers(const std::vector<sdk::models::UserResp>& users
 
 }  // namespace
 
-Status RunDeleteUser(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteUser(CommandEnv& ctx, const DeleteOptions& opts) {
   if (opts.args.empty()) {
     SKELDA_ASSIGN_OR_RETURN(auto id, GetUserIdFromUser(ctx));
     SKELDA_RETURN_IF_ERROR(DeleteOne(ctx, id), UserFailure(kDeleteUserFailed));

@@ -27,7 +27,7 @@ Result<bool> ConfirmElevation(IOStreams& io) {
 
 }  // namespace
 
-Status RunElevateUser(Context& ctx, const ElevateOptions& opts) {
+Status RunElevateUser(CommandEnv& ctx, const ElevateOptions& opts) {
   // The confirmation needs a terminal: without one (and without --yes) nothing is looked up.
   if (!opts.yes) SKELDA_TRY(ctx.io.NeedTerminal("the elevation's confirmation", kPassYes));
   int64_t id = 0;

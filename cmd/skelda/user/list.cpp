@@ -34,7 +34,7 @@ Status ListUsers(IOStreams& io, const std::vector<sdk::models::UserResp>& users)
 }
 
 // Every page with the query and the order, printed as it arrives.
-Status PrintAllUsers(Context& ctx, const ListFlags& f) {
+Status PrintAllUsers(CommandEnv& ctx, const ListFlags& f) {
   const auto now = std::chrono::system_clock::now();
   const Listing<sdk::models::UserResp> listing{
       .columns = UserColumns(),
@@ -43,7 +43,7 @@ Status PrintAllUsers(Context& ctx, const ListFlags& f) {
       .progress = "Listing users"};
   return PrintListing<sdk::models::UserResp>(
       ctx, listing,
-      [&](const auto& sink, const sdk::client::Context& call) -> Status {
+      [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
         return sdk::client::ListUserPages(api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
       },
@@ -52,7 +52,7 @@ Status PrintAllUsers(Context& ctx, const ListFlags& f) {
 
 }  // namespace
 
-Status RunListUser(Context& ctx, const ListOptions& opts) {
+Status RunListUser(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.flags.PageSize == 0) return PrintAllUsers(ctx, opts.flags);
   std::vector<sdk::models::UserResp> users;

@@ -25,7 +25,7 @@ Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, co
   return sdk::client::ListAllUsers(*api, {.on_page = on_page});
 }
 
-Result<int64_t> GetUserIdFromUser(const Context& ctx) {
+Result<int64_t> GetUserIdFromUser(const CommandEnv& ctx) {
   static constexpr PickWords kWords{
       .what = "the user", .pass = "pass the user name as an argument", .title = "User", .none_chosen = kNoUserSelected};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {

@@ -26,24 +26,24 @@ std::unique_ptr<cli::Command> UserElevateCmd();
 struct ListOptions {
   cmd::ListFlags flags;  // page size 0: every page
 };
-Status RunListUser(Context& ctx, const ListOptions& opts);
+Status RunListUser(CommandEnv& ctx, const ListOptions& opts);
 
 struct CreateOptions {
   cmd::user::CreateView values;  // the flags; the form asks for what is missing
 };
-Status RunCreateUser(Context& ctx, const CreateOptions& opts);
+Status RunCreateUser(CommandEnv& ctx, const CreateOptions& opts);
 
 struct DeleteOptions {
   std::vector<std::string> args;  // user names; none: chosen from a list
   bool yes = false;               // do not ask on a terminal
 };
-Status RunDeleteUser(Context& ctx, const DeleteOptions& opts);
+Status RunDeleteUser(CommandEnv& ctx, const DeleteOptions& opts);
 
 struct ElevateOptions {
   std::vector<std::string> args;  // none or one user name
   bool yes = false;               // elevate without the confirmation
 };
-Status RunElevateUser(Context& ctx, const ElevateOptions& opts);
+Status RunElevateUser(CommandEnv& ctx, const ElevateOptions& opts);
 
 // The server's refusal (403) as the permission message, any other failure as "<prefix>: <cause>".
 Error UserFailure(std::string_view prefix, const Error& cause);
@@ -56,7 +56,7 @@ inline constexpr char kNoUserSelected[] = "no user selected";
 
 // The chosen user's id. Without a terminal it fails before any request, naming the argument to
 // pass; a failed listing and leaving without a choice are errors.
-Result<int64_t> GetUserIdFromUser(const Context& ctx);
+Result<int64_t> GetUserIdFromUser(const CommandEnv& ctx);
 
 // Every user (pages of 100 until a short page), `on_page` told of each page.
 Result<std::vector<sdk::models::UserResp>> ListAllUsers(const Client& client, const OnPage& on_page = {});

@@ -7,7 +7,7 @@ namespace skelda::cmd::webhook {
 
 constexpr char kCreateWebhookFailed[] = "failed to create webhook";
 
-Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts) {
+Status RunCreateWebhook(CommandEnv& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (!v.ProjectName.empty() && !v.Name.empty() && !v.NotifyType.empty() && !v.EventType.empty() &&

@@ -14,7 +14,7 @@ struct DeleteOptions {
   bool yes = false;         // do not ask on a terminal
 };
 
-Status RunDeleteWebhook(Context& ctx, const DeleteOptions& opts) {
+Status RunDeleteWebhook(CommandEnv& ctx, const DeleteOptions& opts) {
   const std::string name = opts.args.empty() ? "" : opts.args[0];
   if (opts.webhook_id != -1 && !name.empty()) return Error("webhook ID and name cannot be provided together");
   if ((opts.webhook_id != -1 || !name.empty()) && opts.project.empty())

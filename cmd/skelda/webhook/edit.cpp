@@ -6,20 +6,20 @@ namespace skelda::cmd::webhook {
 
 namespace {
 
-Result<sdk::models::WebhookPolicy> GetPolicy(const Context& ctx, const std::string& project, int64_t id) {
+Result<sdk::models::WebhookPolicy> GetPolicy(const CommandEnv& ctx, const std::string& project, int64_t id) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetWebhookPolicy(api, project, id));
   return std::move(got.Payload);
 }
 
-Status Update(Context& ctx, const WebhookView& v) {
+Status Update(CommandEnv& ctx, const WebhookView& v) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_RETURN_IF_ERROR(sdk::client::UpdateWebhookPolicy(api, v.ProjectName, v.WebhookId, PolicyOf(v)));
   *ctx.io.out << "Webhook Id:`" << v.WebhookId << "` Updated successfully\n";
   return Ok();
 }
 
-Status Edit(Context& ctx, WebhookView v) {
+Status Edit(CommandEnv& ctx, WebhookView v) {
   if (!v.ProjectName.empty() && v.WebhookId != -1 && !v.NotifyType.empty() && !v.EventType.empty() &&
       !v.EndpointURL.empty()) {
     // The update replaces the policy: without a name argument the stored name is kept.
@@ -53,7 +53,7 @@ Status Edit(Context& ctx, WebhookView v) {
 
 }  // namespace
 
-Status RunEditWebhook(Context& ctx, const PolicyOptions& opts) {
+Status RunEditWebhook(CommandEnv& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
   if (!opts.args.empty()) v.Name = opts.args[0];
   if (v.WebhookId != -1 && !v.Name.empty()) return Error("webhook ID and name cannot be provided together");

@@ -28,7 +28,7 @@ struct ListOptions {
   std::vector<std::string> args;  // none or the project name
 };
 
-Status RunListWebhook(Context& ctx, const ListOptions& opts) {
+Status RunListWebhook(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto project, lookup::ProjectNameFromArgs(ctx, opts.args));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListWebhooksFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListWebhookPolicies(api, project), kListWebhooksFailed);

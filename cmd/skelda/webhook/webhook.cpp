@@ -48,7 +48,7 @@ sdk::models::WebhookPolicy PolicyOf(const WebhookView& v) {
           .Targets = {target}};
 }
 
-Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const std::string& project) {
+Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const CommandEnv& ctx, const std::string& project) {
   static constexpr PickWords kWords{.what = "the webhook",
                                   .pass = "pass the webhook name as an argument or --webhook-id",
                                   .title = "Webhook",
@@ -70,7 +70,7 @@ Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const 
   return Error::Wrap(kWords.failed, Error(tui::selection::kUnexpectedResult));
 }
 
-Result<int64_t> GetWebhookID(const Context& ctx, const std::string& project, const std::string& name) {
+Result<int64_t> GetWebhookID(const CommandEnv& ctx, const std::string& project, const std::string& name) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   SKELDA_ASSIGN_OR_RETURN(auto found, sdk::client::FindWebhookPolicyByName(api, project, name));
   if (!found) return Error("webhook with name `" + name + "` not found", ErrorKind::kNotFound);

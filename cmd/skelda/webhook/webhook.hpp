@@ -42,8 +42,8 @@ struct PolicyOptions {
   std::vector<std::string> args;  // none or the webhook name
   WebhookView values;
 };
-Status RunCreateWebhook(Context& ctx, const PolicyOptions& opts);
-Status RunEditWebhook(Context& ctx, const PolicyOptions& opts);
+Status RunCreateWebhook(CommandEnv& ctx, const PolicyOptions& opts);
+Status RunEditWebhook(CommandEnv& ctx, const PolicyOptions& opts);
 
 // The flags create and edit share, bound to `v`.
 void AddPolicyFlags(cli::Command& cmd, WebhookView& v);
@@ -70,9 +70,9 @@ std::vector<tui::tablelist::Row> ListWebhookRows(
 // The chosen policy. Without a terminal it fails before any request. A failed listing is returned
 // unchanged; no policies is "no webhooks found"; leaving the list is "user aborted webhook
 // selection"; other selection failures are "error during webhook selection: <cause>".
-Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const std::string& project);
+Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const CommandEnv& ctx, const std::string& project);
 // The id of the first policy named exactly `name` (every page searched); "webhook with name `%s`
 // not found" (kNotFound) when none is.
-Result<int64_t> GetWebhookID(const Context& ctx, const std::string& project, const std::string& name);
+Result<int64_t> GetWebhookID(const CommandEnv& ctx, const std::string& project, const std::string& name);
 
 }  // namespace skelda::cmd::webhook

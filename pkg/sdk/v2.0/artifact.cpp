@@ -31,52 +31,52 @@ Params& WithScanOverview(Params& params, const ArtifactDetails& details) {
 
 Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const std::string& project,
                                                      const std::string& repository, const PageQuery& params,
-                                                     const ArtifactDetails& details, const Context& ctx) {
+                                                     const ArtifactDetails& details, const CallOptions& ctx) {
   Params p = RepoParams(project, repository);
   return Call<ListResponse<models::Artifact>>(api, kListArtifacts, WithScanOverview(p.Paging(params), details), ctx);
 }
 
 Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
-                                               const ArtifactDetails& details, const Context& ctx) {
+                                               const ArtifactDetails& details, const CallOptions& ctx) {
   Params p = ArtifactParams(ref);
   p.QueryBool("with_label", details.with_label);
   return Call<Response<models::Artifact>>(api, kGetArtifact, WithScanOverview(p, details), ctx);
 }
 
-Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kDeleteArtifact, ArtifactParams(ref), ctx);
 }
 
-Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kScanArtifact, ArtifactParams(ref), ctx);
 }
 
-Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kStopScanArtifact, ArtifactParams(ref), ctx);
 }
 
-Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx) {
+Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx) {
   return Call<ListResponse<models::Tag>>(api, kListTags, ArtifactParams(ref), ctx);
 }
 
 Result<CreatedResponse> CreateTag(const SkeldaAPI& api, const ArtifactRef& ref, const models::Tag& tag,
-                                  const Context& ctx) {
+                                  const CallOptions& ctx) {
   return Call<CreatedResponse>(api, kCreateTag, ArtifactParams(ref).Body(tag), ctx);
 }
 
 Result<EmptyResponse> DeleteTag(const SkeldaAPI& api, const ArtifactRef& ref, const std::string& tag_name,
-                                const Context& ctx) {
+                                const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kDeleteTag, ArtifactParams(ref).Path("tag_name", tag_name), ctx);
 }
 
 Result<EmptyResponse> AddLabel(const SkeldaAPI& api, const ArtifactRef& ref, const std::optional<models::Label>& label,
-                               const Context& ctx) {
+                               const CallOptions& ctx) {
   Params params = ArtifactParams(ref);
   if (label) params.Body(*label);
   return Call<EmptyResponse>(api, kAddLabel, params, ctx);
 }
 
-Result<EmptyResponse> RemoveLabel(const SkeldaAPI& api, const ArtifactRef& ref, int64_t label_id, const Context& ctx) {
+Result<EmptyResponse> RemoveLabel(const SkeldaAPI& api, const ArtifactRef& ref, int64_t label_id, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kRemoveLabel, ArtifactParams(ref).Path("label_id", label_id), ctx);
 }
 

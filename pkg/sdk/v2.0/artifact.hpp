@@ -227,23 +227,23 @@ struct ArtifactDetails {
 
 Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const std::string& project,
                                                      const std::string& repository, const PageQuery& params = {},
-                                                     const ArtifactDetails& details = {}, const Context& ctx = {});
+                                                     const ArtifactDetails& details = {}, const CallOptions& ctx = {});
 Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
-                                               const ArtifactDetails& details, const Context& ctx = {});
-Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx = {});
-Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx = {});
-Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx = {});
+                                               const ArtifactDetails& details, const CallOptions& ctx = {});
+Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
+Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
+Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
 
-Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const Context& ctx = {});
+Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
 Result<CreatedResponse> CreateTag(const SkeldaAPI& api, const ArtifactRef& ref, const models::Tag& tag,
-                                  const Context& ctx = {});
+                                  const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteTag(const SkeldaAPI& api, const ArtifactRef& ref, const std::string& tag_name,
-                                const Context& ctx = {});
+                                const CallOptions& ctx = {});
 
 // Without a label the request goes out without a body.
 Result<EmptyResponse> AddLabel(const SkeldaAPI& api, const ArtifactRef& ref, const std::optional<models::Label>& label,
-                               const Context& ctx = {});
+                               const CallOptions& ctx = {});
 Result<EmptyResponse> RemoveLabel(const SkeldaAPI& api, const ArtifactRef& ref, int64_t label_id,
-                                  const Context& ctx = {});
+                                  const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

@@ -10,12 +10,12 @@ SKELDA_CODEC(CVEAllowlist)
 
 namespace skelda::sdk::client {
 
-Result<Response<models::CVEAllowlist>> GetSystemCVEAllowlist(const SkeldaAPI& api, const Context& ctx) {
+Result<Response<models::CVEAllowlist>> GetSystemCVEAllowlist(const SkeldaAPI& api, const CallOptions& ctx) {
   return Call<Response<models::CVEAllowlist>>(api, kGetSystemCVEAllowlist, {}, ctx);
 }
 
 Result<EmptyResponse> PutSystemCVEAllowlist(const SkeldaAPI& api, const models::CVEAllowlist& allowlist,
-                                            const Context& ctx) {
+                                            const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kPutSystemCVEAllowlist, Params().Body(allowlist), ctx);
 }
 

@@ -47,8 +47,8 @@ inline constexpr Operation kPutSystemCVEAllowlist{.id = "putSystemCVEAllowlist",
                                                   .success = 200,
                                                   .errors = {401, 403, 500}};
 
-Result<Response<models::CVEAllowlist>> GetSystemCVEAllowlist(const SkeldaAPI& api, const Context& ctx = {});
+Result<Response<models::CVEAllowlist>> GetSystemCVEAllowlist(const SkeldaAPI& api, const CallOptions& ctx = {});
 Result<EmptyResponse> PutSystemCVEAllowlist(const SkeldaAPI& api, const models::CVEAllowlist& allowlist,
-                                            const Context& ctx = {});
+                                            const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

@@ -10,7 +10,7 @@ SKELDA_CODEC(OverallHealthStatus)
 
 namespace skelda::sdk::client {
 
-Result<Response<models::OverallHealthStatus>> GetHealth(const SkeldaAPI& api, const Context& ctx) {
+Result<Response<models::OverallHealthStatus>> GetHealth(const SkeldaAPI& api, const CallOptions& ctx) {
   return Call<Response<models::OverallHealthStatus>>(api, kGetHealth, {}, ctx);
 }
 

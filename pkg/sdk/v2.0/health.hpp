@@ -34,6 +34,6 @@ namespace skelda::sdk::client {
 inline constexpr Operation kGetHealth{
     .id = "getHealth", .method = "GET", .path = "/health", .success = 200, .errors = {500}};
 
-Result<Response<models::OverallHealthStatus>> GetHealth(const SkeldaAPI& api, const Context& ctx = {});
+Result<Response<models::OverallHealthStatus>> GetHealth(const SkeldaAPI& api, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

@@ -12,12 +12,12 @@ SKELDA_CODEC(ImmutableRule)
 namespace skelda::sdk::client {
 
 Result<CreatedResponse> CreateImmuRule(const SkeldaAPI& api, const std::string& project,
-                                       const models::ImmutableRule& rule, const Context& ctx) {
+                                       const models::ImmutableRule& rule, const CallOptions& ctx) {
   return Call<CreatedResponse>(api, kCreateImmuRule, Params().Path("project_name_or_id", project).Body(rule), ctx);
 }
 
 Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, const std::string& project,
-                                                          const ListImmuRulesParams& params, const Context& ctx) {
+                                                          const ListImmuRulesParams& params, const CallOptions& ctx) {
   return Call<ListResponse<models::ImmutableRule>>(api, kListImmuRules,
                                                    Params()
                                                        .Path("project_name_or_id", project)
@@ -27,12 +27,12 @@ Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, 
 }
 
 Result<std::vector<models::ImmutableRule>> ListAllImmuRules(const SkeldaAPI& api, const std::string& project,
-                                                            const Context& ctx) {
+                                                            const CallOptions& ctx) {
   return ListAll<models::ImmutableRule>(api, kListImmuRules, Params().Path("project_name_or_id", project), ctx);
 }
 
 Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
-                                     const Context& ctx) {
+                                     const CallOptions& ctx) {
   return Call<EmptyResponse>(
       api, kDeleteImmuRule, Params().Path("project_name_or_id", project).Path("immutable_rule_id", rule_id), ctx);
 }

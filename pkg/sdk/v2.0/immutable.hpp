@@ -76,14 +76,14 @@ struct ListImmuRulesParams {
 
 // `project` is the project name in every call (sent with X-Is-Resource-Name: true).
 Result<CreatedResponse> CreateImmuRule(const SkeldaAPI& api, const std::string& project,
-                                       const models::ImmutableRule& rule, const Context& ctx = {});
+                                       const models::ImmutableRule& rule, const CallOptions& ctx = {});
 Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, const std::string& project,
                                                           const ListImmuRulesParams& params = {},
-                                                          const Context& ctx = {});
+                                                          const CallOptions& ctx = {});
 // Every rule of the project.
 Result<std::vector<models::ImmutableRule>> ListAllImmuRules(const SkeldaAPI& api, const std::string& project,
-                                                            const Context& ctx = {});
+                                                            const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
-                                     const Context& ctx = {});
+                                     const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

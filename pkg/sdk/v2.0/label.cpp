@@ -29,34 +29,34 @@ Params Filters(const ListLabelsParams& p) {
 
 }  // namespace
 
-Result<CreatedResponse> CreateLabel(const SkeldaAPI& api, const models::Label& label, const Context& ctx) {
+Result<CreatedResponse> CreateLabel(const SkeldaAPI& api, const models::Label& label, const CallOptions& ctx) {
   return Call<CreatedResponse>(api, kCreateLabel, Params().Body(label), ctx);
 }
 
 Result<ListResponse<models::Label>> ListLabels(const SkeldaAPI& api, const ListLabelsParams& params,
-                                               const Context& ctx) {
+                                               const CallOptions& ctx) {
   return Call<ListResponse<models::Label>>(api, kListLabels, ListParams(params), ctx);
 }
 
-Result<Response<models::Label>> GetLabelByID(const SkeldaAPI& api, int64_t id, const Context& ctx) {
+Result<Response<models::Label>> GetLabelByID(const SkeldaAPI& api, int64_t id, const CallOptions& ctx) {
   return Call<Response<models::Label>>(api, kGetLabelByID, Params().Path("label_id", id), ctx);
 }
 
-Result<EmptyResponse> UpdateLabel(const SkeldaAPI& api, int64_t id, const models::Label& label, const Context& ctx) {
+Result<EmptyResponse> UpdateLabel(const SkeldaAPI& api, int64_t id, const models::Label& label, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kUpdateLabel, Params().Path("label_id", id).Body(label), ctx);
 }
 
-Result<EmptyResponse> DeleteLabel(const SkeldaAPI& api, int64_t id, const Context& ctx) {
+Result<EmptyResponse> DeleteLabel(const SkeldaAPI& api, int64_t id, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kDeleteLabel, Params().Path("label_id", id), ctx);
 }
 
 Result<std::vector<models::Label>> ListAllLabels(const SkeldaAPI& api, const ListLabelsParams& params,
-                                                 const Context& ctx) {
+                                                 const CallOptions& ctx) {
   return ListAll<models::Label>(api, kListLabels, Filters(params), ctx);
 }
 
 Result<std::optional<models::Label>> FindLabelByName(const SkeldaAPI& api, const ListLabelsParams& params,
-                                                     const std::string& name, const Context& ctx) {
+                                                     const std::string& name, const CallOptions& ctx) {
   return FindFirst<models::Label>(
       api, kListLabels, ListParams(params), [&](const models::Label& l) { return l.Name == name; }, ctx);
 }

@@ -59,20 +59,20 @@ struct ListLabelsParams {
   std::string Sort;
 };
 
-Result<CreatedResponse> CreateLabel(const SkeldaAPI& api, const models::Label& label, const Context& ctx = {});
+Result<CreatedResponse> CreateLabel(const SkeldaAPI& api, const models::Label& label, const CallOptions& ctx = {});
 Result<ListResponse<models::Label>> ListLabels(const SkeldaAPI& api, const ListLabelsParams& params,
-                                               const Context& ctx = {});
-Result<Response<models::Label>> GetLabelByID(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
+                                               const CallOptions& ctx = {});
+Result<Response<models::Label>> GetLabelByID(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
 Result<EmptyResponse> UpdateLabel(const SkeldaAPI& api, int64_t id, const models::Label& label,
-                                  const Context& ctx = {});
-Result<EmptyResponse> DeleteLabel(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
+                                  const CallOptions& ctx = {});
+Result<EmptyResponse> DeleteLabel(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
 
 // The first label of that exact name in the listing of `params` (its paging is replaced: every
 // page of 100 until a short one); nothing when none has it.
 // Every label of the listing (its page and page size are ListAll's).
 Result<std::vector<models::Label>> ListAllLabels(const SkeldaAPI& api, const ListLabelsParams& params,
-                                                 const Context& ctx = {});
+                                                 const CallOptions& ctx = {});
 Result<std::optional<models::Label>> FindLabelByName(const SkeldaAPI& api, const ListLabelsParams& params,
-                                                     const std::string& name, const Context& ctx = {});
+                                                     const std::string& name, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

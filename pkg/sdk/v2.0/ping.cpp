@@ -3,7 +3,7 @@
 
 namespace skelda::sdk::client {
 
-Result<Response<std::string>> GetPing(const SkeldaAPI& api, const Context& ctx) {
+Result<Response<std::string>> GetPing(const SkeldaAPI& api, const CallOptions& ctx) {
   return Call<Response<std::string>>(api, kGetPing, {}, ctx);
 }
 

@@ -10,6 +10,6 @@ namespace skelda::sdk::client {
 inline constexpr Operation kGetPing{
     .id = "getPing", .method = "GET", .path = "/ping", .success = 200, .errors = {}, .accept = "text/plain"};
 
-Result<Response<std::string>> GetPing(const SkeldaAPI& api, const Context& ctx = {});
+Result<Response<std::string>> GetPing(const SkeldaAPI& api, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

@@ -10,24 +10,24 @@ SKELDA_CODEC(Instance)
 
 namespace skelda::sdk::client {
 
-Result<ListResponse<models::Instance>> ListInstances(const SkeldaAPI& api, const PageQuery& query, const Context& ctx) {
+Result<ListResponse<models::Instance>> ListInstances(const SkeldaAPI& api, const PageQuery& query, const CallOptions& ctx) {
   return Call<ListResponse<models::Instance>>(api, kListInstances, Params().Paging(query), ctx);
 }
 
-Result<std::vector<models::Instance>> ListAllInstances(const SkeldaAPI& api, const Context& ctx) {
+Result<std::vector<models::Instance>> ListAllInstances(const SkeldaAPI& api, const CallOptions& ctx) {
   return ListAll<models::Instance>(api, kListInstances, Params(), ctx);
 }
 
-Result<std::optional<models::Instance>> FindInstanceById(const SkeldaAPI& api, int64_t id, const Context& ctx) {
+Result<std::optional<models::Instance>> FindInstanceById(const SkeldaAPI& api, int64_t id, const CallOptions& ctx) {
   return FindFirst<models::Instance>(
       api, kListInstances, Params(), [&](const models::Instance& i) { return i.ID == id; }, ctx);
 }
 
-Result<CreatedResponse> CreateInstance(const SkeldaAPI& api, const models::Instance& instance, const Context& ctx) {
+Result<CreatedResponse> CreateInstance(const SkeldaAPI& api, const models::Instance& instance, const CallOptions& ctx) {
   return Call<CreatedResponse>(api, kCreateInstance, Params().Body(instance), ctx);
 }
 
-Result<EmptyResponse> DeleteInstance(const SkeldaAPI& api, const std::string& name, const Context& ctx) {
+Result<EmptyResponse> DeleteInstance(const SkeldaAPI& api, const std::string& name, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kDeleteInstance, Params().Path("preheat_instance_name", name), ctx);
 }
 

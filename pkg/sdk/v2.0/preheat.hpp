@@ -55,12 +55,12 @@ inline constexpr Operation kListInstances{.id = "ListInstances",
                                           .errors = {400, 401, 403, 404, 500}};
 
 Result<ListResponse<models::Instance>> ListInstances(const SkeldaAPI& api, const PageQuery& query = {},
-                                                     const Context& ctx = {});
+                                                     const CallOptions& ctx = {});
 // Every instance: all pages of 100.
-Result<std::vector<models::Instance>> ListAllInstances(const SkeldaAPI& api, const Context& ctx = {});
+Result<std::vector<models::Instance>> ListAllInstances(const SkeldaAPI& api, const CallOptions& ctx = {});
 // The first instance with this id, walking every page.
-Result<std::optional<models::Instance>> FindInstanceById(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
-Result<CreatedResponse> CreateInstance(const SkeldaAPI& api, const models::Instance& instance, const Context& ctx = {});
-Result<EmptyResponse> DeleteInstance(const SkeldaAPI& api, const std::string& name, const Context& ctx = {});
+Result<std::optional<models::Instance>> FindInstanceById(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
+Result<CreatedResponse> CreateInstance(const SkeldaAPI& api, const models::Instance& instance, const CallOptions& ctx = {});
+Result<EmptyResponse> DeleteInstance(const SkeldaAPI& api, const std::string& name, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

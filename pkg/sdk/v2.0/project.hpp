@@ -166,25 +166,25 @@ using GetLogsParams = PageQuery;
 Params ListProjectsRequest(const ListProjectsParams& params);
 
 Result<CreatedResponse> CreateProject(const SkeldaAPI& api, const models::ProjectReq& project,
-                                      const Context& ctx = {});
+                                      const CallOptions& ctx = {});
 // Success when a project of that name exists; a missing one is the 404 error.
-Result<EmptyResponse> HeadProject(const SkeldaAPI& api, const std::string& project_name, const Context& ctx = {});
+Result<EmptyResponse> HeadProject(const SkeldaAPI& api, const std::string& project_name, const CallOptions& ctx = {});
 Result<ListResponse<models::Project>> ListProjects(const SkeldaAPI& api, const ListProjectsParams& params,
-                                                   const Context& ctx = {});
+                                                   const CallOptions& ctx = {});
 // `is_name` fills the X-Is-Resource-Name header: the path holds a name (true) or an ID (false).
 Result<Response<models::Project>> GetProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,
-                                             const Context& ctx = {});
+                                             const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,
-                                    const Context& ctx = {});
+                                    const CallOptions& ctx = {});
 // Every project matching the filter (its page and page size are not used).
 Result<std::vector<models::Project>> ListAllProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
-                                                         const Context& ctx = {},
+                                                         const CallOptions& ctx = {},
                                                          int parallel = kListAllParallelPages);
 // The same projects, page by page into `sink`, `parallel` pages at once.
 Status ListProjectPages(const SkeldaAPI& api, const ListProjectsParams& params,
-                        const TextPageSink<models::Project>& sink, const Context& ctx = {},
+                        const TextPageSink<models::Project>& sink, const CallOptions& ctx = {},
                         int parallel = kListAllParallelPages);
 Result<ListResponse<models::AuditLog>> GetLogs(const SkeldaAPI& api, const std::string& project_name,
-                                               const GetLogsParams& params = {}, const Context& ctx = {});
+                                               const GetLogsParams& params = {}, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

@@ -10,14 +10,14 @@ SKELDA_CODEC(ProjectMetadataReq)
 namespace skelda::sdk::client {
 
 Result<Response<models::ProjectMetadatas>> ListProjectMetadatas(const SkeldaAPI& api, const std::string& name_or_id,
-                                                               bool is_name, const Context& ctx) {
+                                                               bool is_name, const CallOptions& ctx) {
   return Call<Response<models::ProjectMetadatas>>(
       api, kListProjectMetadatas,
       Params().Path("project_name_or_id", name_or_id).HeaderBool("X-Is-Resource-Name", is_name), ctx);
 }
 
 Result<EmptyResponse> UpdateProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,
-                                    const models::ProjectMetadataReq& project, const Context& ctx) {
+                                    const models::ProjectMetadataReq& project, const CallOptions& ctx) {
   return Call<EmptyResponse>(
       api, kUpdateProject,
       Params().Path("project_name_or_id", name_or_id).HeaderBool("X-Is-Resource-Name", is_name).Body(project), ctx);

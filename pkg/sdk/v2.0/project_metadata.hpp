@@ -38,8 +38,8 @@ inline constexpr Operation kUpdateProject{.id = "updateProject",
 
 // `is_name` fills the X-Is-Resource-Name header: the path holds a name (true) or an ID (false).
 Result<Response<models::ProjectMetadatas>> ListProjectMetadatas(const SkeldaAPI& api, const std::string& name_or_id,
-                                                               bool is_name, const Context& ctx = {});
+                                                               bool is_name, const CallOptions& ctx = {});
 Result<EmptyResponse> UpdateProject(const SkeldaAPI& api, const std::string& name_or_id, bool is_name,
-                                    const models::ProjectMetadataReq& project, const Context& ctx = {});
+                                    const models::ProjectMetadataReq& project, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

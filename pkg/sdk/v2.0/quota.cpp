@@ -63,27 +63,27 @@ Params Filters(const ListQuotasParams& params) {
 }  // namespace
 
 Result<ListResponse<models::Quota>> ListQuotas(const SkeldaAPI& api, const ListQuotasParams& params,
-                                               const Context& ctx) {
+                                               const CallOptions& ctx) {
   return Call<ListResponse<models::Quota>>(
       api, kListQuotas, Filters(params).QueryInt("page", params.Page).QueryInt("page_size", params.PageSize), ctx);
 }
 
 Result<std::vector<models::Quota>> ListAllQuotas(const SkeldaAPI& api, const ListQuotasParams& params,
-                                                 const Context& ctx) {
+                                                 const CallOptions& ctx) {
   return ListAll<models::Quota>(api, kListQuotas, Filters(params), ctx);
 }
 
 Status ListQuotaPages(const SkeldaAPI& api, const ListQuotasParams& params, const TextPageSink<models::Quota>& sink,
-                      const Context& ctx) {
+                      const CallOptions& ctx) {
   return ListPages(api, kListQuotas, Filters(params), sink, ctx);
 }
 
-Result<Response<models::Quota>> GetQuota(const SkeldaAPI& api, int64_t id, const Context& ctx) {
+Result<Response<models::Quota>> GetQuota(const SkeldaAPI& api, int64_t id, const CallOptions& ctx) {
   return Call<Response<models::Quota>>(api, kGetQuota, Params().Path("id", id), ctx);
 }
 
 Result<EmptyResponse> UpdateQuota(const SkeldaAPI& api, int64_t id, const models::QuotaUpdateReq& update,
-                                  const Context& ctx) {
+                                  const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kUpdateQuota, Params().Path("id", id).Body(update), ctx);
 }
 

@@ -66,15 +66,15 @@ struct ListQuotasParams {
 };
 
 Result<ListResponse<models::Quota>> ListQuotas(const SkeldaAPI& api, const ListQuotasParams& params = {},
-                                               const Context& ctx = {});
+                                               const CallOptions& ctx = {});
 // Every quota with the texts of `params` (its paging is replaced by pages of 100).
 Result<std::vector<models::Quota>> ListAllQuotas(const SkeldaAPI& api, const ListQuotasParams& params = {},
-                                                 const Context& ctx = {});
+                                                 const CallOptions& ctx = {});
 // The same quotas, page by page into `sink`.
 Status ListQuotaPages(const SkeldaAPI& api, const ListQuotasParams& params, const TextPageSink<models::Quota>& sink,
-                      const Context& ctx = {});
-Result<Response<models::Quota>> GetQuota(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
+                      const CallOptions& ctx = {});
+Result<Response<models::Quota>> GetQuota(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
 Result<EmptyResponse> UpdateQuota(const SkeldaAPI& api, int64_t id, const models::QuotaUpdateReq& update,
-                                  const Context& ctx = {});
+                                  const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

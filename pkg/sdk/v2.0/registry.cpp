@@ -13,7 +13,7 @@ SKELDA_CODEC(RegistryUpdate)
 namespace skelda::sdk::client {
 
 Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, const ListRegistriesParams& params,
-                                                      const Context& ctx) {
+                                                      const CallOptions& ctx) {
   return Call<ListResponse<models::Registry>>(api, kListRegistries,
                                               Params()
                                                   .Query("name", params.Name)
@@ -25,29 +25,29 @@ Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, cons
 }
 
 Result<std::optional<models::Registry>> FindRegistryByName(const SkeldaAPI& api, const std::string& name,
-                                                           const Context& ctx) {
+                                                           const CallOptions& ctx) {
   return FindFirst<models::Registry>(
       api, kListRegistries, Params(), [&](const models::Registry& r) { return r.Name == name; }, ctx);
 }
 
-Result<CreatedResponse> CreateRegistry(const SkeldaAPI& api, const models::Registry& registry, const Context& ctx) {
+Result<CreatedResponse> CreateRegistry(const SkeldaAPI& api, const models::Registry& registry, const CallOptions& ctx) {
   return Call<CreatedResponse>(api, kCreateRegistry, Params().Body(registry), ctx);
 }
 
-Result<Response<models::Registry>> GetRegistry(const SkeldaAPI& api, int64_t id, const Context& ctx) {
+Result<Response<models::Registry>> GetRegistry(const SkeldaAPI& api, int64_t id, const CallOptions& ctx) {
   return Call<Response<models::Registry>>(api, kGetRegistry, Params().Path("id", id), ctx);
 }
 
 Result<EmptyResponse> UpdateRegistry(const SkeldaAPI& api, int64_t id, const models::RegistryUpdate& update,
-                                     const Context& ctx) {
+                                     const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kUpdateRegistry, Params().Path("id", id).Body(update), ctx);
 }
 
-Result<EmptyResponse> DeleteRegistry(const SkeldaAPI& api, int64_t id, const Context& ctx) {
+Result<EmptyResponse> DeleteRegistry(const SkeldaAPI& api, int64_t id, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kDeleteRegistry, Params().Path("id", id), ctx);
 }
 
-Result<Response<std::vector<std::string>>> ListRegistryProviderTypes(const SkeldaAPI& api, const Context& ctx) {
+Result<Response<std::vector<std::string>>> ListRegistryProviderTypes(const SkeldaAPI& api, const CallOptions& ctx) {
   return Call<Response<std::vector<std::string>>>(api, kListRegistryProviderTypes, {}, ctx);
 }
 

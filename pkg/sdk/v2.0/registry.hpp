@@ -106,16 +106,16 @@ struct ListRegistriesParams {
 };
 
 Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, const ListRegistriesParams& params = {},
-                                                      const Context& ctx = {});
+                                                      const CallOptions& ctx = {});
 // The first endpoint named exactly `name` (every page is searched until it is found).
 Result<std::optional<models::Registry>> FindRegistryByName(const SkeldaAPI& api, const std::string& name,
-                                                           const Context& ctx = {});
+                                                           const CallOptions& ctx = {});
 Result<CreatedResponse> CreateRegistry(const SkeldaAPI& api, const models::Registry& registry,
-                                       const Context& ctx = {});
-Result<Response<models::Registry>> GetRegistry(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
+                                       const CallOptions& ctx = {});
+Result<Response<models::Registry>> GetRegistry(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
 Result<EmptyResponse> UpdateRegistry(const SkeldaAPI& api, int64_t id, const models::RegistryUpdate& update,
-                                     const Context& ctx = {});
-Result<EmptyResponse> DeleteRegistry(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
-Result<Response<std::vector<std::string>>> ListRegistryProviderTypes(const SkeldaAPI& api, const Context& ctx = {});
+                                     const CallOptions& ctx = {});
+Result<EmptyResponse> DeleteRegistry(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
+Result<Response<std::vector<std::string>>> ListRegistryProviderTypes(const SkeldaAPI& api, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

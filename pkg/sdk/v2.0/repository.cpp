@@ -11,24 +11,24 @@ SKELDA_CODEC(Repository)
 namespace skelda::sdk::client {
 
 Result<ListResponse<models::Repository>> ListRepositories(const SkeldaAPI& api, const std::string& project_name,
-                                                          const ListRepositoriesParams& params, const Context& ctx) {
+                                                          const ListRepositoriesParams& params, const CallOptions& ctx) {
   return Call<ListResponse<models::Repository>>(api, kListRepositories,
                                                 Params().Path("project_name", project_name).Paging(params), ctx);
 }
 
 Result<std::vector<models::Repository>> ListAllRepositories(const SkeldaAPI& api, const std::string& project_name,
-                                                            const Context& ctx) {
+                                                            const CallOptions& ctx) {
   return ListAll<models::Repository>(api, kListRepositories, Params().Path("project_name", project_name), ctx);
 }
 
 Result<Response<models::Repository>> GetRepository(const SkeldaAPI& api, const std::string& project_name,
-                                                   const std::string& repository_name, const Context& ctx) {
+                                                   const std::string& repository_name, const CallOptions& ctx) {
   return Call<Response<models::Repository>>(
       api, kGetRepository, Params().Path("project_name", project_name).Path("repository_name", repository_name), ctx);
 }
 
 Result<EmptyResponse> DeleteRepository(const SkeldaAPI& api, const std::string& project_name,
-                                       const std::string& repository_name, const Context& ctx) {
+                                       const std::string& repository_name, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kDeleteRepository,
                              Params().Path("project_name", project_name).Path("repository_name", repository_name), ctx);
 }

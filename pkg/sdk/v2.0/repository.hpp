@@ -58,15 +58,15 @@ using ListRepositoriesParams = PageQuery;
 
 Result<ListResponse<models::Repository>> ListRepositories(const SkeldaAPI& api, const std::string& project_name,
                                                           const ListRepositoriesParams& params = {},
-                                                          const Context& ctx = {});
+                                                          const CallOptions& ctx = {});
 // Every repository of the project.
 Result<std::vector<models::Repository>> ListAllRepositories(const SkeldaAPI& api, const std::string& project_name,
-                                                            const Context& ctx = {});
+                                                            const CallOptions& ctx = {});
 // `repository_name` is the name inside the project (team/app of library/team/app); it travels
 // as one path segment.
 Result<Response<models::Repository>> GetRepository(const SkeldaAPI& api, const std::string& project_name,
-                                                   const std::string& repository_name, const Context& ctx = {});
+                                                   const std::string& repository_name, const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteRepository(const SkeldaAPI& api, const std::string& project_name,
-                                       const std::string& repository_name, const Context& ctx = {});
+                                       const std::string& repository_name, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

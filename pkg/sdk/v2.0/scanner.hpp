@@ -134,23 +134,23 @@ inline constexpr Operation kDeleteScanner{.id = "deleteScanner",
                                           .errors = {401, 403, 404, 500}};
 
 // One listing request without paging parameters (the server's default page).
-Result<ListResponse<models::ScannerRegistration>> ListScanners(const SkeldaAPI& api, const Context& ctx = {});
+Result<ListResponse<models::ScannerRegistration>> ListScanners(const SkeldaAPI& api, const CallOptions& ctx = {});
 // Every registration: all pages of 100.
-Result<std::vector<models::ScannerRegistration>> ListAllScanners(const SkeldaAPI& api, const Context& ctx = {});
+Result<std::vector<models::ScannerRegistration>> ListAllScanners(const SkeldaAPI& api, const CallOptions& ctx = {});
 // The first registration named exactly `name`, walking every page.
 Result<std::optional<models::ScannerRegistration>> FindScannerByName(const SkeldaAPI& api, const std::string& name,
-                                                                     const Context& ctx = {});
+                                                                     const CallOptions& ctx = {});
 Result<CreatedResponse> CreateScanner(const SkeldaAPI& api, const models::ScannerRegistrationReq& req,
-                                      const Context& ctx = {});
+                                      const CallOptions& ctx = {});
 Result<Response<models::ScannerRegistration>> GetScanner(const SkeldaAPI& api, const std::string& uuid,
-                                                         const Context& ctx = {});
+                                                         const CallOptions& ctx = {});
 Result<Response<models::ScannerAdapterMetadata>> GetScannerMetadata(const SkeldaAPI& api, const std::string& uuid,
-                                                                    const Context& ctx = {});
+                                                                    const CallOptions& ctx = {});
 Result<EmptyResponse> PingScanner(const SkeldaAPI& api, const models::ScannerRegistrationSettings& settings,
-                                  const Context& ctx = {});
-Result<EmptyResponse> SetScannerAsDefault(const SkeldaAPI& api, const std::string& uuid, const Context& ctx = {});
+                                  const CallOptions& ctx = {});
+Result<EmptyResponse> SetScannerAsDefault(const SkeldaAPI& api, const std::string& uuid, const CallOptions& ctx = {});
 Result<EmptyResponse> UpdateScanner(const SkeldaAPI& api, const std::string& uuid,
-                                    const models::ScannerRegistrationReq& req, const Context& ctx = {});
-Result<EmptyResponse> DeleteScanner(const SkeldaAPI& api, const std::string& uuid, const Context& ctx = {});
+                                    const models::ScannerRegistrationReq& req, const CallOptions& ctx = {});
+Result<EmptyResponse> DeleteScanner(const SkeldaAPI& api, const std::string& uuid, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

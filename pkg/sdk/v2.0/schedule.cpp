@@ -9,7 +9,7 @@ SKELDA_CODEC(ScheduleTask)
 namespace skelda::sdk::client {
 
 Result<ListResponse<models::ScheduleTask>> ListSchedules(const SkeldaAPI& api, const PageQuery& query,
-                                                         const Context& ctx) {
+                                                         const CallOptions& ctx) {
   return Call<ListResponse<models::ScheduleTask>>(api, kListSchedules, Params().Paging(query), ctx);
 }
 

@@ -28,6 +28,6 @@ inline constexpr Operation kListSchedules{
     .id = "listSchedules", .method = "GET", .path = "/schedules", .success = 200, .errors = {401, 403, 404, 500}};
 
 Result<ListResponse<models::ScheduleTask>> ListSchedules(const SkeldaAPI& api, const PageQuery& query = {},
-                                                         const Context& ctx = {});
+                                                         const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

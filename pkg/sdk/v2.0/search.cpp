@@ -3,7 +3,7 @@
 
 namespace skelda::sdk::client {
 
-Result<Response<models::Search>> Search(const SkeldaAPI& api, const std::string& q, const Context& ctx) {
+Result<Response<models::Search>> Search(const SkeldaAPI& api, const std::string& q, const CallOptions& ctx) {
   return Call<Response<models::Search>>(api, kSearch, Params().Query("q", q), ctx);
 }
 

@@ -10,6 +10,6 @@ namespace skelda::sdk::client {
 
 inline constexpr Operation kSearch{.id = "search", .method = "GET", .path = "/search", .success = 200, .errors = {500}};
 
-Result<Response<models::Search>> Search(const SkeldaAPI& api, const std::string& q, const Context& ctx = {});
+Result<Response<models::Search>> Search(const SkeldaAPI& api, const std::string& q, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

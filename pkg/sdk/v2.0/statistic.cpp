@@ -9,7 +9,7 @@ SKELDA_CODEC(Statistic)
 
 namespace skelda::sdk::client {
 
-Result<Response<models::Statistic>> GetStatistic(const SkeldaAPI& api, const Context& ctx) {
+Result<Response<models::Statistic>> GetStatistic(const SkeldaAPI& api, const CallOptions& ctx) {
   return Call<Response<models::Statistic>>(api, kGetStatistic, {}, ctx);
 }
 

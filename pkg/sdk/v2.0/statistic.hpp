@@ -34,6 +34,6 @@ namespace skelda::sdk::client {
 inline constexpr Operation kGetStatistic{
     .id = "getStatistic", .method = "GET", .path = "/statistics", .success = 200, .errors = {401, 500}};
 
-Result<Response<models::Statistic>> GetStatistic(const SkeldaAPI& api, const Context& ctx = {});
+Result<Response<models::Statistic>> GetStatistic(const SkeldaAPI& api, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

@@ -12,11 +12,11 @@ SKELDA_CODEC(SystemInfo)
 
 namespace skelda::sdk::client {
 
-Result<Response<models::GeneralInfo>> GetSystemInfo(const SkeldaAPI& api, const Context& ctx) {
+Result<Response<models::GeneralInfo>> GetSystemInfo(const SkeldaAPI& api, const CallOptions& ctx) {
   return Call<Response<models::GeneralInfo>>(api, kGetSystemInfo, {}, ctx);
 }
 
-Result<Response<models::SystemInfo>> GetVolumes(const SkeldaAPI& api, const Context& ctx) {
+Result<Response<models::SystemInfo>> GetVolumes(const SkeldaAPI& api, const CallOptions& ctx) {
   return Call<Response<models::SystemInfo>>(api, kGetVolumes, {}, ctx);
 }
 

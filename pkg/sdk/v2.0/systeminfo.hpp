@@ -86,7 +86,7 @@ inline constexpr Operation kGetVolumes{.id = "getVolumes",
                                        .success = 200,
                                        .errors = {401, 403, 404, 500}};
 
-Result<Response<models::GeneralInfo>> GetSystemInfo(const SkeldaAPI& api, const Context& ctx = {});
-Result<Response<models::SystemInfo>> GetVolumes(const SkeldaAPI& api, const Context& ctx = {});
+Result<Response<models::GeneralInfo>> GetSystemInfo(const SkeldaAPI& api, const CallOptions& ctx = {});
+Result<Response<models::SystemInfo>> GetVolumes(const SkeldaAPI& api, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

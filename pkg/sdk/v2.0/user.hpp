@@ -80,21 +80,21 @@ inline constexpr Operation kSetUserSysAdmin{.id = "setUserSysAdmin",
                                             .success = 200,
                                             .errors = {401, 403, 404, 500}};
 
-Result<Response<models::UserResp>> GetCurrentUserInfo(const SkeldaAPI& api, const Context& ctx = {});
+Result<Response<models::UserResp>> GetCurrentUserInfo(const SkeldaAPI& api, const CallOptions& ctx = {});
 Result<ListResponse<models::UserResp>> ListUsers(const SkeldaAPI& api, const PageQuery& query = {},
-                                                 const Context& ctx = {});
+                                                 const CallOptions& ctx = {});
 // The first user named exactly `name`, walking every page.
 Result<std::optional<models::UserResp>> FindUserByName(const SkeldaAPI& api, const std::string& name,
-                                                       const Context& ctx = {});
+                                                       const CallOptions& ctx = {});
 // Every user: all pages of 100.
-Result<std::vector<models::UserResp>> ListAllUsers(const SkeldaAPI& api, const Context& ctx = {});
+Result<std::vector<models::UserResp>> ListAllUsers(const SkeldaAPI& api, const CallOptions& ctx = {});
 // Every user the query and the order of `filter` give (its paging is replaced), page by page into
 // `sink`: the filter is sent with every page.
 Status ListUserPages(const SkeldaAPI& api, const PageQuery& filter, const TextPageSink<models::UserResp>& sink,
-                     const Context& ctx = {});
-Result<CreatedResponse> CreateUser(const SkeldaAPI& api, const models::UserCreationReq& user, const Context& ctx = {});
-Result<EmptyResponse> DeleteUser(const SkeldaAPI& api, int64_t id, const Context& ctx = {});
+                     const CallOptions& ctx = {});
+Result<CreatedResponse> CreateUser(const SkeldaAPI& api, const models::UserCreationReq& user, const CallOptions& ctx = {});
+Result<EmptyResponse> DeleteUser(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
 Result<EmptyResponse> SetUserSysAdmin(const SkeldaAPI& api, int64_t id, const models::UserSysAdminFlag& flag,
-                                      const Context& ctx = {});
+                                      const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

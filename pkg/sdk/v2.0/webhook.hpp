@@ -79,20 +79,20 @@ inline constexpr Operation kDeleteWebhookPolicyOfProject{
 // `project` is the project name in every call (sent with X-Is-Resource-Name: true).
 // One listing request without paging parameters (the server's default page).
 Result<ListResponse<models::WebhookPolicy>> ListWebhookPolicies(const SkeldaAPI& api, const std::string& project,
-                                                                const Context& ctx = {});
+                                                                const CallOptions& ctx = {});
 // Every policy of the project: all pages of 100.
 Result<std::vector<models::WebhookPolicy>> ListAllWebhookPolicies(const SkeldaAPI& api, const std::string& project,
-                                                                  const Context& ctx = {});
+                                                                  const CallOptions& ctx = {});
 // The first policy of the project named exactly `name`, walking every page.
 Result<std::optional<models::WebhookPolicy>> FindWebhookPolicyByName(const SkeldaAPI& api, const std::string& project,
-                                                                     const std::string& name, const Context& ctx = {});
+                                                                     const std::string& name, const CallOptions& ctx = {});
 Result<CreatedResponse> CreateWebhookPolicy(const SkeldaAPI& api, const std::string& project,
-                                            const models::WebhookPolicy& policy, const Context& ctx = {});
+                                            const models::WebhookPolicy& policy, const CallOptions& ctx = {});
 Result<Response<models::WebhookPolicy>> GetWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
-                                                         const Context& ctx = {});
+                                                         const CallOptions& ctx = {});
 Result<EmptyResponse> UpdateWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
-                                          const models::WebhookPolicy& policy, const Context& ctx = {});
+                                          const models::WebhookPolicy& policy, const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteWebhookPolicy(const SkeldaAPI& api, const std::string& project, int64_t id,
-                                          const Context& ctx = {});
+                                          const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

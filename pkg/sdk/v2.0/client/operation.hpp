@@ -59,7 +59,7 @@ inline constexpr std::string_view kResourceNameHeader = "X-Is-Resource-Name";
 // A request context: background (no deadline) unless a timeout is given. A complete listing
 // reports each page it has fetched to `on_page` (pages done, and the number of pages when the
 // server announced a total, else 0), for progress shown by the caller.
-struct Context {
+struct CallOptions {
   std::optional<std::chrono::milliseconds> timeout;
   std::function<void(int64_t pages_done, int64_t pages_total)> on_page;
 };

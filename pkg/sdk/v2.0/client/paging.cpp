@@ -28,7 +28,7 @@ bool Full(const FetchedPage& p) { return p.count >= kListAllPageSize; }
 // Reports a fetched page to the context's observer, one call at a time.
 class Progress {
  public:
-  Progress(const Context& ctx) : ctx_(ctx) {}
+  Progress(const CallOptions& ctx) : ctx_(ctx) {}
   void Done(int64_t total_pages) {
     if (!ctx_.on_page) return;
     std::lock_guard lock(mu_);
@@ -38,7 +38,7 @@ class Progress {
   }
 
  private:
-  const Context& ctx_;
+  const CallOptions& ctx_;
   std::mutex mu_;
   int64_t done_ = 0;
 };
@@ -54,7 +54,7 @@ namespace {
 // Fetches one page, counts its elements (decoding only a body that is not a plain JSON list, to
 // say what is wrong with it) and hands it to `decode`.
 Result<FetchedPage> FetchPage(const SkeldaAPI& api, const Operation& op, const Params& base, int64_t page,
-                              const Context& ctx, const DecodePageFn& decode) {
+                              const CallOptions& ctx, const DecodePageFn& decode) {
   auto answer = api.Submit(op, PageOf(base, page), ctx);
   if (!answer) return std::move(answer).error();
   FetchedPage fetched;
@@ -135,7 +135,7 @@ class Ordered {
 
 }  // namespace
 
-Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx,
+Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const Params& base, const CallOptions& ctx,
                               const DecodePageFn& decode, const EmitPageFn& emit, int parallel) {
   Progress progress(ctx);
   auto first = FetchPage(api, op, base, 1, ctx, decode);

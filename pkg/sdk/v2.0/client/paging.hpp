@@ -58,7 +58,7 @@ using EmitPageFn = std::function<Status(int64_t page, int64_t total)>;
 // body equals the one before, or more than kListAllMaxPages pages, is an error. The first failing
 // page (in page order) ends it; the pages before it have been handed over by then.
 // Returns the number of pages of the listing.
-Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx,
+Result<int64_t> FetchAllPages(const SkeldaAPI& api, const Operation& op, const Params& base, const CallOptions& ctx,
                               const DecodePageFn& decode, const EmitPageFn& emit,
                               int parallel = kListAllParallelPages);
 }  // namespace detail
@@ -77,7 +77,7 @@ struct PageSink {
 // by page and handed to `sink` in page order. Whatever paging `base` holds is replaced.
 template <typename T, typename P>
 Status ListPages(const SkeldaAPI& api, const Operation& op, const Params& base, const PageSink<T, P>& sink,
-                 const Context& ctx = {}, int parallel = kListAllParallelPages) {
+                 const CallOptions& ctx = {}, int parallel = kListAllParallelPages) {
   std::mutex mu;
   std::map<int64_t, P> prepared;
   auto decode = [&](int64_t page, const Answer& answer) -> Result<int64_t> {
@@ -111,7 +111,7 @@ using TextPageSink = PageSink<T, std::string>;
 
 // Every element of a complete listing, assembled in page order (ListPages into one list).
 template <typename T>
-Result<std::vector<T>> ListAll(const SkeldaAPI& api, const Operation& op, const Params& base, const Context& ctx = {},
+Result<std::vector<T>> ListAll(const SkeldaAPI& api, const Operation& op, const Params& base, const CallOptions& ctx = {},
                                int parallel = kListAllParallelPages) {
   std::vector<T> all;
   PageSink<T, std::vector<T>> sink{
@@ -130,7 +130,7 @@ Result<std::vector<T>> ListAll(const SkeldaAPI& api, const Operation& op, const 
 // kListAllMaxPages pages, is an error.
 template <typename T, typename Match>
 Result<std::optional<T>> FindFirst(const SkeldaAPI& api, const Operation& op, const Params& base, Match&& match,
-                                   const Context& ctx = {}) {
+                                   const CallOptions& ctx = {}) {
   std::string previous;
   for (int64_t page = 1;; ++page) {
     if (page > kListAllMaxPages)

@@ -71,7 +71,7 @@ TEST(ListAll, ProgressPastALowTotalHasNoPageCount) {
   auto set = NewClient({server.Url(), "admin", "secret", {}});
   ASSERT_TRUE(set);
   std::vector<std::pair<int64_t, int64_t>> seen;
-  Context ctx{.on_page = [&](int64_t done, int64_t total) { seen.emplace_back(done, total); }};
+  CallOptions ctx{.on_page = [&](int64_t done, int64_t total) { seen.emplace_back(done, total); }};
   ASSERT_TRUE(ListAll<Item>(**set, kListItems, Params(), ctx));
   const std::vector<std::pair<int64_t, int64_t>> want{{1, 2}, {2, 2}, {3, 0}, {4, 0}};
   EXPECT_EQ(seen, want);

@@ -103,7 +103,7 @@ Result<HttpResponse> SkeldaAPI::Send(HttpRequest request) const {
   return transport_->Do(request);
 }
 
-Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, const Context& ctx) const {
+Result<Answer> SkeldaAPI::Submit(const Operation& op, const Params& params, const CallOptions& ctx) const {
   if (params.BodyError()) return Error::Wrap("invalid " + std::string(op.id) + " request", *params.BodyError());
   auto url = RequestUrl(op, params);
   if (!url) return std::move(url).error();

@@ -26,7 +26,7 @@ class SkeldaAPI {
   // Sends the operation's request and returns the answer of its declared success status. A path
   // that names a project says it is a name (Operation::NamesProject) unless `params` say. Declared
   // error statuses become API errors carrying the status, X-Request-Id and the `Errors` payload.
-  Result<Answer> Submit(const Operation& op, const Params& params, const Context& ctx = {}) const;
+  Result<Answer> Submit(const Operation& op, const Params& params, const CallOptions& ctx = {}) const;
 
   // Sends `request` as it is, with the client's Authorization header added (the request must have
   // none): the answer whatever its status. For requests no declared operation describes.
@@ -51,7 +51,7 @@ class SkeldaAPI {
 
 // Runs `op` and reads the result record R (Response<T>, ListResponse<T>, CreatedResponse, ...).
 template <typename R>
-Result<R> Call(const SkeldaAPI& api, const Operation& op, const Params& params = {}, const Context& ctx = {}) {
+Result<R> Call(const SkeldaAPI& api, const Operation& op, const Params& params = {}, const CallOptions& ctx = {}) {
   auto answer = api.Submit(op, params, ctx);
   if (!answer) return std::move(answer).error();
   R result{};
