@@ -70,7 +70,7 @@ Status PreRun(cli::Invocation& inv) {
   config.Init(g.cfg_file, config_set);
   ConfigureLogger(g.verbose);
   // The client is built later, on the first request, from the credential chosen here.
-  if (inv.Changed("context")) UseContext(g.context);
+  if (inv.Changed("context")) UseStoredLogin(g.context);
   log::Debug("running {}", inv.cmd.CommandPath());
   // A format no result can be printed in is refused before the command asks or changes anything
   // (the flag, or the configuration file's default). Help and the completion scripts print no

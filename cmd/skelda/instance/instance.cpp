@@ -100,7 +100,7 @@ Status RunListInstance(CommandEnv& ctx, const ListOptions& opts) {
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get instance list", api.error());
   const ListFlags& f = opts.flags;
-  auto listed = sdk::client::ListInstances(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
+  auto listed = sdk::client::ListInstances(*api, {.Page = f.page, .PageSize = f.page_size, .Q = f.q, .Sort = f.sort});
   if (!listed) return Error::Wrap("failed to get instance list", listed.error());
   return PrintResult(ctx, *listed, [&] { return ListInstances(ctx.io, listed->Payload); });
 }

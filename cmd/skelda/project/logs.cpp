@@ -15,10 +15,10 @@ Status RunLogsProject(CommandEnv& ctx, const LogsOptions& opts) {
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
   auto logs = sdk::client::GetLogs(*api, *name,
-                                   {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
-                                    .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
-                                    .Q = f.Q,
-                                    .Sort = f.Sort});
+                                   {.Page = f.page ? std::optional(f.page) : std::nullopt,
+                                    .PageSize = f.page_size ? std::optional(f.page_size) : std::nullopt,
+                                    .Q = f.q,
+                                    .Sort = f.sort});
   if (!logs) return cmd::WrapServerMsg("failed to get project logs", logs.error());
   return PrintResult(ctx, *logs, [&] { return LogsProject(ctx.io, logs->Payload); });
 }

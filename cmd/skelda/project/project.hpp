@@ -56,7 +56,7 @@ Status DeleteProject(const ApiClient& api, const std::string& name_or_id, bool f
                      const OnItem& on_repo = {});
 
 struct ListOptions {
-  cmd::ListFlags flags;  // Page, PageSize, Name, Q, Sort
+  cmd::ListFlags flags;  // page, page_size, name, q, sort
   bool private_only = false;
   bool public_only = false;
 };
@@ -70,7 +70,7 @@ Status RunViewProject(CommandEnv& ctx, const ViewOptions& opts);
 
 struct LogsOptions {
   std::vector<std::string> args;  // none or one
-  cmd::ListFlags flags;           // Page, PageSize, Q, Sort
+  cmd::ListFlags flags;           // page, page_size, q, sort
 };
 Status RunLogsProject(CommandEnv& ctx, const LogsOptions& opts);
 
@@ -79,7 +79,7 @@ struct SearchOptions {
 };
 Status RunSearchProject(CommandEnv& ctx, const SearchOptions& opts);
 
-// Every project: pages of 100 until a short page (flags.Page and flags.PageSize are not used);
+// Every project: pages of 100 until a short page (flags.page and flags.page_size are not used);
 // "name", "q" and "sort" from the flags, "public" when given. The first failure ends it.
 Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
                                                           std::optional<bool> is_public = std::nullopt,

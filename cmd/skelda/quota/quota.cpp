@@ -74,8 +74,8 @@ std::unique_ptr<cli::Command> Quota() {
 }
 
 void AddProjectFlags(cli::Command& cmd, ListQuotaFlags& flags) {
-  cmd.StringFlag(&flags.Reference, "project-name", 0, "", "Get quota by project-name")
-      .StringFlag(&flags.ReferenceID, "project-id", 0, "", "Get quota by project ID");
+  cmd.StringFlag(&flags.reference, "project-name", 0, "", "Get quota by project-name")
+      .StringFlag(&flags.reference_id, "project-id", 0, "", "Get quota by project ID");
 }
 
 Result<sdk::models::Quota> GetQuotaFromUser(CommandEnv& ctx, const std::vector<std::string>& args,
@@ -88,17 +88,17 @@ Result<sdk::models::Quota> GetQuotaFromUser(CommandEnv& ctx, const std::vector<s
     if (!quota) return Error::Wrap("failed to get Quota", quota.error());
     return quota;
   }
-  if (!flags.Reference.empty()) {
+  if (!flags.reference.empty()) {
     if (!api) return Error::Wrap("failed to get project", api.error());
-    auto project = sdk::client::GetProject(*api, flags.Reference, true);
+    auto project = sdk::client::GetProject(*api, flags.reference, true);
     if (!project) return Error::Wrap("failed to get project", project.error());
     auto quota = GetQuotaByRef(*api, project->Payload.ProjectID);
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;
   }
-  if (!flags.ReferenceID.empty()) {
-    auto id = ParseID(flags.ReferenceID);
-    if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.ReferenceID));
+  if (!flags.reference_id.empty()) {
+    auto id = ParseID(flags.reference_id);
+    if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.reference_id));
     auto quota = api ? GetQuotaByRef(*api, *id) : Result<sdk::models::Quota>(api.error());
     if (!quota) return Error::Wrap("failed to get quota", quota.error());
     return quota;

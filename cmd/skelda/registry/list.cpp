@@ -13,7 +13,7 @@ Status RunListRegistry(CommandEnv& ctx, const ListOptions& opts) {
   if (!api) return Error::Wrap("failed to get registry list", api.error());
   const ListFlags& f = opts.flags;
   auto listed = sdk::client::ListRegistries(
-      *api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize});
+      *api, {.Name = f.name, .Q = f.q, .Sort = f.sort, .Page = f.page, .PageSize = f.page_size});
   if (!listed) return Error::Wrap("failed to get registry list", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No registries found");

@@ -21,10 +21,10 @@ Status RunListRepository(CommandEnv& ctx, const ListOptions& opts) {
   // Paging numbers are sent when not 0, the query and the order when not empty.
   const ListFlags& f = opts.flags;
   auto listed = sdk::client::ListRepositories(*api, *project,
-                                              {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
-                                               .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
-                                               .Q = f.Q,
-                                               .Sort = f.Sort});
+                                              {.Page = f.page ? std::optional(f.page) : std::nullopt,
+                                               .PageSize = f.page_size ? std::optional(f.page_size) : std::nullopt,
+                                               .Q = f.q,
+                                               .Sort = f.sort});
   if (!listed) return Error::Wrap("failed to list repositories", listed.error());
   if (listed->Payload.empty()) {
     log::Info("No repositories found");

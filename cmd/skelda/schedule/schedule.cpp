@@ -31,7 +31,7 @@ Status RunList(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get schedule list", api.error());
-  auto listed = sdk::client::ListSchedules(*api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize});
+  auto listed = sdk::client::ListSchedules(*api, {.Page = opts.flags.page, .PageSize = opts.flags.page_size});
   if (!listed) return Error::Wrap("failed to get schedule list", listed.error());
   return PrintResult(ctx, *listed, [&] { return ListTable(ctx.io, listed->Payload); });
 }
@@ -42,8 +42,8 @@ std::unique_ptr<cli::Command> Schedule() {
   auto opts = std::make_shared<ListOptions>();
   auto list = cli::NewCommand("list");
   list->Short("show all schedule jobs in Skelda");
-  list->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&opts->flags.PageSize, "page-size", 0, 10, "Size of per page");
+  list->Int64Flag(&opts->flags.page, "page", 0, 1, "Page number")
+      .Int64Flag(&opts->flags.page_size, "page-size", 0, 10, "Size of per page");
   list->Run(RunWith(opts, RunList));
   auto cmd = cli::NewCommand("schedule");
   cmd->Short("Schedule jobs in Skelda");

@@ -16,13 +16,13 @@
 namespace skelda::cmd {
 namespace {
 
-std::string& ChosenContext() {
+std::string& ChosenLoginName() {
   static std::string name;
   return name;
 }
 
 // The stored credential named by --context or SKELDA_CONTEXT: it must exist.
-Result<ClientPtr> ClientForContext(const std::string& name) {
+Result<ClientPtr> ClientForStoredLogin(const std::string& name) {
   auto credential = store::ProcessConfig().CredentialNamed(name);
   if (!credential) return Error("context \"" + name + "\" not found", ErrorKind::kNotFound);
   return ClientForCredential(*credential, ProcessSecrets());
@@ -30,7 +30,7 @@ Result<ClientPtr> ClientForContext(const std::string& name) {
 
 Result<ClientPtr> BuildClient() {
   const char* env_context = std::getenv("SKELDA_CONTEXT");
-  const std::string& flag_context = ChosenContext();
+  const std::string& flag_context = ChosenLoginName();
   auto env = LoginFromEnvironment([](const char* name) { return std::getenv(name); });
   if (!env) return std::move(env).error();
   if (*env) {
@@ -43,8 +43,8 @@ Result<ClientPtr> BuildClient() {
     if (!set) return std::move(set).error();
     return *set;
   }
-  if (!flag_context.empty()) return ClientForContext(flag_context);
-  if (env_context && *env_context) return ClientForContext(env_context);
+  if (!flag_context.empty()) return ClientForStoredLogin(flag_context);
+  if (env_context && *env_context) return ClientForStoredLogin(env_context);
   auto config = store::ProcessConfig().Current();
   if (!config) return Error("failed to get current credential name: " + config.error().Text());
   if (config->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
@@ -55,7 +55,7 @@ Result<ClientPtr> BuildClient() {
 
 }  // namespace
 
-void UseContext(std::string name) { ChosenContext() = std::move(name); }
+void UseStoredLogin(std::string name) { ChosenLoginName() = std::move(name); }
 
 Result<std::optional<DirectLogin>> LoginFromEnvironment(const std::function<const char*(const char*)>& getenv) {
   const char* server = getenv("SKELDA_SERVER");

@@ -22,13 +22,13 @@ using ClientPtr = std::shared_ptr<const ApiClient>;
 // The process-wide client. Built on the first call; every later call returns the same client,
 // or the same error when the build failed. Its login is, in this order: the environment's
 // (SKELDA_SERVER and SKELDA_USERNAME both set, see LoginFromEnvironment), the stored credential
-// named by --context (UseContext) or else SKELDA_CONTEXT, or the current credential.
+// named by --context (UseStoredLogin) or else SKELDA_CONTEXT, or the current credential.
 Result<ClientPtr> GetClient();
 
 // The stored credential the process's client uses instead of the current one (the root's
 // --context flag); empty: SKELDA_CONTEXT, else the current credential. Set before the first
 // GetClient.
-void UseContext(std::string name);
+void UseStoredLogin(std::string name);
 
 // An address and login given directly, not stored.
 struct DirectLogin {

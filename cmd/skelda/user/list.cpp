@@ -44,7 +44,7 @@ Status PrintAllUsers(CommandEnv& ctx, const ListFlags& f) {
       [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         auto api = ctx.Api();
         if (!api) return api.error();
-        return sdk::client::ListUserPages(*api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
+        return sdk::client::ListUserPages(*api, {.Q = f.q, .Sort = f.sort}, sink, call);
       },
       [](const Error& e) { return UserFailure("failed to list users", e); });
 }
@@ -53,13 +53,13 @@ Status PrintAllUsers(CommandEnv& ctx, const ListFlags& f) {
 
 Status RunListUser(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  if (opts.flags.PageSize == 0) return PrintAllUsers(ctx, opts.flags);
+  if (opts.flags.page_size == 0) return PrintAllUsers(ctx, opts.flags);
   std::vector<sdk::models::UserResp> users;
   {
     const ListFlags& f = opts.flags;
     auto api = ctx.Api();
     if (!api) return UserFailure("failed to list users", api.error());
-    auto page = sdk::client::ListUsers(*api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort});
+    auto page = sdk::client::ListUsers(*api, {.Page = f.page, .PageSize = f.page_size, .Q = f.q, .Sort = f.sort});
     if (!page) return UserFailure("failed to list users", page.error());
     users = std::move(page->Payload);
   }
@@ -75,10 +75,10 @@ std::unique_ptr<cli::Command> UserListCmd() {
   auto& f = opts->flags;
   auto cmd = cli::NewCommand("list");
   cmd->Short("List users").Aliases({"ls"}).Args(cli::ArgRule::Exactly(0));
-  cmd->Int64Flag(&f.Page, "page", 'p', 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 'n', 0, "Size of per page (0 to fetch all)")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
+  cmd->Int64Flag(&f.page, "page", 'p', 1, "Page number")
+      .Int64Flag(&f.page_size, "page-size", 'n', 0, "Size of per page (0 to fetch all)")
+      .StringFlag(&f.q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
   cmd->Run(RunWith(opts, RunListUser));
   return cmd;
 }
