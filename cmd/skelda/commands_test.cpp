@@ -53,7 +53,7 @@ TEST_F(CommandsTest, ProjectListPrintsEveryProjectAsJson) {
   EXPECT_EQ(Requests().front(), (std::pair<std::string, std::string>{"GET", "/api/v2.0/projects"}));
 
   out_.str("");
-  opts.flags.PageSize = 101;
+  opts.flags.page_size = 101;
   auto refused = project::RunListProject(ctx, opts);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().Text(), "page size should be less than or equal to 100");

@@ -24,8 +24,8 @@ Result<std::optional<std::string>> ChooseLabel(IOStreams& io, const std::vector<
     io.out->flush();
     return Error::WrapText(final_model.error().Text(), Error(kErrorRunningProgram, ErrorKind::kReported));
   }
-  if (final_model->Choice.empty()) return std::optional<std::string>();
-  return std::optional<std::string>(final_model->Choice);
+  if (final_model->choice.empty()) return std::optional<std::string>();
+  return std::optional<std::string>(final_model->choice);
 }
 
 Result<std::string> ReturnedChoice(const Result<Model>& final_model, const std::string& empty_message) {
@@ -33,9 +33,9 @@ Result<std::string> ReturnedChoice(const Result<Model>& final_model, const std::
     return Error::Wrap("error running selection program", final_model.error());
   const Model& m = *final_model;
   if (!m.quit) return Error(kUnexpectedResult);
-  if (m.Aborted) return ErrUserAborted();
-  if (m.Choice.empty()) return Error(empty_message);
-  return m.Choice;
+  if (m.aborted) return ErrUserAborted();
+  if (m.choice.empty()) return Error(empty_message);
+  return m.choice;
 }
 
 Result<std::string> RunReturnedResult(IOStreams& io, const std::vector<std::string>& labels,

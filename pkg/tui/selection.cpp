@@ -185,8 +185,8 @@ std::string ListModel::View() const {
 
 Model NewModel(std::vector<Item> items, const std::string& construct) {
   Model m;
-  m.List.items = std::move(items);
-  m.List.title = "Select an " + construct;
+  m.list.items = std::move(items);
+  m.list.title = "Select an " + construct;
   m.construct = construct;
   return m;
 }
@@ -195,21 +195,21 @@ namespace {
 
 // The shown item under the cursor is chosen; nothing happens when nothing is shown while filtering.
 Cmd Choose(Model& m) {
-  ListModel& l = m.List;
+  ListModel& l = m.list;
   const int index = l.Index();
   if (index < 0 && l.filtering) return Cmd::kNone;
-  if (index >= 0) m.Choice = l.items[static_cast<std::size_t>(index)].text;
+  if (index >= 0) m.choice = l.items[static_cast<std::size_t>(index)].text;
   m.quit = true;
   return Cmd::kQuit;
 }
 
 // Keys while the filter is typed: text edits it, the arrows move, Enter chooses, Esc clears it.
 Cmd UpdateFilter(Model& m, const term::Key& key) {
-  ListModel& l = m.List;
+  ListModel& l = m.list;
   const std::string name = key.Name();
   if (name == "enter") return Choose(m);
   if (name == "ctrl+c") {
-    m.Aborted = true;
+    m.aborted = true;
     m.quit = true;
     return Cmd::kQuit;
   }
@@ -244,16 +244,16 @@ Cmd UpdateFilter(Model& m, const term::Key& key) {
 
 Cmd Update(Model& m, const Msg& msg) {
   if (const auto* size = std::get_if<WindowSizeMsg>(&msg)) {
-    m.List.width = size->width;  // the height stays as it is
+    m.list.width = size->width;  // the height stays as it is
     return Cmd::kNone;
   }
   const term::Key& key = std::get<term::Key>(msg);
-  ListModel& l = m.List;
+  ListModel& l = m.list;
   if (l.filtering) return UpdateFilter(m, key);
   const std::string name = key.Name();
   if (name == "enter") return Choose(m);
   if (OneOf(name, {"q", "esc", "ctrl+c"})) {
-    m.Aborted = true;
+    m.aborted = true;
     m.quit = true;
     return Cmd::kQuit;
   }
@@ -270,9 +270,9 @@ Cmd Update(Model& m, const Msg& msg) {
 }
 
 std::string View(const Model& m) {
-  if (!m.Choice.empty()) return {};
+  if (!m.choice.empty()) return {};
   std::string out(1, '\n');
-  out += m.List.View();
+  out += m.list.View();
   return out;
 }
 

@@ -65,9 +65,9 @@ struct ListModel {
 };
 
 struct Model {
-  ListModel List;
-  std::string Choice;    // empty until the user chooses
-  bool Aborted = false;  // the user left without choosing
+  ListModel list;
+  std::string choice;    // empty until the user chooses
+  bool aborted = false;  // the user left without choosing
   bool quit = false;     // the loop is over
   std::string construct;
 };

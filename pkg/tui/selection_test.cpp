@@ -38,12 +38,12 @@ std::string Plain(const std::string& s) {
 
 TEST(SelectionModel, NewModelDefaults) {
   Model m = ListOf(3);
-  EXPECT_EQ(m.List.title, "Select an Project");
-  EXPECT_EQ(m.List.width, 20);
-  EXPECT_EQ(m.List.height, 14);
-  EXPECT_EQ(m.List.PerPage(), 10);
-  EXPECT_EQ(m.List.Index(), 0);
-  EXPECT_EQ(NewModel({}, "Repository").List.title, "Select an Repository");
+  EXPECT_EQ(m.list.title, "Select an Project");
+  EXPECT_EQ(m.list.width, 20);
+  EXPECT_EQ(m.list.height, 14);
+  EXPECT_EQ(m.list.PerPage(), 10);
+  EXPECT_EQ(m.list.Index(), 0);
+  EXPECT_EQ(NewModel({}, "Repository").list.title, "Select an Repository");
 }
 
 TEST(SelectionModel, CursorAndPagingKeys) {
@@ -69,8 +69,8 @@ TEST(SelectionModel, CursorAndPagingKeys) {
   for (const auto& c : cases) {
     Model m = ListOf(25);
     for (auto k : c.keys) EXPECT_EQ(Update(m, K(k)), Cmd::kNone);
-    EXPECT_EQ(m.List.page, c.page) << testing::PrintToString(c.keys);
-    EXPECT_EQ(m.List.cursor, c.cursor) << testing::PrintToString(c.keys);
+    EXPECT_EQ(m.list.page, c.page) << testing::PrintToString(c.keys);
+    EXPECT_EQ(m.list.cursor, c.cursor) << testing::PrintToString(c.keys);
     EXPECT_FALSE(m.quit);
   }
 }
@@ -79,8 +79,8 @@ TEST(SelectionModel, EnterOnThirdItemOfSecondPageChoosesItem13) {
   Model m = ListOf(25);
   Press(m, {"l", "j", "j"});
   EXPECT_EQ(Update(m, K("\r")), Cmd::kQuit);
-  EXPECT_EQ(m.Choice, "item-13");
-  EXPECT_FALSE(m.Aborted);
+  EXPECT_EQ(m.choice, "item-13");
+  EXPECT_FALSE(m.aborted);
   EXPECT_EQ(View(m), "");  // nothing of the list stays once chosen
 }
 
@@ -89,8 +89,8 @@ TEST(SelectionModel, EnterOnEmptyListEndsWithoutChoiceOrAbort) {
   Press(m, {"j", "G", "l"});
   EXPECT_EQ(Update(m, K("\r")), Cmd::kQuit);
   EXPECT_TRUE(m.quit);
-  EXPECT_EQ(m.Choice, "");
-  EXPECT_FALSE(m.Aborted);
+  EXPECT_EQ(m.choice, "");
+  EXPECT_FALSE(m.aborted);
 }
 
 TEST(SelectionModel, QuitKeysAbort) {
@@ -98,8 +98,8 @@ TEST(SelectionModel, QuitKeysAbort) {
     Model m = ListOf(3);
     Press(m, {"j"});
     EXPECT_EQ(Update(m, K(k)), Cmd::kQuit);
-    EXPECT_TRUE(m.Aborted);
-    EXPECT_EQ(m.Choice, "");
+    EXPECT_TRUE(m.aborted);
+    EXPECT_EQ(m.choice, "");
   }
   // Other letters and alt+q do nothing.
   Model m = ListOf(3);
@@ -110,8 +110,8 @@ TEST(SelectionModel, QuitKeysAbort) {
 TEST(SelectionModel, WindowSizeSetsWidthOnly) {
   Model m = ListOf(3);
   Update(m, WindowSizeMsg{120, 50});
-  EXPECT_EQ(m.List.width, 120);
-  EXPECT_EQ(m.List.height, 14);
+  EXPECT_EQ(m.list.width, 120);
+  EXPECT_EQ(m.list.height, 14);
 }
 
 TEST(SelectionView, DrawsNumberedItemsWithCursorMark) {
@@ -172,10 +172,10 @@ TEST(SelectionFilter, SlashFiltersCaseInsensitivelyAndEnterChoosesTheHighlighted
   Model m = NewModel({Item{"team-a"}, Item{"Library"}, Item{"qa-TEAM-b"}, Item{"ÉQUIPE"}, Item{"other"}}, "Project");
   Update(m, WindowSizeMsg{80, 24});
   Press(m, {"/"});
-  EXPECT_TRUE(m.List.filtering);
+  EXPECT_TRUE(m.list.filtering);
   Press(m, {"T", "e", "a", "m"});  // letters that are keys outside the filter (q, j, k) are text here
-  EXPECT_EQ(m.List.filter, "Team");
-  EXPECT_EQ(m.List.Shown(), 2);
+  EXPECT_EQ(m.list.filter, "Team");
+  EXPECT_EQ(m.list.Shown(), 2);
   std::string plain = Plain(View(m));
   EXPECT_NE(plain.find("  Filter: Team"), std::string::npos) << plain;
   EXPECT_NE(plain.find("> 1. team-a"), std::string::npos) << plain;
@@ -183,52 +183,52 @@ TEST(SelectionFilter, SlashFiltersCaseInsensitivelyAndEnterChoosesTheHighlighted
   EXPECT_EQ(plain.find("Library"), std::string::npos);
   Press(m, {"\x1b[B"});
   EXPECT_EQ(Update(m, K("\r")), Cmd::kQuit);
-  EXPECT_EQ(m.Choice, "qa-TEAM-b");
-  EXPECT_FALSE(m.Aborted);
+  EXPECT_EQ(m.choice, "qa-TEAM-b");
+  EXPECT_FALSE(m.aborted);
 
   Model u = NewModel({Item{"team-a"}, Item{"ÉQUIPE"}}, "Project");
   Press(u, {"/", "é", "q"});
-  ASSERT_EQ(u.List.Shown(), 1);
+  ASSERT_EQ(u.list.Shown(), 1);
   Press(u, {"\x7f", "\x7f", "x"});  // backspace takes the whole character
-  EXPECT_EQ(u.List.filter, "x");
+  EXPECT_EQ(u.list.filter, "x");
 }
 
 TEST(SelectionFilter, EscClearsTheFilterThenLeaves) {
   Model m = ListOf(25);
   Press(m, {"/", "2"});
-  EXPECT_EQ(m.List.Shown(), 8);  // item-2, item-12, item-20 .. item-25
+  EXPECT_EQ(m.list.Shown(), 8);  // item-2, item-12, item-20 .. item-25
   Press(m, {"\x1b"});
   EXPECT_FALSE(m.quit);
-  EXPECT_FALSE(m.List.filtering);
-  EXPECT_EQ(m.List.filter, "");
-  EXPECT_EQ(m.List.Shown(), 25);
-  EXPECT_EQ(m.List.Index(), 0);
+  EXPECT_FALSE(m.list.filtering);
+  EXPECT_EQ(m.list.filter, "");
+  EXPECT_EQ(m.list.Shown(), 25);
+  EXPECT_EQ(m.list.Index(), 0);
   EXPECT_EQ(Update(m, K("\x1b")), Cmd::kQuit);
-  EXPECT_TRUE(m.Aborted);
-  EXPECT_EQ(m.Choice, "");
+  EXPECT_TRUE(m.aborted);
+  EXPECT_EQ(m.choice, "");
 }
 
 TEST(SelectionFilter, NoMatchKeepsTheListOpenAndPagingCountsMatches) {
   Model m = ListOf(25);
   Update(m, WindowSizeMsg{80, 24});
   Press(m, {"/", "z"});
-  EXPECT_EQ(m.List.Shown(), 0);
+  EXPECT_EQ(m.list.Shown(), 0);
   EXPECT_NE(Plain(View(m)).find("No items match the filter."), std::string::npos);
   EXPECT_EQ(Update(m, K("\r")), Cmd::kNone);  // nothing to choose: the list stays
   EXPECT_FALSE(m.quit);
   Press(m, {"\x7f", "1"});  // item-1, item-10 .. item-19, item-21: two pages
-  EXPECT_EQ(m.List.Shown(), 12);
-  EXPECT_EQ(m.List.TotalPages(), 2);
+  EXPECT_EQ(m.list.Shown(), 12);
+  EXPECT_EQ(m.list.TotalPages(), 2);
   Press(m, {"\x1b[C"});
   EXPECT_NE(Plain(View(m)).find("> 19. item-19"), std::string::npos);
   EXPECT_NE(Plain(View(m)).find("2/2"), std::string::npos);
   Update(m, K("\r"));
-  EXPECT_EQ(m.Choice, "item-19");
+  EXPECT_EQ(m.choice, "item-19");
   // ctrl+c leaves at once, filter or not.
   Model c = ListOf(3);
   Press(c, {"/", "i"});
   EXPECT_EQ(Update(c, K("\x03")), Cmd::kQuit);
-  EXPECT_TRUE(c.Aborted);
+  EXPECT_TRUE(c.aborted);
 }
 
 TEST(SelectionRun, WithoutTerminalFailsAtOnce) {

@@ -17,7 +17,7 @@ Status RunListArtifact(CommandEnv& ctx, const ListOptions& opts) {
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListArtifacts(api, target.project, target.repo,
-                                                     {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort},
+                                                     {.Page = f.page, .PageSize = f.page_size, .Q = f.q, .Sort = f.sort},
                                                      {.with_scan_overview = true}),
                           kListArtifactsFailed);
   return PrintResult(ctx, listed, [&] { return ListArtifacts(ctx.io, listed.Payload); });
@@ -39,10 +39,10 @@ std::unique_ptr<cli::Command> ListArtifactCommand() {
           "Supports pagination, search queries, and sorting using flags.")
       .Args(cli::ArgRule::MaximumN(1));
   auto& f = opts->flags;
-  cmd->Int64Flag(&f.Page, "page", 'p', 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 'n', 10, "Size of per page")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
+  cmd->Int64Flag(&f.page, "page", 'p', 1, "Page number")
+      .Int64Flag(&f.page_size, "page-size", 'n', 10, "Size of per page")
+      .StringFlag(&f.q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
   cmd->ArgCompletions(lookup::ProjectRepos());
   cmd->Run(RunWith(opts, RunListArtifact));
   return cmd;

@@ -93,7 +93,7 @@ Status RunListInstance(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetInstanceListFailed);
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(
-      auto listed, sdk::client::ListInstances(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
+      auto listed, sdk::client::ListInstances(api, {.Page = f.page, .PageSize = f.page_size, .Q = f.q, .Sort = f.sort}),
       kGetInstanceListFailed);
   return PrintResult(ctx, listed, [&] { return ListInstances(ctx.io, listed.Payload); });
 }

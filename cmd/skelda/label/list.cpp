@@ -24,15 +24,15 @@ Status RunListLabel(CommandEnv& ctx, const ListOptions& opts) {
   // Page, page size and project id are always sent; an empty scope is the global one.
   // A project scope names the project by id: a 404 says it does not exist.
   SKELDA_ASSIGN_OR_RETURN(auto listed,
-                          sdk::client::ListLabels(api, {.Page = f.Page,
-                                                        .PageSize = f.PageSize,
-                                                        .ProjectID = f.ProjectID,
-                                                        .Scope = f.Scope.empty() ? "g" : f.Scope,
-                                                        .Q = f.Q,
-                                                        .Sort = f.Sort}),
+                          sdk::client::ListLabels(api, {.Page = f.page,
+                                                        .PageSize = f.page_size,
+                                                        .ProjectID = f.project_id,
+                                                        .Scope = f.scope.empty() ? "g" : f.scope,
+                                                        .Q = f.q,
+                                                        .Sort = f.sort}),
                           [&](const Error& e) {
                             return Error::Wrap(kGetLabelListFailed,
-                                               cmd::NotFoundAs(e, "project", std::to_string(f.ProjectID)));
+                                               cmd::NotFoundAs(e, "project", std::to_string(f.project_id)));
                           });
   if (listed.Payload.empty() && ctx.format.empty()) {
     log::Info("No labels found");
@@ -48,12 +48,12 @@ std::unique_ptr<cli::Command> ListLabelCmd() {
   auto& f = opts->flags;
   auto cmd = cli::NewCommand("list");
   cmd->Short("list labels").Args(cli::ArgRule::Exactly(0));
-  cmd->Int64Flag(&f.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 0, 20, "Size of per page")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Scope, "scope", 's', "g", "default(global).'p' for project labels.Query scope of the label")
-      .Int64Flag(&f.ProjectID, "projectid", 'i', 1, "project ID when query project labels")
-      .StringFlag(&f.Sort, "sort", 0, "", "Sort the label list in ascending or descending order");
+  cmd->Int64Flag(&f.page, "page", 0, 1, "Page number")
+      .Int64Flag(&f.page_size, "page-size", 0, 20, "Size of per page")
+      .StringFlag(&f.q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.scope, "scope", 's', "g", "default(global).'p' for project labels.Query scope of the label")
+      .Int64Flag(&f.project_id, "projectid", 'i', 1, "project ID when query project labels")
+      .StringFlag(&f.sort, "sort", 0, "", "Sort the label list in ascending or descending order");
   cmd->Run(RunWith(opts, RunListLabel));
   return cmd;
 }

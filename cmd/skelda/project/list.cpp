@@ -29,7 +29,7 @@ Status PrintAllProjects(CommandEnv& ctx, const ListOptions& opts) {
       ctx, listing,
       [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-        return sdk::client::ListProjectPages(api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = IsPublic(opts)},
+        return sdk::client::ListProjectPages(api, {.Name = f.name, .Q = f.q, .Sort = f.sort, .Public = IsPublic(opts)},
                                              sink, call);
       },
       [](const Error& e) { return cmd::WrapServerMsg("failed to get projects list", e); });
@@ -44,7 +44,7 @@ Result<std::vector<sdk::models::Project>> Projects(CommandEnv& ctx, const ListOp
       auto page,
       sdk::client::ListProjects(
           api,
-          {.Page = f.Page, .PageSize = f.PageSize, .Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Public = is_public}));
+          {.Page = f.page, .PageSize = f.page_size, .Name = f.name, .Q = f.q, .Sort = f.sort, .Public = is_public}));
   return std::move(page.Payload);
 }
 
@@ -53,7 +53,7 @@ Result<std::vector<sdk::models::Project>> Projects(CommandEnv& ctx, const ListOp
 Status RunListProject(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   if (opts.private_only && opts.public_only) return Error("Cannot specify both --private and --public flags");
-  if (opts.flags.PageSize == 0) return PrintAllProjects(ctx, opts);
+  if (opts.flags.page_size == 0) return PrintAllProjects(ctx, opts);
   SKELDA_ASSIGN_OR_RETURN(auto projects, Projects(ctx, opts), cmd::ServerWords{"failed to get projects list"});
   if (projects.empty() && ctx.format.empty()) {
     log::Info("No projects found");
@@ -67,7 +67,7 @@ std::unique_ptr<cli::Command> ListProjectCommand() {
   auto cmd = cli::NewCommand("list");
   cmd->Short("List projects").Args(cli::ArgRule::Exactly(0));
   AddListFlags(*cmd, opts->flags, 0, "Size of per page (0 to fetch all)")
-      .StringFlag(&opts->flags.Name, "name", 0, "", "Name of the project")
+      .StringFlag(&opts->flags.name, "name", 0, "", "Name of the project")
       .BoolFlag(&opts->private_only, "private", 0, false, "Show only private projects")
       .BoolFlag(&opts->public_only, "public", 0, false, "Show only public projects");
   cmd->Run(RunWith(opts, RunListProject));

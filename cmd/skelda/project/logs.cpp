@@ -16,10 +16,10 @@ Status RunLogsProject(CommandEnv& ctx, const LogsOptions& opts) {
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto logs,
                           sdk::client::GetLogs(api, name,
-                                               {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
-                                                .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
-                                                .Q = f.Q,
-                                                .Sort = f.Sort}),
+                                               {.Page = f.page ? std::optional(f.page) : std::nullopt,
+                                                .PageSize = f.page_size ? std::optional(f.page_size) : std::nullopt,
+                                                .Q = f.q,
+                                                .Sort = f.sort}),
                           kGetProjectLogsFailed);
   return PrintResult(ctx, logs, [&] { return LogsProject(ctx.io, logs.Payload); });
 }

@@ -29,7 +29,7 @@ Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client,
   sdk::client::CallOptions call;
   call.on_page = on_page;
   return sdk::client::ListAllProjectPages(
-      *api, {.Name = flags.Name, .Q = flags.Q, .Sort = flags.Sort, .Public = is_public}, call);
+      *api, {.Name = flags.name, .Q = flags.q, .Sort = flags.sort, .Public = is_public}, call);
 }
 
 Result<std::string> ExistingProjectName(CommandEnv& ctx, const std::vector<std::string>& args) {

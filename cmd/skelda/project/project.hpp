@@ -79,7 +79,7 @@ struct SearchOptions {
 };
 Status RunSearchProject(CommandEnv& ctx, const SearchOptions& opts);
 
-// Every project: pages of 100 until a short page (flags.Page and flags.PageSize are not used);
+// Every project: pages of 100 until a short page (flags.page and flags.page_size are not used);
 // "name", "q" and "sort" from the flags, "public" when given. The first failure ends it.
 Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client, const ListFlags& flags,
                                                           std::optional<bool> is_public = std::nullopt,

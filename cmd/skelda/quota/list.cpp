@@ -29,22 +29,22 @@ Status PrintAllQuotas(CommandEnv& ctx, const ListQuotaFlags& f) {
       [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
         return sdk::client::ListQuotaPages(
-            api, {.Sort = f.Sort, .Reference = f.Reference, .ReferenceID = f.ReferenceID}, sink, call);
+            api, {.Sort = f.sort, .Reference = f.reference, .ReferenceID = f.reference_id}, sink, call);
       },
       [](const Error& e) { return Error::Wrap(kGetQuotaListFailed, e); });
 }
 
 Status RunListQuota(CommandEnv& ctx, const ListOptions& opts) {
-  SKELDA_TRY(CheckPageSize(cmd::ListFlags{.PageSize = opts.flags.PageSize}));
-  if (opts.flags.PageSize == 0) return PrintAllQuotas(ctx, opts.flags);
+  SKELDA_TRY(CheckPageSize(cmd::ListFlags{.page_size = opts.flags.page_size}));
+  if (opts.flags.page_size == 0) return PrintAllQuotas(ctx, opts.flags);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaListFailed);
   const ListQuotaFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto listed,
-                          sdk::client::ListQuotas(api, {.Page = f.Page,
-                                                        .PageSize = f.PageSize,
-                                                        .Sort = f.Sort,
-                                                        .Reference = f.Reference,
-                                                        .ReferenceID = f.ReferenceID}),
+                          sdk::client::ListQuotas(api, {.Page = f.page,
+                                                        .PageSize = f.page_size,
+                                                        .Sort = f.sort,
+                                                        .Reference = f.reference,
+                                                        .ReferenceID = f.reference_id}),
                           kGetQuotaListFailed);
   return PrintResult(ctx, listed, [&] { return ListQuotas(ctx.io, listed.Payload); });
 }
@@ -56,11 +56,11 @@ std::unique_ptr<cli::Command> ListQuotaCommand() {
   auto cmd = cli::NewCommand("list");
   cmd->FormatFailure(kGetQuotaListFailed);
   cmd->Short("list quotas").Long("list quotas specified for each project");
-  cmd->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&opts->flags.PageSize, "page-size", 0, 0, "Size of per page (use 0 to fetch all)")
-      .StringFlag(&opts->flags.Reference, "ref", 0, "", "Reference type of quota")
-      .StringFlag(&opts->flags.ReferenceID, "refid", 0, "", "Reference ID of quota")
-      .StringFlag(&opts->flags.Sort, "sort", 0, "", "Sort the resource list in ascending or descending order");
+  cmd->Int64Flag(&opts->flags.page, "page", 0, 1, "Page number")
+      .Int64Flag(&opts->flags.page_size, "page-size", 0, 0, "Size of per page (use 0 to fetch all)")
+      .StringFlag(&opts->flags.reference, "ref", 0, "", "Reference type of quota")
+      .StringFlag(&opts->flags.reference_id, "refid", 0, "", "Reference ID of quota")
+      .StringFlag(&opts->flags.sort, "sort", 0, "", "Sort the resource list in ascending or descending order");
   cmd->Run(RunWith(opts, RunListQuota));
   return cmd;
 }

@@ -75,8 +75,8 @@ std::unique_ptr<cli::Command> Quota() {
 }
 
 void AddProjectFlags(cli::Command& cmd, ListQuotaFlags& flags) {
-  cmd.StringFlag(&flags.Reference, "project-name", 0, "", "Get quota by project-name")
-      .StringFlag(&flags.ReferenceID, "project-id", 0, "", "Get quota by project ID");
+  cmd.StringFlag(&flags.reference, "project-name", 0, "", "Get quota by project-name")
+      .StringFlag(&flags.reference_id, "project-id", 0, "", "Get quota by project ID");
 }
 
 Result<sdk::models::Quota> GetQuotaFromUser(CommandEnv& ctx, const std::vector<std::string>& args,
@@ -89,17 +89,17 @@ Result<sdk::models::Quota> GetQuotaFromUser(CommandEnv& ctx, const std::vector<s
     SKELDA_ASSIGN_OR_RETURN(auto quota, QuotaById(api, *id), kGetByIdFailed);
     return quota;
   }
-  if (!flags.Reference.empty()) {
+  if (!flags.reference.empty()) {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetProjectFailed);
-    SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, flags.Reference, true), [&](const Error& e) {
-      return Error::Wrap(kGetProjectFailed, cmd::NotFoundAs(e, "project", flags.Reference));
+    SKELDA_ASSIGN_OR_RETURN(auto project, sdk::client::GetProject(api, flags.reference, true), [&](const Error& e) {
+      return Error::Wrap(kGetProjectFailed, cmd::NotFoundAs(e, "project", flags.reference));
     });
     SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaByRef(api, project.Payload.ProjectID), kGetQuotaFailed);
     return quota;
   }
-  if (!flags.ReferenceID.empty()) {
-    auto id = ParseID(flags.ReferenceID);
-    if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.ReferenceID));
+  if (!flags.reference_id.empty()) {
+    auto id = ParseID(flags.reference_id);
+    if (!id) return Error::Wrap("invalid projectID", NotANumber(flags.reference_id));
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetQuotaFailed);
     SKELDA_ASSIGN_OR_RETURN(auto quota, GetQuotaByRef(api, *id), kGetQuotaFailed);
     return quota;

@@ -24,11 +24,11 @@ std::unique_ptr<cli::Command> ViewQuotaCommand();
 std::unique_ptr<cli::Command> UpdateQuotaCommand();
 
 struct ListQuotaFlags {
-  int64_t PageSize = 0;
-  int64_t Page = 0;
-  std::string Sort;
-  std::string Reference;
-  std::string ReferenceID;
+  int64_t page_size = 0;
+  int64_t page = 0;
+  std::string sort;
+  std::string reference;
+  std::string reference_id;
 };
 
 // The quota to work on: by the quota id argument, else by the project name, else by the project

@@ -15,7 +15,7 @@ Status RunListRegistry(CommandEnv& ctx, const ListOptions& opts) {
   const ListFlags& f = opts.flags;
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListRegistries(
-                              api, {.Name = f.Name, .Q = f.Q, .Sort = f.Sort, .Page = f.Page, .PageSize = f.PageSize}),
+                              api, {.Name = f.name, .Q = f.q, .Sort = f.sort, .Page = f.page, .PageSize = f.page_size}),
                           kGetRegistryListFailed);
   if (listed.Payload.empty() && ctx.format.empty()) {
     log::Info("No registries found");

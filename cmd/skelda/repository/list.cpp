@@ -24,10 +24,10 @@ Status RunListRepository(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(
       auto listed,
       sdk::client::ListRepositories(api, *project,
-                                    {.Page = f.Page ? std::optional(f.Page) : std::nullopt,
-                                     .PageSize = f.PageSize ? std::optional(f.PageSize) : std::nullopt,
-                                     .Q = f.Q,
-                                     .Sort = f.Sort}),
+                                    {.Page = f.page ? std::optional(f.page) : std::nullopt,
+                                     .PageSize = f.page_size ? std::optional(f.page_size) : std::nullopt,
+                                     .Q = f.q,
+                                     .Sort = f.sort}),
       kListRepositoriesFailed);
   if (listed.Payload.empty() && ctx.format.empty()) {
     log::Info("No repositories found");

@@ -33,7 +33,7 @@ Status RunList(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScheduleListFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed,
-                          sdk::client::ListSchedules(api, {.Page = opts.flags.Page, .PageSize = opts.flags.PageSize}),
+                          sdk::client::ListSchedules(api, {.Page = opts.flags.page, .PageSize = opts.flags.page_size}),
                           kGetScheduleListFailed);
   return PrintResult(ctx, listed, [&] { return ListTable(ctx.io, listed.Payload); });
 }
@@ -44,8 +44,8 @@ std::unique_ptr<cli::Command> Schedule() {
   auto opts = std::make_shared<ListOptions>();
   auto list = cli::NewCommand("list");
   list->Short("show all schedule jobs in Skelda");
-  list->Int64Flag(&opts->flags.Page, "page", 0, 1, "Page number")
-      .Int64Flag(&opts->flags.PageSize, "page-size", 0, 10, "Size of per page");
+  list->Int64Flag(&opts->flags.page, "page", 0, 1, "Page number")
+      .Int64Flag(&opts->flags.page_size, "page-size", 0, 10, "Size of per page");
   list->Run(RunWith(opts, RunList));
   auto cmd = cli::NewCommand("schedule");
   cmd->Short("Schedule jobs in Skelda");

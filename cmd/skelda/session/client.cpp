@@ -16,7 +16,7 @@ namespace skelda::cmd {
 namespace {
 
 // The stored credential named by --context or SKELDA_CONTEXT: it must exist.
-Result<ClientPtr> ClientForContext(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
+Result<ClientPtr> ClientForStoredLogin(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
                                    const std::string& name) {
   auto credential = config.CredentialNamed(name);
   if (!credential) return Error("context \"" + name + "\" not found", ErrorKind::kNotFound);
@@ -38,8 +38,8 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
     return sdk::client::NewClient(
         {(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
   }
-  if (!context_flag.empty()) return ClientForContext(env, config, secrets, context_flag);
-  if (env_context && *env_context) return ClientForContext(env, config, secrets, env_context);
+  if (!context_flag.empty()) return ClientForStoredLogin(env, config, secrets, context_flag);
+  if (env_context && *env_context) return ClientForStoredLogin(env, config, secrets, env_context);
   auto current = config.Current();
   if (!current) return Error("failed to get current credential name: " + current.error().Text());
   if (current->current_credential_name.empty()) return Error("current-credential-name is not set in config file");

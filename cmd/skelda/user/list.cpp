@@ -45,7 +45,7 @@ Status PrintAllUsers(CommandEnv& ctx, const ListFlags& f) {
       ctx, listing,
       [&](const auto& sink, const sdk::client::CallOptions& call) -> Status {
         SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-        return sdk::client::ListUserPages(api, {.Q = f.Q, .Sort = f.Sort}, sink, call);
+        return sdk::client::ListUserPages(api, {.Q = f.q, .Sort = f.sort}, sink, call);
       },
       [](const Error& e) { return UserFailure(kListUsersFailed, e); });
 }
@@ -54,13 +54,13 @@ Status PrintAllUsers(CommandEnv& ctx, const ListFlags& f) {
 
 Status RunListUser(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
-  if (opts.flags.PageSize == 0) return PrintAllUsers(ctx, opts.flags);
+  if (opts.flags.page_size == 0) return PrintAllUsers(ctx, opts.flags);
   std::vector<sdk::models::UserResp> users;
   {
     const ListFlags& f = opts.flags;
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kListUsersFailed));
     SKELDA_ASSIGN_OR_RETURN(
-        auto page, sdk::client::ListUsers(api, {.Page = f.Page, .PageSize = f.PageSize, .Q = f.Q, .Sort = f.Sort}),
+        auto page, sdk::client::ListUsers(api, {.Page = f.page, .PageSize = f.page_size, .Q = f.q, .Sort = f.sort}),
         UserFailure(kListUsersFailed));
     users = std::move(page.Payload);
   }
@@ -76,10 +76,10 @@ std::unique_ptr<cli::Command> UserListCmd() {
   auto& f = opts->flags;
   auto cmd = cli::NewCommand("list");
   cmd->Short("List users").Aliases({"ls"}).Args(cli::ArgRule::Exactly(0));
-  cmd->Int64Flag(&f.Page, "page", 'p', 1, "Page number")
-      .Int64Flag(&f.PageSize, "page-size", 'n', 0, "Size of per page (0 to fetch all)")
-      .StringFlag(&f.Q, "query", 'q', "", "Query string to query resources")
-      .StringFlag(&f.Sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
+  cmd->Int64Flag(&f.page, "page", 'p', 1, "Page number")
+      .Int64Flag(&f.page_size, "page-size", 'n', 0, "Size of per page (0 to fetch all)")
+      .StringFlag(&f.q, "query", 'q', "", "Query string to query resources")
+      .StringFlag(&f.sort, "sort", 's', "", "Sort the resource list in ascending or descending order");
   cmd->Run(RunWith(opts, RunListUser));
   return cmd;
 }

@@ -33,7 +33,7 @@ int Select(IOStreams& io, const std::string& construct, const std::vector<std::s
   for (const auto& l : labels) items.push_back(sel::Item{l});
   auto m = sel::Run(io, sel::NewModel(std::move(items), construct));
   if (!m.ok()) return Fail(m.error());
-  std::cout << "choice=" << m->Choice << "\naborted=" << (m->Aborted ? "true" : "false") << "\n";
+  std::cout << "choice=" << m->choice << "\naborted=" << (m->aborted ? "true" : "false") << "\n";
   return 0;
 }
 
