@@ -11,10 +11,6 @@ namespace skelda::cmd::schedule {
 
 namespace {
 
-struct ListOptions {
-  cmd::ListFlags flags;  // page and page size only
-};
-
 // Drawn also when there are no tasks.
 Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& tasks) {
   std::vector<tui::tablelist::Row> rows;
@@ -27,7 +23,9 @@ Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& ta
   return tui::tablelist::ListTable(io, {{"ID", 4}, {"Cron", 16}, {"Vendor Type", 20}, {"Update Time", 20}}, rows);
 }
 
-Status RunList(CommandEnv& ctx, const ListOptions& opts) {
+}  // namespace
+
+Status RunListSchedule(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to get schedule list", api.error());
@@ -36,15 +34,13 @@ Status RunList(CommandEnv& ctx, const ListOptions& opts) {
   return PrintResult(ctx, *listed, [&] { return ListTable(ctx.io, listed->Payload); });
 }
 
-}  // namespace
-
 std::unique_ptr<cli::Command> Schedule() {
   auto opts = std::make_shared<ListOptions>();
   auto list = cli::NewCommand("list");
   list->Short("show all schedule jobs in Skelda");
   list->Int64Flag(&opts->flags.page, "page", 0, 1, "Page number")
       .Int64Flag(&opts->flags.page_size, "page-size", 0, 10, "Size of per page");
-  list->Run(RunWith(opts, RunList));
+  list->Run(RunWith(opts, RunListSchedule));
   auto cmd = cli::NewCommand("schedule");
   cmd->Short("Schedule jobs in Skelda");
   cmd->Add(std::move(list));
