@@ -13,10 +13,6 @@ constexpr char kGetScheduleListFailed[] = "failed to get schedule list";
 
 namespace {
 
-struct ListOptions {
-  cmd::ListFlags flags;  // page and page size only
-};
-
 // Drawn also when there are no tasks.
 Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& tasks) {
   std::vector<tui::tablelist::Row> rows;
@@ -29,7 +25,9 @@ Status ListTable(IOStreams& io, const std::vector<sdk::models::ScheduleTask>& ta
   return tui::tablelist::ListTable(io, {{"ID", 4}, {"Cron", 16}, {"Vendor Type", 20}, {"Update Time", 20}}, rows);
 }
 
-Status RunList(CommandEnv& ctx, const ListOptions& opts) {
+}  // namespace
+
+Status RunListSchedule(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_TRY(CheckPageSize(opts.flags));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetScheduleListFailed);
   SKELDA_ASSIGN_OR_RETURN(auto listed,
@@ -38,15 +36,13 @@ Status RunList(CommandEnv& ctx, const ListOptions& opts) {
   return PrintResult(ctx, listed, [&] { return ListTable(ctx.io, listed.Payload); });
 }
 
-}  // namespace
-
 std::unique_ptr<cli::Command> Schedule() {
   auto opts = std::make_shared<ListOptions>();
   auto list = cli::NewCommand("list");
   list->Short("show all schedule jobs in Skelda");
   list->Int64Flag(&opts->flags.page, "page", 0, 1, "Page number")
       .Int64Flag(&opts->flags.page_size, "page-size", 0, 10, "Size of per page");
-  list->Run(RunWith(opts, RunList));
+  list->Run(RunWith(opts, RunListSchedule));
   auto cmd = cli::NewCommand("schedule");
   cmd->Short("Schedule jobs in Skelda");
   cmd->Add(std::move(list));
