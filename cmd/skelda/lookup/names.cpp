@@ -40,16 +40,27 @@ sdk::client::CallOptions Lookup() {
   return call;
 }
 
+// The names `list` fetches with the login's client, `name_of` giving each one's name.
+template <typename List, typename NameOf>
+Result<std::vector<std::string>> NamesFrom(const LazyClient& client, List list, NameOf name_of) {
+  const auto& api = client.Get();
+  if (!api) return api.error();
+  auto all = list(**api);
+  if (!all) return all.error();
+  std::vector<std::string> names;
+  for (const auto& item : *all) names.push_back(name_of(item));
+  return names;
+}
+
 std::vector<std::string> FetchProjectNames() {
-  return ServerNames(ProjectNames(), [](const LazyClient& client) -> Result<std::vector<std::string>> {
-    const auto& api = client.Get();
-    if (!api) return api.error();
-    // Every page after the first at once: two round trips for a few thousand names.
-    auto all = sdk::client::ListAllProjectPages(**api, {}, Lookup(), static_cast<int>(core::kFanOutLimit));
-    if (!all) return all.error();
-    std::vector<std::string> names;
-    for (const auto& p : *all) names.push_back(p.Name);
-    return names;
+  return ServerNames(ProjectNames(), [](const LazyClient& client) {
+    return NamesFrom(
+        client,
+        // Every page after the first at once: two round trips for a few thousand names.
+        [](const ApiClient& api) {
+          return sdk::client::ListAllProjectPages(api, {}, Lookup(), static_cast<int>(core::kFanOutLimit));
+        },
+        [](const auto& p) { return p.Name; });
   });
 }
 
@@ -107,28 +118,20 @@ cli::ArgCompleteFn EveryRegistry() {
 
 cli::ArgCompleteFn EveryUser() {
   return [](const std::vector<std::string>&, std::string_view) {
-    return ServerNames(Named("users"), [](const LazyClient& client) -> Result<std::vector<std::string>> {
-      const auto& api = client.Get();
-      if (!api) return api.error();
-      auto all = sdk::client::ListAllUsers(**api);
-      if (!all) return all.error();
-      std::vector<std::string> names;
-      for (const auto& u : *all) names.push_back(u.Username);
-      return names;
+    return ServerNames(Named("users"), [](const LazyClient& client) {
+      return NamesFrom(
+          client, [](const ApiClient& api) { return sdk::client::ListAllUsers(api); },
+          [](const auto& u) { return u.Username; });
     });
   };
 }
 
 cli::ArgCompleteFn Scanners() {
   return FirstOnly([](const std::vector<std::string>&, std::string_view) {
-    return ServerNames(Named("scanners"), [](const LazyClient& client) -> Result<std::vector<std::string>> {
-      const auto& api = client.Get();
-      if (!api) return api.error();
-      auto all = sdk::client::ListAllScanners(**api);
-      if (!all) return all.error();
-      std::vector<std::string> names;
-      for (const auto& s : *all) names.push_back(s.Name);
-      return names;
+    return ServerNames(Named("scanners"), [](const LazyClient& client) {
+      return NamesFrom(
+          client, [](const ApiClient& api) { return sdk::client::ListAllScanners(api); },
+          [](const auto& s) { return s.Name; });
     });
   });
 }
