@@ -17,7 +17,7 @@ class ScheduleTest : public testing::DemoServerTest {
     out_.str("");
     IOStreams io{&in_, &out_, &err_};
     auto client = LazyClient::Of(api_);
-    CommandEnv ctx{io, std::move(format), client};
+    CommandEnv ctx{io, std::move(format), client, config_, secrets_};
     return schedule::RunListSchedule(ctx, opts);
   }
 

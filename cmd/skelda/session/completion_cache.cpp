@@ -26,19 +26,23 @@ std::string Encode(std::string_view s) {
   return core::PercentEncode(s, [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
-std::vector<std::string> Segments(std::string_view path) {
+// The non-empty pieces of `text` between `sep`s, each percent-decoded when `decode`.
+std::vector<std::string> Pieces(std::string_view text, char sep, bool decode) {
   std::vector<std::string> out;
-  while (!path.empty()) {
-    if (path.front() == '/') {
-      path.remove_prefix(1);
+  while (!text.empty()) {
+    if (text.front() == sep) {
+      text.remove_prefix(1);
       continue;
     }
-    size_t end = path.find('/');
-    out.push_back(core::PercentDecodeLenient(path.substr(0, end)));
-    path = end == std::string_view::npos ? std::string_view() : path.substr(end);
+    size_t end = text.find(sep);
+    const std::string_view piece = text.substr(0, end);
+    out.push_back(decode ? core::PercentDecodeLenient(piece) : std::string(piece));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end);
   }
   return out;
 }
+
+std::vector<std::string> Segments(std::string_view path) { return Pieces(path, '/', true); }
 
 // The first line of a cache file: its stale-on patterns, each percent-encoded, after a marker.
 constexpr std::string_view kHeaderMarker = "#stale-on";
@@ -51,28 +55,7 @@ std::string Header(const std::vector<std::string>& stale_on) {
 
 std::optional<std::vector<std::string>> ParseHeader(std::string_view line) {
   if (line.substr(0, kHeaderMarker.size()) != kHeaderMarker) return std::nullopt;
-  line.remove_prefix(kHeaderMarker.size());
-  std::vector<std::string> patterns;
-  while (!line.empty()) {
-    if (line.front() == ' ') {
-      line.remove_prefix(1);
-      continue;
-    }
-    size_t end = line.find(' ');
-    patterns.push_back(core::PercentDecodeLenient(line.substr(0, end)));
-    line = end == std::string_view::npos ? std::string_view() : line.substr(end);
-  }
-  return patterns;
-}
-
-std::vector<std::string> Split(std::string_view pattern) {
-  std::vector<std::string> out;
-  for (size_t start = 0;;) {
-    size_t end = pattern.find('/', start);
-    out.emplace_back(pattern.substr(start, end - start));
-    if (end == std::string_view::npos) return out;
-    start = end + 1;
-  }
+  return Pieces(line.substr(kHeaderMarker.size()), ' ', true);
 }
 
 bool Matches(const std::vector<std::string>& pattern, const std::vector<std::string>& path) {
@@ -180,7 +163,8 @@ bool MakesStale(const std::vector<std::string>& stale_on, const std::vector<std:
   bool stale = false;
   for (const auto& p : stale_on) {
     const bool exempt = !p.empty() && p[0] == '!';
-    if (!Matches(Split(exempt ? std::string_view(p).substr(1) : std::string_view(p)), path_segments)) continue;
+    if (!Matches(Pieces(exempt ? std::string_view(p).substr(1) : std::string_view(p), '/', false), path_segments))
+      continue;
     if (exempt) return false;
     stale = true;
   }
