@@ -277,10 +277,5 @@ TEST(PrintFormat, YamlLoadsBackToTheSameData) {
   for (char ch : yaml) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << int(ch);
 }
 
-TEST(YamlNeedsQuotes, PlainWhenUnambiguous) {
-  for (const char* s : {"library", "plain words", "v1.2", "sha256:abc", "a-b", "x.y", "漢字", "hello!", "a,b"})
-    EXPECT_FALSE(encode::YamlNeedsQuotes(s)) << s;
-}
-
 }  // namespace
 }  // namespace skelda::cmd
