@@ -14,7 +14,7 @@
 namespace {
 
 namespace models = skelda::sdk::models;
-namespace cmd = skelda::cmd;
+namespace encode = skelda::encode;
 
 [[noreturn]] void Fail(const char* what, std::string_view text, std::string_view detail = {}) {
   std::fprintf(stderr, "format: %s: \"%.*s\" %.*s\n", what, static_cast<int>(text.size()), text.data(),

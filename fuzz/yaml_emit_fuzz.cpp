@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (TooDeep(text)) return 0;  // the codec refuses deep nesting before it gets here
   Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) return 0;
-  g_yaml = skelda::cmd::EmitYaml(j);
+  g_yaml = skelda::encode::EmitYaml(j);
   if (g_yaml.empty() || g_yaml.back() != '\n') Fail("the document does not end with a newline");
   YAML::Node y;
   try {
