@@ -33,15 +33,15 @@ std::string Joined(const std::vector<std::string>& parts) {
 // Without a terminal the form cannot ask: name what is missing and how to give it.
 Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
   std::vector<std::string> what, pass;
-  if (view.Server.empty()) {
+  if (view.server.empty()) {
     what.push_back("the server address");
     pass.push_back("the server address as an argument");
   }
-  if (view.Username.empty()) {
+  if (view.username.empty()) {
     what.push_back("the user name");
     pass.push_back("--username");
   }
-  if (view.Password.empty()) {
+  if (view.password.empty()) {
     what.push_back("the password");
     pass.push_back("--password-stdin");
   }
@@ -107,15 +107,15 @@ Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& u
 
 Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view) {
   SKELDA_TRY(cmd::login::CreateView(ctx.io, view));
-  return RunLogin(ctx, view.Server, view.Username, view.Password, view.Name);
+  return RunLogin(ctx, view.server, view.username, view.password, view.name);
 }
 
 Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig&, cmd::login::LoginView view) {
-  const std::string name = view.Username + "@" + store::SanitizeServerAddress(view.Server);
-  if (!view.Server.empty() && !view.Username.empty() && !view.Password.empty())
-    return RunLogin(ctx, view.Server, view.Username, view.Password, name);
+  const std::string name = view.username + "@" + store::SanitizeServerAddress(view.server);
+  if (!view.server.empty() && !view.username.empty() && !view.password.empty())
+    return RunLogin(ctx, view.server, view.username, view.password, name);
   SKELDA_TRY(NeedValues(ctx.io, view));
-  view.Name.clear();
+  view.name.clear();
   return CreateLoginView(ctx, view);
 }
 
@@ -127,14 +127,14 @@ Status RunLoginCommand(CommandEnv& ctx, LoginOptions options) {
   if (options.passwordStdin) {
     auto password = ctx.prompter->Password();
     if (!password) return password.error();
-    options.Password = std::move(*password);
+    options.password = std::move(*password);
   }
   auto config = ctx.config.Current();
   if (!config) return Error::Wrap("failed to get current skelda config", config.error());
   cmd::login::LoginView view;
-  view.Server = options.serverAddress;
-  view.Username = options.Username;
-  view.Password = options.Password;
+  view.server = options.serverAddress;
+  view.username = options.username;
+  view.password = options.password;
   if (auto st = ProcessLogin(ctx, *config, std::move(view)); !st) return Error::Wrap("login failed", st.error());
   return Ok();
 }
@@ -146,8 +146,8 @@ std::unique_ptr<cli::Command> LoginCommand() {
   cmd->Short("Log in to Skelda registry")
       .Long("Authenticate with Skelda Registry.")
       .Args(cli::ArgRule::MaximumN(1))
-      .StringFlag(&options.Username, "username", 'u', "", "Username")
-      .StringFlag(&options.Password, "password", 'p', "", "Password")
+      .StringFlag(&options.username, "username", 'u', "", "Username")
+      .StringFlag(&options.password, "password", 'p', "", "Password")
       .BoolFlag(&options.passwordStdin, "password-stdin", 0, false, "Take the password from stdin")
       .Run([](cli::Invocation& inv) -> Status {
         LoginOptions o = options;

@@ -24,14 +24,14 @@ Status CreateProject(const CommandEnv& ctx, const CreateView& view) {
   auto api = ctx.Api();
   if (!api) return api.error();
   sdk::models::ProjectReq req;
-  req.ProjectName = view.ProjectName;
-  req.Public = view.Public;
-  req.Metadata.emplace().Public = view.Public ? "true" : "false";
-  auto limit = StorageLimitBytes(view.StorageLimit);
+  req.ProjectName = view.project_name;
+  req.Public = view.is_public;
+  req.Metadata.emplace().Public = view.is_public ? "true" : "false";
+  auto limit = StorageLimitBytes(view.storage_limit);
   if (!limit) return limit.error();
   req.StorageLimit = *limit;
-  if (view.ProxyCache) {
-    auto id = ParseRegistryID(view.RegistryID);
+  if (view.proxy_cache) {
+    auto id = ParseRegistryID(view.registry_id);
     if (!id) return id.error();
     req.RegistryID = *id;
   }
@@ -71,23 +71,23 @@ Result<int64_t> ParseRegistryID(std::string_view text) {
 
 Status RunCreateProject(CommandEnv& ctx, const CreateOptions& opts) {
   IOStreams& io = ctx.io;
-  CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
-                  .Public = opts.is_public,
-                  .RegistryID = opts.registry_id,
-                  .StorageLimit = opts.storage_limit,
-                  .ProxyCache = opts.proxy_cache};
-  if (view.ProxyCache && view.RegistryID.empty())
+  CreateView view{.project_name = opts.args.empty() ? "" : opts.args[0],
+                  .is_public = opts.is_public,
+                  .registry_id = opts.registry_id,
+                  .storage_limit = opts.storage_limit,
+                  .proxy_cache = opts.proxy_cache};
+  if (view.proxy_cache && view.registry_id.empty())
     return Error("proxy cache selected but no registry ID provided. Use --registry-id");
-  if (!view.ProxyCache && !view.RegistryID.empty())
+  if (!view.proxy_cache && !view.registry_id.empty())
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
-  if (!view.StorageLimit.empty())
-    if (auto limit = StorageLimitBytes(view.StorageLimit); !limit)
+  if (!view.storage_limit.empty())
+    if (auto limit = StorageLimitBytes(view.storage_limit); !limit)
       return cmd::WrapServerMsg(kCreateFailed, limit.error());
-  if (!view.RegistryID.empty())
-    if (auto id = ParseRegistryID(view.RegistryID); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
+  if (!view.registry_id.empty())
+    if (auto id = ParseRegistryID(view.registry_id); !id) return cmd::WrapServerMsg(kCreateFailed, id.error());
 
-  if (view.ProjectName.empty() || view.StorageLimit.empty()) {
+  if (view.project_name.empty() || view.storage_limit.empty()) {
     if (auto tty =
             io.NeedTerminal("the new project's values", "pass the project name as an argument and --storage-limit");
         !tty)
@@ -101,7 +101,7 @@ Status RunCreateProject(CommandEnv& ctx, const CreateOptions& opts) {
       return cmd::WrapServerMsg(kCreateFailed, filled.error());
   }
   if (auto created = CreateProject(ctx, view); !created) return cmd::WrapServerMsg(kCreateFailed, created.error());
-  *io.out << "Project '" << view.ProjectName << "' created successfully\n";
+  *io.out << "Project '" << view.project_name << "' created successfully\n";
   return Ok();
 }
 

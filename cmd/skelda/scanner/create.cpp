@@ -6,12 +6,12 @@ namespace skelda::cmd::scanner {
 
 Status RunCreateScanner(CommandEnv& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
-  if (v.Name.empty() || v.Auth.empty() || v.URL.empty()) SKELDA_TRY(CreateScannerView(ctx.io, v));
+  if (v.name.empty() || v.auth.empty() || v.url.empty()) SKELDA_TRY(CreateScannerView(ctx.io, v));
   auto api = ctx.Api();
   if (opts.ping) {
     if (!api) return Error::Wrap("failed to ping the scanner adapter", api.error());
     sdk::models::ScannerRegistrationSettings settings{
-        .AccessCredential = v.AccessCredential, .Auth = v.Auth, .Name = v.Name, .URL = v.URL};
+        .AccessCredential = v.access_credential, .Auth = v.auth, .Name = v.name, .URL = v.url};
     if (auto pinged = sdk::client::PingScanner(*api, settings); !pinged)
       return Error::Wrap("failed to ping the scanner adapter", pinged.error());
     *ctx.io.out << "Scanner pinged successfully.\n";
@@ -19,7 +19,7 @@ Status RunCreateScanner(CommandEnv& ctx, const CreateOptions& opts) {
   }
   if (!api) return Error::Wrap("failed to create scanner", api.error());
   // An auth of exactly "None" is sent as no auth.
-  if (auto created = sdk::client::CreateScanner(*api, RequestOf(v, v.Auth == "None" ? "" : v.Auth)); !created)
+  if (auto created = sdk::client::CreateScanner(*api, RequestOf(v, v.auth == "None" ? "" : v.auth)); !created)
     return Error::Wrap("failed to create scanner", created.error());
   *ctx.io.out << "Scanner created successfully.\n";
   return Ok();

@@ -7,25 +7,25 @@ namespace skelda::cmd::webhook {
 
 Status RunCreateWebhook(CommandEnv& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
-  if (!opts.args.empty()) v.Name = opts.args[0];
-  if (!v.ProjectName.empty() && !v.Name.empty() && !v.NotifyType.empty() && !v.EventType.empty() &&
-      !v.EndpointURL.empty()) {
-    SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
+  if (!opts.args.empty()) v.name = opts.args[0];
+  if (!v.project_name.empty() && !v.name.empty() && !v.notify_type.empty() && !v.event_type.empty() &&
+      !v.endpoint_url.empty()) {
+    SKELDA_TRY(cmd::ValidateURL(v.endpoint_url));
   } else {
-    if (v.ProjectName.empty()) {
+    if (v.project_name.empty()) {
       auto project = lookup::GetProjectNameFromUser(ctx);
       if (!project) return project.error();
-      v.ProjectName = *project;
+      v.project_name = *project;
     }
     if (auto formed = WebhookForm(ctx.io, v, FormFor::kCreate); !formed)
       return Error::Wrap("failed to create webhook", formed.error());
   }
-  v.EndpointURL = std::string(cmd::TrimSpace(v.EndpointURL));
+  v.endpoint_url = std::string(cmd::TrimSpace(v.endpoint_url));
   auto api = ctx.Api();
   if (!api) return Error::Wrap("failed to create webhook", api.error());
-  if (auto created = sdk::client::CreateWebhookPolicy(*api, v.ProjectName, PolicyOf(v)); !created)
+  if (auto created = sdk::client::CreateWebhookPolicy(*api, v.project_name, PolicyOf(v)); !created)
     return Error::Wrap("failed to create webhook", created.error());
-  *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
+  *ctx.io.out << "Webhook `" << v.name << "` created successfully\n";
   return Ok();
 }
 
@@ -46,7 +46,7 @@ std::unique_ptr<cli::Command> CreateWebhookCmd() {
           "\\\n    --payload-format Default \\\n    --auth-header \"Bearer my-token\"\n\n  # Create a webhook "
           "through the interactive form\n  skelda-cli webhook create my-webhook")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name");
+  cmd->StringFlag(&v.project_name, "project", 0, "", "Project Name");
   AddPolicyFlags(*cmd, v);
   cmd->Run(RunWith(opts, RunCreateWebhook));
   return cmd;

@@ -17,42 +17,43 @@ Result<sdk::models::WebhookPolicy> GetPolicy(const CommandEnv& ctx, const std::s
 Status Update(CommandEnv& ctx, const WebhookView& v) {
   auto api = ctx.Api();
   if (!api) return api.error();
-  if (auto updated = sdk::client::UpdateWebhookPolicy(*api, v.ProjectName, v.WebhookId, PolicyOf(v)); !updated)
+  if (auto updated = sdk::client::UpdateWebhookPolicy(*api, v.project_name, v.webhook_id, PolicyOf(v)); !updated)
     return updated.error();
-  *ctx.io.out << "Webhook Id:`" << v.WebhookId << "` Updated successfully\n";
+  *ctx.io.out << "Webhook Id:`" << v.webhook_id << "` Updated successfully\n";
   return Ok();
 }
 
 Status Edit(CommandEnv& ctx, WebhookView v) {
-  if (!v.ProjectName.empty() && v.WebhookId != -1 && !v.NotifyType.empty() && !v.EventType.empty() &&
-      !v.EndpointURL.empty()) {
+  if (!v.project_name.empty() && v.webhook_id != -1 && !v.notify_type.empty() && !v.event_type.empty() &&
+      !v.endpoint_url.empty()) {
     // The update replaces the policy: without a name argument the stored name is kept.
-    if (v.Name.empty()) {
-      auto stored = GetPolicy(ctx, v.ProjectName, v.WebhookId);
+    if (v.name.empty()) {
+      auto stored = GetPolicy(ctx, v.project_name, v.webhook_id);
       if (!stored) return stored.error();
-      v.Name = stored->Name;
+      v.name = stored->Name;
     }
     return Update(ctx, v);
   }
-  if (v.ProjectName.empty()) {
+  if (v.project_name.empty()) {
     auto project = lookup::GetProjectNameFromUser(ctx);
     if (!project) return project.error();
-    v.ProjectName = *project;
+    v.project_name = *project;
   }
-  auto policy = v.WebhookId == -1 ? GetWebhookFromUser(ctx, v.ProjectName) : GetPolicy(ctx, v.ProjectName, v.WebhookId);
+  auto policy =
+      v.webhook_id == -1 ? GetWebhookFromUser(ctx, v.project_name) : GetPolicy(ctx, v.project_name, v.webhook_id);
   if (!policy) return policy.error();
-  v.WebhookId = policy->ID;
-  v.Description = policy->Description;
-  v.Enabled = policy->Enabled;
-  v.EventType = policy->EventTypes;
-  v.Name = policy->Name;
+  v.webhook_id = policy->ID;
+  v.description = policy->Description;
+  v.enabled = policy->Enabled;
+  v.event_type = policy->EventTypes;
+  v.name = policy->Name;
   if (!policy->Targets.empty()) {
     const auto& t = policy->Targets.front();
-    v.EndpointURL = t.Address;
-    v.AuthHeader = t.AuthHeader;
-    v.PayloadFormat = t.PayloadFormat;
-    v.VerifyRemoteCertificate = !t.SkipCertVerify;
-    v.NotifyType = t.Type;
+    v.endpoint_url = t.Address;
+    v.auth_header = t.AuthHeader;
+    v.payload_format = t.PayloadFormat;
+    v.verify_remote_certificate = !t.SkipCertVerify;
+    v.notify_type = t.Type;
   }
   SKELDA_TRY(WebhookForm(ctx.io, v, FormFor::kEdit));
   return Update(ctx, v);
@@ -62,14 +63,14 @@ Status Edit(CommandEnv& ctx, WebhookView v) {
 
 Status RunEditWebhook(CommandEnv& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
-  if (!opts.args.empty()) v.Name = opts.args[0];
-  if (v.WebhookId != -1 && !v.Name.empty()) return Error("webhook ID and name cannot be provided together");
-  if (v.ProjectName.empty() && (!v.Name.empty() || v.WebhookId != -1))
+  if (!opts.args.empty()) v.name = opts.args[0];
+  if (v.webhook_id != -1 && !v.name.empty()) return Error("webhook ID and name cannot be provided together");
+  if (v.project_name.empty() && (!v.name.empty() || v.webhook_id != -1))
     return Error("project name is required when webhook name is provided");
-  if (!v.ProjectName.empty() && !v.Name.empty()) {
-    auto id = GetWebhookID(ctx, v.ProjectName, v.Name);
+  if (!v.project_name.empty() && !v.name.empty()) {
+    auto id = GetWebhookID(ctx, v.project_name, v.name);
     if (!id) return Error::Wrap("failed to get webhook ID", id.error());
-    v.WebhookId = *id;
+    v.webhook_id = *id;
   }
   if (auto edited = Edit(ctx, std::move(v)); !edited) return Error::Wrap("failed to edit webhook", edited.error());
   return Ok();
@@ -91,9 +92,9 @@ std::unique_ptr<cli::Command> EditWebhookCmd() {
           "   --auth-header \"Bearer my-token\" \\\n    --enabled=true\n\n  # Choose and edit a webhook "
           "interactively\n  skelda-cli webhook edit")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name")
-      .Int64Flag(&v.WebhookId, "webhook-id", 0, -1, "Webhook ID")
-      .BoolFlag(&v.Enabled, "enabled", 0, true, "Webhook Enabled");
+  cmd->StringFlag(&v.project_name, "project", 0, "", "Project Name")
+      .Int64Flag(&v.webhook_id, "webhook-id", 0, -1, "Webhook ID")
+      .BoolFlag(&v.enabled, "enabled", 0, true, "Webhook Enabled");
   AddPolicyFlags(*cmd, v);
   cmd->Run(RunWith(opts, RunEditWebhook));
   return cmd;
