@@ -59,14 +59,14 @@ Status DateGiven(const std::string& v) {
 Status UpdateCveView(IOStreams& io, UpdateView& view) {
   return form::Form(form::Group(form::Input("CVE ID")
                                     .Description("CVE IDs are separator by commas")
-                                    .Value(&view.CveId)
+                                    .Value(&view.cve_id)
                                     .Validate(CveIdGiven),
-                                form::Confirm("Expires").Affirmative("Date").Negative("never").Value(&view.IsExpire)),
+                                form::Confirm("Expires").Affirmative("Date").Negative("never").Value(&view.is_expire)),
                     form::Group(form::Input("Expire Date")
                                     .Description("Expire Date in the format YYYY/MM/DD")
-                                    .Value(&view.ExpireDate)
+                                    .Value(&view.expire_date)
                                     .Validate(DateGiven))
-                        .WithHideFunc([&view] { return !view.IsExpire; }))
+                        .WithHideFunc([&view] { return !view.is_expire; }))
       .NoTerminal("the allowlist's values", kUpdateFlags)
       .Run(io);
 }
@@ -86,10 +86,10 @@ Status RunAddCve(CommandEnv& ctx, const AddOptions& opts) {
   }
   models::CVEAllowlist allowlist;
   allowlist.ExpiresAt = 0;
-  if (view.IsExpire) {
-    SKELDA_ASSIGN_OR_RETURN(allowlist.ExpiresAt, ParseExpireDate(view.ExpireDate), kAddCveallowlistFailed);
+  if (view.is_expire) {
+    SKELDA_ASSIGN_OR_RETURN(allowlist.ExpiresAt, ParseExpireDate(view.expire_date), kAddCveallowlistFailed);
   }
-  allowlist.Items = CveItems(view.CveId);
+  allowlist.Items = CveItems(view.cve_id);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kAddCveallowlistFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::PutSystemCVEAllowlist(api, allowlist), kAddCveallowlistFailed);
   Report(ctx.io, "cveallowlist added successfully");
@@ -99,8 +99,8 @@ Status RunAddCve(CommandEnv& ctx, const AddOptions& opts) {
 }  // namespace
 
 Status ValidateUpdate(const UpdateView& view) {
-  SKELDA_TRY(CveIdGiven(view.CveId));
-  if (view.IsExpire) SKELDA_TRY(DateGiven(view.ExpireDate));
+  SKELDA_TRY(CveIdGiven(view.cve_id));
+  if (view.is_expire) SKELDA_TRY(DateGiven(view.expire_date));
   return Ok();
 }
 
@@ -132,11 +132,12 @@ std::unique_ptr<cli::Command> AddCveCommand() {
   auto opts = std::make_shared<AddOptions>();
   auto cmd = cli::NewCommand("add");
   cmd->Short("Add cve allowlist").Long("Create allowlist of CVEs to ignore during vulnerability scanning");
-  cmd->BoolFlag(&opts->values.IsExpire, "isexpire", 'i', false,
+  cmd->BoolFlag(&opts->values.is_expire, "isexpire", 'i', false,
                 "Indicates whether the CVE entries should have an expiration date. Set to true to specify an "
                 "expiration date")
-      .StringFlag(&opts->values.CveId, "cveid", 'n', "", "Comma-separated list of CVE IDs to be added to the allowlist")
-      .StringFlag(&opts->values.ExpireDate, "expiredate", 'd', "",
+      .StringFlag(&opts->values.cve_id, "cveid", 'n', "",
+                  "Comma-separated list of CVE IDs to be added to the allowlist")
+      .StringFlag(&opts->values.expire_date, "expiredate", 'd', "",
                   "Specifies the expiration date for the CVE entries in the format 'YYYY-MM-DD'");
   cmd->Run(RunWith(opts, RunAddCve));
   return cmd;

@@ -31,9 +31,9 @@ std::vector<tui::tablelist::Row> ListSystemCveRows(
 
 // The add command's values, as its flags and its form fill them in.
 struct UpdateView {
-  std::string CveId;  // comma-separated
-  bool IsExpire = false;
-  std::string ExpireDate;  // YYYY/MM/DD
+  std::string cve_id;  // comma-separated
+  bool is_expire = false;
+  std::string expire_date;  // YYYY/MM/DD
 };
 
 inline constexpr char kUpdateFlags[] = "pass --cveid, and --expiredate with --isexpire";

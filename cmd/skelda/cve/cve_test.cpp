@@ -61,10 +61,10 @@ TEST(CveRows, OneRowPerItemWithTheListsIdAndTimes) {
 }
 
 TEST(CveAdd, FlagsStandInForTheFormWhenComplete) {
-  EXPECT_TRUE(ValidateUpdate({.CveId = "CVE-1"}).ok());
-  EXPECT_TRUE(ValidateUpdate({.CveId = "CVE-1", .IsExpire = true, .ExpireDate = "2025/12/31"}).ok());
-  EXPECT_FALSE(ValidateUpdate({.CveId = ""}).ok());
-  EXPECT_FALSE(ValidateUpdate({.CveId = "CVE-1", .IsExpire = true}).ok());
+  EXPECT_TRUE(ValidateUpdate({.cve_id = "CVE-1"}).ok());
+  EXPECT_TRUE(ValidateUpdate({.cve_id = "CVE-1", .is_expire = true, .expire_date = "2025/12/31"}).ok());
+  EXPECT_FALSE(ValidateUpdate({.cve_id = ""}).ok());
+  EXPECT_FALSE(ValidateUpdate({.cve_id = "CVE-1", .is_expire = true}).ok());
 }
 
 }  // namespace

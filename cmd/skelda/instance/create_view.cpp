@@ -29,29 +29,29 @@ Status ValidateInstanceToken(const std::string& text) {
 
 Status CreateInstanceView(IOStreams& io, CreateView& view) {
   std::string username, password, token;
-  bool verify_cert = !view.Insecure;
+  bool verify_cert = !view.insecure;
   auto url = [](const std::string& text) { return cmd::ValidateURL(text); };
   SKELDA_TRY(
       form::Form(form::Group(form::Select<std::string>("Provider")
                                  .Options({{"Dragonfly", "dragonfly"}, {"Kraken", "kraken"}})
-                                 .Value(&view.Vendor),
-                             form::Input("Name").Value(&view.Name).Validate(ValidateInstanceName),
-                             form::Input("Description").Value(&view.Description)),
-                 form::Group(form::Input("Endpoint").Value(&view.Endpoint).Validate(url),
-                             form::Confirm("Enable").Affirmative("yes").Negative("no").Value(&view.Enabled),
+                                 .Value(&view.vendor),
+                             form::Input("Name").Value(&view.name).Validate(ValidateInstanceName),
+                             form::Input("Description").Value(&view.description)),
+                 form::Group(form::Input("Endpoint").Value(&view.endpoint).Validate(url),
+                             form::Confirm("Enable").Affirmative("yes").Negative("no").Value(&view.enabled),
                              form::Confirm("Verify Cert").Affirmative("yes").Negative("no").Value(&verify_cert)),
                  form::Group(form::Select<std::string>("Auth Mode")
                                  .Options({{"None", "NONE"}, {"Basic", "BASIC"}, {"OAuth", "OAUTH"}})
-                                 .Value(&view.AuthMode)),
+                                 .Value(&view.auth_mode)),
                  form::Group(form::Input("Username").Value(&username).Validate(ValidateInstanceUsername),
                              form::Input("Password").Masked().Value(&password).Validate(ValidateInstancePassword))
-                     .WithHideFunc([&view] { return view.AuthMode != "BASIC"; }),
+                     .WithHideFunc([&view] { return view.auth_mode != "BASIC"; }),
                  form::Group(form::Input("Token").Masked().Value(&token).Validate(ValidateInstanceToken))
-                     .WithHideFunc([&view] { return view.AuthMode != "OAUTH"; }))
+                     .WithHideFunc([&view] { return view.auth_mode != "OAUTH"; }))
           .NoTerminal("the new instance's values", "pass --name, --provider and --url")
           .Run(io));
-  view.Insecure = !verify_cert;
-  view.AuthInfo = std::map<std::string, std::string>{{"username", username}, {"password", password}, {"token", token}};
+  view.insecure = !verify_cert;
+  view.auth_info = std::map<std::string, std::string>{{"username", username}, {"password", password}, {"token", token}};
   return Ok();
 }
 

@@ -12,14 +12,14 @@
 namespace skelda::cmd::instance {
 
 struct CreateView {
-  std::string Vendor;
-  std::string Name;
-  std::string Description;
-  std::string Endpoint;
-  std::string AuthMode;  // "NONE", "BASIC", "OAUTH"
-  std::optional<std::map<std::string, std::string>> AuthInfo;
-  bool Enabled = true;
-  bool Insecure = false;
+  std::string vendor;
+  std::string name;
+  std::string description;
+  std::string endpoint;
+  std::string auth_mode;  // "NONE", "BASIC", "OAUTH"
+  std::optional<std::map<std::string, std::string>> auth_info;
+  bool enabled = true;
+  bool insecure = false;
 };
 
 // The field checks of the form.

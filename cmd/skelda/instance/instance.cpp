@@ -56,18 +56,18 @@ std::unique_ptr<cli::Command> Instance() {
 
 Status RunCreateInstance(CommandEnv& ctx, const CreateOptions& opts) {
   cmd::instance::CreateView v = opts.values;
-  if (v.Name.empty() || v.Vendor.empty() || v.Endpoint.empty()) SKELDA_TRY(CreateInstanceView(ctx.io, v));
-  sdk::models::Instance body{.AuthInfo = v.AuthInfo,
-                             .AuthMode = v.AuthMode,
-                             .Description = v.Description,
-                             .Enabled = v.Enabled,
-                             .Endpoint = std::string(cmd::TrimSpace(v.Endpoint)),
-                             .Insecure = v.Insecure,
-                             .Name = v.Name,
-                             .Vendor = v.Vendor};
+  if (v.name.empty() || v.vendor.empty() || v.endpoint.empty()) SKELDA_TRY(CreateInstanceView(ctx.io, v));
+  sdk::models::Instance body{.AuthInfo = v.auth_info,
+                             .AuthMode = v.auth_mode,
+                             .Description = v.description,
+                             .Enabled = v.enabled,
+                             .Endpoint = std::string(cmd::TrimSpace(v.endpoint)),
+                             .Insecure = v.insecure,
+                             .Name = v.name,
+                             .Vendor = v.vendor};
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateInstanceFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateInstance(api, body), kCreateInstanceFailed);
-  Report(ctx.io, "Instance {} created", v.Name);
+  Report(ctx.io, "Instance {} created", v.name);
   return Ok();
 }
 
@@ -112,14 +112,14 @@ std::unique_ptr<cli::Command> CreateInstanceCommand() {
           "  skelda instance create --name my-dragonfly --provider Dragonfly --url http://dragonfly.local:8080 "
           "--description \"Local Dragonfly\" --enable=true")
       .Args(cli::ArgRule::None());
-  cmd->StringFlag(&v.Name, "name", 'n', "", "Name of the instance")
-      .StringFlag(&v.Vendor, "provider", 'p', "", "Provider for the instance")
-      .StringFlag(&v.Endpoint, "url", 'u', "", "URL for the instance")
-      .StringFlag(&v.Description, "description", 0, "", "Description of the instance")
-      .BoolFlag(&v.Insecure, "insecure", 'i', false,
+  cmd->StringFlag(&v.name, "name", 'n', "", "Name of the instance")
+      .StringFlag(&v.vendor, "provider", 'p', "", "Provider for the instance")
+      .StringFlag(&v.endpoint, "url", 'u', "", "URL for the instance")
+      .StringFlag(&v.description, "description", 0, "", "Description of the instance")
+      .BoolFlag(&v.insecure, "insecure", 'i', false,
                 "Whether or not the certificate will be verified when Skelda tries to access the server")
-      .BoolFlag(&v.Enabled, "enable", 0, true, "Whether it is enabled or not")
-      .StringFlag(&v.AuthMode, "authmode", 'a', "NONE", "Choosing different types of authentication method");
+      .BoolFlag(&v.enabled, "enable", 0, true, "Whether it is enabled or not")
+      .StringFlag(&v.auth_mode, "authmode", 'a', "NONE", "Choosing different types of authentication method");
   cmd->Run(RunWith(opts, RunCreateInstance));
   return cmd;
 }

@@ -37,15 +37,15 @@ std::string Joined(const std::vector<std::string>& parts) {
 // Without a terminal the form cannot ask: name what is missing and how to give it.
 Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
   std::vector<std::string> what, pass;
-  if (view.Server.empty()) {
+  if (view.server.empty()) {
     what.push_back("the server address");
     pass.push_back("the server address as an argument");
   }
-  if (view.Username.empty()) {
+  if (view.username.empty()) {
     what.push_back("the user name");
     pass.push_back("--username");
   }
-  if (view.Password.empty()) {
+  if (view.password.empty()) {
     what.push_back("the password");
     pass.push_back("--password-stdin");
   }
@@ -141,15 +141,15 @@ Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& u
 
 Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view) {
   SKELDA_TRY(cmd::login::CreateView(ctx.io, view));
-  return RunLogin(ctx, view.Server, view.Username, view.Password, view.Name);
+  return RunLogin(ctx, view.server, view.username, view.password, view.name);
 }
 
 Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig&, cmd::login::LoginView view) {
-  const std::string name = view.Username + "@" + store::SanitizeServerAddress(view.Server);
-  if (!view.Server.empty() && !view.Username.empty() && !view.Password.empty())
-    return RunLogin(ctx, view.Server, view.Username, view.Password, name);
+  const std::string name = view.username + "@" + store::SanitizeServerAddress(view.server);
+  if (!view.server.empty() && !view.username.empty() && !view.password.empty())
+    return RunLogin(ctx, view.server, view.username, view.password, name);
   SKELDA_TRY(NeedValues(ctx.io, view));
-  view.Name.clear();
+  view.name.clear();
   return CreateLoginView(ctx, view);
 }
 
@@ -159,13 +159,13 @@ Status RunLoginCommand(CommandEnv& ctx, LoginOptions options) {
                    "process list; use --password-stdin instead.\n"
                 << std::flush;
   if (options.passwordStdin) {
-    SKELDA_ASSIGN_OR_RETURN(options.Password, ctx.prompter->Password());
+    SKELDA_ASSIGN_OR_RETURN(options.password, ctx.prompter->Password());
   }
   SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current(), "failed to get current skelda config");
   cmd::login::LoginView view;
-  view.Server = options.serverAddress;
-  view.Username = options.Username;
-  view.Password = options.Password;
+  view.server = options.serverAddress;
+  view.username = options.username;
+  view.password = options.password;
   SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, config, std::move(view)), "login failed");
   if (options.docker) return AddToDocker(ctx.io, *ctx.env, LoggedInAddress());
   return Ok();
@@ -178,8 +178,8 @@ std::unique_ptr<cli::Command> LoginCommand() {
   cmd->Short("Log in to Skelda registry")
       .Long("Authenticate with Skelda Registry.")
       .Args(cli::ArgRule::MaximumN(1))
-      .StringFlag(&options.Username, "username", 'u', "", "Username")
-      .StringFlag(&options.Password, "password", 'p', "", "Password")
+      .StringFlag(&options.username, "username", 'u', "", "Username")
+      .StringFlag(&options.password, "password", 'p', "", "Password")
       .BoolFlag(&options.passwordStdin, "password-stdin", 0, false, "Take the password from stdin")
       .BoolFlag(&options.docker, "docker", 0, false,
                 "also let docker, podman and other tools use this login (credHelpers in ~/.docker/config.json)")

@@ -14,8 +14,8 @@
 namespace skelda::cmd {
 
 struct LoginOptions {
-  std::string Username;
-  std::string Password;
+  std::string username;
+  std::string password;
   bool passwordStdin = false;
   std::string serverAddress;
   bool password_given = false;  // -p/--password was on the command line

@@ -33,33 +33,32 @@ Status CheckPassword(const std::string& s) {
 // The first of server, user name and password that the command line left empty; the name of
 // the credential when all three are given.
 int FirstEmptyField(const LoginView& view) {
-  if (view.Server.empty()) return 0;
-  if (view.Username.empty()) return 1;
-  if (view.Password.empty()) return 2;
+  if (view.server.empty()) return 0;
+  if (view.username.empty()) return 1;
+  if (view.password.empty()) return 2;
   return 3;
 }
 
 }  // namespace
 
 std::string CredentialName(const LoginView& view) {
-  if (!Blank(view.Name)) return view.Name;
-  return store::DefaultCredentialName(view.Username, view.Server);
+  if (!Blank(view.name)) return view.name;
+  return store::DefaultCredentialName(view.username, view.server);
 }
 
 form::Form NewLoginForm(LoginView& view) {
-  auto default_name = [&view] { return store::DefaultCredentialName(view.Username, view.Server); };
-  return form::Form(form::Group(
-                        form::Input("Server")
-                            .Description("Server address, e.g. https://registry.example.com")
-                            .Value(&view.Server)
-                            .Validate(CheckServer),
-                        form::Input("User Name").Value(&view.Username).Validate(CheckUsername),
-                        form::Input("Password").Masked().Value(&view.Password).Validate(CheckPassword),
-                        form::Input("Name of Credential")
-                            .Description("Name of credential to be stored in the skelda config file.")
-                            .Value(&view.Name)
-                            .PlaceholderFunc(default_name)
-                            .SuggestionFunc(default_name)))
+  auto default_name = [&view] { return store::DefaultCredentialName(view.username, view.server); };
+  return form::Form(form::Group(form::Input("Server")
+                                    .Description("Server address, e.g. https://registry.example.com")
+                                    .Value(&view.server)
+                                    .Validate(CheckServer),
+                                form::Input("User Name").Value(&view.username).Validate(CheckUsername),
+                                form::Input("Password").Masked().Value(&view.password).Validate(CheckPassword),
+                                form::Input("Name of Credential")
+                                    .Description("Name of credential to be stored in the skelda config file.")
+                                    .Value(&view.name)
+                                    .PlaceholderFunc(default_name)
+                                    .SuggestionFunc(default_name)))
       .NoTerminal("the login details", "pass the server address, --username and --password-stdin")
       .StartAt(FirstEmptyField(view));
 }
@@ -67,7 +66,7 @@ form::Form NewLoginForm(LoginView& view) {
 Status CreateView(IOStreams& io, LoginView& view) {
   form::Form f = NewLoginForm(view);
   SKELDA_TRY(f.Run(io));
-  view.Name = CredentialName(view);
+  view.name = CredentialName(view);
   return Ok();
 }
 

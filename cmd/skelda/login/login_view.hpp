@@ -11,11 +11,11 @@ namespace skelda::cmd::login {
 
 // The values the login command works on. The password is plain text and lives in memory only.
 struct LoginView {
-  std::string Server;
-  std::string Username;
-  std::string Password;
-  std::string Name;
-  std::string Config;  // not used
+  std::string server;
+  std::string username;
+  std::string password;
+  std::string name;
+  std::string config;  // not used
 };
 
 // The form over `view`, whose fields it edits in place (for tests: drive it with keys).

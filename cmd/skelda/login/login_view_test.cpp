@@ -60,7 +60,7 @@ TEST(LoginForm, AnyNonEmptyPasswordPasses) {
     f.Start();
     Type(f, std::string("r.example.com\radmin\r") + password + "\r");
     EXPECT_EQ(f.CurrentField(), 3) << password << "\n" << f.View();
-    EXPECT_EQ(view.Password, password);
+    EXPECT_EQ(view.password, password);
   }
 }
 
@@ -71,21 +71,21 @@ TEST(LoginForm, StartsOnTheFirstEmptyField) {
     int start;
   } cases[] = {
       {{}, 0},
-      {{.Server = "r.example.com"}, 1},
-      {{.Server = "r.example.com", .Username = "admin"}, 2},
-      {{.Username = "admin"}, 0},
-      {{.Server = "r.example.com", .Password = "pw"}, 1},
+      {{.server = "r.example.com"}, 1},
+      {{.server = "r.example.com", .username = "admin"}, 2},
+      {{.username = "admin"}, 0},
+      {{.server = "r.example.com", .password = "pw"}, 1},
   };
   for (auto& c : cases) {
     auto f = NewLoginForm(c.view);
     f.Start();
-    EXPECT_EQ(f.CurrentField(), c.start) << c.view.Server << "/" << c.view.Username;
+    EXPECT_EQ(f.CurrentField(), c.start) << c.view.server << "/" << c.view.username;
   }
 }
 
 TEST(LoginForm, BlankNameBecomesDefaultAndPasswordIsMasked) {
   LoginView view;
-  view.Server = "https://r.example.com:8443";  // pre-filled from the command line
+  view.server = "https://r.example.com:8443";  // pre-filled from the command line
   auto f = NewLoginForm(view);
   f.Start();
   Type(f, "admin\rSecret123\r");
@@ -98,7 +98,7 @@ TEST(LoginForm, BlankNameBecomesDefaultAndPasswordIsMasked) {
   Type(f, "  \r");  // blanks only
   ASSERT_TRUE(f.Done());
   EXPECT_FALSE(f.Aborted());
-  EXPECT_EQ(view.Password, "Secret123");
+  EXPECT_EQ(view.password, "Secret123");
   EXPECT_EQ(CredentialName(view), "admin@https-r-example-com-8443");
 }
 
@@ -107,8 +107,8 @@ TEST(LoginForm, SuggestionAcceptedWithTabAndTypedNameKept) {
   auto f = NewLoginForm(view);
   f.Start();
   Type(f, "127.0.0.1:9000\rdev\rDev12345\r\t");
-  EXPECT_EQ(view.Name, "dev@127-0-0-1-9000");
-  LoginView typed{.Server = "s.example.com", .Username = "u", .Password = "p", .Name = " mine ", .Config = ""};
+  EXPECT_EQ(view.name, "dev@127-0-0-1-9000");
+  LoginView typed{.server = "s.example.com", .username = "u", .password = "p", .name = " mine ", .config = ""};
   EXPECT_EQ(CredentialName(typed), " mine ");  // used exactly as typed
 }
 

@@ -23,12 +23,12 @@ constexpr int kTiBShift = 40;
 Status CreateProject(const CommandEnv& ctx, const CreateView& view) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
   sdk::models::ProjectReq req;
-  req.ProjectName = view.ProjectName;
-  req.Public = view.Public;
-  req.Metadata.emplace().Public = view.Public ? "true" : "false";
-  SKELDA_ASSIGN_OR_RETURN(req.StorageLimit, StorageLimitBytes(view.StorageLimit));
-  if (view.ProxyCache) {
-    SKELDA_ASSIGN_OR_RETURN(req.RegistryID, ParseRegistryID(view.RegistryID));
+  req.ProjectName = view.project_name;
+  req.Public = view.is_public;
+  req.Metadata.emplace().Public = view.is_public ? "true" : "false";
+  SKELDA_ASSIGN_OR_RETURN(req.StorageLimit, StorageLimitBytes(view.storage_limit));
+  if (view.proxy_cache) {
+    SKELDA_ASSIGN_OR_RETURN(req.RegistryID, ParseRegistryID(view.registry_id));
   }
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateProject(api, req));
   log::Info("Project created successfully");
@@ -66,22 +66,22 @@ Result<int64_t> ParseRegistryID(std::string_view text) {
 
 Status RunCreateProject(CommandEnv& ctx, const CreateOptions& opts) {
   IOStreams& io = ctx.io;
-  CreateView view{.ProjectName = opts.args.empty() ? "" : opts.args[0],
-                  .Public = opts.is_public,
-                  .RegistryID = opts.registry_id,
-                  .StorageLimit = opts.storage_limit,
-                  .ProxyCache = opts.proxy_cache};
-  if (view.ProxyCache && view.RegistryID.empty())
+  CreateView view{.project_name = opts.args.empty() ? "" : opts.args[0],
+                  .is_public = opts.is_public,
+                  .registry_id = opts.registry_id,
+                  .storage_limit = opts.storage_limit,
+                  .proxy_cache = opts.proxy_cache};
+  if (view.proxy_cache && view.registry_id.empty())
     return Error("proxy cache selected but no registry ID provided. Use --registry-id");
-  if (!view.ProxyCache && !view.RegistryID.empty())
+  if (!view.proxy_cache && !view.registry_id.empty())
     return Error("registry ID should only be provided when proxy-cache is enabled");
   // Flag values that cannot be sent fail here, before any request.
-  if (!view.StorageLimit.empty())
-    SKELDA_RETURN_IF_ERROR(StorageLimitBytes(view.StorageLimit), cmd::ServerWords{kCreateFailed});
-  if (!view.RegistryID.empty())
-    SKELDA_RETURN_IF_ERROR(ParseRegistryID(view.RegistryID), cmd::ServerWords{kCreateFailed});
+  if (!view.storage_limit.empty())
+    SKELDA_RETURN_IF_ERROR(StorageLimitBytes(view.storage_limit), cmd::ServerWords{kCreateFailed});
+  if (!view.registry_id.empty())
+    SKELDA_RETURN_IF_ERROR(ParseRegistryID(view.registry_id), cmd::ServerWords{kCreateFailed});
 
-  if (view.ProjectName.empty() || view.StorageLimit.empty()) {
+  if (view.project_name.empty() || view.storage_limit.empty()) {
     if (auto tty =
             io.NeedTerminal("the new project's values", "pass the project name as an argument and --storage-limit");
         !tty)
@@ -92,7 +92,7 @@ Status RunCreateProject(CommandEnv& ctx, const CreateOptions& opts) {
     SKELDA_RETURN_IF_ERROR(CreateProjectView(io, view, registries.Payload), cmd::ServerWords{kCreateFailed});
   }
   SKELDA_RETURN_IF_ERROR(CreateProject(ctx, view), cmd::ServerWords{kCreateFailed});
-  *io.out << "Project '" << view.ProjectName << "' created successfully\n";
+  *io.out << "Project '" << view.project_name << "' created successfully\n";
   return Ok();
 }
 

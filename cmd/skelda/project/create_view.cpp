@@ -41,23 +41,23 @@ Status ValidateStorageLimitField(const std::string& limit) {
 }
 
 Status ValidateRegistryIDField(const CreateView& view, const std::string& id) {
-  if (view.ProxyCache && id.empty()) return Error("registry ID cannot be empty");
+  if (view.proxy_cache && id.empty()) return Error("registry ID cannot be empty");
   return Ok();
 }
 
 Status CreateProjectView(IOStreams& io, CreateView& view, const std::vector<sdk::models::Registry>& registries) {
   const bool has_registries = !registries.empty();
   return form::Form(
-             form::Group(form::Input("Project Name").Value(&view.ProjectName).Validate(ValidateProjectNameField),
-                         form::Confirm("Public").Affirmative("yes").Negative("no").Value(&view.Public),
-                         form::Input("Storage Limit").Value(&view.StorageLimit).Validate(ValidateStorageLimitField),
-                         form::Confirm("Proxy Cache").Affirmative("yes").Negative("no").Value(&view.ProxyCache)),
+             form::Group(form::Input("Project Name").Value(&view.project_name).Validate(ValidateProjectNameField),
+                         form::Confirm("Public").Affirmative("yes").Negative("no").Value(&view.is_public),
+                         form::Input("Storage Limit").Value(&view.storage_limit).Validate(ValidateStorageLimitField),
+                         form::Confirm("Proxy Cache").Affirmative("yes").Negative("no").Value(&view.proxy_cache)),
              form::Group(form::Select<std::string>("Registry ID")
                              .Description("Select a registry to reference when creating the proxy cache project")
                              .Options(RegistryOptions(registries))
-                             .Value(&view.RegistryID)
+                             .Value(&view.registry_id)
                              .Validate([&view](const std::string& id) { return ValidateRegistryIDField(view, id); }))
-                 .WithHideFunc([&view, has_registries] { return !(view.ProxyCache && has_registries); }))
+                 .WithHideFunc([&view, has_registries] { return !(view.proxy_cache && has_registries); }))
       .NoTerminal("the new project's values", "pass the project name as an argument and --storage-limit")
       .Run(io);
 }

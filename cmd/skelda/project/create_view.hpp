@@ -12,11 +12,11 @@
 namespace skelda::cmd::project {
 
 struct CreateView {
-  std::string ProjectName;
-  bool Public = false;
-  std::string RegistryID;    // the decimal ID of a registry endpoint
-  std::string StorageLimit;  // a whole number of TiB, -1 for no limit
-  bool ProxyCache = false;
+  std::string project_name;
+  bool is_public = false;
+  std::string registry_id;    // the decimal ID of a registry endpoint
+  std::string storage_limit;  // a whole number of TiB, -1 for no limit
+  bool proxy_cache = false;
 };
 
 // One option per registry endpoint: "name (url)" with the decimal ID as value, ordered by ID.

@@ -111,7 +111,7 @@ TEST(ProjectCreateForm, FieldChecks) {
     EXPECT_EQ(Message(st), c.want) << c.field << " " << c.value;
   }
   CreateView proxy;
-  proxy.ProxyCache = true;
+  proxy.proxy_cache = true;
   EXPECT_EQ(Message(ValidateRegistryIDField(proxy, "")), "registry ID cannot be empty");
   EXPECT_EQ(Message(ValidateRegistryIDField(proxy, "3")), "");
   EXPECT_EQ(Message(ValidateRegistryIDField(CreateView{}, "")), "");

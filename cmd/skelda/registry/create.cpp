@@ -9,7 +9,7 @@ constexpr char kCreateRegistryFailed[] = "failed to create registry";
 
 Status RunCreateRegistry(CommandEnv& ctx, const CreateOptions& opts) {
   CreateView values = opts.values;
-  if (values.Name.empty() || values.Type.empty() || values.URL.empty()) {
+  if (values.name.empty() || values.type.empty() || values.url.empty()) {
     SKELDA_TRY(ctx.io.NeedTerminal("the new registry's values", "pass --name, --type and --url"));
     // Without providers the select stays empty and the form can only be left.
     std::vector<std::string> providers;
@@ -18,12 +18,12 @@ Status RunCreateRegistry(CommandEnv& ctx, const CreateOptions& opts) {
     SKELDA_TRY(CreateRegistryView(ctx.io, values, providers));
   }
   sdk::models::Registry registry;
-  registry.Name = values.Name;
-  registry.Type = values.Type;
-  registry.Description = values.Description;
-  registry.URL = values.URL;
-  registry.Insecure = values.Insecure;
-  registry.Credential = values.Credential;
+  registry.Name = values.name;
+  registry.Type = values.type;
+  registry.Description = values.description;
+  registry.URL = values.url;
+  registry.Insecure = values.insecure;
+  registry.Credential = values.credential;
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateRegistryFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateRegistry(api, registry), kCreateRegistryFailed);
   Report(ctx.io, "Registry {} created", registry.Name);
@@ -35,16 +35,16 @@ std::unique_ptr<cli::Command> CreateRegistryCommand() {
   auto& v = opts->values;
   auto cmd = cli::NewCommand("create");
   cmd->Short("create registry").Example("skelda registry create").Args(cli::ArgRule::Exactly(0));
-  cmd->StringFlag(&v.Name, "name", 0, "", "Name of the registry")
-      .StringFlag(&v.Type, "type", 0, "", "Type of the registry")
-      .StringFlag(&v.URL, "url", 0, "", "Registry endpoint URL")
-      .StringFlag(&v.Description, "description", 0, "", "Description of the registry")
-      .BoolFlag(&v.Insecure, "insecure", 0, false, "Skip verification of the endpoint's TLS certificate")
-      .StringFlag(&v.Credential.AccessKey, "credential-access-key", 0, "",
+  cmd->StringFlag(&v.name, "name", 0, "", "Name of the registry")
+      .StringFlag(&v.type, "type", 0, "", "Type of the registry")
+      .StringFlag(&v.url, "url", 0, "", "Registry endpoint URL")
+      .StringFlag(&v.description, "description", 0, "", "Description of the registry")
+      .BoolFlag(&v.insecure, "insecure", 0, false, "Skip verification of the endpoint's TLS certificate")
+      .StringFlag(&v.credential.AccessKey, "credential-access-key", 0, "",
                   "Access key, e.g. user name when credential type is 'basic'")
-      .StringFlag(&v.Credential.AccessSecret, "credential-access-secret", 0, "",
+      .StringFlag(&v.credential.AccessSecret, "credential-access-secret", 0, "",
                   "Access secret, e.g. password when credential type is 'basic'")
-      .StringFlag(&v.Credential.Type, "credential-type", 0, "basic", "Credential type, such as 'basic', 'oauth'");
+      .StringFlag(&v.credential.Type, "credential-type", 0, "basic", "Credential type, such as 'basic', 'oauth'");
   cmd->Run(RunWith(opts, RunCreateRegistry));
   return cmd;
 }

@@ -36,24 +36,22 @@ Status ValidateCreateURL(const std::string& url) {
 
 Status CreateRegistryView(IOStreams& io, CreateView& view, const std::vector<std::string>& providers) {
   std::vector<form::Option<std::string>> options;
-  for (const auto& option : ProviderOptions(providers)) options.emplace_back(option.Name, option.Name);
-  bool verify_cert = !view.Insecure;
-  Status status = form::Form(form::Group(form::Select<std::string>("Select a Registry Provider")
-                                             .Options(std::move(options))
-                                             .Value(&view.Type)
-                                             .Validate(ValidateProvider),
-                                         form::Input("Name").Value(&view.Name).Validate(ValidateCreateName),
-                                         form::Input("Description").Value(&view.Description),
-                                         form::Input("URL").Value(&view.URL).Validate(ValidateCreateURL),
-                                         form::Input("Access Key").Value(&view.Credential.AccessKey),
-                                         form::Input("Access Secret").Masked().Value(&view.Credential.AccessSecret),
-                                         form::Confirm("Verify Cert")
-                                             .Affirmative("yes")
-                                             .Negative("no")
-                                             .Value(&verify_cert)))
-                      .NoTerminal("the new registry's values", "pass --name, --type and --url")
-                      .Run(io);
-  view.Insecure = !verify_cert;
+  for (const auto& option : ProviderOptions(providers)) options.emplace_back(option.name, option.name);
+  bool verify_cert = !view.insecure;
+  Status status =
+      form::Form(form::Group(form::Select<std::string>("Select a Registry Provider")
+                                 .Options(std::move(options))
+                                 .Value(&view.type)
+                                 .Validate(ValidateProvider),
+                             form::Input("Name").Value(&view.name).Validate(ValidateCreateName),
+                             form::Input("Description").Value(&view.description),
+                             form::Input("URL").Value(&view.url).Validate(ValidateCreateURL),
+                             form::Input("Access Key").Value(&view.credential.AccessKey),
+                             form::Input("Access Secret").Masked().Value(&view.credential.AccessSecret),
+                             form::Confirm("Verify Cert").Affirmative("yes").Negative("no").Value(&verify_cert)))
+          .NoTerminal("the new registry's values", "pass --name, --type and --url")
+          .Run(io);
+  view.insecure = !verify_cert;
   return status;
 }
 

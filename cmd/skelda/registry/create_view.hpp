@@ -12,18 +12,18 @@ namespace skelda::cmd::registry {
 
 // The values of a new endpoint, as the create command's flags and its form fill them in.
 struct CreateView {
-  std::string Name;
-  std::string Type;
-  std::string Description;
-  std::string URL;
-  sdk::models::RegistryCredential Credential;
-  bool Insecure = false;
+  std::string name;
+  std::string type;
+  std::string description;
+  std::string url;
+  sdk::models::RegistryCredential credential;
+  bool insecure = false;
 };
 
 // One provider of the select: its position (in decimal) and its name.
 struct RegistryOption {
-  std::string ID;
-  std::string Name;
+  std::string id;
+  std::string name;
 };
 
 std::vector<RegistryOption> ProviderOptions(const std::vector<std::string>& providers);

@@ -24,10 +24,10 @@ sdk::models::Registry Make(std::string name, std::string type, std::string url) 
 TEST(RegistryCreateForm, ProviderOptionsNumberNamesInServerOrder) {
   auto options = ProviderOptions({"quay", "docker-hub", "aws-ecr"});
   ASSERT_EQ(options.size(), 3u);
-  EXPECT_EQ(options[0].ID, "0");
-  EXPECT_EQ(options[0].Name, "quay");
-  EXPECT_EQ(options[2].ID, "2");
-  EXPECT_EQ(options[2].Name, "aws-ecr");
+  EXPECT_EQ(options[0].id, "0");
+  EXPECT_EQ(options[0].name, "quay");
+  EXPECT_EQ(options[2].id, "2");
+  EXPECT_EQ(options[2].name, "aws-ecr");
   EXPECT_TRUE(ProviderOptions({}).empty());
 }
 

@@ -9,18 +9,18 @@ constexpr char kCreateScannerFailed[] = "failed to create scanner";
 
 Status RunCreateScanner(CommandEnv& ctx, const CreateOptions& opts) {
   CreateView v = opts.values;
-  if (v.Name.empty() || v.Auth.empty() || v.URL.empty()) SKELDA_TRY(CreateScannerView(ctx.io, v));
+  if (v.name.empty() || v.auth.empty() || v.url.empty()) SKELDA_TRY(CreateScannerView(ctx.io, v));
   if (opts.ping) {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kPingTheScannerAdapterFailed);
     sdk::models::ScannerRegistrationSettings settings{
-        .AccessCredential = v.AccessCredential, .Auth = v.Auth, .Name = v.Name, .URL = v.URL};
+        .AccessCredential = v.access_credential, .Auth = v.auth, .Name = v.name, .URL = v.url};
     SKELDA_RETURN_IF_ERROR(sdk::client::PingScanner(api, settings), kPingTheScannerAdapterFailed);
     *ctx.io.out << "Scanner pinged successfully.\n";
     return Ok();
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateScannerFailed);
   // An auth of exactly "None" is sent as no auth.
-  SKELDA_RETURN_IF_ERROR(sdk::client::CreateScanner(api, RequestOf(v, v.Auth == "None" ? "" : v.Auth)),
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateScanner(api, RequestOf(v, v.auth == "None" ? "" : v.auth)),
                          kCreateScannerFailed);
   *ctx.io.out << "Scanner created successfully.\n";
   return Ok();

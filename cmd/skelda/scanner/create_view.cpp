@@ -33,17 +33,17 @@ bool IsToken(const std::string& auth) { return auth == "Bearer" || auth == "X-Sc
 form::Group CredentialGroup(CreateView& view, std::string& username, std::string& password) {
   form::Group basic(form::Input("Username").Value(&username).Validate(ValidateBasicUsername),
                     form::Input("Password").Masked().Value(&password).Validate(ValidateBasicPassword));
-  return basic.WithHideFunc([&view] { return view.Auth != "Basic"; });
+  return basic.WithHideFunc([&view] { return view.auth != "Basic"; });
 }
 
 form::Group TokenGroup(CreateView& view) {
-  return form::Group(form::Input("Token / API Key").Value(&view.AccessCredential).Validate(ValidateNotEmpty))
-      .WithHideFunc([&view] { return !IsToken(view.Auth); });
+  return form::Group(form::Input("Token / API Key").Value(&view.access_credential).Validate(ValidateNotEmpty))
+      .WithHideFunc([&view] { return !IsToken(view.auth); });
 }
 
 void Finish(CreateView& view, const std::string& username, const std::string& password) {
-  view.AccessCredential = BuildCredential(view.Auth, username, password, view.AccessCredential);
-  view.URL = store::FormatUrl(view.URL);
+  view.access_credential = BuildCredential(view.auth, username, password, view.access_credential);
+  view.url = store::FormatUrl(view.url);
 }
 
 }  // namespace
@@ -71,20 +71,20 @@ Status CreateScannerView(IOStreams& io, CreateView& view) {
   // A token prefilled from --credential is what the user then edits; the Basic inputs start empty.
   SKELDA_TRY(
       form::Form(
-          form::Group(form::Input("Name").Value(&view.Name).Validate(ValidateNotEmpty),
-                      form::Input("Description").Value(&view.Description),
-                      form::Select<std::string>("Authentication Approach").Options(AuthOptions()).Value(&view.Auth)),
+          form::Group(form::Input("Name").Value(&view.name).Validate(ValidateNotEmpty),
+                      form::Input("Description").Value(&view.description),
+                      form::Select<std::string>("Authentication Approach").Options(AuthOptions()).Value(&view.auth)),
           CredentialGroup(view, username, password), TokenGroup(view),
-          form::Group(form::Input("URL").Value(&view.URL).Validate(ValidateScannerURL),
-                      form::Select<bool>("Disable ?").Options(NoYes()).Value(&view.Disabled),
+          form::Group(form::Input("URL").Value(&view.url).Validate(ValidateScannerURL),
+                      form::Select<bool>("Disable ?").Options(NoYes()).Value(&view.disabled),
                       form::Select<bool>("Skip Certificate Verification ?")
                           .Description("Skip TLS check (use for self-signed certs).")
                           .Options(NoYes())
-                          .Value(&view.SkipCertVerify),
+                          .Value(&view.skip_cert_verify),
                       form::Select<bool>("Use Internal Registry Address ?")
                           .Description("Use internal Skelda address (for in-cluster scanners).")
                           .Options(NoYes())
-                          .Value(&view.UseInternalAddr)))
+                          .Value(&view.use_internal_addr)))
           .NoTerminal("the new scanner's values", kNoTerminalPass)
           .Run(io));
   Finish(view, username, password);
@@ -95,15 +95,15 @@ Status UpdateScannerView(IOStreams& io, CreateView& view) {
   std::string username, password;
   SKELDA_TRY(
       form::Form(
-          form::Group(form::Input("Name").Value(&view.Name).Validate(ValidateNotEmpty),
-                      form::Input("Description").Value(&view.Description),
-                      form::Select<std::string>("Authentication Approach").Options(AuthOptions()).Value(&view.Auth)),
+          form::Group(form::Input("Name").Value(&view.name).Validate(ValidateNotEmpty),
+                      form::Input("Description").Value(&view.description),
+                      form::Select<std::string>("Authentication Approach").Options(AuthOptions()).Value(&view.auth)),
           CredentialGroup(view, username, password), TokenGroup(view),
           form::Group(
-              form::Input("Scanner Adapter URL").Value(&view.URL).Validate(ValidateNotEmpty),
-              form::Select<bool>("Disable ?").Options(NoYes()).Value(&view.Disabled),
-              form::Select<bool>("Skip Certificate Verification ?").Options(NoYes()).Value(&view.SkipCertVerify),
-              form::Select<bool>("Use Internal Registry Address ?").Options(NoYes()).Value(&view.UseInternalAddr)))
+              form::Input("Scanner Adapter URL").Value(&view.url).Validate(ValidateNotEmpty),
+              form::Select<bool>("Disable ?").Options(NoYes()).Value(&view.disabled),
+              form::Select<bool>("Skip Certificate Verification ?").Options(NoYes()).Value(&view.skip_cert_verify),
+              form::Select<bool>("Use Internal Registry Address ?").Options(NoYes()).Value(&view.use_internal_addr)))
           .NoTerminal("the scanner's new values", "pass the values to change as flags (--name, --url, ...)")
           .Run(io));
   Finish(view, username, password);

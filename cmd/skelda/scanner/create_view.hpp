@@ -10,14 +10,14 @@
 namespace skelda::cmd::scanner {
 
 struct CreateView {
-  std::string Name;
-  std::string Description;
-  std::string Auth;  // "None", "Basic", "Bearer", "X-ScannerAdapter-API-Key"
-  std::string AccessCredential;
-  std::string URL;
-  bool Disabled = false;
-  bool SkipCertVerify = false;
-  bool UseInternalAddr = false;
+  std::string name;
+  std::string description;
+  std::string auth;  // "None", "Basic", "Bearer", "X-ScannerAdapter-API-Key"
+  std::string access_credential;
+  std::string url;
+  bool disabled = false;
+  bool skip_cert_verify = false;
+  bool use_internal_addr = false;
 };
 
 // "input cannot be empty" for an empty text (no trimming).

@@ -20,29 +20,29 @@ std::unique_ptr<cli::Command> Scanner() {
 }
 
 const UpdateFlagTable<CreateView> kScannerFlags = {
-    {"name", 0, "New name for the scanner", [](CreateView& v) { return &v.Name; }},
-    {"description", 0, "New description for the scanner", [](CreateView& v) { return &v.Description; }},
+    {"name", 0, "New name for the scanner", [](CreateView& v) { return &v.name; }},
+    {"description", 0, "New description for the scanner", [](CreateView& v) { return &v.description; }},
     {"auth", 0, "Authentication method [None|Basic|Bearer|X-ScannerAdapter-API-Key]",
-     [](CreateView& v) { return &v.Auth; }},
+     [](CreateView& v) { return &v.auth; }},
     {"credential", 0, "Authorization header for the Scanner Adapter API",
-     [](CreateView& v) { return &v.AccessCredential; }},
-    {"url", 0, "Base URL of the scanner adapter", [](CreateView& v) { return &v.URL; }},
-    {"disabled", 0, "Disable the scanner registration", nullptr, [](CreateView& v) { return &v.Disabled; }},
+     [](CreateView& v) { return &v.access_credential; }},
+    {"url", 0, "Base URL of the scanner adapter", [](CreateView& v) { return &v.url; }},
+    {"disabled", 0, "Disable the scanner registration", nullptr, [](CreateView& v) { return &v.disabled; }},
     {"skip-cert-verification", 0, "Skip certificate verification in HTTP requests", nullptr,
-     [](CreateView& v) { return &v.SkipCertVerify; }},
+     [](CreateView& v) { return &v.skip_cert_verify; }},
     {"use-internal-addr", 0, "Use internal registry address for scanning", nullptr,
-     [](CreateView& v) { return &v.UseInternalAddr; }},
+     [](CreateView& v) { return &v.use_internal_addr; }},
 };
 
 sdk::models::ScannerRegistrationReq RequestOf(const CreateView& v, std::string auth) {
-  return {.AccessCredential = v.AccessCredential,
+  return {.AccessCredential = v.access_credential,
           .Auth = std::move(auth),
-          .Description = v.Description,
-          .Disabled = v.Disabled,
-          .Name = v.Name,
-          .SkipCertVerify = v.SkipCertVerify,
-          .URL = v.URL,
-          .UseInternalAddr = v.UseInternalAddr};
+          .Description = v.description,
+          .Disabled = v.disabled,
+          .Name = v.name,
+          .SkipCertVerify = v.skip_cert_verify,
+          .URL = v.url,
+          .UseInternalAddr = v.use_internal_addr};
 }
 
 Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client) {

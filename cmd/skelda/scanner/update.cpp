@@ -13,25 +13,25 @@ Status RunUpdateScanner(CommandEnv& ctx, const UpdateOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), not_found);
   SKELDA_ASSIGN_OR_RETURN(auto got, sdk::client::GetScanner(api, uuid), not_found);
   const sdk::models::ScannerRegistration& fetched = got.Payload;
-  CreateView v{.Name = fetched.Name,
-               .Description = fetched.Description,
-               .Auth = fetched.Auth,
-               .AccessCredential = fetched.AccessCredential,
-               .URL = fetched.URL,
-               .Disabled = fetched.Disabled,
-               .SkipCertVerify = fetched.SkipCertVerify,
-               .UseInternalAddr = fetched.UseInternalAddr};
+  CreateView v{.name = fetched.Name,
+               .description = fetched.Description,
+               .auth = fetched.Auth,
+               .access_credential = fetched.AccessCredential,
+               .url = fetched.URL,
+               .disabled = fetched.Disabled,
+               .skip_cert_verify = fetched.SkipCertVerify,
+               .use_internal_addr = fetched.UseInternalAddr};
   kScannerFlags.Apply(v, opts.values, opts.changed);
   if (ctx.io.Interactive()) {
     SKELDA_TRY(UpdateScannerView(ctx.io, v));
   } else {
     if (opts.changed.empty())
       return ctx.io.NeedTerminal("the scanner's new values", "pass the values to change as flags (--name, --url, ...)");
-    if (v.Name.empty() || v.URL.empty()) return Error("the scanner's name and URL cannot be empty");
+    if (v.name.empty() || v.url.empty()) return Error("the scanner's name and URL cannot be empty");
   }
-  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateScanner(api, uuid, RequestOf(v, v.Auth)), "failed to update scanner");
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateScanner(api, uuid, RequestOf(v, v.auth)), "failed to update scanner");
   *ctx.io.out << "Scanner updated successfully.\n";
-  log::Info("Scanner {} updated successfully", Quote(v.Name));
+  log::Info("Scanner {} updated successfully", Quote(v.name));
   return Ok();
 }
 

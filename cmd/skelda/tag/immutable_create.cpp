@@ -13,16 +13,16 @@ Status RunCreateImmutable(CommandEnv& ctx, const CreateOptions& opts) {
   if (ctx.io.Interactive()) {
     SKELDA_TRY(CreateImmutableView(ctx.io, view));
   } else {
-    const bool all_given = !view.ScopeSelectors.Decoration.empty() && !view.ScopeSelectors.Pattern.empty() &&
-                           !view.TagSelectors.Decoration.empty() && !view.TagSelectors.Pattern.empty();
+    const bool all_given = !view.scope_selectors.decoration.empty() && !view.scope_selectors.pattern.empty() &&
+                           !view.tag_selectors.decoration.empty() && !view.tag_selectors.pattern.empty();
     if (!all_given) return ctx.io.NeedTerminal("the immutable rule's values", kCreateFlags);
     SKELDA_TRY(ValidateCreate(view));
   }
   // One repository selector and one tag selector, nothing else.
   sdk::models::ImmutableRule rule;
-  rule.ScopeSelectors["repository"] = {{.Decoration = view.ScopeSelectors.Decoration,
-                                        .Pattern = view.ScopeSelectors.Pattern}};
-  rule.TagSelectors.push_back({.Decoration = view.TagSelectors.Decoration, .Pattern = view.TagSelectors.Pattern});
+  rule.ScopeSelectors["repository"] = {{.Decoration = view.scope_selectors.decoration,
+                                        .Pattern = view.scope_selectors.pattern}};
+  rule.TagSelectors.push_back({.Decoration = view.tag_selectors.decoration, .Pattern = view.tag_selectors.pattern});
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateImmutableTagRuleFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateImmuRule(api, project, rule), kCreateImmutableTagRuleFailed);
   Report(ctx.io, "Added Tag Immutability Rule");
@@ -38,13 +38,13 @@ std::unique_ptr<cli::Command> CreateImmutableCommand() {
           "  skelda tag immutable create library --repo-decoration repoMatches --repo-list \"**\" \\\n"
           "    --tag-decoration matches --tag-list \"v*\"")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->StringFlag(&opts->values.ScopeSelectors.Decoration, "repo-decoration", 0, "",
+  cmd->StringFlag(&opts->values.scope_selectors.decoration, "repo-decoration", 0, "",
                   "repository which either apply or exclude from the rule")
-      .StringFlag(&opts->values.ScopeSelectors.Pattern, "repo-list", 0, "",
+      .StringFlag(&opts->values.scope_selectors.pattern, "repo-list", 0, "",
                   "list of repository to which to either apply or exclude from the rule")
-      .StringFlag(&opts->values.TagSelectors.Decoration, "tag-decoration", 0, "",
+      .StringFlag(&opts->values.tag_selectors.decoration, "tag-decoration", 0, "",
                   "tags which either apply or exclude from the rule")
-      .StringFlag(&opts->values.TagSelectors.Pattern, "tag-list", 0, "",
+      .StringFlag(&opts->values.tag_selectors.pattern, "tag-list", 0, "",
                   "list of tags to which to either apply or exclude from the rule");
   cmd->Run(RunWith(opts, RunCreateImmutable));
   return cmd;

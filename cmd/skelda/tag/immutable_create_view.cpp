@@ -37,29 +37,29 @@ std::vector<form::Option<std::string>> Options(const char* matching, const char*
 }  // namespace
 
 Status ValidateCreate(const CreateView& view) {
-  SKELDA_TRY(OneOf("repo-decoration", view.ScopeSelectors.Decoration, "repoMatches", "repoExcludes"));
-  if (view.ScopeSelectors.Pattern.empty()) return Error("--repo-list cannot be empty");
-  SKELDA_TRY(OneOf("tag-decoration", view.TagSelectors.Decoration, "matches", "excludes"));
-  if (view.TagSelectors.Pattern.empty()) return Error("--tag-list cannot be empty");
+  SKELDA_TRY(OneOf("repo-decoration", view.scope_selectors.decoration, "repoMatches", "repoExcludes"));
+  if (view.scope_selectors.pattern.empty()) return Error("--repo-list cannot be empty");
+  SKELDA_TRY(OneOf("tag-decoration", view.tag_selectors.decoration, "matches", "excludes"));
+  if (view.tag_selectors.pattern.empty()) return Error("--tag-list cannot be empty");
   return Ok();
 }
 
 Status CreateImmutableView(IOStreams& io, CreateView& view) {
   return form::Form(form::Group(form::Select<std::string>("\nFor the repositories\n")
                                     .Options(Options("repoMatches", "repoExcludes"))
-                                    .Value(&view.ScopeSelectors.Decoration)
+                                    .Value(&view.scope_selectors.decoration)
                                     .Validate(NotEmptyDecoration),
                                 form::Input("List of repositories")
                                     .Description(kDescription)
-                                    .Value(&view.ScopeSelectors.Pattern)
+                                    .Value(&view.scope_selectors.pattern)
                                     .Validate(NotEmptyPattern),
                                 form::Select<std::string>("Tags\n")
                                     .Options(Options("matches", "excludes"))
-                                    .Value(&view.TagSelectors.Decoration)
+                                    .Value(&view.tag_selectors.decoration)
                                     .Validate(NotEmptyDecoration),
                                 form::Input("List of Tags")
                                     .Description(kDescription)
-                                    .Value(&view.TagSelectors.Pattern)
+                                    .Value(&view.tag_selectors.pattern)
                                     .Validate(NotEmptyPattern)))
       .NoTerminal("the immutable rule's values", kCreateFlags)
       .Run(io);

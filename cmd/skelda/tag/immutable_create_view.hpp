@@ -9,13 +9,13 @@
 namespace skelda::cmd::tag {
 
 struct Selector {
-  std::string Decoration;
-  std::string Pattern;
+  std::string decoration;
+  std::string pattern;
 };
 
 struct CreateView {
-  Selector ScopeSelectors;  // decoration "repoMatches" or "repoExcludes"
-  Selector TagSelectors;    // decoration "matches" or "excludes"
+  Selector scope_selectors;  // decoration "repoMatches" or "repoExcludes"
+  Selector tag_selectors;    // decoration "matches" or "excludes"
 };
 
 // The flags that stand in for the form without a terminal.

@@ -33,11 +33,11 @@ Status ValidateCreatePassword(const std::string& text) {
 
 Status CreateUserView(IOStreams& io, CreateView& view) {
   return form::Form(
-             form::Group(form::Input("User Name").Value(&view.Username).Validate(ValidateCreateUsername),
-                         form::Input("Email").Value(&view.Email).Validate(ValidateCreateEmail),
-                         form::Input("First and Last Name").Value(&view.Realname).Validate(ValidateCreateRealname),
-                         form::Input("Password").Masked().Value(&view.Password).Validate(ValidateCreatePassword),
-                         form::Input("Comment").Value(&view.Comment)))
+             form::Group(form::Input("User Name").Value(&view.username).Validate(ValidateCreateUsername),
+                         form::Input("Email").Value(&view.email).Validate(ValidateCreateEmail),
+                         form::Input("First and Last Name").Value(&view.realname).Validate(ValidateCreateRealname),
+                         form::Input("Password").Masked().Value(&view.password).Validate(ValidateCreatePassword),
+                         form::Input("Comment").Value(&view.comment)))
       .NoTerminal("the new user's values", "pass --username, --email, --realname and --password")
       .Run(io);
 }

@@ -9,11 +9,11 @@
 namespace skelda::cmd::user {
 
 struct CreateView {
-  std::string Username;
-  std::string Email;
-  std::string Realname;
-  std::string Comment;
-  std::string Password;
+  std::string username;
+  std::string email;
+  std::string realname;
+  std::string comment;
+  std::string password;
 };
 
 // The field checks of the form.

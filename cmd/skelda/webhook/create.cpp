@@ -9,20 +9,20 @@ constexpr char kCreateWebhookFailed[] = "failed to create webhook";
 
 Status RunCreateWebhook(CommandEnv& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
-  if (!opts.args.empty()) v.Name = opts.args[0];
-  if (!v.ProjectName.empty() && !v.Name.empty() && !v.NotifyType.empty() && !v.EventType.empty() &&
-      !v.EndpointURL.empty()) {
-    SKELDA_TRY(cmd::ValidateURL(v.EndpointURL));
+  if (!opts.args.empty()) v.name = opts.args[0];
+  if (!v.project_name.empty() && !v.name.empty() && !v.notify_type.empty() && !v.event_type.empty() &&
+      !v.endpoint_url.empty()) {
+    SKELDA_TRY(cmd::ValidateURL(v.endpoint_url));
   } else {
-    if (v.ProjectName.empty()) {
-      SKELDA_ASSIGN_OR_RETURN(v.ProjectName, lookup::GetProjectNameFromUser(ctx));
+    if (v.project_name.empty()) {
+      SKELDA_ASSIGN_OR_RETURN(v.project_name, lookup::GetProjectNameFromUser(ctx));
     }
     SKELDA_RETURN_IF_ERROR(WebhookForm(ctx.io, v, FormFor::kCreate), kCreateWebhookFailed);
   }
-  v.EndpointURL = std::string(cmd::TrimSpace(v.EndpointURL));
+  v.endpoint_url = std::string(cmd::TrimSpace(v.endpoint_url));
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateWebhookFailed);
-  SKELDA_RETURN_IF_ERROR(sdk::client::CreateWebhookPolicy(api, v.ProjectName, PolicyOf(v)), kCreateWebhookFailed);
-  *ctx.io.out << "Webhook `" << v.Name << "` created successfully\n";
+  SKELDA_RETURN_IF_ERROR(sdk::client::CreateWebhookPolicy(api, v.project_name, PolicyOf(v)), kCreateWebhookFailed);
+  *ctx.io.out << "Webhook `" << v.name << "` created successfully\n";
   return Ok();
 }
 
@@ -43,7 +43,7 @@ std::unique_ptr<cli::Command> CreateWebhookCmd() {
           "\\\n    --payload-format Default \\\n    --auth-header \"Bearer my-token\"\n\n  # Create a webhook "
           "through the interactive form\n  skelda webhook create my-webhook")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name");
+  cmd->StringFlag(&v.project_name, "project", 0, "", "Project Name");
   AddPolicyFlags(*cmd, v);
   cmd->Run(RunWith(opts, RunCreateWebhook));
   return cmd;

@@ -14,38 +14,38 @@ Result<sdk::models::WebhookPolicy> GetPolicy(const CommandEnv& ctx, const std::s
 
 Status Update(CommandEnv& ctx, const WebhookView& v) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateWebhookPolicy(api, v.ProjectName, v.WebhookId, PolicyOf(v)));
-  *ctx.io.out << "Webhook Id:`" << v.WebhookId << "` Updated successfully\n";
+  SKELDA_RETURN_IF_ERROR(sdk::client::UpdateWebhookPolicy(api, v.project_name, v.webhook_id, PolicyOf(v)));
+  *ctx.io.out << "Webhook Id:`" << v.webhook_id << "` Updated successfully\n";
   return Ok();
 }
 
 Status Edit(CommandEnv& ctx, WebhookView v) {
-  if (!v.ProjectName.empty() && v.WebhookId != -1 && !v.NotifyType.empty() && !v.EventType.empty() &&
-      !v.EndpointURL.empty()) {
+  if (!v.project_name.empty() && v.webhook_id != -1 && !v.notify_type.empty() && !v.event_type.empty() &&
+      !v.endpoint_url.empty()) {
     // The update replaces the policy: without a name argument the stored name is kept.
-    if (v.Name.empty()) {
-      SKELDA_ASSIGN_OR_RETURN(auto stored, GetPolicy(ctx, v.ProjectName, v.WebhookId));
-      v.Name = stored.Name;
+    if (v.name.empty()) {
+      SKELDA_ASSIGN_OR_RETURN(auto stored, GetPolicy(ctx, v.project_name, v.webhook_id));
+      v.name = stored.Name;
     }
     return Update(ctx, v);
   }
-  if (v.ProjectName.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(v.ProjectName, lookup::GetProjectNameFromUser(ctx));
+  if (v.project_name.empty()) {
+    SKELDA_ASSIGN_OR_RETURN(v.project_name, lookup::GetProjectNameFromUser(ctx));
   }
-  SKELDA_ASSIGN_OR_RETURN(auto policy, v.WebhookId == -1 ? GetWebhookFromUser(ctx, v.ProjectName)
-                                                         : GetPolicy(ctx, v.ProjectName, v.WebhookId));
-  v.WebhookId = policy.ID;
-  v.Description = policy.Description;
-  v.Enabled = policy.Enabled;
-  v.EventType = policy.EventTypes;
-  v.Name = policy.Name;
+  SKELDA_ASSIGN_OR_RETURN(auto policy, v.webhook_id == -1 ? GetWebhookFromUser(ctx, v.project_name)
+                                                         : GetPolicy(ctx, v.project_name, v.webhook_id));
+  v.webhook_id = policy.ID;
+  v.description = policy.Description;
+  v.enabled = policy.Enabled;
+  v.event_type = policy.EventTypes;
+  v.name = policy.Name;
   if (!policy.Targets.empty()) {
     const auto& t = policy.Targets.front();
-    v.EndpointURL = t.Address;
-    v.AuthHeader = t.AuthHeader;
-    v.PayloadFormat = t.PayloadFormat;
-    v.VerifyRemoteCertificate = !t.SkipCertVerify;
-    v.NotifyType = t.Type;
+    v.endpoint_url = t.Address;
+    v.auth_header = t.AuthHeader;
+    v.payload_format = t.PayloadFormat;
+    v.verify_remote_certificate = !t.SkipCertVerify;
+    v.notify_type = t.Type;
   }
   SKELDA_TRY(WebhookForm(ctx.io, v, FormFor::kEdit));
   return Update(ctx, v);
@@ -55,12 +55,12 @@ Status Edit(CommandEnv& ctx, WebhookView v) {
 
 Status RunEditWebhook(CommandEnv& ctx, const PolicyOptions& opts) {
   WebhookView v = opts.values;
-  if (!opts.args.empty()) v.Name = opts.args[0];
-  if (v.WebhookId != -1 && !v.Name.empty()) return Error("webhook ID and name cannot be provided together");
-  if (v.ProjectName.empty() && (!v.Name.empty() || v.WebhookId != -1))
+  if (!opts.args.empty()) v.name = opts.args[0];
+  if (v.webhook_id != -1 && !v.name.empty()) return Error("webhook ID and name cannot be provided together");
+  if (v.project_name.empty() && (!v.name.empty() || v.webhook_id != -1))
     return Error("project name is required when webhook name is provided");
-  if (!v.ProjectName.empty() && !v.Name.empty()) {
-    SKELDA_ASSIGN_OR_RETURN(v.WebhookId, GetWebhookID(ctx, v.ProjectName, v.Name), "failed to get webhook ID");
+  if (!v.project_name.empty() && !v.name.empty()) {
+    SKELDA_ASSIGN_OR_RETURN(v.webhook_id, GetWebhookID(ctx, v.project_name, v.name), "failed to get webhook ID");
   }
   SKELDA_RETURN_IF_ERROR(Edit(ctx, std::move(v)), "failed to edit webhook");
   return Ok();
@@ -82,9 +82,9 @@ std::unique_ptr<cli::Command> EditWebhookCmd() {
           "   --auth-header \"Bearer my-token\" \\\n    --enabled=true\n\n  # Choose and edit a webhook "
           "interactively\n  skelda webhook edit")
       .Args(cli::ArgRule::MaximumN(1));
-  cmd->StringFlag(&v.ProjectName, "project", 0, "", "Project Name")
-      .Int64Flag(&v.WebhookId, "webhook-id", 0, -1, "Webhook ID")
-      .BoolFlag(&v.Enabled, "enabled", 0, true, "Webhook Enabled");
+  cmd->StringFlag(&v.project_name, "project", 0, "", "Project Name")
+      .Int64Flag(&v.webhook_id, "webhook-id", 0, -1, "Webhook ID")
+      .BoolFlag(&v.enabled, "enabled", 0, true, "Webhook Enabled");
   AddPolicyFlags(*cmd, v);
   cmd->Run(RunWith(opts, RunEditWebhook));
   return cmd;

@@ -39,35 +39,35 @@ Status WebhookForm(IOStreams& io, WebhookView& view, FormFor mode) {
   std::vector<form::Option<bool>> verify = {{"No", false}, {"Yes", true}};
   if (edit) std::swap(verify[0], verify[1]);
   form::Group first(
-      form::Input("Name").Value(&view.Name).Validate(EmptyStringValidator("Webhook Name")),
-      form::Text("Description").Value(&view.Description),
-      form::Select<std::string>("Notify Type").Options(form::NewOptions({"http", "slack"})).Value(&view.NotifyType));
+      form::Input("Name").Value(&view.name).Validate(EmptyStringValidator("Webhook Name")),
+      form::Text("Description").Value(&view.description),
+      form::Select<std::string>("Notify Type").Options(form::NewOptions({"http", "slack"})).Value(&view.notify_type));
   if (edit)
-    first.Field(form::Select<bool>("Webhook Enabled").Options({{"True", true}, {"False", false}}).Value(&view.Enabled));
+    first.Field(form::Select<bool>("Webhook Enabled").Options({{"True", true}, {"False", false}}).Value(&view.enabled));
   SKELDA_TRY(
       form::Form(
           std::move(first),
           form::Group(form::Select<std::string>("Payload Format")
                           .Options(form::NewOptions({"Default", "CloudEvents"}))
-                          .Value(&view.PayloadFormat))
-              .WithHideFunc([&view] { return view.NotifyType != "http"; }),
+                          .Value(&view.payload_format))
+              .WithHideFunc([&view] { return view.notify_type != "http"; }),
           form::Group(
-              form::Input("Endpoint URL").Value(&view.EndpointURL).Validate(endpoint),
-              form::Input("Auth Header").Masked().Value(&view.AuthHeader),
+              form::Input("Endpoint URL").Value(&view.endpoint_url).Validate(endpoint),
+              form::Input("Auth Header").Masked().Value(&view.auth_header),
               form::MultiSelect<std::string>("Select Event Types")
                   .Options(std::move(events))
-                  .Value(&view.EventType)
+                  .Value(&view.event_type)
                   .Validate(some_event),
               form::Select<bool>("Verify Remote Certificate")
                   .Description("Determine whether the webhook should verify the certificate of a remote URL.\nUncheck "
                                "this box when the remote URL uses a self-signed or untrusted certificate.")
                   .Options(std::move(verify))
-                  .Value(&view.VerifyRemoteCertificate)))
+                  .Value(&view.verify_remote_certificate)))
           .NoTerminal(edit ? "the webhook's new values" : "the new webhook's values",
                       edit ? "pass --project, --webhook-id, --notify-type, --event-type and --endpoint-url"
                            : "pass --project, --notify-type, --event-type, --endpoint-url and a name")
           .Run(io));
-  if (edit && view.NotifyType == "slack") view.PayloadFormat.clear();
+  if (edit && view.notify_type == "slack") view.payload_format.clear();
   return Ok();
 }
 

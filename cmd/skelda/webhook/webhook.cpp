@@ -26,25 +26,25 @@ std::unique_ptr<cli::Command> Webhook() {
 }
 
 void AddPolicyFlags(cli::Command& cmd, WebhookView& v) {
-  cmd.StringFlag(&v.Description, "description", 0, "", "Webhook Description")
-      .StringFlag(&v.NotifyType, "notify-type", 0, "", "Notify Type (http, slack)")
-      .StringSliceFlag(&v.EventType, "event-type", 0, {}, "Event Types (comma separated)")
-      .StringFlag(&v.EndpointURL, "endpoint-url", 0, "", "Webhook Endpoint URL")
-      .StringFlag(&v.PayloadFormat, "payload-format", 0, "", "Payload Format (Default, CloudEvents)")
-      .StringFlag(&v.AuthHeader, "auth-header", 0, "", "Authentication Header")
-      .BoolFlag(&v.VerifyRemoteCertificate, "verify-remote-certificate", 0, true, "Verify Remote Certificate");
+  cmd.StringFlag(&v.description, "description", 0, "", "Webhook Description")
+      .StringFlag(&v.notify_type, "notify-type", 0, "", "Notify Type (http, slack)")
+      .StringSliceFlag(&v.event_type, "event-type", 0, {}, "Event Types (comma separated)")
+      .StringFlag(&v.endpoint_url, "endpoint-url", 0, "", "Webhook Endpoint URL")
+      .StringFlag(&v.payload_format, "payload-format", 0, "", "Payload Format (Default, CloudEvents)")
+      .StringFlag(&v.auth_header, "auth-header", 0, "", "Authentication Header")
+      .BoolFlag(&v.verify_remote_certificate, "verify-remote-certificate", 0, true, "Verify Remote Certificate");
 }
 
 sdk::models::WebhookPolicy PolicyOf(const WebhookView& v) {
-  sdk::models::WebhookTargetObject target{.Address = v.EndpointURL,
-                                          .AuthHeader = v.AuthHeader,
-                                          .PayloadFormat = v.PayloadFormat,
-                                          .SkipCertVerify = !v.VerifyRemoteCertificate,
-                                          .Type = v.NotifyType};
-  return {.Description = v.Description,
-          .Enabled = v.Enabled,
-          .EventTypes = v.EventType,
-          .Name = v.Name,
+  sdk::models::WebhookTargetObject target{.Address = v.endpoint_url,
+                                          .AuthHeader = v.auth_header,
+                                          .PayloadFormat = v.payload_format,
+                                          .SkipCertVerify = !v.verify_remote_certificate,
+                                          .Type = v.notify_type};
+  return {.Description = v.description,
+          .Enabled = v.enabled,
+          .EventTypes = v.event_type,
+          .Name = v.name,
           .Targets = {target}};
 }
 

@@ -25,17 +25,17 @@ std::unique_ptr<cli::Command> EditWebhookCmd();
 
 // The values of a policy, as the create and edit flags and the form fill them in.
 struct WebhookView {
-  int64_t WebhookId = -1;  // -1: not given; edit only
-  std::string ProjectName;
-  std::string Name;
-  std::string Description;
-  std::string NotifyType;
-  std::string PayloadFormat;
-  std::vector<std::string> EventType;
-  std::string EndpointURL;
-  std::string AuthHeader;
-  bool VerifyRemoteCertificate = true;
-  bool Enabled = true;  // edit only: create always sends true
+  int64_t webhook_id = -1;  // -1: not given; edit only
+  std::string project_name;
+  std::string name;
+  std::string description;
+  std::string notify_type;
+  std::string payload_format;
+  std::vector<std::string> event_type;
+  std::string endpoint_url;
+  std::string auth_header;
+  bool verify_remote_certificate = true;
+  bool enabled = true;  // edit only: create always sends true
 };
 
 struct PolicyOptions {
