@@ -1,6 +1,10 @@
 // Entry point: the logger's defaults, the pieces every command's context shares (configuration
 // store, secret store, client, prompter), then the command tree and its exit status.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "cmd/skelda/root.hpp"
@@ -29,5 +33,15 @@ int main(int argc, char** argv) {
                       .client = &cmd::ProcessClient(),
                       .prompter = std::make_shared<cmd::TerminalPrompter>(io)});
   auto root = cmd::RootCmd();
-  return skelda::cli::Execute(*root, argc, argv, io);
+  const int code = skelda::cli::Execute(*root, argc, argv, io);
+#ifdef __SANITIZE_ADDRESS__
+  return code;  // the leak check runs at exit
+#else
+  // Every file is written and closed by now: with the output flushed, the process ends without the
+  // global destructors and library clean-ups, which would only free memory.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  _exit(code);
+#endif
 }

@@ -145,7 +145,13 @@ Result<ClientPtr> ClientForCredential(const store::Credential& credential, store
                                                                                       std::string_view path) {
     if (auto dir = CompletionCacheDir(username, server)) ForgetChangedNames(*dir, method, path);
   };
-  auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
+  // TLS sessions are kept for the next commands, sealed like the password.
+  auto transport = sdk::client::TransportOptions::FromEnvironment();
+  if (auto dir = TlsSessionCacheDir())
+    transport.tls_sessions = {*dir, [k = *key](std::string_view plain) { return store::Encrypt(k, plain); },
+                              [k = *key](std::string_view sealed) { return store::Decrypt(k, sealed); }};
+  auto set = NewClientSet({credential.server_address, credential.username, std::move(*password), std::move(transport),
+                           forget});
   if (!set) return std::move(set).error();
   return set->V2;
 }

@@ -33,9 +33,8 @@ std::vector<std::string> Segments(std::string_view path) {
   return out;
 }
 
-}  // namespace
-
-Result<std::string> CompletionCacheDir(std::string_view username, std::string_view server) {
+// $XDG_CACHE_HOME (absolute), else ~/.cache, with our folder in it.
+Result<std::string> CacheHome() {
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   std::string base = xdg ? xdg : "";
   if (base.empty() || base[0] != '/') {
@@ -43,7 +42,21 @@ Result<std::string> CompletionCacheDir(std::string_view username, std::string_vi
     if (!home) return home.error();
     base = store::JoinPath(*home, ".cache");
   }
-  return store::JoinPath(base, "skelda-cli/completion/" + Encode(std::string(username) + "@" + std::string(server)));
+  return store::JoinPath(base, "skelda-cli");
+}
+
+}  // namespace
+
+Result<std::string> CompletionCacheDir(std::string_view username, std::string_view server) {
+  auto home = CacheHome();
+  if (!home) return home.error();
+  return store::JoinPath(*home, "completion/" + Encode(std::string(username) + "@" + std::string(server)));
+}
+
+Result<std::string> TlsSessionCacheDir() {
+  auto home = CacheHome();
+  if (!home) return home.error();
+  return store::JoinPath(*home, "tls");
 }
 
 std::string CompletionCacheFile(const std::string& dir, std::string_view key) {

@@ -12,6 +12,9 @@ namespace skelda::cmd {
 // The cache folder of one login: $XDG_CACHE_HOME (or ~/.cache)/skelda-cli/completion/<user@server>.
 Result<std::string> CompletionCacheDir(std::string_view username, std::string_view server);
 
+// The folder of kept TLS sessions: $XDG_CACHE_HOME (or ~/.cache)/skelda-cli/tls.
+Result<std::string> TlsSessionCacheDir();
+
 // The cache file of one kind of name ("projects", "repositories/<project>", ...) in `dir`.
 std::string CompletionCacheFile(const std::string& dir, std::string_view key);
 
