@@ -1,4 +1,4 @@
-"""TLS sessions kept across processes: a second `info` resumes on all four connections, and a kept
+"""TLS: sessions kept across processes: a second `info` resumes on all its connections, and a kept
 session is never offered to another server, under other trust settings, after `logout`, after it
 expired, or from a file that is not this user's private, intact file. The dev server counts the
 handshakes; the client's debug log tells whether a kept session was offered and refused."""
@@ -64,9 +64,11 @@ def other_ca_dir(s):
 
 
 def logout(s):
+    other_server = s.dir / "0123456789abcdef-0123456789abcdef.tls"
+    other_server.write_bytes(b"another server's")
     r = s.skelda("logout")
     assert r.code == 0, r
-    assert s.files() == [], s.files()
+    assert s.files() == [other_server], s.files()
     write_login(s.srv, s.env, s.home)
 
 
@@ -116,9 +118,10 @@ def no_cache_dir(s):
 
 
 # (name, change after a first run, whether the next run resumes the kept session, whether it
-# offers the kept session and is refused). Every run succeeds without a warning. A run that does
-# not resume the kept session makes at least its first handshake a full one; connections that
-# start after that one's ticket came may resume it, each connection makes one handshake.
+# offers the kept session and is refused). Every run succeeds without a warning. `info` sends its
+# four requests side by side on up to four connections; a run that does not resume the kept
+# session makes at least its first handshake a full one (connections that start after that one's
+# ticket came may resume it).
 CASES = [
     ("same server and settings", None, True, False),
     ("another host and SNI", lambda s: s.set_address(s.srv.url.replace("127.0.0.1", "localhost")), False, False),
@@ -143,7 +146,7 @@ def test_kept_tls_sessions(devserver_factory, env, home, skelda, tmp_path, name,
     s = Setup(srv, env, home, skelda, tmp_path, cert, key, devserver_factory)
     # A first command: its four connections start together and none waits for another's ticket.
     first_full, first_resumed, groups, _ = s.info()
-    assert first_full + first_resumed == 4 and first_full >= 1, (first_full, first_resumed)
+    assert first_full >= 1 and first_full + first_resumed <= 4, (first_full, first_resumed)
     assert set(groups) == {"x25519"}, groups
     [kept] = s.files()
     assert oct(kept.stat().st_mode & 0o777) == "0o600" and oct(s.dir.stat().st_mode & 0o777) == "0o700"
@@ -151,9 +154,9 @@ def test_kept_tls_sessions(devserver_factory, env, home, skelda, tmp_path, name,
     server = change(s) if change else None
     got_full, got_resumed, groups, log = s.info(server=server if isinstance(server, DevServer) else None)
     if resumes:
-        assert (got_full, got_resumed) == (0, 4), log
+        assert got_full == 0 and got_resumed >= 1, (got_full, got_resumed, log)
     else:
-        assert got_full >= 1 and got_full + got_resumed == 4, (got_full, got_resumed, log)
+        assert got_full >= 1, (got_full, got_resumed, log)
     assert ("the kept session was refused" in log) == offered_and_refused, log
     if name == "other groups offered":
         assert set(groups) == {"secp256r1"}, groups
@@ -161,4 +164,47 @@ def test_kept_tls_sessions(devserver_factory, env, home, skelda, tmp_path, name,
         return
     # The session of the last full handshake is kept: the next command resumes.
     again_full, again_resumed, _, _ = s.info(server=server if isinstance(server, DevServer) else None)
-    assert (again_full, again_resumed) == (0, 4)
+    assert again_full == 0 and again_resumed >= 1, (again_full, again_resumed)
+
+
+def test_minimum_version_is_never_below_the_system_policy(env, skelda, tmp_path):
+    """Against a server that speaks at most TLS 1.2: accepted by default, refused when the
+    system's OpenSSL configuration asks for TLS 1.3 at least (the client's own minimum is lower)."""
+    import http.server
+    import ssl
+    import threading
+
+    cert, key = cert_for(str(tmp_path))
+
+    class Ok(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            ping = self.path.endswith("/ping")
+            body = b"Pong" if ping else b'{"status":"healthy","components":[]}'
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain" if ping else "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Ok)
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.maximum_version = ssl.TLSVersion.TLSv1_2
+    ctx.load_cert_chain(cert, key)
+    httpd.socket = ctx.wrap_socket(httpd.socket, server_side=True)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    try:
+        policy = tmp_path / "openssl.cnf"
+        policy.write_text("openssl_conf = init\n[init]\nssl_conf = ssl\n[ssl]\nsystem_default = tls\n"
+                          "[tls]\nMinProtocol = TLSv1.3\n")
+        login = {"SKELDA_SERVER": f"https://127.0.0.1:{httpd.server_address[1]}", "SKELDA_USERNAME": "admin",
+                 "SKELDA_PASSWORD": "x", "SSL_CERT_FILE": cert}
+        r = skelda("health", "-o", "json", extra_env=login)
+        assert r.code == 0 and "healthy" in r.out, r
+        r = skelda("health", "-o", "json", extra_env=dict(login, OPENSSL_CONF=str(policy)))
+        assert r.code == 1, r
+        assert "tls: handshake: " in r.err, r
+    finally:
+        httpd.shutdown()

@@ -1,0 +1,157 @@
+// Kept TLS sessions: how long a written one may be offered, and the trust held in memory.
+#include "sdk/v2.0/client/tls_sessions.hpp"
+
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sdk/v2.0/client/test_server.hpp"
+
+namespace skelda::sdk::client {
+namespace {
+
+using testing::TestServer;
+
+// A self-signed P-256 certificate for 127.0.0.1 valid for `seconds` from now: cert and key files.
+std::pair<std::string, std::string> ShortCert(const std::filesystem::path& dir, long seconds) {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* x = X509_new();
+  X509_set_version(x, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+  X509_gmtime_adj(X509_getm_notBefore(x), -60);
+  X509_gmtime_adj(X509_getm_notAfter(x), seconds);
+  X509_set_pubkey(x, key);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("short"), -1, -1, 0);
+  X509_set_issuer_name(x, X509_get_subject_name(x));
+  X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1");
+  X509_add_ext(x, san, -1);
+  X509_EXTENSION_free(san);
+  X509_sign(x, key, EVP_sha256());
+  std::string cert = (dir / ("short-" + std::to_string(seconds) + ".crt")).string();
+  std::string key_file = cert.substr(0, cert.size() - 4) + ".key";
+  FILE* f = std::fopen(cert.c_str(), "w");
+  PEM_write_X509(f, x);
+  std::fclose(f);
+  f = std::fopen(key_file.c_str(), "w");
+  PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+  std::fclose(f);
+  X509_free(x);
+  EVP_PKEY_free(key);
+  return {cert, key_file};
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// With sealing that changes nothing, the file shows its expiry: after the magic line, the key's
+// length (4 bytes) and the key, 8 bytes.
+std::time_t WrittenExpiry(const std::string& plain) {
+  size_t at = plain.find('\n') + 1;
+  uint64_t key_len = 0;
+  for (int i = 0; i < 4; ++i) key_len = (key_len << 8) | static_cast<unsigned char>(plain[at++]);
+  at += key_len;
+  uint64_t expiry = 0;
+  for (int i = 0; i < 8; ++i) expiry = (expiry << 8) | static_cast<unsigned char>(plain[at++]);
+  return static_cast<std::time_t>(expiry);
+}
+
+class KeptSessions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("skelda-kept-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  TransportOptions Options(const std::string& cert) {
+    TransportOptions o;
+    o.trust.ca_file = cert;
+    o.trust.ca_dir.clear();
+    o.tls_sessions = {(dir_ / "tls").string(), [](std::string_view p) -> Result<std::string> { return std::string(p); },
+                      [](std::string_view s) -> Result<std::string> { return std::string(s); }};
+    return o;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// The shortest of the server's ticket lifetime, the certificate's end and a day.
+TEST_F(KeptSessions, ExpiryIsTheShortestOfTicketCertificateAndADay) {
+  constexpr long kDay = 24 * 60 * 60;
+  struct Case {
+    long cert_seconds;
+    long ticket_seconds;
+    long expected;
+  } cases[] = {
+      {3 * kDay, 7200, 7200},      // the ticket's lifetime
+      {3 * kDay, 3 * kDay, kDay},  // a day at most
+      {3600, 3 * kDay, 3600},      // the certificate ends first
+  };
+  for (const auto& c : cases) {
+    auto [cert, key] = ShortCert(dir_, c.cert_seconds);
+    TestServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); },
+                      cert, key);
+    SSL_CTX_set_timeout(server.TlsContext(), c.ticket_seconds);
+    std::filesystem::remove_all(dir_ / "tls");
+    const std::time_t before = std::time(nullptr);
+    {
+      Transport t(Options(cert));
+      HttpRequest req{"GET", "https://127.0.0.1:" + std::to_string(server.Port()) + "/"};
+      ASSERT_TRUE(t.Do(req));
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "tls")) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u) << c.cert_seconds;
+    EXPECT_EQ(std::filesystem::status(files[0]).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::time_t expiry = WrittenExpiry(ReadFile(files[0]));
+    EXPECT_GE(expiry, before + c.expected - 2) << c.cert_seconds << " " << c.ticket_seconds;
+    EXPECT_LE(expiry, std::time(nullptr) + c.expected + 1) << c.cert_seconds << " " << c.ticket_seconds;
+  }
+}
+
+// Certificates held in memory are trusted as a CA file is; without verification nothing is checked.
+TEST_F(KeptSessions, TrustFromPemInMemoryAndWithoutVerification) {
+  auto [cert, key] = ShortCert(dir_, 3600);
+  auto [other, other_key] = ShortCert(dir_, 7200);
+  TestServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); },
+                    cert, key);
+  struct Case {
+    std::string pem;
+    bool verify;
+    std::string error;  // empty: the request succeeds
+  } cases[] = {
+      {ReadFile(cert), true, ""},
+      {ReadFile(other), true, "tls: failed to verify certificate"},
+      {"not a certificate", true, "tls: the CA certificates given in memory hold no certificate"},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    TransportOptions o;
+    o.trust.ca_dir.clear();
+    o.trust.ca_pem = c.pem;
+    o.trust.verify = c.verify;
+    Transport t(o);
+    auto r = t.Do({"GET", "https://127.0.0.1:" + std::to_string(server.Port()) + "/"});
+    if (c.error.empty()) {
+      EXPECT_TRUE(r) << r.error().Text();
+    } else {
+      ASSERT_FALSE(r) << c.pem;
+      EXPECT_NE(r.error().Text().find(c.error), std::string::npos) << r.error().Text();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skelda::sdk::client
