@@ -70,9 +70,27 @@ Status AddPemCertificates(SSL_CTX* ctx, const std::string& pem) {
     Tls().X509_free(cert);
   }
   Tls().BIO_free(bio);
-  Tls().ERR_clear_error();  // the end of the text reads as an error
   if (added == 0) return Error("tls: the CA certificates given in memory hold no certificate");
   return Ok();
+}
+
+// The check of a server's chain: the CA file and the certificates in memory are read into the
+// trust store on the first check of the context (a whole CA bundle costs tens of milliseconds,
+// which a resumed session never needs), then the chain is checked as OpenSSL always does.
+int VerifyChain(X509_STORE_CTX* chain, void* arg) {
+  auto* tls = static_cast<TlsContext*>(arg);
+  std::call_once(tls->trust_once, [tls] {
+    if (!tls->ca_file.empty() && Tls().SSL_CTX_load_verify_file(tls->ctx, tls->ca_file.c_str()) != 1)
+      tls->trust_error = "tls: cannot read the CA certificates of " + Quote(tls->ca_file);
+    else if (!tls->ca_pem.empty())
+      if (auto added = AddPemCertificates(tls->ctx, tls->ca_pem); !added) tls->trust_error = added.error().Text();
+    Tls().ERR_clear_error();
+  });
+  if (!tls->trust_error.empty()) {
+    Tls().X509_STORE_CTX_set_error(chain, X509_V_ERR_UNSPECIFIED);
+    return 0;
+  }
+  return Tls().X509_verify_cert(chain);
 }
 
 }  // namespace
@@ -103,23 +121,29 @@ std::string TlsError(SSL* ssl, int ret, const char* what) {
   return std::string("tls: ") + what + ": connection closed by the server";
 }
 
-Result<SSL_CTX*> NewTlsContext(const TransportOptions& options) {
+TlsContext::~TlsContext() {
+  if (ctx) Tls().SSL_CTX_free(ctx);
+}
+
+Result<std::unique_ptr<TlsContext>> NewTlsContext(const TransportOptions& options) {
   if (auto lib = LoadTlsLibrary(); !lib) return std::move(lib).error();
-  SSL_CTX* ctx = Tls().SSL_CTX_new(Tls().TLS_client_method());
+  auto tls = std::make_unique<TlsContext>();
+  SSL_CTX* ctx = tls->ctx = Tls().SSL_CTX_new(Tls().TLS_client_method());
   if (!ctx) return Error("tls: failed to create the TLS context");
-  auto fail = [&](std::string text) {
-    Tls().SSL_CTX_free(ctx);
-    Tls().ERR_clear_error();
-    return Error(std::move(text));
-  };
   // Never below the system's minimum: only raised to TLS 1.2 when it allows less.
   long system_min = Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_GET_MIN_PROTO_VERSION, 0, nullptr);
   if (system_min < TLS1_2_VERSION) Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
   if (!options.tls_groups.empty() &&
-      Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_GROUPS_LIST, 0, const_cast<char*>(options.tls_groups.c_str())) != 1)
-    return fail("tls: the key exchange groups " + Quote(options.tls_groups) + " are not a list this OpenSSL knows (" +
-                kTlsGroupsVariable + " gives another)");
-  Tls().SSL_CTX_set_verify(ctx, options.trust.verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
+      Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_GROUPS_LIST, 0, const_cast<char*>(options.tls_groups.c_str())) != 1) {
+    Tls().ERR_clear_error();
+    return Error("tls: the key exchange groups " + Quote(options.tls_groups) + " are not a list this OpenSSL knows (" +
+                 kTlsGroupsVariable + " gives another)");
+  }
+  const TlsTrust& trust = options.trust;
+  Tls().SSL_CTX_set_verify(ctx, trust.verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
+  tls->ca_file = trust.ca_file;
+  tls->ca_pem = trust.ca_pem;
+  Tls().SSL_CTX_set_cert_verify_callback(ctx, VerifyChain, tls.get());
   Tls().SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
   Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
   // Sessions are kept by TlsSessions, by server and settings, never looked up by OpenSSL itself.
@@ -128,11 +152,6 @@ Result<SSL_CTX*> NewTlsContext(const TransportOptions& options) {
   Tls().SSL_CTX_sess_set_new_cb(ctx, NewSession);
   static const unsigned char kAlpn[] = {8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
   Tls().SSL_CTX_set_alpn_protos(ctx, kAlpn, sizeof kAlpn);
-  const TlsTrust& trust = options.trust;
-  if (!trust.ca_file.empty() && Tls().SSL_CTX_load_verify_file(ctx, trust.ca_file.c_str()) != 1)
-    return fail("tls: cannot read the CA certificates of " + Quote(trust.ca_file));
-  if (!trust.ca_pem.empty())
-    if (auto added = AddPemCertificates(ctx, trust.ca_pem); !added) return fail(added.error().Text());
   // A hashed directory: OpenSSL reads only the certificates a chain needs, when it needs them.
   std::string_view dirs = trust.ca_dir;
   while (!dirs.empty()) {
@@ -142,15 +161,15 @@ Result<SSL_CTX*> NewTlsContext(const TransportOptions& options) {
     dirs = colon == std::string_view::npos ? "" : dirs.substr(colon + 1);
   }
   Tls().ERR_clear_error();
-  return ctx;
+  return tls;
 }
 
-Status StartTls(Conn& c, SSL_CTX* ctx, TlsSessions* sessions, const SessionKey& key, const std::string& host,
+Status StartTls(Conn& c, TlsContext& tls, TlsSessions* sessions, const SessionKey& key, const std::string& host,
                 const std::string& port, Clock::time_point until, const std::string& timeout_text) {
-  c.ssl = Tls().SSL_new(ctx);
+  c.ssl = Tls().SSL_new(tls.ctx);
   if (!c.ssl) return Error("tls: failed to create a TLS session");
   Tls().SSL_set_ex_data(c.ssl, 0, &c);
-  c.verify = Tls().SSL_CTX_get_verify_mode(ctx) != SSL_VERIFY_NONE;
+  c.verify = Tls().SSL_CTX_get_verify_mode(tls.ctx) != SSL_VERIFY_NONE;
   bool offered = false;
   if (sessions) {
     c.sessions = sessions;
@@ -191,6 +210,7 @@ Status StartTls(Conn& c, SSL_CTX* ctx, TlsSessions* sessions, const SessionKey& 
       SKELDA_TRY(WaitFor(c.fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, until, timeout_text));
       continue;
     }
+    if (!tls.trust_error.empty()) return Error(tls.trust_error);
     if (long v = Tls().SSL_get_verify_result(c.ssl); v != X509_V_OK)
       return Error(std::string("tls: failed to verify certificate: ") + Tls().X509_verify_cert_error_string(v));
     return Error(TlsError(c.ssl, r, "handshake"));

@@ -28,7 +28,7 @@ namespace skelda::sdk::client {
   X(SSL_SESSION_get_ticket_lifetime_hint) X(SSL_SESSION_get0_peer) X(SSL_SESSION_is_resumable)                   \
   X(X509_get0_notAfter) X(ASN1_TIME_to_tm) X(BIO_new_mem_buf) X(BIO_free) X(PEM_read_bio_X509)                   \
   X(X509_STORE_add_cert) X(SSL_CTX_get_cert_store) X(X509_free) X(EVP_Digest) X(EVP_sha256) X(SSL_group_to_name)  \
-  X(SSL_CTX_get_verify_mode)
+  X(SSL_CTX_get_verify_mode) X(SSL_CTX_set_cert_verify_callback) X(X509_verify_cert) X(X509_STORE_CTX_set_error)
 
 struct TlsLibrary {
 #define SKELDA_TLS_MEMBER(name) decltype(&::name) name = nullptr;

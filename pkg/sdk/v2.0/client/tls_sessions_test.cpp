@@ -1,4 +1,4 @@
-// Kept TLS sessions: how long a written one may be offered, and the trust held in memory.
+// Kept TLS sessions: how long a written one may be offered; the trust read when first needed.
 #include "sdk/v2.0/client/tls_sessions.hpp"
 
 #include <gtest/gtest.h>
@@ -121,34 +121,42 @@ TEST_F(KeptSessions, ExpiryIsTheShortestOfTicketCertificateAndADay) {
   }
 }
 
-// Certificates held in memory are trusted as a CA file is; without verification nothing is checked.
-TEST_F(KeptSessions, TrustFromPemInMemoryAndWithoutVerification) {
+// The CA file and certificates held in memory are read when a chain is first checked, and a
+// failure to read them fails that handshake; without verification nothing is checked.
+TEST_F(KeptSessions, TrustReadOnTheFirstCheck) {
   auto [cert, key] = ShortCert(dir_, 3600);
   auto [other, other_key] = ShortCert(dir_, 7200);
   TestServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); },
                     cert, key);
+  const std::string missing = (dir_ / "missing.pem").string();
   struct Case {
+    std::string ca_file;
     std::string pem;
     bool verify;
     std::string error;  // empty: the request succeeds
   } cases[] = {
-      {ReadFile(cert), true, ""},
-      {ReadFile(other), true, "tls: failed to verify certificate"},
-      {"not a certificate", true, "tls: the CA certificates given in memory hold no certificate"},
-      {"", false, ""},
+      {cert, "", true, ""},
+      {"", ReadFile(cert), true, ""},
+      {"", ReadFile(other), true, "tls: failed to verify certificate"},
+      {"", "not a certificate", true, "tls: the CA certificates given in memory hold no certificate"},
+      {missing, "", true, "tls: cannot read the CA certificates of \"" + missing + "\""},
+      {missing, "", false, ""},
   };
   for (const auto& c : cases) {
     TransportOptions o;
+    o.trust.ca_file = c.ca_file;
     o.trust.ca_dir.clear();
     o.trust.ca_pem = c.pem;
     o.trust.verify = c.verify;
     Transport t(o);
-    auto r = t.Do({"GET", "https://127.0.0.1:" + std::to_string(server.Port()) + "/"});
-    if (c.error.empty()) {
-      EXPECT_TRUE(r) << r.error().Text();
-    } else {
-      ASSERT_FALSE(r) << c.pem;
-      EXPECT_NE(r.error().Text().find(c.error), std::string::npos) << r.error().Text();
+    for (int i = 0; i < 2; ++i) {  // the same outcome the second time
+      auto r = t.Do({"GET", "https://127.0.0.1:" + std::to_string(server.Port()) + "/"});
+      if (c.error.empty()) {
+        EXPECT_TRUE(r) << r.error().Text();
+      } else {
+        ASSERT_FALSE(r) << c.ca_file << c.pem;
+        EXPECT_NE(r.error().Text().find(c.error), std::string::npos) << r.error().Text();
+      }
     }
   }
 }

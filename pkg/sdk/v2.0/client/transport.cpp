@@ -56,22 +56,18 @@ struct Transport::Impl {
   ConnectionPool pool;
 
   std::once_flag tls_once;
-  SSL_CTX* tls = nullptr;
+  std::unique_ptr<TlsContext> tls;
   std::string tls_error;
   std::unique_ptr<TlsSessions> sessions;
   std::string trust_key;  // the trust part of every session key
 
-  ~Impl() {
-    sessions.reset();
-    if (tls) Tls().SSL_CTX_free(tls);
-  }
 
   // OpenSSL is set up on the first https request; plain http never touches it.
-  Result<SSL_CTX*> TlsContext() {
+  Result<TlsContext*> Context() {
     std::call_once(tls_once, [this] {
       auto ctx = NewTlsContext(options);
       if (ctx) {
-        tls = *ctx;
+        tls = std::move(*ctx);
         sessions = std::make_unique<TlsSessions>(options.tls_sessions);
         trust_key = TrustKeyText(options.trust, Sha256Hex);
       } else {
@@ -79,7 +75,7 @@ struct Transport::Impl {
       }
     });
     if (!tls) return Error(tls_error);
-    return tls;
+    return tls.get();
   }
 
   // A connection that can carry a request to the target: direct or through the proxy, with TLS
@@ -107,7 +103,7 @@ struct Transport::Impl {
       if (head->status / 100 != 2) return Error("proxy CONNECT answered " + std::to_string(head->status));
     }
 
-    auto ctx = TlsContext();
+    auto ctx = Context();
     if (!ctx) return std::move(ctx).error();
     auto end = Clock::now() + options.tls_handshake_timeout;
     std::string timeout_text = "TLS handshake timeout";
@@ -116,7 +112,7 @@ struct Transport::Impl {
       timeout_text = l.deadline_text;
     }
     const SessionKey key = MakeSessionKey(t.host, t.port, proxy ? proxy->authority : std::string(), trust_key);
-    SKELDA_TRY(StartTls(*c, *ctx, sessions.get(), key, t.host, t.port, end, timeout_text));
+    SKELDA_TRY(StartTls(*c, **ctx, sessions.get(), key, t.host, t.port, end, timeout_text));
     return c;
   }
 
@@ -187,7 +183,7 @@ Transport::~Transport() = default;
 const TransportOptions& Transport::Options() const { return impl_->options; }
 
 Status Transport::PrepareTls() const {
-  auto tls = impl_->TlsContext();
+  auto tls = impl_->Context();
   if (!tls) return std::move(tls).error();
   return Ok();
 }
