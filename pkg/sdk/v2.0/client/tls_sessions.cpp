@@ -21,7 +21,8 @@
 namespace skelda::sdk::client {
 namespace {
 
-// The file's plain text: magic, key length (4 bytes), key, expiry (8 bytes), the session (DER).
+// The file's plain text: magic, key length (4 bytes), key, expiry and verification time (8 bytes
+// each, seconds since 1970), the session (DER).
 constexpr std::string_view kMagic = "skelda-tls-session 1\n";
 constexpr size_t kMaxFileBytes = 64 * 1024;
 constexpr std::time_t kMaxAge = 24 * 60 * 60;
@@ -100,8 +101,8 @@ std::string TrustKeyText(const TlsTrust& trust, std::string (*digest)(std::strin
   return out;
 }
 
-std::time_t SessionExpiry(SSL_SESSION* session, std::time_t now) {
-  std::time_t end = now + kMaxAge;
+std::time_t SessionExpiry(SSL_SESSION* session, std::time_t verified) {
+  std::time_t end = verified + kMaxAge;
   const std::time_t made = static_cast<std::time_t>(Tls().SSL_SESSION_get_time(session));
   unsigned long lifetime = Tls().SSL_SESSION_get_ticket_lifetime_hint(session);
   if (lifetime == 0) lifetime = static_cast<unsigned long>(std::max<long>(0, Tls().SSL_SESSION_get_timeout(session)));
@@ -111,7 +112,7 @@ std::time_t SessionExpiry(SSL_SESSION* session, std::time_t now) {
     if (const ASN1_TIME* not_after = Tls().X509_get0_notAfter(cert); not_after && Tls().ASN1_TIME_to_tm(not_after, &tm))
       end = std::min(end, timegm(&tm));
     else
-      end = now;  // no readable end of the certificate: nothing is kept
+      end = 0;  // no readable end of the certificate: nothing is kept
   }
   return end;
 }
@@ -142,7 +143,7 @@ int TlsSessions::Dir() {
   return dir_fd_;
 }
 
-SSL_SESSION* TlsSessions::Load(const SessionKey& key) {
+SSL_SESSION* TlsSessions::Load(const SessionKey& key, Times& times) {
   int dir = Dir();
   if (dir < 0) return nullptr;
   int fd = ::openat(dir, key.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -167,12 +168,12 @@ SSL_SESSION* TlsSessions::Load(const SessionKey& key) {
     return nullptr;
   }
   std::string_view in = *plain;
-  uint64_t key_len = 0, expiry = 0;
+  uint64_t key_len = 0, expiry = 0, verified = 0;
   if (!in.starts_with(kMagic)) return nullptr;
   in.remove_prefix(kMagic.size());
   if (!TakeNumber(in, key_len, 4) || in.size() < key_len || in.substr(0, key_len) != key.text) return nullptr;
   in.remove_prefix(key_len);
-  if (!TakeNumber(in, expiry, 8)) return nullptr;
+  if (!TakeNumber(in, expiry, 8) || !TakeNumber(in, verified, 8)) return nullptr;
   if (static_cast<std::time_t>(expiry) <= std::time(nullptr)) {
     log::Debug("tls: kept session {} expired", key.file);
     ::unlinkat(dir, key.file.c_str(), 0);
@@ -184,21 +185,24 @@ SSL_SESSION* TlsSessions::Load(const SessionKey& key) {
     Tls().SSL_SESSION_free(s);
     s = nullptr;
   }
+  if (s)
+    times = {static_cast<std::time_t>(expiry), static_cast<std::time_t>(verified),
+             static_cast<std::time_t>(Tls().SSL_SESSION_get_time(s))};
   return s;
 }
 
-void TlsSessions::Save(const SessionKey& key, SSL_SESSION* session) {
+void TlsSessions::Save(const SessionKey& key, SSL_SESSION* session, std::time_t verified) {
   int dir = Dir();
   if (dir < 0) return;
-  const std::time_t now = std::time(nullptr);
-  const std::time_t expiry = SessionExpiry(session, now);
-  if (expiry <= now) return;
+  const std::time_t expiry = SessionExpiry(session, verified);
+  if (expiry <= std::time(nullptr)) return;
   int len = Tls().i2d_SSL_SESSION(session, nullptr);
   if (len <= 0) return;
   std::string plain(kMagic);
   PutNumber(plain, key.text.size(), 4);
   plain += key.text;
   PutNumber(plain, static_cast<uint64_t>(expiry), 8);
+  PutNumber(plain, static_cast<uint64_t>(verified), 8);
   size_t at = plain.size();
   plain.resize(at + static_cast<size_t>(len));
   auto* out = reinterpret_cast<unsigned char*>(plain.data() + at);
@@ -226,7 +230,7 @@ SSL_SESSION* TlsSessions::Find(const SessionKey& key) {
   Entry& e = entries_[key.text];
   if (!e.disk_checked) {
     e.disk_checked = true;
-    if (!e.session && (e.session = Load(key))) e.from_disk = true;
+    if (!e.session && (e.session = Load(key, e.disk))) e.from_disk = true;
   }
   // A copy of its own for each connection: OpenSSL marks a connection's session as not
   // resumable when the connection ends without a close_notify.
@@ -240,9 +244,15 @@ void TlsSessions::Put(const SessionKey& key, SSL_SESSION* session, bool full) {
   if (e.session) Tls().SSL_SESSION_free(e.session);
   e.session = session;
   e.from_disk = false;
-  if (full && !e.written) {
+  if (e.written) return;
+  const std::time_t now = std::time(nullptr);
+  if (full) {
     e.written = true;
-    Save(key, session);
+    Save(key, session, now);
+  } else if (e.disk.verified != 0 && 2 * now >= e.disk.expiry + e.disk.made) {
+    // A resumed session was verified when its first one was made, for the same key.
+    e.written = true;
+    Save(key, session, e.disk.verified);
   }
 }
 

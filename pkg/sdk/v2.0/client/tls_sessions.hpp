@@ -50,21 +50,31 @@ class TlsSessions {
   SSL_SESSION* Find(const SessionKey& key);
   // A session the server gave on a connection for `key` (taken over). After a full handshake
   // (`full`) its first one of the process is also written to disk (temporary file and rename).
+  // After a resumed one, the first one replaces a kept file past half its life, keeping the time
+  // of the full handshake that verified the server: a day after it, the file expires whatever
+  // the tickets since.
   void Put(const SessionKey& key, SSL_SESSION* session, bool full);
   // The server refused the session offered for `key`: one read from disk is forgotten, and its
   // file removed unless this process has written a newer one.
   void Refused(const SessionKey& key);
 
  private:
+  // What a file holds besides the session.
+  struct Times {
+    std::time_t expiry = 0;
+    std::time_t verified = 0;  // the full handshake that checked the server
+    std::time_t made = 0;      // the session's own time: when its ticket came
+  };
   struct Entry {
     SSL_SESSION* session = nullptr;
-    bool from_disk = false;    // `session` is the one read from the file
+    bool from_disk = false;  // `session` is the one read from the file
     bool disk_checked = false;
-    bool written = false;      // this process wrote the file
+    bool written = false;  // this process wrote the file
+    Times disk;            // of the file read, when one was
   };
   int Dir();  // the folder, opened and checked once; -1: no files
-  SSL_SESSION* Load(const SessionKey& key);
-  void Save(const SessionKey& key, SSL_SESSION* session);
+  SSL_SESSION* Load(const SessionKey& key, Times& times);
+  void Save(const SessionKey& key, SSL_SESSION* session, std::time_t verified);
 
   TlsSessionFiles files_;
   std::mutex mu_;
@@ -74,7 +84,8 @@ class TlsSessions {
 };
 
 // The newest moment a session may be offered: the shortest of the server's ticket lifetime (else
-// the session's timeout), the certificate's notAfter and 24 hours after `now`.
-std::time_t SessionExpiry(SSL_SESSION* session, std::time_t now);
+// the session's timeout), the certificate's notAfter and 24 hours after `verified`, the full
+// handshake that checked the server.
+std::time_t SessionExpiry(SSL_SESSION* session, std::time_t verified);
 
 }  // namespace skelda::sdk::client

@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -55,16 +56,18 @@ std::string ReadFile(const std::filesystem::path& p) {
 }
 
 // With sealing that changes nothing, the file shows its expiry: after the magic line, the key's
-// length (4 bytes) and the key, 8 bytes.
-std::time_t WrittenExpiry(const std::string& plain) {
+// length (4 bytes) and the key, 8 bytes (then the verification time).
+std::pair<std::time_t, std::time_t> WrittenTimes(const std::string& plain) {
   size_t at = plain.find('\n') + 1;
   uint64_t key_len = 0;
   for (int i = 0; i < 4; ++i) key_len = (key_len << 8) | static_cast<unsigned char>(plain[at++]);
   at += key_len;
-  uint64_t expiry = 0;
+  uint64_t expiry = 0, verified = 0;
   for (int i = 0; i < 8; ++i) expiry = (expiry << 8) | static_cast<unsigned char>(plain[at++]);
-  return static_cast<std::time_t>(expiry);
+  for (int i = 0; i < 8; ++i) verified = (verified << 8) | static_cast<unsigned char>(plain[at++]);
+  return {static_cast<std::time_t>(expiry), static_cast<std::time_t>(verified)};
 }
+std::time_t WrittenExpiry(const std::string& plain) { return WrittenTimes(plain).first; }
 
 class KeptSessions : public ::testing::Test {
  protected:
@@ -119,6 +122,39 @@ TEST_F(KeptSessions, ExpiryIsTheShortestOfTicketCertificateAndADay) {
     EXPECT_GE(expiry, before + c.expected - 2) << c.cert_seconds << " " << c.ticket_seconds;
     EXPECT_LE(expiry, std::time(nullptr) + c.expected + 1) << c.cert_seconds << " " << c.ticket_seconds;
   }
+}
+
+// A resumed command replaces a kept session past half its life with its new one, keeping the
+// time of the full handshake: the day's limit counts from there.
+TEST_F(KeptSessions, PastHalfItsLifeAKeptSessionIsRenewedKeepingItsVerification) {
+  auto [cert, key] = ShortCert(dir_, 3600);
+  std::atomic<int> resumed{0};
+  TestServer server(
+      [&](const httplib::Request& req, httplib::Response& res) {
+        resumed += SSL_session_reused(req.ssl);
+        res.set_content("{}", "application/json");
+      },
+      cert, key);
+  SSL_CTX_set_timeout(server.TlsContext(), 4);
+  auto command = [&] {  // a process of its own: a new transport
+    Transport t(Options(cert));
+    ASSERT_TRUE(t.Do({"GET", "https://127.0.0.1:" + std::to_string(server.Port()) + "/"}));
+  };
+  auto times = [&] {
+    auto it = std::filesystem::directory_iterator(dir_ / "tls");
+    return WrittenTimes(ReadFile(it->path()));
+  };
+  command();
+  const auto [first_expiry, verified] = times();
+  command();  // within the first half: the file stays
+  EXPECT_EQ(resumed, 1);
+  EXPECT_EQ(times(), std::pair(first_expiry, verified));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2050));
+  command();
+  EXPECT_EQ(resumed, 2);
+  auto [expiry, still_verified] = times();
+  EXPECT_GT(expiry, first_expiry);
+  EXPECT_EQ(still_verified, verified);
 }
 
 // The CA file and certificates held in memory are read when a chain is first checked, and a
