@@ -1,4 +1,4 @@
-// The answer reader over a byte source that hands out a fixed text in small pieces.
+// The request writer, and the answer reader over a byte source that hands out a fixed text in small pieces.
 #include "sdk/v2.0/client/http1.hpp"
 
 #include <gtest/gtest.h>
