@@ -71,9 +71,7 @@ std::atomic<unsigned> g_temp_counter{0};
 
 }  // namespace
 
-std::string SessionFilePrefix(const std::string& host, const std::string& port) {
-  return NameHash(host + " " + port);
-}
+std::string SessionFilePrefix(const std::string& host, const std::string& port) { return NameHash(host + " " + port); }
 
 SessionKey MakeSessionKey(const std::string& host, const std::string& port, const std::string& proxy,
                           const std::string& trust) {
@@ -210,7 +208,8 @@ void TlsSessions::Save(const SessionKey& key, SSL_SESSION* session, std::time_t 
   auto sealed = files_.seal(plain);
   std::fill(plain.begin(), plain.end(), '\0');
   if (!sealed) return;
-  const std::string temp = key.file + "." + std::to_string(::getpid()) + "." + std::to_string(++g_temp_counter) + ".tmp";
+  const std::string temp =
+      key.file + "." + std::to_string(::getpid()) + "." + std::to_string(++g_temp_counter) + ".tmp";
   int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
   std::string_view rest = *sealed;

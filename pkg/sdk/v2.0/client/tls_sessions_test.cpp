@@ -103,8 +103,8 @@ TEST_F(KeptSessions, ExpiryIsTheShortestOfTicketCertificateAndADay) {
   };
   for (const auto& c : cases) {
     auto [cert, key] = ShortCert(dir_, c.cert_seconds);
-    TestServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); },
-                      cert, key);
+    TestServer server(
+        [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); }, cert, key);
     SSL_CTX_set_timeout(server.TlsContext(), c.ticket_seconds);
     std::filesystem::remove_all(dir_ / "tls");
     const std::time_t before = std::time(nullptr);

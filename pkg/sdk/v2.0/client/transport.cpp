@@ -61,7 +61,6 @@ struct Transport::Impl {
   std::unique_ptr<TlsSessions> sessions;
   std::string trust_key;  // the trust part of every session key
 
-
   // OpenSSL is set up on the first https request; plain http never touches it.
   Result<TlsContext*> Context() {
     std::call_once(tls_once, [this] {
