@@ -153,6 +153,7 @@ def test_kept_tls_sessions(devserver_factory, env, home, skelda, tmp_path, name,
 
     server = change(s) if change else None
     got_full, got_resumed, groups, log = s.info(server=server if isinstance(server, DevServer) else None)
+    assert got_full + got_resumed <= 4, (got_full, got_resumed, log)  # one handshake a connection
     if resumes:
         assert got_full == 0 and got_resumed >= 1, (got_full, got_resumed, log)
     else:
@@ -167,9 +168,10 @@ def test_kept_tls_sessions(devserver_factory, env, home, skelda, tmp_path, name,
     assert again_full == 0 and again_resumed >= 1, (again_full, again_resumed)
 
 
-def test_minimum_version_is_never_below_the_system_policy(env, skelda, tmp_path):
+def test_system_minimum_version_holds_and_unknown_groups_fail(env, skelda, tmp_path):
     """Against a server that speaks at most TLS 1.2: accepted by default, refused when the
-    system's OpenSSL configuration asks for TLS 1.3 at least (the client's own minimum is lower)."""
+    system's OpenSSL configuration asks for TLS 1.3 at least (the client's own minimum is lower);
+    and groups OpenSSL does not know."""
     import http.server
     import ssl
     import threading
@@ -206,5 +208,10 @@ def test_minimum_version_is_never_below_the_system_policy(env, skelda, tmp_path)
         r = skelda("health", "-o", "json", extra_env=dict(login, OPENSSL_CONF=str(policy)))
         assert r.code == 1, r
         assert "tls: handshake: " in r.err, r
+        # A list of groups OpenSSL does not know is an error, not a silent fallback.
+        r = skelda("health", "-o", "json", extra_env=dict(login, SKELDA_TLS_GROUPS="X25519:P-999"))
+        assert r.code == 1, r
+        assert 'tls: the key exchange groups "X25519:P-999" are not a list this OpenSSL knows ' \
+               "(SKELDA_TLS_GROUPS gives another)" in r.err, r
     finally:
         httpd.shutdown()
