@@ -237,22 +237,27 @@ SSL_SESSION* TlsSessions::Find(const SessionKey& key) {
 }
 
 void TlsSessions::Put(const SessionKey& key, SSL_SESSION* session, bool full) {
-  std::lock_guard lock(mu_);
-  Entry& e = entries_[key.text];
-  e.disk_checked = true;  // a session of this process is newer than the file
-  if (e.session) Tls().SSL_SESSION_free(e.session);
-  e.session = session;
-  e.from_disk = false;
-  if (e.written) return;
-  const std::time_t now = std::time(nullptr);
-  if (full) {
+  std::time_t verified = 0;
+  {
+    std::lock_guard lock(mu_);
+    Entry& e = entries_[key.text];
+    e.disk_checked = true;  // a session of this process is newer than the file
+    if (e.session) Tls().SSL_SESSION_free(e.session);
+    e.session = session;
+    e.from_disk = false;
+    if (e.written) return;
+    const std::time_t now = std::time(nullptr);
+    if (full)
+      verified = now;
+    else if (e.disk.verified != 0 && 2 * now >= e.disk.expiry + e.disk.made)
+      verified = e.disk.verified;  // a resumed session was verified when its first one was made
+    if (verified == 0 || Dir() < 0) return;
     e.written = true;
-    Save(key, session, now);
-  } else if (e.disk.verified != 0 && 2 * now >= e.disk.expiry + e.disk.made) {
-    // A resumed session was verified when its first one was made, for the same key.
-    e.written = true;
-    Save(key, session, e.disk.verified);
+    Tls().SSL_SESSION_up_ref(session);
   }
+  // Written outside the lock: a connection starting meanwhile finds its session at once.
+  Save(key, session, verified);
+  Tls().SSL_SESSION_free(session);
 }
 
 void TlsSessions::Refused(const SessionKey& key) {

@@ -72,7 +72,7 @@ class TlsSessions {
     bool written = false;  // this process wrote the file
     Times disk;            // of the file read, when one was
   };
-  int Dir();  // the folder, opened and checked once; -1: no files
+  int Dir();  // the folder, opened and checked once (under mu_); -1: no files
   SSL_SESSION* Load(const SessionKey& key, Times& times);
   void Save(const SessionKey& key, SSL_SESSION* session, std::time_t verified);
 
