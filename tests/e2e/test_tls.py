@@ -112,6 +112,10 @@ def refused(s):
     s.srv.raw("POST", "/devserver/tls/rotate-tickets", body={})
 
 
+def folder_open_to_others(s):
+    s.dir.chmod(0o750)
+
+
 def no_cache_dir(s):
     (s.tmp / "not-a-dir").write_text("")
     s.env["XDG_CACHE_HOME"] = str(s.tmp / "not-a-dir")
@@ -135,8 +139,11 @@ CASES = [
     ("group-readable", group_readable, False, False),
     ("damaged", damaged, False, False),
     ("the server refuses the ticket", refused, False, True),
+    ("a folder open to others", folder_open_to_others, False, False),
     ("no writable cache folder", no_cache_dir, False, False),
 ]
+# Cases after which no file is used at all.
+NO_FILES = {"a folder open to others", "no writable cache folder"}
 
 
 @pytest.mark.parametrize("name,change,resumes,offered_and_refused", CASES, ids=[c[0] for c in CASES])
@@ -161,7 +168,7 @@ def test_kept_tls_sessions(devserver_factory, env, home, skelda, tmp_path, name,
     assert ("the kept session was refused" in log) == offered_and_refused, log
     if name == "other groups offered":
         assert set(groups) == {"secp256r1"}, groups
-    if name == "no writable cache folder":
+    if name in NO_FILES:
         return
     # The session of the last full handshake is kept: the next command resumes.
     again_full, again_resumed, _, _ = s.info(server=server if isinstance(server, DevServer) else None)
