@@ -17,6 +17,7 @@
 namespace skelda::sdk::client {
 namespace {
 
+using testing::ConnectProxy;
 using testing::TestServer;
 
 // A self-signed P-256 certificate for 127.0.0.1 valid for `seconds` from now: cert and key files.
@@ -155,6 +156,34 @@ TEST_F(KeptSessions, PastHalfItsLifeAKeptSessionIsRenewedKeepingItsVerification)
   auto [expiry, still_verified] = times();
   EXPECT_GT(expiry, first_expiry);
   EXPECT_EQ(still_verified, verified);
+}
+
+// A session kept from a direct connection is not offered through a proxy, nor one kept through a
+// proxy on a direct connection: each route keeps its own.
+TEST_F(KeptSessions, EachRouteKeepsItsOwnSession) {
+  auto [cert, key] = ShortCert(dir_, 3600);
+  std::atomic<int> full{0}, resumed{0};
+  TestServer server(
+      [&](const httplib::Request& req, httplib::Response& res) {
+        ++(SSL_session_reused(req.ssl) ? resumed : full);
+        res.set_content("{}", "application/json");
+      },
+      cert, key);
+  ConnectProxy proxy;
+  auto command = [&](bool through_proxy) {  // a process of its own: a new transport
+    TransportOptions o = Options(cert);
+    if (through_proxy) o.https_proxy = proxy.Url();
+    Transport t(o);
+    ASSERT_TRUE(t.Do({"GET", "https://127.0.0.1:" + std::to_string(server.Port()) + "/"}));
+  };
+  struct Step {
+    bool through_proxy;
+    int full, resumed;  // counts after the step
+  } steps[] = {{false, 1, 0}, {true, 2, 0}, {true, 2, 1}, {false, 2, 2}};
+  for (const auto& step : steps) {
+    command(step.through_proxy);
+    EXPECT_EQ(std::pair(full.load(), resumed.load()), std::pair(step.full, step.resumed)) << step.through_proxy;
+  }
 }
 
 // The CA file and certificates held in memory are read when a chain is first checked, and a
