@@ -1,6 +1,6 @@
 // The HTTP transport of the REST client: HTTP/1.1 over our own sockets with a keep-alive pool,
-// TLS through OpenSSL, proxies and redirects by our own rules, and every connection setting of the
-// client in one place. Safe for concurrent requests.
+// TLS through OpenSSL with sessions kept across processes, proxies and redirects by our own
+// rules, and every connection setting of the client in one place. Safe for concurrent requests.
 #pragma once
 
 #include <chrono>
