@@ -107,6 +107,7 @@ void DevServer::Reset() {
   Seed();
   faults_.Clear();
   requests_.Clear();
+  tls_stats_.Clear();
 }
 
 std::string DevServer::url() const {
@@ -121,8 +122,10 @@ Status DevServer::Start() {
   if (options_.tls_cert.empty()) {
     http_ = std::make_unique<httplib::Server>();
   } else {
-    http_ = std::make_unique<httplib::SSLServer>(options_.tls_cert.c_str(), options_.tls_key.c_str());
-    if (!http_->is_valid()) return Error("cannot load the TLS certificate or key");
+    auto tls = std::make_unique<httplib::SSLServer>(options_.tls_cert.c_str(), options_.tls_key.c_str());
+    if (!tls->is_valid()) return Error("cannot load the TLS certificate or key");
+    tls_stats_.Attach(tls->ssl_context());
+    http_ = std::move(tls);
   }
   auto& s = *http_;
   int threads = options_.threads;
@@ -290,7 +293,26 @@ void DevServer::HandleControl(const httplib::Request& req, httplib::Response& re
     res.set_content(Dump(j), "application/json");
   };
   auto bad = [&](const std::string& msg) { send(400, ErrorPayload(400, msg)); };
-  if (path == "/devserver/requests") {
+  if (path == "/devserver/tls") {
+    if (req.method == "GET") return send(200, tls_stats_.ToJson(req.ssl));
+    if (req.method == "DELETE") {
+      tls_stats_.Clear();
+      return send(200, tls_stats_.ToJson(nullptr));
+    }
+  } else if (path == "/devserver/tls/ticket-lifetime") {
+    if (req.method == "POST") {
+      auto body = Json::parse(req.body, nullptr, false);
+      if (!body.is_object() || !body.contains("seconds") || !body["seconds"].is_number_integer() ||
+          !tls_stats_.SetTicketLifetime(body["seconds"].get<long>()))
+        return bad("expected {\"seconds\": N} with N > 0 on a server with TLS");
+      return send(200, Json::object());
+    }
+  } else if (path == "/devserver/tls/rotate-tickets") {
+    if (req.method == "POST") {
+      if (!tls_stats_.RotateTicketKeys()) return bad("the server has no TLS ticket keys to change");
+      return send(200, Json::object());
+    }
+  } else if (path == "/devserver/requests") {
     if (req.method == "GET") return send(200, requests_.All());
     if (req.method == "DELETE") {
       requests_.Clear();

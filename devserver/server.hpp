@@ -13,6 +13,7 @@
 #include "devserver/http.hpp"
 #include "devserver/options.hpp"
 #include "devserver/store.hpp"
+#include "devserver/tls_stats.hpp"
 
 namespace httplib {
 class Server;
@@ -41,7 +42,8 @@ class DevServer {
   Store& store() { return store_; }
   FaultSet& faults() { return faults_; }
   RequestLog& requests() { return requests_; }
-  // Back to the seeded state, without faults and with an empty request log.
+  TlsStats& tls_stats() { return tls_stats_; }
+  // Back to the seeded state, without faults, with an empty request log and no handshakes counted.
   void Reset();
 
  private:
@@ -57,6 +59,7 @@ class DevServer {
   Store store_;
   FaultSet faults_;
   RequestLog requests_;
+  TlsStats tls_stats_;
   Router router_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;

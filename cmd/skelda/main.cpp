@@ -1,7 +1,11 @@
 // Entry point: the logger's defaults, the one factory every command's context is built from
 // (environment, configuration store, secret store, client source, prompter), then the command
 // tree and its exit status.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -50,5 +54,15 @@ int main(int argc, char** argv) {
   if (argc > 0 && cmd::docker::IsHelperProgram(argv[0])) return cmd::docker::HelperMain(argc, argv, io, env, config, secrets);
   cmd::Factory factory(env, config, secrets, std::make_shared<cmd::TerminalPrompter>(io));
   auto root = cmd::RootCmd(factory);
-  return skelda::cli::Execute(*root, argc, argv, io);
+  const int code = skelda::cli::Execute(*root, argc, argv, io);
+#ifdef __SANITIZE_ADDRESS__
+  return code;  // the leak check runs at exit
+#else
+  // Every file is written and closed by now: with the output flushed, the process ends without the
+  // global destructors and library clean-ups, which would only free memory.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  _exit(code);
+#endif
 }

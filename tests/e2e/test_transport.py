@@ -1,13 +1,11 @@
 """The transport against a misbehaving server: answers beyond the size cap, answers that never
-end, connections cut short. Each fails at once with the request named and a clear cause. And
-over https, one full TLS handshake per run."""
+end, connections cut short. Each fails at once with the request named and a clear cause."""
 import subprocess
 import time
 
 import pytest
 
 from conftest import BIN, SANITIZED, srv, write_login  # noqa: F401  (srv is a fixture)
-from devserver import self_signed_cert
 
 CAP = 64 << 20
 
@@ -57,23 +55,3 @@ def test_cut_connections(srv, skelda, rule, cause):
     assert r.code == 1, r
     assert r.err.startswith(f'Error: failed to get projects list: Get "{srv.url}/api/v2.0/projects?'), r
     assert r.err.endswith(f": {cause}\n"), r
-
-
-def test_one_full_tls_handshake_per_run(devserver_factory, env, home, skelda, tmp_path):
-    """`info` sends its four requests side by side on four connections: the first makes the full
-    handshake, the others resume its session (a loaded machine may now and then miss the short
-    wait for it, so a few runs are allowed)."""
-    cert, key = self_signed_cert(str(tmp_path))
-    srv = write_login(devserver_factory("--tls-cert", cert, "--tls-key", key, cafile=cert), env, home)
-    tls_env = {"SSL_CERT_FILE": cert, "SSL_CERT_DIR": ""}
-    full_per_run = []
-    for _ in range(5):
-        srv.clear_requests()
-        r = skelda("info", "-o", "json", extra_env=tls_env)
-        assert r.code == 0, r
-        resumed = [q["tls_resumed"] for q in srv.requests()]
-        assert len(resumed) == 4, resumed
-        full_per_run.append(resumed.count(False))
-        if full_per_run[-1] == 1:
-            break
-    assert full_per_run[-1] == 1, full_per_run

@@ -6,6 +6,8 @@
 
 #include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/login/login.hpp"
+#include "cmd/skelda/session/completion_cache.hpp"
+#include "sdk/v2.0/client/transport.hpp"
 
 namespace skelda::cmd {
 
@@ -19,6 +21,7 @@ struct LogoutOptions {
 
 Status RunLogout(CommandEnv& ctx, const std::string& name) {
   std::string removed;
+  std::string server;
   // On the file's latest record, so a credential another process added meanwhile stays.
   SKELDA_TRY(ctx.config.UpdateWith([&](store::SkeldaConfig& config) -> Status {
     const std::string& target = name.empty() ? config.current_credential_name : name;
@@ -26,12 +29,15 @@ Status RunLogout(CommandEnv& ctx, const std::string& name) {
     for (auto it = config.credentials.begin(); it != config.credentials.end(); ++it) {
       if (it->name != target) continue;
       removed = target;
+      server = it->server_address;
       config.credentials.erase(it);
       if (config.current_credential_name == removed) config.current_credential_name.clear();
       return Ok();
     }
     return Error("context \"" + target + "\" not found", ErrorKind::kNotFound);
   }));
+  // The server's kept TLS sessions go with the login.
+  if (auto dir = TlsSessionCacheDir(*ctx.env)) sdk::client::ForgetTlsSessions(*dir, server);
   Report(ctx.io, "Logged out of {}", removed);
   return Ok();
 }

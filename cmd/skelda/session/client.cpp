@@ -112,8 +112,13 @@ Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& c
                                                                                            std::string_view path) {
     if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
   };
+  // TLS sessions are kept for the next commands, sealed like the password.
+  auto transport = sdk::client::TransportOptions::FromEnvironment();
+  if (auto dir = TlsSessionCacheDir(env))
+    transport.tls_sessions = {*dir, [k = *key](std::string_view plain) { return store::Encrypt(k, plain); },
+                              [k = *key](std::string_view sealed) { return store::Decrypt(k, sealed); }};
   return sdk::client::NewClient(
-      {credential.server_address, credential.username, std::move(*password), std::nullopt, forget});
+      {credential.server_address, credential.username, std::move(*password), std::move(transport), forget});
 }
 
 }  // namespace skelda::cmd

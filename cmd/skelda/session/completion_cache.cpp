@@ -145,14 +145,28 @@ void Store(const std::string& dir, const std::string& path, const NameSource& so
 
 }  // namespace
 
-Result<std::string> CompletionCacheDir(const Env& env, std::string_view username, std::string_view server) {
+namespace {
+
+// $XDG_CACHE_HOME (absolute), else ~/.cache, with our folder in it.
+Result<std::string> CacheHome(const Env& env) {
   std::string base = env.Value("XDG_CACHE_HOME");
   if (base.empty() || base[0] != '/') {
-    auto home = store::HomeDir(env);
-    if (!home) return home.error();
-    base = store::JoinPath(*home, ".cache");
+    SKELDA_ASSIGN_OR_RETURN(auto home, store::HomeDir(env));
+    base = store::JoinPath(home, ".cache");
   }
-  return store::JoinPath(base, "skelda-cli/completion/" + Encode(std::string(username) + "@" + std::string(server)));
+  return store::JoinPath(base, "skelda-cli");
+}
+
+}  // namespace
+
+Result<std::string> CompletionCacheDir(const Env& env, std::string_view username, std::string_view server) {
+  SKELDA_ASSIGN_OR_RETURN(auto home, CacheHome(env));
+  return store::JoinPath(home, "completion/" + Encode(std::string(username) + "@" + std::string(server)));
+}
+
+Result<std::string> TlsSessionCacheDir(const Env& env) {
+  SKELDA_ASSIGN_OR_RETURN(auto home, CacheHome(env));
+  return store::JoinPath(home, "tls");
 }
 
 std::string CompletionCacheFile(const std::string& dir, std::string_view key) {

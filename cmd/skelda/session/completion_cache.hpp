@@ -37,6 +37,9 @@ bool MakesStale(const std::vector<std::string>& stale_on, const std::vector<std:
 // The cache folder of one login: $XDG_CACHE_HOME (or ~/.cache)/skelda-cli/completion/<user@server>.
 Result<std::string> CompletionCacheDir(const Env& env, std::string_view username, std::string_view server);
 
+// The folder of kept TLS sessions: $XDG_CACHE_HOME (or ~/.cache)/skelda-cli/tls.
+Result<std::string> TlsSessionCacheDir(const Env& env);
+
 // The cache file of one kind of name in `dir`.
 std::string CompletionCacheFile(const std::string& dir, std::string_view key);
 

@@ -674,7 +674,7 @@ TEST_F(Tls, TunnelThroughProxyAndReuse) {
   TransportOptions o;
   o.https_proxy = proxy.Url();
   o.http_proxy = "http://127.0.0.1:" + std::to_string(ClosedPort());  // never used for https
-  o.ca_file = File("local.crt");
+  o.trust.ca_file = File("local.crt");
   auto api = NewApi("https://127.0.0.1:" + std::to_string(server.Port()), o);
   for (int i = 0; i < 3; ++i) {
     auto r = GetCurrentUserInfo(*api);
@@ -697,7 +697,7 @@ TEST_F(Tls, RedirectNeverDowngrades) {
       },
       File("local.crt"), File("local.key"));
   TransportOptions o;
-  o.ca_file = File("local.crt");
+  o.trust.ca_file = File("local.crt");
   auto r = GetCurrentUserInfo(*NewApi("https://127.0.0.1:" + std::to_string(server.Port()), o));
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().Text().find("refused a redirect from https to http: \"" + to + "\""), std::string::npos)

@@ -25,7 +25,6 @@ std::string DurationText(milliseconds d) {
 }
 
 Conn::~Conn() {
-  if (session_leader) sessions->Settle(session_key);
   if (ssl) Tls().SSL_free(ssl);
   if (fd >= 0) ::close(fd);
 }

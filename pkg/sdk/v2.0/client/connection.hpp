@@ -11,6 +11,7 @@
 
 #include "core/result.hpp"
 #include "sdk/v2.0/client/http1.hpp"
+#include "sdk/v2.0/client/tls_sessions.hpp"
 #include "sdk/v2.0/client/transport.hpp"
 
 namespace skelda::sdk::client {
@@ -32,11 +33,11 @@ class TlsSessions;
 struct Conn {
   int fd = -1;
   SSL* ssl = nullptr;
-  // Where the sessions OpenSSL gives this connection go, under which key; `session_leader`: the
-  // others wait for this connection's session until it is settled.
+  // Where the sessions OpenSSL gives this connection go, under which key; `verify`: the peer
+  // was checked.
   TlsSessions* sessions = nullptr;
-  std::string session_key;
-  bool session_leader = false;
+  SessionKey session_key;
+  bool verify = true;
   std::string key;  // the pool's: proxy and origin
   Clock::time_point idle_since;
   ReadBuffer in;

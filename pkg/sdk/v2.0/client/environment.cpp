@@ -1,4 +1,4 @@
-// The transport's settings from the environment: proxies, trust store, request deadline.
+// The transport's settings from the environment: proxies, trust store, TLS groups, request deadline.
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -26,8 +26,9 @@ TransportOptions TransportOptions::FromEnvironment() {
   o.http_proxy = Env("http_proxy", "HTTP_PROXY");
   o.https_proxy = Env("https_proxy", "HTTPS_PROXY");
   o.no_proxy = Env("no_proxy", "NO_PROXY");
-  o.ca_file = Env("SSL_CERT_FILE", nullptr);
-  if (std::string dir = Env("SSL_CERT_DIR", nullptr); !dir.empty()) o.ca_path = dir;
+  o.trust.ca_file = Env("SSL_CERT_FILE", nullptr);
+  if (std::string dir = Env("SSL_CERT_DIR", nullptr); !dir.empty()) o.trust.ca_dir = dir;
+  if (std::string groups = Env(kTlsGroupsVariable, nullptr); !groups.empty()) o.tls_groups = groups;
   if (std::string t = Env(kRequestTimeoutVariable, nullptr); !t.empty()) {
     if (auto d = core::ParseDuration(t))
       o.request_deadline = *d;

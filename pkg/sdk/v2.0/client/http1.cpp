@@ -1,4 +1,5 @@
-// The HTTP/1.1 answer reader: heads, and bodies by length, by chunks or to the end of the stream.
+// The HTTP/1.1 request writer and answer reader: heads, and bodies by length, by chunks or to the
+// end of the stream.
 #include "sdk/v2.0/client/http1.hpp"
 
 #include <strings.h>
@@ -90,6 +91,29 @@ std::vector<std::string> Codings(const ResponseHead& h, std::string& text) {
 }
 
 }  // namespace
+
+std::string WriteRequest(std::string_view method, std::string_view target, std::string_view authority,
+                         const std::vector<std::string>& headers, const std::optional<std::string>& body) {
+  std::string req;
+  req.reserve(256 + (body ? body->size() : 0));
+  req.append(method).append(" ").append(target).append(" HTTP/1.1\r\nHost: ").append(authority);
+  req += "\r\nUser-Agent: skelda-cli\r\n";
+  for (const auto& h : headers) req.append(h).append("\r\n");
+  if (body || method == "POST" || method == "PUT" || method == "PATCH")
+    req += "Content-Length: " + std::to_string(body ? body->size() : 0) + "\r\n";
+  req += "\r\n";
+  if (body) req += *body;
+  return req;
+}
+
+std::string WriteConnectRequest(std::string_view hostport, std::string_view proxy_authorization) {
+  std::string req;
+  req.append("CONNECT ").append(hostport).append(" HTTP/1.1\r\nHost: ").append(hostport);
+  req += "\r\nUser-Agent: skelda-cli\r\n";
+  if (!proxy_authorization.empty()) req.append("Proxy-Authorization: ").append(proxy_authorization).append("\r\n");
+  req += "\r\n";
+  return req;
+}
 
 bool IEquals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;

@@ -1,6 +1,7 @@
-// HTTP/1.1 answer framing: the status line, the header lines, and the body by Content-Length,
-// by chunked coding or to the end of the stream. It reads from any source of bytes (a socket, a
-// TLS session, a test's string), so the transport, the tests and the fuzzer share one reader.
+// HTTP/1.1 framing: requests as written, and answers read: the status line, the header lines, and
+// the body by Content-Length, by chunked coding or to the end of the stream. It reads from any
+// source of bytes (a socket, a TLS session, a test's string), so the transport, the tests and the
+// fuzzer share one reader.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +64,16 @@ Result<ResponseHead> ReadResponseHead(ReadBuffer& in, ByteSource& source, bool& 
 // server that means one may still send it).
 Status ReadResponseBody(ReadBuffer& in, ByteSource& source, const ResponseHead& head, bool head_request, size_t limit,
                         std::string& out, bool& reusable);
+
+// One request as sent: the request line with `target` (the origin form, or the absolute form to a
+// proxy), Host `authority`, "User-Agent: skelda-cli", the `headers` ("Name: value") in order,
+// Content-Length for a body (and 0 for a POST, PUT or PATCH without one), then the body.
+std::string WriteRequest(std::string_view method, std::string_view target, std::string_view authority,
+                         const std::vector<std::string>& headers, const std::optional<std::string>& body);
+
+// The CONNECT request that opens a tunnel to `hostport` through a proxy; `proxy_authorization`
+// is the header's value, none when empty.
+std::string WriteConnectRequest(std::string_view hostport, std::string_view proxy_authorization);
 
 // Case-insensitive ASCII comparison and blank trimming for header text.
 bool IEquals(std::string_view a, std::string_view b);

@@ -1,4 +1,4 @@
-// The answer reader over a byte source that hands out a fixed text in small pieces.
+// The request writer, and the answer reader over a byte source that hands out a fixed text in small pieces.
 #include "sdk/v2.0/client/http1.hpp"
 
 #include <gtest/gtest.h>
@@ -141,6 +141,36 @@ TEST(Http1, Errors) {
     ASSERT_FALSE(r.status.ok()) << c.wire;
     EXPECT_EQ(r.status.error().Text(), c.error) << c.wire;
   }
+}
+
+// Requests as sent: a body, and a POST, PUT or PATCH without one, announce their length; the
+// headers follow Host and User-Agent in their order.
+TEST(Http1, RequestsAsWritten) {
+  const std::vector<std::string> headers{"Accept: application/json", "Authorization: Basic eDp5"};
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    std::string wire;
+  } cases[] = {
+      {"GET", std::nullopt,
+       "GET /api?q=1 HTTP/1.1\r\nHost: h:8\r\nUser-Agent: skelda-cli\r\nAccept: application/json\r\n"
+       "Authorization: Basic eDp5\r\n\r\n"},
+      {"DELETE", std::nullopt,
+       "DELETE /api?q=1 HTTP/1.1\r\nHost: h:8\r\nUser-Agent: skelda-cli\r\nAccept: application/json\r\n"
+       "Authorization: Basic eDp5\r\n\r\n"},
+      {"POST", std::nullopt,
+       "POST /api?q=1 HTTP/1.1\r\nHost: h:8\r\nUser-Agent: skelda-cli\r\nAccept: application/json\r\n"
+       "Authorization: Basic eDp5\r\nContent-Length: 0\r\n\r\n"},
+      {"PUT", "{\"a\":1}",
+       "PUT /api?q=1 HTTP/1.1\r\nHost: h:8\r\nUser-Agent: skelda-cli\r\nAccept: application/json\r\n"
+       "Authorization: Basic eDp5\r\nContent-Length: 7\r\n\r\n{\"a\":1}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WriteRequest(c.method, "/api?q=1", "h:8", headers, c.body), c.wire);
+  EXPECT_EQ(WriteConnectRequest("[::1]:443", ""),
+            "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\nUser-Agent: skelda-cli\r\n\r\n");
+  EXPECT_EQ(WriteConnectRequest("h:443", "Basic cDpx"),
+            "CONNECT h:443 HTTP/1.1\r\nHost: h:443\r\nUser-Agent: skelda-cli\r\nProxy-Authorization: Basic "
+            "cDpx\r\n\r\n");
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ class TestServer {
   }
 
   int Port() const { return port_; }
+  // The server's OpenSSL context (HTTPS only).
+  SSL_CTX* TlsContext() const { return static_cast<httplib::SSLServer&>(*server_).ssl_context(); }
   std::string Url() const { return std::string("http://127.0.0.1:") + std::to_string(port_); }
   std::vector<Seen> Requests() const {
     std::lock_guard lock(mu_);

@@ -48,51 +48,64 @@ BIO_METHOD* SocketMethod() {
 }
 
 // OpenSSL's new session (after the handshake with TLS 1.2, with each ticket with TLS 1.3) goes to
-// the connection's cache as a copy: OpenSSL marks a connection's own session as not resumable
-// when the connection ends without a close_notify or takes the next ticket.
+// the connection's kept sessions as a copy: OpenSSL marks a connection's own session as not
+// resumable when the connection ends without a close_notify or takes the next ticket.
 int NewSession(SSL* ssl, SSL_SESSION* session) {
   auto* c = static_cast<Conn*>(Tls().SSL_get_ex_data(ssl, 0));
-  if (c && c->sessions)
-    if (SSL_SESSION* copy = Tls().SSL_SESSION_dup(session)) c->sessions->Put(c->session_key, copy);
+  if (!c || !c->sessions) return 0;
+  // Only a verified peer's session is kept (with verification off, under a key of its own).
+  if (c->verify && Tls().SSL_get_verify_result(ssl) != X509_V_OK) return 0;
+  if (SSL_SESSION* copy = Tls().SSL_SESSION_dup(session))
+    c->sessions->Put(c->session_key, copy, Tls().SSL_session_reused(ssl) != 1);
   return 0;
+}
+
+// Adds the certificates of a PEM text to the context's trust store.
+Status AddPemCertificates(SSL_CTX* ctx, const std::string& pem) {
+  BIO* bio = Tls().BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return Error("tls: cannot read the CA certificates given in memory");
+  int added = 0;
+  while (X509* cert = Tls().PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    if (Tls().X509_STORE_add_cert(Tls().SSL_CTX_get_cert_store(ctx), cert) == 1) ++added;
+    Tls().X509_free(cert);
+  }
+  Tls().BIO_free(bio);
+  if (added == 0) return Error("tls: the CA certificates given in memory hold no certificate");
+  return Ok();
+}
+
+// The check of a server's chain: the CA file and the certificates in memory are read into the
+// trust store on the first check of the context (a whole CA bundle costs tens of milliseconds,
+// which a resumed session never needs), then the chain is checked as OpenSSL always does.
+int VerifyChain(X509_STORE_CTX* chain, void* arg) {
+  auto* tls = static_cast<TlsContext*>(arg);
+  std::call_once(tls->trust_once, [tls] {
+    if (!tls->ca_file.empty() && Tls().SSL_CTX_load_verify_file(tls->ctx, tls->ca_file.c_str()) != 1)
+      tls->trust_error = "tls: cannot read the CA certificates of " + Quote(tls->ca_file);
+    else if (!tls->ca_pem.empty())
+      if (auto added = AddPemCertificates(tls->ctx, tls->ca_pem); !added) tls->trust_error = added.error().Text();
+    Tls().ERR_clear_error();
+  });
+  if (!tls->trust_error.empty()) {
+    Tls().X509_STORE_CTX_set_error(chain, X509_V_ERR_UNSPECIFIED);
+    return 0;
+  }
+  return Tls().X509_verify_cert(chain);
 }
 
 }  // namespace
 
-TlsSessions::~TlsSessions() {
-  for (auto& [key, e] : entries_)
-    if (e.session) Tls().SSL_SESSION_free(e.session);
-}
-
-SSL_SESSION* TlsSessions::Acquire(const std::string& key, Clock::time_point until, bool& leader) {
-  std::unique_lock lock(mu_);
-  Entry& e = entries_[key];
-  leader = false;
-  cv_.wait_until(lock, until, [&] { return e.session || !e.in_flight; });
-  // A copy of its own for each connection, for the same reason.
-  if (e.session) return Tls().SSL_SESSION_dup(e.session);
-  if (!e.in_flight && !e.settled) leader = e.in_flight = true;
-  return nullptr;
-}
-
-void TlsSessions::Put(const std::string& key, SSL_SESSION* session) {
-  {
-    std::lock_guard lock(mu_);
-    Entry& e = entries_[key];
-    if (e.session) Tls().SSL_SESSION_free(e.session);
-    e.session = session;
+std::string Sha256Hex(std::string_view data) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (Tls().EVP_Digest(data.data(), data.size(), md, &len, Tls().EVP_sha256(), nullptr) != 1) return "-";
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < len; ++i) {
+    out += kHex[md[i] >> 4];
+    out += kHex[md[i] & 0xf];
   }
-  cv_.notify_all();
-}
-
-void TlsSessions::Settle(const std::string& key) {
-  {
-    std::lock_guard lock(mu_);
-    Entry& e = entries_[key];
-    e.in_flight = false;
-    e.settled = true;
-  }
-  cv_.notify_all();
+  return out;
 }
 
 std::string TlsError(SSL* ssl, int ret, const char* what) {
@@ -108,26 +121,39 @@ std::string TlsError(SSL* ssl, int ret, const char* what) {
   return std::string("tls: ") + what + ": connection closed by the server";
 }
 
-Result<SSL_CTX*> NewTlsContext(const TransportOptions& options) {
+TlsContext::~TlsContext() {
+  if (ctx) Tls().SSL_CTX_free(ctx);
+}
+
+Result<std::unique_ptr<TlsContext>> NewTlsContext(const TransportOptions& options) {
   if (auto lib = LoadTlsLibrary(); !lib) return std::move(lib).error();
-  SSL_CTX* ctx = Tls().SSL_CTX_new(Tls().TLS_client_method());
+  auto tls = std::make_unique<TlsContext>();
+  SSL_CTX* ctx = tls->ctx = Tls().SSL_CTX_new(Tls().TLS_client_method());
   if (!ctx) return Error("tls: failed to create the TLS context");
-  Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
-  Tls().SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+  // Never below the system's minimum: only raised to TLS 1.2 when it allows less.
+  long system_min = Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_GET_MIN_PROTO_VERSION, 0, nullptr);
+  if (system_min < TLS1_2_VERSION) Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+  if (!options.tls_groups.empty() &&
+      Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_GROUPS_LIST, 0, const_cast<char*>(options.tls_groups.c_str())) != 1) {
+    Tls().ERR_clear_error();
+    return Error("tls: the key exchange groups " + Quote(options.tls_groups) + " are not a list this OpenSSL knows (" +
+                 kTlsGroupsVariable + " gives another)");
+  }
+  const TlsTrust& trust = options.trust;
+  Tls().SSL_CTX_set_verify(ctx, trust.verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
+  tls->ca_file = trust.ca_file;
+  tls->ca_pem = trust.ca_pem;
+  Tls().SSL_CTX_set_cert_verify_callback(ctx, VerifyChain, tls.get());
   Tls().SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
   Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_MODE, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
-  // Sessions are kept by TlsSessions, by host and port, never looked up by OpenSSL itself.
+  // Sessions are kept by TlsSessions, by server and settings, never looked up by OpenSSL itself.
   Tls().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_SESS_CACHE_MODE, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE,
                      nullptr);
   Tls().SSL_CTX_sess_set_new_cb(ctx, NewSession);
   static const unsigned char kAlpn[] = {8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
   Tls().SSL_CTX_set_alpn_protos(ctx, kAlpn, sizeof kAlpn);
-  if (!options.ca_file.empty() && Tls().SSL_CTX_load_verify_file(ctx, options.ca_file.c_str()) != 1) {
-    Tls().SSL_CTX_free(ctx);
-    return Error("tls: cannot read the CA certificates of " + Quote(options.ca_file));
-  }
   // A hashed directory: OpenSSL reads only the certificates a chain needs, when it needs them.
-  std::string_view dirs = options.ca_path;
+  std::string_view dirs = trust.ca_dir;
   while (!dirs.empty()) {
     size_t colon = dirs.find(':');
     std::string dir(dirs.substr(0, colon));
@@ -135,20 +161,21 @@ Result<SSL_CTX*> NewTlsContext(const TransportOptions& options) {
     dirs = colon == std::string_view::npos ? "" : dirs.substr(colon + 1);
   }
   Tls().ERR_clear_error();
-  return ctx;
+  return tls;
 }
 
-Status StartTls(Conn& c, SSL_CTX* ctx, TlsSessions* sessions, const std::string& host, const std::string& port,
-                Clock::time_point wait_until, Clock::time_point until, const std::string& timeout_text) {
-  c.ssl = Tls().SSL_new(ctx);
+Status StartTls(Conn& c, TlsContext& tls, TlsSessions* sessions, const SessionKey& key, const std::string& host,
+                const std::string& port, Clock::time_point until, const std::string& timeout_text) {
+  c.ssl = Tls().SSL_new(tls.ctx);
   if (!c.ssl) return Error("tls: failed to create a TLS session");
   Tls().SSL_set_ex_data(c.ssl, 0, &c);
+  c.verify = Tls().SSL_CTX_get_verify_mode(tls.ctx) != SSL_VERIFY_NONE;
+  bool offered = false;
   if (sessions) {
-    // Host and port as connected: the name checked below and sent as SNI is the host itself.
     c.sessions = sessions;
-    c.session_key = host + " " + port;
-    if (SSL_SESSION* s = sessions->Acquire(c.session_key, std::min(wait_until, until), c.session_leader)) {
-      Tls().SSL_set_session(c.ssl, s);
+    c.session_key = key;
+    if (SSL_SESSION* s = sessions->Find(key)) {
+      offered = Tls().SSL_set_session(c.ssl, s) == 1;
       Tls().SSL_SESSION_free(s);
     }
   }
@@ -168,7 +195,14 @@ Status StartTls(Conn& c, SSL_CTX* ctx, TlsSessions* sessions, const std::string&
     Tls().ERR_clear_error();
     int r = Tls().SSL_connect(c.ssl);
     if (r == 1) {
-      log::Debug("tls: {} handshake with {} port {}", Tls().SSL_session_reused(c.ssl) ? "resumed" : "full", host, port);
+      const bool resumed = Tls().SSL_session_reused(c.ssl) == 1;
+      if (offered && !resumed) sessions->Refused(key);
+      if (log::Enabled(log::Level::kDebug)) {
+        const char* group = Tls().SSL_group_to_name(
+            c.ssl, static_cast<int>(Tls().SSL_ctrl(c.ssl, SSL_CTRL_GET_NEGOTIATED_GROUP, 0, nullptr)));
+        log::Debug("tls: {} handshake with {} port {} ({}){}", resumed ? "resumed" : "full", host, port,
+                   group ? group : "no key exchange", offered && !resumed ? ", the kept session was refused" : "");
+      }
       return Ok();
     }
     int err = Tls().SSL_get_error(c.ssl, r);
@@ -176,10 +210,7 @@ Status StartTls(Conn& c, SSL_CTX* ctx, TlsSessions* sessions, const std::string&
       SKELDA_TRY(WaitFor(c.fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, until, timeout_text));
       continue;
     }
-    if (c.session_leader) {
-      c.session_leader = false;
-      sessions->Settle(c.session_key);
-    }
+    if (!tls.trust_error.empty()) return Error(tls.trust_error);
     if (long v = Tls().SSL_get_verify_result(c.ssl); v != X509_V_OK)
       return Error(std::string("tls: failed to verify certificate: ") + Tls().X509_verify_cert_error_string(v));
     return Error(TlsError(c.ssl, r, "handshake"));

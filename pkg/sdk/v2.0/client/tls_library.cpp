@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -31,6 +32,16 @@ void Load() {
   }
   SKELDA_TLS_FUNCTIONS(SKELDA_TLS_LOAD)
 #undef SKELDA_TLS_LOAD
+  // The system configuration is read as OpenSSL always does. OpenSSL's exit-time clean-up only
+  // frees memory the ending process gives back anyway; sanitizer builds keep it for the leak check.
+  uint64_t init = OPENSSL_INIT_LOAD_CONFIG;
+#ifndef __SANITIZE_ADDRESS__
+  init |= OPENSSL_INIT_NO_ATEXIT;
+#endif
+  if (table.OPENSSL_init_ssl(init, nullptr) != 1) {
+    g_error = std::string("tls: ") + kLibrary + " failed to initialise";
+    return;
+  }
   g_table = table;
 }
 

@@ -1,7 +1,7 @@
-// The transport's connection pool and its requests: one exchange on a pooled or new connection,
-// and the redirect rules of Transport::Do. The pieces it uses live beside it: url (request URLs
-// and redirect targets), proxy (proxy rules), http1 (answer framing), connection and resolve
-// (sockets), tls (OpenSSL), environment (settings).
+// The transport's requests: one exchange on a pooled or new connection, and the redirect rules of
+// Transport::Do. The pieces it uses live beside it: url (request URLs and redirect targets), proxy
+// (proxy rules), http1 (request writing and answer framing), pool (idle connections), connection
+// and resolve (sockets), tls and tls_sessions (OpenSSL, kept sessions), environment (settings).
 //
 // One request: pick a proxy, take an idle connection for the same origin and proxy from the
 // pool (or connect: resolve, TCP, CONNECT through a proxy for https, TLS), write the request,
@@ -10,12 +10,12 @@
 #include "sdk/v2.0/client/transport.hpp"
 
 #include <cctype>
-#include <deque>
 #include <mutex>
 
 #include "core/log.hpp"
 #include "sdk/v2.0/client/connection.hpp"
 #include "sdk/v2.0/client/http1.hpp"
+#include "sdk/v2.0/client/pool.hpp"
 #include "sdk/v2.0/client/proxy.hpp"
 #include "sdk/v2.0/client/tls.hpp"
 #include "sdk/v2.0/client/tls_library.hpp"
@@ -49,66 +49,37 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
 }
 
 struct Transport::Impl {
+  explicit Impl(TransportOptions o)
+      : options(std::move(o)), pool(options.max_idle_connections, options.idle_connection_timeout) {}
+
   TransportOptions options;
+  ConnectionPool pool;
 
   std::once_flag tls_once;
-  SSL_CTX* tls = nullptr;
+  std::unique_ptr<TlsContext> tls;
   std::string tls_error;
   std::unique_ptr<TlsSessions> sessions;
-
-  std::mutex pool_mu;
-  std::deque<std::unique_ptr<Conn>> idle;  // oldest first
-
-  ~Impl() {
-    idle.clear();
-    sessions.reset();
-    if (tls) Tls().SSL_CTX_free(tls);
-  }
+  std::string trust_key;  // the trust part of every session key
 
   // OpenSSL is set up on the first https request; plain http never touches it.
-  Result<SSL_CTX*> TlsContext() {
+  Result<TlsContext*> CallOptions() {
     std::call_once(tls_once, [this] {
       auto ctx = NewTlsContext(options);
       if (ctx) {
-        tls = *ctx;
-        sessions = std::make_unique<TlsSessions>();
-      } else
+        tls = std::move(*ctx);
+        sessions = std::make_unique<TlsSessions>(options.tls_sessions);
+        trust_key = TrustKeyText(options.trust, Sha256Hex);
+      } else {
         tls_error = ctx.error().Text();
+      }
     });
     if (!tls) return Error(tls_error);
-    return tls;
-  }
-
-  std::unique_ptr<Conn> Take(const std::string& key) {
-    std::lock_guard lock(pool_mu);
-    auto now = Clock::now();
-    std::erase_if(
-        idle, [&](const std::unique_ptr<Conn>& c) { return now - c->idle_since > options.idle_connection_timeout; });
-    for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
-      if ((*it)->key != key) continue;
-      std::unique_ptr<Conn> c = std::move(*it);
-      idle.erase(std::next(it).base());
-      // Readable while idle: the server closed it (or sent what nobody asked for).
-      if (Readable(*c)) return nullptr;
-      return c;
-    }
-    return nullptr;
-  }
-
-  void Give(std::unique_ptr<Conn> c) {
-    if (options.max_idle_connections == 0) return;
-    // Bytes after the answer belong to no request: the connection is out of step.
-    if (Readable(*c)) return;
-    c->idle_since = Clock::now();
-    std::lock_guard lock(pool_mu);
-    while (idle.size() >= options.max_idle_connections) idle.pop_front();
-    idle.push_back(std::move(c));
+    return tls.get();
   }
 
   // A connection that can carry a request to the target: direct or through the proxy, with TLS
   // for https (a tunnel with CONNECT through the proxy).
   Result<std::unique_ptr<Conn>> Open(const Target& t, const std::optional<Proxy>& proxy, const Limits& l) {
-    const auto dial_start = Clock::now();
     auto dialed = proxy ? Dial(proxy->host, proxy->port, options, l) : Dial(t.host, t.port, options, l);
     if (!dialed) return std::move(dialed).error();
     std::unique_ptr<Conn> c = std::move(*dialed);
@@ -117,16 +88,13 @@ struct Transport::Impl {
     if (proxy) {
       std::string hostport =
           t.host.find(':') != std::string::npos ? "[" + t.host + "]:" + t.port : t.host + ":" + t.port;
-      std::string req = "CONNECT " + hostport + " HTTP/1.1\r\nHost: " + hostport + "\r\nUser-Agent: skelda-cli\r\n";
-      if (!proxy->authorization.empty()) req += "Proxy-Authorization: " + proxy->authorization + "\r\n";
-      req += "\r\n";
       Limits tunnel = l;
       if (auto end = Clock::now() + options.connect_timeout; end < tunnel.deadline) {
         tunnel.deadline = end;
         tunnel.deadline_text =
             "proxy CONNECT timed out after " + std::to_string(options.connect_timeout.count()) + " ms";
       }
-      SKELDA_TRY(WriteAll(*c, req, tunnel));
+      SKELDA_TRY(WriteAll(*c, WriteConnectRequest(hostport, proxy->authorization), tunnel));
       bool got_any = false;
       ConnSource source(*c, tunnel);
       auto head = ReadResponseHead(c->in, source, got_any);
@@ -134,9 +102,7 @@ struct Transport::Impl {
       if (head->status / 100 != 2) return Error("proxy CONNECT answered " + std::to_string(head->status));
     }
 
-    // Measured before OpenSSL is loaded: the first connection of a process waits for that.
-    const bool near = Clock::now() - dial_start < options.tls_session_near;
-    auto ctx = TlsContext();
+    auto ctx = CallOptions();
     if (!ctx) return std::move(ctx).error();
     auto end = Clock::now() + options.tls_handshake_timeout;
     std::string timeout_text = "TLS handshake timeout";
@@ -144,9 +110,8 @@ struct Transport::Impl {
       end = l.deadline;
       timeout_text = l.deadline_text;
     }
-    auto now = Clock::now();
-    auto wait_until = near ? now + options.tls_session_wait : now;
-    SKELDA_TRY(StartTls(*c, *ctx, sessions.get(), t.host, t.port, wait_until, end, timeout_text));
+    const SessionKey key = MakeSessionKey(t.host, t.port, proxy ? proxy->authority : std::string(), trust_key);
+    SKELDA_TRY(StartTls(*c, **ctx, sessions.get(), key, t.host, t.port, end, timeout_text));
     return c;
   }
 
@@ -162,18 +127,19 @@ struct Transport::Impl {
     }
     std::string key = (proxy ? proxy->authority + " " + proxy->authorization + " " : std::string()) + t.Origin();
 
-    std::string req = method + " " + (proxy && !t.Tls() ? t.Absolute() : t.path_query) + " HTTP/1.1\r\n";
-    req += "Host: " + t.authority + "\r\nUser-Agent: skelda-cli\r\n";
-    if (proxy && !t.Tls() && !proxy->authorization.empty())
-      req += "Proxy-Authorization: " + proxy->authorization + "\r\n";
-    for (const auto& h : headers) req += h + "\r\n";
-    if (body || method == "POST" || method == "PUT" || method == "PATCH")
-      req += "Content-Length: " + std::to_string(body ? body->size() : 0) + "\r\n";
-    req += "\r\n";
-    if (body) req += *body;
+    // Through a proxy, plain http names the whole URL and carries the proxy's credentials.
+    const bool forwarded = proxy && !t.Tls();
+    std::string req;
+    if (forwarded && !proxy->authorization.empty()) {
+      std::vector<std::string> with_proxy{"Proxy-Authorization: " + proxy->authorization};
+      with_proxy.insert(with_proxy.end(), headers.begin(), headers.end());
+      req = WriteRequest(method, t.Absolute(), t.authority, with_proxy, body);
+    } else {
+      req = WriteRequest(method, forwarded ? t.Absolute() : t.path_query, t.authority, headers, body);
+    }
 
     for (int attempt = 0;; ++attempt) {
-      std::unique_ptr<Conn> c = attempt == 0 ? Take(key) : nullptr;
+      std::unique_ptr<Conn> c = attempt == 0 ? pool.Take(key) : nullptr;
       const bool reused = c != nullptr;
       if (!c) {
         auto opened = Open(t, proxy, l);
@@ -188,11 +154,6 @@ struct Transport::Impl {
           sent.ok() ? ReadResponseHead(c->in, source, got_any) : Result<ResponseHead>(sent.error());
       // 1xx answers before the real one.
       while (head && head->status / 100 == 1 && head->status != 101) head = ReadResponseHead(c->in, source, got_any);
-      // A server gives its TLS 1.3 session tickets before the first answer, or not at all.
-      if (c->session_leader) {
-        c->session_leader = false;
-        c->sessions->Settle(c->session_key);
-      }
       if (!head) {
         // The server had closed the idle connection, or closed it after reading the request.
         if (reused && !got_any) {
@@ -208,22 +169,20 @@ struct Transport::Impl {
       bool reusable = false;
       SKELDA_TRY(ReadResponseBody(c->in, source, *head, method == "HEAD", options.max_body_bytes, res.body, reusable));
       res.headers = std::move(head->headers);
-      if (reusable) Give(std::move(c));
+      if (reusable) pool.Give(std::move(c));
       return res;
     }
   }
 };
 
-Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
-  impl_->options = std::move(options);
-}
+Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 Transport::~Transport() = default;
 
 const TransportOptions& Transport::Options() const { return impl_->options; }
 
 Status Transport::PrepareTls() const {
-  auto tls = impl_->TlsContext();
+  auto tls = impl_->CallOptions();
   if (!tls) return std::move(tls).error();
   return Ok();
 }

@@ -1,6 +1,6 @@
 // The HTTP transport of the REST client: HTTP/1.1 over our own sockets with a keep-alive pool,
-// TLS through OpenSSL, proxies and redirects by our own rules, and every connection setting of the
-// client in one place. Safe for concurrent requests.
+// TLS through OpenSSL with sessions kept across processes, proxies and redirects by our own
+// rules, and every connection setting of the client in one place. Safe for concurrent requests.
 #pragma once
 
 #include <chrono>
@@ -19,6 +19,28 @@ namespace skelda::sdk::client {
 
 // The variable that overrides the request deadline: "90", "90s", "1500ms", "10m".
 inline constexpr const char* kRequestTimeoutVariable = "SKELDA_REQUEST_TIMEOUT";
+// The variable that replaces the key exchange groups offered, in OpenSSL's list form ("P-256:P-384").
+inline constexpr const char* kTlsGroupsVariable = "SKELDA_TLS_GROUPS";
+// X25519 first: its key share costs a twentieth of P-384's.
+inline constexpr const char* kDefaultTlsGroups = "X25519:P-256:P-384:P-521";
+
+// What a server certificate is checked against. Every member is part of the key of a kept TLS
+// session: a session is only resumed under the trust that verified it.
+struct TlsTrust {
+  std::string ca_file;                    // a PEM bundle; empty: none
+  std::string ca_dir = "/etc/ssl/certs";  // hashed CA directories, separated by ':'; empty: none
+  std::string ca_pem;                     // PEM certificates held in memory; empty: none
+  bool verify = true;                     // false: neither the certificate nor the host is checked
+};
+
+// Where TLS sessions are kept for the next processes: one file per server and settings in `dir`
+// (made 0700 when missing), sealed and opened by the two functions (the encryption of stored
+// passwords). Without a directory or with a missing function, sessions live in the process only.
+struct TlsSessionFiles {
+  std::string dir;
+  std::function<Result<std::string>(std::string_view)> seal;
+  std::function<Result<std::string>(std::string_view)> open;
+};
 
 struct HttpResponse;
 
@@ -40,13 +62,6 @@ struct TransportOptions {
   static constexpr std::chrono::milliseconds kDefaultRequestDeadline{5 * 60 * 1000};
   std::chrono::milliseconds connect_timeout{30000};  // name resolution and TCP connect
   std::chrono::milliseconds tls_handshake_timeout{10000};
-  // Connections resume the TLS session of the first handshake with their host. One opened while
-  // that handshake is under way waits at most tls_session_wait for its session, when its own TCP
-  // connect (and proxy CONNECT) took less than tls_session_near. The session comes about two round
-  // trips after the connection is up: near the server (loopback, a LAN) that costs less than the
-  // cryptography of a full handshake, further away more.
-  std::chrono::milliseconds tls_session_wait{50};
-  std::chrono::milliseconds tls_session_near{2};
   std::chrono::seconds keepalive{30};
   size_t max_idle_connections = 100;
   std::chrono::seconds idle_connection_timeout{90};
@@ -57,19 +72,22 @@ struct TransportOptions {
   // No answer of the API comes near this: the largest, a page of 100 records, is a few MiB.
   size_t max_body_bytes = size_t{64} << 20;
 
-  // Proxies ("" means none), the proxy exceptions, and the trust store.
+  // Proxies ("" means none) and the proxy exceptions.
   std::string http_proxy;
   std::string https_proxy;
   std::string no_proxy;
-  std::string ca_file;                     // a PEM bundle; empty: none
-  std::string ca_path = "/etc/ssl/certs";  // a hashed CA directory (list separated by ':'); empty: none
+  TlsTrust trust;
+  // The key exchange groups offered, in order; the system's OpenSSL configuration still sets
+  // everything else (security level, protocol versions, providers).
+  std::string tls_groups = kDefaultTlsGroups;
+  TlsSessionFiles tls_sessions;
 
   ExchangeObserver observer;  // may be empty
 
   // Proxies from http_proxy/HTTP_PROXY, https_proxy/HTTPS_PROXY, no_proxy/NO_PROXY (the lower-case
-  // name wins when both are set); trust store from SSL_CERT_FILE and SSL_CERT_DIR; the request
-  // deadline from SKELDA_REQUEST_TIMEOUT (a value that does not read as a duration is ignored);
-  // the trace on standard error when TraceWanted (trace.hpp).
+  // name wins when both are set); trust store from SSL_CERT_FILE and SSL_CERT_DIR; the groups from
+  // SKELDA_TLS_GROUPS; the request deadline from SKELDA_REQUEST_TIMEOUT (a value that does not
+  // read as a duration is ignored); the trace on standard error when TraceWanted (trace.hpp).
   static TransportOptions FromEnvironment();
 };
 
@@ -109,6 +127,10 @@ class Transport {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Removes the kept TLS sessions of the server at `url` (any port given, else the scheme's) from
+// `dir`, whatever the settings they were made under. A missing folder or file is no error.
+void ForgetTlsSessions(const std::string& dir, std::string_view url);
 
 // "GET" → "Get": the method as transport errors name it.
 std::string MethodTitle(std::string_view method);

@@ -167,8 +167,8 @@ TEST_F(TlsNames, PartialWildcardsNeverMatchACommonNameAloneDoes) {
     ConnectProxy proxy;
     TransportOptions o;
     o.https_proxy = proxy.Url();
-    o.ca_file = File(std::string(c.cert) + ".crt");
-    o.ca_path.clear();
+    o.trust.ca_file = File(std::string(c.cert) + ".crt");
+    o.trust.ca_dir.clear();
     Transport t(o);
     auto r = Send(t, "GET", "https://foo.example.test:" + std::to_string(server.Port()) + "/");
     EXPECT_EQ(bool(r), c.accepted) << c.cert << ": " << (r ? "" : r.error().Text());
@@ -178,9 +178,10 @@ TEST_F(TlsNames, PartialWildcardsNeverMatchACommonNameAloneDoes) {
   }
 }
 
-// One full handshake per host: connections opened side by side resume the first one's session,
-// a second host and a second transport (trust settings of their own) make full handshakes.
-TEST_F(TlsNames, ConnectionsResumeTheSessionOfTheirHostOnly) {
+// Connections opened side by side each make their own handshake (none waits for another's
+// session); a later one resumes the session of its host, a second host and a second transport
+// (trust settings of their own, no files) make full handshakes.
+TEST_F(TlsNames, LaterConnectionsResumeTheSessionOfTheirHostOnly) {
   std::mutex mu;
   std::map<std::string, std::pair<int, int>> handshakes;  // Host: full, resumed
   TestServer server(
@@ -194,16 +195,15 @@ TEST_F(TlsNames, ConnectionsResumeTheSessionOfTheirHostOnly) {
   ConnectProxy proxy;
   TransportOptions o;
   o.https_proxy = proxy.Url();
-  o.ca_file = File("whole.crt");
-  o.ca_path.clear();
+  o.trust.ca_file = File("whole.crt");
+  o.trust.ca_dir.clear();
   o.max_idle_connections = 0;  // a connection per request
-  o.tls_session_wait = o.tls_session_near = std::chrono::seconds(10);  // a loaded machine waits too
   auto url = [&](const char* host) {
     return "https://" + std::string(host) + ":" + std::to_string(server.Port()) + "/";
   };
-  auto check = [&](const char* host, int full, int resumed) {
+  auto count = [&](const char* host) {
     std::lock_guard lock(mu);
-    EXPECT_EQ(handshakes[host], std::pair(full, resumed)) << host;
+    return handshakes[host];
   };
 
   Transport t(o);
@@ -214,16 +214,18 @@ TEST_F(TlsNames, ConnectionsResumeTheSessionOfTheirHostOnly) {
       EXPECT_TRUE(r) << r.error().Text();
     });
   for (auto& th : side_by_side) th.join();
-  check("a.example.test", 1, 3);
+  auto [full, resumed] = count("a.example.test");
+  EXPECT_EQ(full + resumed, 4);
+  EXPECT_GE(full, 1);
 
   ASSERT_TRUE(Send(t, "GET", url("b.example.test")));
-  check("b.example.test", 1, 0);
+  EXPECT_EQ(count("b.example.test"), std::pair(1, 0));
   ASSERT_TRUE(Send(t, "GET", url("a.example.test")));
-  check("a.example.test", 1, 4);
+  EXPECT_EQ(count("a.example.test"), std::pair(full, resumed + 1));
 
   Transport other(o);
   ASSERT_TRUE(Send(other, "GET", url("a.example.test")));
-  check("a.example.test", 2, 4);
+  EXPECT_EQ(count("a.example.test"), std::pair(full + 1, resumed + 1));
 }
 
 }  // namespace
