@@ -20,6 +20,7 @@
 #include "store/chosen_keyring.hpp"
 #include "store/config.hpp"
 #include "store/keyring.hpp"
+#include "tui/ansi.hpp"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "__complete") == 0) skelda::log::Configure(false);
   const skelda::Env& env = skelda::SystemEnv();
   skelda::IOStreams& io = skelda::IOStreams::System();
+  io.color = skelda::tui::term::ColorFromEnvironment(env);
   // Nothing here reads a file or probes a keyring: the configuration is read by the pre-run step,
   // the secret store is chosen on the first secret (after logging is set up, so its choice is
   // logged only under -v) and the client is built on the first request.

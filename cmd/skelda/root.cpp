@@ -85,7 +85,7 @@ Status PreRun(cli::Invocation& inv, Factory& f, const RootFlags& g) {
   ConfigureLogger(g.verbose);
   // -v -v: the HTTP trace too (as SKELDA_DEBUG=api).
   if (const cli::Flag* v = inv.cmd.FindFlag("verbose"); g.verbose && v && v->times >= 2)
-    sdk::client::TraceRequests(true);
+    f.trace = true;
   // The client is built later, on the first request, from the credential chosen here.
   if (inv.Changed("context")) f.context = g.context;
   // The output format: the flag, else the configuration file's `output-format`, else tables.

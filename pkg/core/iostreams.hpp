@@ -19,6 +19,9 @@ struct IOStreams {
   bool in_terminal = false;
   bool out_terminal = false;
   bool err_terminal = false;
+  // Colour in what is written to `out`: decided by whether it is a terminal, or by the
+  // environment's NO_COLOR, TERM=dumb and CLICOLOR_FORCE=1 (main sets it).
+  enum class Color { kAuto, kNever, kAlways } color = Color::kAuto;
 
   // Pickers and forms need both ends on a terminal.
   bool Interactive() const { return in_terminal && out_terminal; }

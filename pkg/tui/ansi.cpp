@@ -34,11 +34,17 @@ std::pair<std::size_t, int> NextRune(std::string_view s) {
 }  // namespace
 
 bool ColorEnabled(const IOStreams& io) {
-  if (std::getenv("NO_COLOR") != nullptr) return false;
-  if (const char* t = std::getenv("TERM"); t != nullptr && std::string_view(t) == "dumb") return false;
-  if (const char* force = std::getenv("CLICOLOR_FORCE"); force != nullptr && std::string_view(force) == "1")
-    return true;
+  if (io.color == IOStreams::Color::kNever) return false;
+  if (io.color == IOStreams::Color::kAlways) return true;
   return io.out_terminal;
+}
+
+IOStreams::Color ColorFromEnvironment(const Env& env) {
+  if (env.Get("NO_COLOR") != nullptr) return IOStreams::Color::kNever;
+  if (const char* t = env.Get("TERM"); t != nullptr && std::string_view(t) == "dumb") return IOStreams::Color::kNever;
+  if (const char* force = env.Get("CLICOLOR_FORCE"); force != nullptr && std::string_view(force) == "1")
+    return IOStreams::Color::kAlways;
+  return IOStreams::Color::kAuto;
 }
 
 std::string StripColor(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.hpp"
 #include "core/iostreams.hpp"
 
 namespace skelda::tui::term {
@@ -31,6 +32,8 @@ struct Style {
 // otherwise only when standard output is a terminal. Cursor movement is not colour: views on a
 // terminal move the cursor either way.
 bool ColorEnabled(const IOStreams& io);
+// The colour choice NO_COLOR, TERM=dumb and CLICOLOR_FORCE=1 of `env` make (main sets io.color).
+IOStreams::Color ColorFromEnvironment(const Env& env);
 
 // `text` without the SGR sequences that colour or weigh it. Resets and reverse video (the cursor
 // of an input, the focused button) stay; every other escape sequence stays as it is.

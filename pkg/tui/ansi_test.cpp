@@ -66,6 +66,7 @@ TEST(ColorEnabled, TerminalNoColorDumbAndForce) {
     env.Set("CLICOLOR_FORCE", c.force);
     IOStreams io;
     io.out_terminal = c.terminal;
+    io.color = ColorFromEnvironment(SystemEnv());
     EXPECT_EQ(ColorEnabled(io), c.color) << c.terminal << " " << (c.no_color ? c.no_color : "-") << " "
                                          << (c.term ? c.term : "-") << " " << (c.force ? c.force : "-");
   }

@@ -98,6 +98,7 @@ Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& u
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
+  client_config.TransportSettings = TransportFor(*ctx.env, false);
   SKELDA_ASSIGN_OR_RETURN(auto client, sdk::client::NewClient(client_config));
   if (auto me = sdk::client::GetCurrentUserInfo(*client); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());

@@ -67,7 +67,7 @@ class Factory {
         secrets(secrets),
         prompter(std::move(prompter)),
         client(client_source ? std::move(client_source) : LazyClient::Source([this] {
-          return BuildClient(this->env, this->config, this->secrets, context);
+          return BuildClient(this->env, this->config, this->secrets, context, trace);
         })) {}
   Factory(const Factory&) = delete;
   Factory& operator=(const Factory&) = delete;
@@ -82,6 +82,7 @@ class Factory {
   std::string format;   // the output format: the flag, else the configuration file's, else ""
   std::string context;  // the stored credential --context names; "" when not given
   std::shared_ptr<const JqFilter> jq;  // the --jq filter; null without the flag
+  bool trace = false;                  // -v -v: the HTTP trace on standard error
 };
 
 }  // namespace skelda::cmd

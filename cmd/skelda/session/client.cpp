@@ -11,22 +11,29 @@
 #include "store/config.hpp"
 #include "store/encryption.hpp"
 #include "sdk/v2.0/client/client_set.hpp"
+#include "sdk/v2.0/client/trace.hpp"
 
 namespace skelda::cmd {
 namespace {
 
 // The stored credential named by --context or SKELDA_CONTEXT: it must exist.
 Result<ClientPtr> ClientForStoredLogin(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
-                                   const std::string& name) {
+                                       const std::string& name, bool trace) {
   auto credential = config.CredentialNamed(name);
   if (!credential) return Error("context \"" + name + "\" not found", ErrorKind::kNotFound);
-  return ClientForCredential(env, *credential, secrets);
+  return ClientForCredential(env, *credential, secrets, trace);
 }
 
 }  // namespace
 
+sdk::client::TransportOptions TransportFor(const Env& env, bool trace) {
+  auto transport = sdk::client::TransportOptions::FromEnvironment(env);
+  if (trace && !transport.observer) transport.observer = sdk::client::TraceToStderr();
+  return transport;
+}
+
 Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
-                              const std::string& context_flag) {
+                              const std::string& context_flag, bool trace) {
   const char* env_context = env.Get("SKELDA_CONTEXT");
   auto from_env = LoginFromEnvironment(env);
   if (!from_env) return std::move(from_env).error();
@@ -36,17 +43,17 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
     if (env_context && *env_context)
       return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     return sdk::client::NewClient(
-        {(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
+        {(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), TransportFor(env, trace)});
   }
-  if (!context_flag.empty()) return ClientForStoredLogin(env, config, secrets, context_flag);
-  if (env_context && *env_context) return ClientForStoredLogin(env, config, secrets, env_context);
+  if (!context_flag.empty()) return ClientForStoredLogin(env, config, secrets, context_flag, trace);
+  if (env_context && *env_context) return ClientForStoredLogin(env, config, secrets, env_context, trace);
   auto current = config.Current();
   if (!current) return Error("failed to get current credential name: " + current.error().Text());
   if (current->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
   const std::string& name = current->current_credential_name;
   auto credential = config.CredentialNamed(name);
   Result<ClientPtr> client =
-      credential ? ClientForCredential(env, *credential, secrets)
+      credential ? ClientForCredential(env, *credential, secrets, trace)
                  : Result<ClientPtr>(Error::Wrap("failed to get credential " + name, credential.error()));
   if (!client) log::Error("failed to initialize client: {}", client.error().Text());
   return client;
@@ -91,7 +98,7 @@ Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env) {
 }
 
 Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& credential,
-                                      store::KeyringProvider& secrets) {
+                                      store::KeyringProvider& secrets, bool trace) {
   // The key is read, never made here: a new key cannot decrypt a password saved under another.
   auto key = store::ReadEncryptionKey(secrets);
   if (!key && !key.error().Is(ErrorKind::kNotFound)) return Error::Wrap("failed to get encryption key", key.error());
@@ -113,7 +120,7 @@ Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& c
     if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
   };
   // TLS sessions are kept for the next commands, sealed like the password.
-  auto transport = sdk::client::TransportOptions::FromEnvironment();
+  auto transport = TransportFor(env, trace);
   if (auto dir = TlsSessionCacheDir(env))
     transport.tls_sessions = {*dir, [k = *key](std::string_view plain) { return store::Encrypt(k, plain); },
                               [k = *key](std::string_view sealed) { return store::Decrypt(k, sealed); }};

@@ -27,13 +27,19 @@ using ClientPtr = std::shared_ptr<const ApiClient>;
 // by `context_flag` (the root's --context) or else SKELDA_CONTEXT, or the current credential of
 // `config`. A stored password is decrypted with the key in `secrets`, which is not asked when
 // the login comes from the environment. Reads nothing but its arguments.
+// `trace` asks for the HTTP trace on standard error (the root's `-v -v`; SKELDA_DEBUG=api in `env`
+// asks for it too).
 Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
-                              const std::string& context_flag);
+                              const std::string& context_flag, bool trace = false);
 
 // A client for a stored credential, its password decrypted with the key in `secrets`; a change
 // it makes drops the completion names under `env`'s cache folder that it may have made stale.
 Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& credential,
-                                      store::KeyringProvider& secrets);
+                                      store::KeyringProvider& secrets, bool trace = false);
+
+// The transport's settings from `env` (proxies, trust, deadline, TLS groups), with the trace when
+// `trace` is set or `env` asks for it.
+sdk::client::TransportOptions TransportFor(const Env& env, bool trace);
 
 // An address and login given directly, not stored.
 struct DirectLogin {

@@ -14,7 +14,7 @@ Result<std::shared_ptr<const SkeldaAPI>> NewClient(const ClientConfig& config) {
   if (url.scheme.empty()) url.scheme = "https";
   if (url.path[0] != '/') url.path = "/" + url.path;
   auto transport = std::make_shared<const Transport>(
-      config.TransportSettings ? *config.TransportSettings : TransportOptions::FromEnvironment());
+      config.TransportSettings ? *config.TransportSettings : TransportOptions{});
   std::string auth = "Basic " + Base64Encode(config.Username + ":" + config.Password);
   return std::make_shared<const SkeldaAPI>(url.scheme, url.host, url.path, std::move(auth), transport, config.OnChange);
 }

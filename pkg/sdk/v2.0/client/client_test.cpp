@@ -422,7 +422,7 @@ TEST(Transport, RequestDeadlineFromEnvironment) {
       setenv(kRequestTimeoutVariable, c.value, 1);
     else
       unsetenv(kRequestTimeoutVariable);
-    EXPECT_EQ(TransportOptions::FromEnvironment().request_deadline.count(), c.deadline.count())
+    EXPECT_EQ(TransportOptions::FromEnvironment(SystemEnv()).request_deadline.count(), c.deadline.count())
         << (c.value ? c.value : "unset");
   }
   unsetenv(kRequestTimeoutVariable);
@@ -580,7 +580,7 @@ TEST(Transport, ProxyFromUpperCaseVariable) {
   std::string proxy_url = proxy.Url();
   env.Set("HTTP_PROXY", proxy_url.c_str());
 
-  auto via = NewClient({"http://skelda.test", "admin", "secret", std::nullopt});
+  auto via = NewClient({"http://skelda.test", "admin", "secret", TransportOptions::FromEnvironment(SystemEnv())});
   ASSERT_TRUE(via);
   auto r = GetCurrentUserInfo(**via);
   ASSERT_TRUE(r) << r.error().Text();
@@ -589,7 +589,7 @@ TEST(Transport, ProxyFromUpperCaseVariable) {
   EXPECT_EQ(proxy.Last().Header("Host"), "skelda.test");
 
   env.Set("NO_PROXY", "127.0.0.1");
-  auto bypass = NewClient({direct.Url(), "admin", "secret", std::nullopt});
+  auto bypass = NewClient({direct.Url(), "admin", "secret", TransportOptions::FromEnvironment(SystemEnv())});
   ASSERT_TRUE(bypass);
   r = GetCurrentUserInfo(**bypass);
   ASSERT_TRUE(r) << r.error().Text();
@@ -597,7 +597,7 @@ TEST(Transport, ProxyFromUpperCaseVariable) {
 
   env.Set("NO_PROXY", nullptr);
   env.Set("HTTP_PROXY", ("http://127.0.0.1:" + std::to_string(ClosedPort())).c_str());
-  auto refused = NewClient({"http://skelda.test", "admin", "secret", std::nullopt});
+  auto refused = NewClient({"http://skelda.test", "admin", "secret", TransportOptions::FromEnvironment(SystemEnv())});
   r = GetCurrentUserInfo(**refused);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text().rfind("Get \"http://skelda.test/api/v2.0/users/current\": ", 0), 0u) << r.error().Text();
@@ -635,19 +635,19 @@ TEST_F(Tls, TrustFromSslCertFileAndHostCheck) {
   env.Set("SSL_CERT_DIR", nullptr);
 
   env.Set("SSL_CERT_FILE", nullptr);
-  auto untrusted = GetCurrentUserInfo(**NewClient({url, "a", "b", std::nullopt}));
+  auto untrusted = GetCurrentUserInfo(**NewClient({url, "a", "b", TransportOptions::FromEnvironment(SystemEnv())}));
   ASSERT_FALSE(untrusted);
   EXPECT_EQ(untrusted.error().Text().rfind("Get \"" + url + "/api/v2.0/users/current\": ", 0), 0u);
 
   env.Set("SSL_CERT_FILE", File("local.crt").c_str());
-  auto trusted = GetCurrentUserInfo(**NewClient({url, "a", "b", std::nullopt}));
+  auto trusted = GetCurrentUserInfo(**NewClient({url, "a", "b", TransportOptions::FromEnvironment(SystemEnv())}));
   ASSERT_TRUE(trusted) << trusted.error().Text();
   EXPECT_EQ(trusted->Payload.Username, "tls");
 
   TestServer other(Reply(200, "{}"), File("other.crt"), File("other.key"));
   env.Set("SSL_CERT_FILE", File("other.crt").c_str());
   auto wrong_host = GetCurrentUserInfo(
-      **NewClient({"https://127.0.0.1:" + std::to_string(other.Port()), "a", "b", std::nullopt}));
+      **NewClient({"https://127.0.0.1:" + std::to_string(other.Port()), "a", "b", TransportOptions::FromEnvironment(SystemEnv())}));
   ASSERT_FALSE(wrong_host);
   EXPECT_NE(wrong_host.error().Text().find("tls: failed to verify certificate"), std::string::npos)
       << wrong_host.error().Text();
@@ -663,7 +663,7 @@ TEST_F(Tls, TrustFromHashedDirectory) {
   ScopedEnv env;
   for (const char* n : {"https_proxy", "HTTPS_PROXY", "SSL_CERT_FILE"}) env.Set(n, nullptr);
   env.Set("SSL_CERT_DIR", dir.string().c_str());
-  auto r = GetCurrentUserInfo(**NewClient({url, "a", "b", std::nullopt}));
+  auto r = GetCurrentUserInfo(**NewClient({url, "a", "b", TransportOptions::FromEnvironment(SystemEnv())}));
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(r->Payload.Username, "tls");
 }

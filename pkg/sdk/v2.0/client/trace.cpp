@@ -18,7 +18,6 @@
 namespace skelda::sdk::client {
 namespace {
 
-std::atomic<bool> g_trace{false};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -151,11 +150,8 @@ std::string Millis(std::chrono::microseconds d) {
 
 }  // namespace
 
-void TraceRequests(bool on) { g_trace = on; }
-
-bool TraceWanted() {
-  if (g_trace) return true;
-  const char* v = std::getenv(kDebugVariable);
+bool TraceWanted(const Env& env) {
+  const char* v = env.Get(kDebugVariable);
   if (!v) return false;
   std::string_view list = v;
   while (true) {

@@ -17,10 +17,8 @@ inline constexpr const char* kDebugVariable = "SKELDA_DEBUG";
 inline constexpr size_t kTraceBodyBytes = 4096;
 inline constexpr std::string_view kRedacted = "[redacted]";
 
-// Turns the trace on for every transport built after this call (the root's `-v -v`).
-void TraceRequests(bool on);
-// TraceRequests(true) was called, or SKELDA_DEBUG names "api".
-bool TraceWanted();
+// Whether `env`'s SKELDA_DEBUG names "api".
+bool TraceWanted(const Env& env);
 
 // An observer that writes each exchange to standard error as one block (lines "> " for the
 // request, "< " for the answer), whole even when requests run side by side.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/env.hpp"
 #include "core/result.hpp"
 
 namespace skelda::sdk::client {
@@ -88,7 +89,7 @@ struct TransportOptions {
   // name wins when both are set); trust store from SSL_CERT_FILE and SSL_CERT_DIR; the groups from
   // SKELDA_TLS_GROUPS; the request deadline from SKELDA_REQUEST_TIMEOUT (a value that does not
   // read as a duration is ignored); the trace on standard error when TraceWanted (trace.hpp).
-  static TransportOptions FromEnvironment();
+  static TransportOptions FromEnvironment(const Env& env);
 };
 
 struct HttpRequest {
