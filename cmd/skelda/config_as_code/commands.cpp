@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/skelda/config_as_code/plan.hpp"
-#include "cmd/skelda/config_as_code/state.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/output.hpp"
+#include "core/escape.hpp"
 
 namespace skelda::cmd::config_as_code {
 
@@ -36,14 +36,18 @@ Result<std::string> ReadInput(Context& ctx, const std::string& file) {
   return text.str();
 }
 
-// What apply reads of the server: the global sections the document has, and its projects.
+// The sections apply reads of the server: those the document has.
+std::vector<const Section*> SectionsOf(const Document& doc) {
+  std::vector<const Section*> out;
+  for (const auto& [section, value] : doc.sections) out.push_back(section);
+  return out;
+}
+
+// What apply reads of the server: only what the document names.
 ReadScope ScopeOf(const Document& doc) {
   ReadScope scope;
-  scope.labels = doc.labels.has_value();
-  scope.allowlist = doc.cve_allowlist.has_value();
   scope.projects.emplace();
-  if (doc.projects)
-    for (const auto& p : *doc.projects) scope.projects->push_back(p.name);
+  for (const auto& [section, value] : doc.sections) section->Narrow(value, scope);
   return scope;
 }
 
@@ -55,16 +59,19 @@ Status RunExport(Context& ctx, const ExportOptions& opts) {
   auto api = Api(ctx);
   if (!api) return api.error();
   ReadScope scope;
-  if (opts.projects.empty()) {
-    scope.labels = scope.allowlist = true;
-  } else {
+  std::vector<const Section*> sections;
+  for (const Section* s : Sections())
+    if (opts.projects.empty() || s->Key() == "projects") sections.push_back(s);
+  if (!opts.projects.empty()) {
     scope.projects = opts.projects;
     scope.missing_projects_fail = true;
   }
-  auto state = ReadServer(**api, scope);
+  auto state = ReadServer(**api, scope, sections);
   if (!state) return Error::Wrap("failed to export", state.error());
-  Document doc = StateDocument(*state);
+  Notes notes;
+  Document doc = StateDocument(*state, notes);
   doc.server = (*api)->Scheme() + "://" + (*api)->Host();
+  for (const auto& what : notes.unrepresented) *ctx.io.err << "Not exported: " << EscapeControl(what) << "\n";
   if (ctx.format == "json") {
     cmd::PrintPayloadInJSONFormat(DocumentJson(doc), ctx.io);
     return Ok();
@@ -86,7 +93,7 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
   }
   auto api = Api(ctx);
   if (!api) return api.error();
-  auto state = ReadServer(**api, ScopeOf(*doc));
+  auto state = ReadServer(**api, ScopeOf(*doc), SectionsOf(*doc));
   if (!state) return Error::Wrap("failed to read the server", state.error());
 
   const std::vector<Change> plan = MakePlan(*doc, *state, opts.prune);

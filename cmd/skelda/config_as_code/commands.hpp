@@ -12,7 +12,6 @@
 
 namespace skelda::cmd::config_as_code {
 
-
 std::unique_ptr<cli::Command> ExportCmd();
 std::unique_ptr<cli::Command> ApplyCmd();
 

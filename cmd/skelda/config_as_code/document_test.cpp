@@ -76,10 +76,12 @@ TEST(ConfigDocument, VariablesAreReplacedAnywhereAndUnsetOnesAreErrors) {
       "        auth_header: Bearer ${TOKEN}${TOKEN} $X ${1A} ${}\n";
   auto doc = ParseDocument(text, Env({{"P", "app"}, {"TOKEN", "t"}}));
   ASSERT_TRUE(doc) << doc.error().Text();
-  const auto& p = doc->projects->at(0);
-  EXPECT_EQ(p.name, "app-x");
-  EXPECT_EQ(p.webhooks->at(0).endpoint, "http://e/app");
-  EXPECT_EQ(*p.webhooks->at(0).auth_header, "Bearer tt $X ${1A} ${}");  // only ${NAME} is a variable
+  const Json p = DocumentJson(*doc)["projects"][0];
+  EXPECT_EQ(p["name"], "app-x");
+  EXPECT_EQ(p["webhooks"][0]["endpoint"], "http://e/app");
+  // Only ${NAME} is a variable; the header itself is never written, so its value shows in a plan
+  // as a change only.
+  EXPECT_FALSE(p["webhooks"][0].contains("auth_header"));
   auto missing = ParseDocument(text, Env({{"P", "app"}}));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().Text(),
@@ -107,41 +109,47 @@ TEST(ConfigDocument, EveryProblemIsReportedWithItsPlace) {
 // Writing a document and reading it back gives the same document: texts that YAML would read
 // as something else are quoted; keys keep the documented order.
 TEST(ConfigDocument, WrittenDocumentReadsBack) {
-  Document doc;
-  doc.server = "http://127.0.0.1:1";
-  doc.labels = {{"true", "#0065AB", ""}, {"a: b", "", "- not a list"}};
-  doc.cve_allowlist = AllowlistSpec{std::optional<int64_t>(), std::vector<std::string>{}};
-  ProjectSpec p;
-  p.name = "007";
-  p.is_public = false;
-  p.storage_limit = -1;
-  p.config = {{{"auto_scan", "true"}, {"severity", "null"}}};
-  p.immutable_rules = {{{false, "**"}, {true, "*"}, true}};
-  WebhookSpec w;
-  w.name = "h";
-  w.description = "~";
-  w.enabled = true;
-  w.event_types = {"PUSH_ARTIFACT", "a, b"};
-  w.notify_type = "http";
-  w.endpoint = "https://e/x?a=1#f";
-  w.payload_format = "Default";
-  w.skip_cert_verify = false;
-  w.auth_header = "secret";
-  p.webhooks = {{w}};
-  doc.projects = {{p}};
-
-  const std::string yaml = DocumentYaml(doc);
+  const std::string text = R"(kind: SkeldaConfig
+version: 1
+server: http://127.0.0.1:1
+labels:
+  - {name: "true", color: "#0065AB", description: ""}
+  - {name: "a: b", color: "", description: "- not a list"}
+cve_allowlist: {expires_at: null, items: []}
+projects:
+  - name: "007"
+    public: false
+    storage_limit: -1
+    config: {auto_scan: "true", severity: "null"}
+    immutable_rules:
+      - {repositories: {matches: "**"}, tags: {excludes: "*"}, disabled: true}
+      - {repositories: [{matches: "a/**"}, {excludes: "a/b"}], tags: [{matches: "v*"}, {excludes: "*-rc"}]}
+    webhooks:
+      - name: h
+        description: "~"
+        enabled: true
+        event_types: [PUSH_ARTIFACT, "a, b"]
+        notify_type: http
+        endpoint: "https://e/x?a=1#f"
+        payload_format: Default
+        skip_cert_verify: false
+        auth_header: secret
+)";
+  auto doc = ParseDocument(text, Env({}));
+  ASSERT_TRUE(doc) << doc.error().Text();
+  const std::string yaml = DocumentYaml(*doc);
   EXPECT_EQ(yaml.find("secret"), std::string::npos);
   EXPECT_EQ(yaml.substr(0, 65), "kind: SkeldaConfig\nversion: 1\nserver: http://127.0.0.1:1\nlabels:\n");
   EXPECT_NE(yaml.find("cve_allowlist:\n  expires_at: null\n  items: []\n"), std::string::npos) << yaml;
+  EXPECT_NE(yaml.find("repositories: [{matches: a/**}, {excludes: a/b}]"), std::string::npos) << yaml;
   auto back = ParseDocument(yaml, Env({}));
   ASSERT_TRUE(back) << back.error().Text() << "\n" << yaml;
-  w.auth_header.reset();
-  doc.projects->at(0).webhooks = {{w}};
-  EXPECT_EQ(DocumentJson(*back).dump(), DocumentJson(doc).dump()) << yaml;
-  EXPECT_EQ(back->labels->at(0).name, "true");
-  EXPECT_EQ(back->projects->at(0).name, "007");
-  EXPECT_EQ(back->projects->at(0).config->at(1).second, "null");
+  const Json j = DocumentJson(*back);
+  EXPECT_EQ(j.dump(), DocumentJson(*doc).dump()) << yaml;
+  EXPECT_EQ(j["labels"][0]["name"], "true");
+  EXPECT_EQ(j["projects"][0]["name"], "007");
+  EXPECT_EQ(j["projects"][0]["config"]["severity"], "null");
+  EXPECT_EQ(j["projects"][0]["immutable_rules"][1]["tags"].size(), 2);
 }
 
 }  // namespace

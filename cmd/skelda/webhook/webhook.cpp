@@ -36,16 +36,12 @@ void AddPolicyFlags(cli::Command& cmd, WebhookView& v) {
 }
 
 sdk::models::WebhookPolicy PolicyOf(const WebhookView& v) {
-  sdk::models::WebhookTargetObject target{.Address = v.EndpointURL,
-                                          .AuthHeader = v.AuthHeader,
-                                          .PayloadFormat = v.PayloadFormat,
-                                          .SkipCertVerify = !v.VerifyRemoteCertificate,
-                                          .Type = v.NotifyType};
-  return {.Description = v.Description,
-          .Enabled = v.Enabled,
-          .EventTypes = v.EventType,
-          .Name = v.Name,
-          .Targets = {target}};
+  return sdk::models::OneTargetPolicy(v.Name, v.Description, v.Enabled, v.EventType,
+                                      {.Address = v.EndpointURL,
+                                       .AuthHeader = v.AuthHeader,
+                                       .PayloadFormat = v.PayloadFormat,
+                                       .SkipCertVerify = !v.VerifyRemoteCertificate,
+                                       .Type = v.NotifyType});
 }
 
 Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const Context& ctx, const std::string& project) {

@@ -1,0 +1,117 @@
+// The `labels` section: the global labels, matched by name.
+#include <algorithm>
+
+#include "cmd/skelda/config_as_code/plan.hpp"
+#include "cmd/skelda/config_as_code/reader.hpp"
+#include "cmd/skelda/config_as_code/section.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "sdk/v2.0/label.hpp"
+
+namespace skelda::cmd::config_as_code {
+
+namespace {
+
+namespace client = sdk::client;
+namespace models = sdk::models;
+
+struct LabelSpec {
+  std::string name;
+  std::optional<std::string> color;
+  std::optional<std::string> description;
+};
+
+std::optional<LabelSpec> ReadLabel(Reader& r, const YAML::Node& n, const std::string& place) {
+  if (!r.Map(n, place, {"name", "color", "description"})) return std::nullopt;
+  if (!r.Has(n, place, "name")) return std::nullopt;
+  auto name = r.Text(n["name"], place + ".name");
+  if (!name) return std::nullopt;
+  LabelSpec l{.name = *name};
+  r.OptText(n, place, "color", l.color);
+  r.OptText(n, place, "description", l.description);
+  return l;
+}
+
+class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models::Label>> {
+ public:
+  std::string_view Key() const override { return "labels"; }
+
+ protected:
+  std::optional<std::vector<LabelSpec>> ReadSpec(Reader& r, const YAML::Node& n,
+                                                 const std::string& place) const override {
+    return r.List<LabelSpec>(
+        n, place, ReadLabel, [](const LabelSpec& l) { return l.name; }, "label name ");
+  }
+
+  Result<std::vector<models::Label>> FetchHave(const Source& src) const override {
+    auto labels = client::ListAllLabels(src.api, {.Scope = "g"});
+    if (!labels) return cmd::WrapServerMsg("failed to list labels", labels.error());
+    return std::move(*labels);
+  }
+
+  std::vector<LabelSpec> SpecOf(const std::vector<models::Label>& have, Notes&) const override {
+    std::vector<LabelSpec> out;
+    for (const auto& l : have) out.push_back(LabelSpec{.name = l.Name, .color = l.Color, .description = l.Description});
+    return out;
+  }
+
+  Json WriteSpec(const std::vector<LabelSpec>& spec) const override {
+    Json labels = Json::array();
+    for (const auto& l : spec) {
+      Json o;
+      o["name"] = l.name;
+      if (l.color) o["color"] = *l.color;
+      if (l.description) o["description"] = *l.description;
+      labels.push_back(std::move(o));
+    }
+    return labels;
+  }
+
+  void DiffSpec(const std::vector<LabelSpec>& want, const std::vector<models::Label>* have_or_null,
+                Planner& plan) const override {
+    const std::vector<models::Label> none;
+    const auto& have = have_or_null ? *have_or_null : none;
+    for (const auto& l : want) {
+      auto it = std::find_if(have.begin(), have.end(), [&](const models::Label& h) { return h.Name == l.name; });
+      if (it == have.end()) {
+        models::Label label;
+        label.Name = l.name;
+        label.Color = l.color.value_or("");
+        label.Description = l.description.value_or("");
+        label.Scope = "g";
+        plan.Add('+', "label " + l.name, "", [label](const client::SkeldaAPI& api) -> Status {
+          SKELDA_TRY(client::CreateLabel(api, label));
+          return Ok();
+        });
+        continue;
+      }
+      Fields f;
+      f.Compare("color", l.color, it->Color, Quoted);
+      f.Compare("description", l.description, it->Description, Quoted);
+      if (f.Empty()) continue;
+      models::Label label = *it;
+      label.Color = l.color.value_or(it->Color);
+      label.Description = l.description.value_or(it->Description);
+      plan.Add('~', "label " + l.name, f.Text(), [label](const client::SkeldaAPI& api) -> Status {
+        SKELDA_TRY(client::UpdateLabel(api, label.ID, label));
+        return Ok();
+      });
+    }
+    if (!plan.Prunes(Key())) return;
+    for (const auto& h : have) {
+      if (std::any_of(want.begin(), want.end(), [&](const LabelSpec& l) { return l.name == h.Name; })) continue;
+      plan.Add('-', "label " + h.Name, "", [id = h.ID](const client::SkeldaAPI& api) -> Status {
+        SKELDA_TRY(client::DeleteLabel(api, id));
+        return Ok();
+      });
+    }
+  }
+};
+
+}  // namespace
+
+const Section& LabelsSection() {
+  static const Labels section;
+  return section;
+}
+
+}  // namespace skelda::cmd::config_as_code

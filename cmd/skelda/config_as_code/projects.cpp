@@ -1,0 +1,319 @@
+// The `projects` section: each project matched by its name, with its public flag, storage limit
+// and configuration here, and its own sections (rules, webhooks, ...) from ProjectSections().
+// Projects are created, never deleted.
+#include <algorithm>
+#include <map>
+
+#include "cmd/skelda/config_as_code/document.hpp"
+#include "cmd/skelda/config_as_code/plan.hpp"
+#include "cmd/skelda/config_as_code/reader.hpp"
+#include "cmd/skelda/config_as_code/section.hpp"
+#include "cmd/skelda/run/errors.hpp"
+#include "core/fanout.hpp"
+#include "sdk/v2.0/project.hpp"
+#include "sdk/v2.0/project_metadata.hpp"
+#include "sdk/v2.0/quota.hpp"
+
+namespace skelda::cmd::config_as_code {
+
+namespace {
+
+namespace client = sdk::client;
+namespace models = sdk::models;
+
+// The project metadata keys a document may hold under `config` (`public` has its own key).
+const std::vector<std::string_view>& ConfigKeys() {
+  static const std::vector<std::string_view> keys = {
+      "auto_scan",   "enable_content_trust", "enable_content_trust_cosign",
+      "prevent_vul", "retention_id",         "reuse_sys_cve_allowlist",
+      "severity"};
+  return keys;
+}
+
+struct ProjectSpec {
+  std::string name;
+  std::optional<bool> is_public;
+  std::optional<int64_t> storage_limit;  // bytes, -1 for no limit
+  std::optional<std::vector<std::pair<std::string, std::string>>> config;
+  Values sections;  // the project's own sections the document has
+};
+
+struct ProjectState {
+  models::Project project;
+  models::ProjectMetadatas metadata;
+  std::optional<models::Quota> quota;
+  Values sections;
+};
+
+// Sets one metadata key of a request body; false for a key the body has no member for.
+bool SetMetadata(models::ProjectMetadata& m, const std::string& key, const std::string& value) {
+  static const std::map<std::string, std::string models::ProjectMetadata::*> kMembers = {
+      {"auto_scan", &models::ProjectMetadata::AutoScan},
+      {"enable_content_trust", &models::ProjectMetadata::EnableContentTrust},
+      {"enable_content_trust_cosign", &models::ProjectMetadata::EnableContentTrustCosign},
+      {"prevent_vul", &models::ProjectMetadata::PreventVul},
+      {"public", &models::ProjectMetadata::Public},
+      {"retention_id", &models::ProjectMetadata::RetentionID},
+      {"reuse_sys_cve_allowlist", &models::ProjectMetadata::ReuseSysCVEAllowlist},
+      {"severity", &models::ProjectMetadata::Severity}};
+  auto it = kMembers.find(key);
+  if (it == kMembers.end()) return false;
+  m.*(it->second) = value;
+  return true;
+}
+
+std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std::string& place) {
+  std::vector<std::string_view> keys = {"name", "public", "storage_limit", "config"};
+  for (const Section* s : ProjectSections()) keys.push_back(s->Key());
+  if (!r.Map(n, place, keys)) return std::nullopt;
+  if (!r.Has(n, place, "name")) return std::nullopt;
+  auto name = r.Text(n["name"], place + ".name");
+  if (!name) return std::nullopt;
+  ProjectSpec p{.name = *name};
+  r.OptBool(n, place, "public", p.is_public);
+  if (const auto s = n["storage_limit"]) {
+    if (auto text = r.Text(s, place + ".storage_limit")) {
+      auto size = ParseSize(*text);
+      if (size)
+        p.storage_limit = *size;
+      else
+        r.Fail(s, place + ".storage_limit", size.error().Text());
+    }
+  }
+  if (const auto c = n["config"]) {
+    const std::string at = place + ".config";
+    if (!c.IsMap()) {
+      r.Fail(c, at, "expected a mapping");
+    } else {
+      p.config.emplace();
+      std::set<std::string> seen;
+      for (auto it = c.begin(); it != c.end(); ++it) {
+        const std::string key = it->first.IsScalar() ? it->first.Scalar() : "";
+        const std::string key_at = at + "." + key;
+        const auto& known = ConfigKeys();
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+          r.Fail(it->first, key_at, key == "public" ? "set by " + place + ".public" : "unknown key");
+          continue;
+        }
+        if (!seen.insert(key).second) {
+          r.Fail(it->first, key_at, "duplicate key");
+          continue;
+        }
+        if (auto v = r.Text(it->second, key_at)) p.config->emplace_back(key, *v);
+      }
+    }
+  }
+  for (const Section* s : ProjectSections()) {
+    const std::string key(s->Key());
+    if (const auto sub = n[key]) {
+      std::any value = s->Read(r, sub, place + "." + key);
+      if (value.has_value()) p.sections.emplace_back(s, std::move(value));
+    }
+  }
+  return p;
+}
+
+Result<ProjectState> ReadProjectState(const Source& top, const models::Project& project) {
+  ProjectState s;
+  s.project = project;
+  const std::string& name = project.Name;
+  auto metadata = client::ListProjectMetadatas(top.api, name, true);
+  if (!metadata) return cmd::WrapServerMsg("failed to read the configuration of project " + name, metadata.error());
+  s.metadata = metadata->Payload;
+  auto quotas =
+      client::ListAllQuotas(top.api, {.Reference = "project", .ReferenceID = std::to_string(project.ProjectID)});
+  if (!quotas) return cmd::WrapServerMsg("failed to read the quota of project " + name, quotas.error());
+  if (!quotas->empty()) s.quota = quotas->front();
+  const Source src{top.api, top.scope, &s.project};
+  for (const Section* sub : ProjectSections()) {
+    auto have = sub->Fetch(src);
+    if (!have) return have.error();
+    s.sections.emplace_back(sub, std::move(*have));
+  }
+  return s;
+}
+
+Result<std::vector<models::Project>> ListProjects(const Source& src) {
+  if (!src.scope.projects) {
+    auto listed = client::ListAllProjectPages(src.api, {});
+    if (!listed) return cmd::WrapServerMsg("failed to list projects", listed.error());
+    return std::move(*listed);
+  }
+  std::vector<models::Project> projects;
+  for (const auto& name : *src.scope.projects) {
+    auto got = client::GetProject(src.api, name, true);
+    if (got) {
+      projects.push_back(got->Payload);
+      continue;
+    }
+    if (got.error().Is(ErrorKind::kNotFound) && !src.scope.missing_projects_fail) continue;
+    if (got.error().Is(ErrorKind::kNotFound)) return Error("project " + name + " not found", ErrorKind::kNotFound);
+    return cmd::WrapServerMsg("failed to get project " + name, got.error());
+  }
+  return projects;
+}
+
+class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<ProjectState>> {
+ public:
+  std::string_view Key() const override { return "projects"; }
+
+ protected:
+  std::optional<std::vector<ProjectSpec>> ReadSpec(Reader& r, const YAML::Node& n,
+                                                   const std::string& place) const override {
+    return r.List<ProjectSpec>(
+        n, place, ReadProject, [](const ProjectSpec& p) { return p.name; }, "project name ");
+  }
+
+  // The projects one after another in the server's order, each read side by side.
+  Result<std::vector<ProjectState>> FetchHave(const Source& src) const override {
+    auto projects = ListProjects(src);
+    if (!projects) return projects.error();
+    std::vector<std::optional<ProjectState>> states(projects->size());
+    std::vector<Status> done = core::RunSideBySide(projects->size(), [&](size_t i) -> Status {
+      auto s = ReadProjectState(src, (*projects)[i]);
+      if (!s) return s.error();
+      states[i] = std::move(*s);
+      return Ok();
+    });
+    std::vector<ProjectState> out;
+    for (size_t i = 0; i < states.size(); ++i) {
+      if (!done[i]) return done[i].error();
+      out.push_back(std::move(*states[i]));
+    }
+    return out;
+  }
+
+  std::vector<ProjectSpec> SpecOf(const std::vector<ProjectState>& have, Notes& notes) const override {
+    std::vector<ProjectSpec> out;
+    for (const auto& s : have) out.push_back(ProjectDocument(s, notes));
+    return out;
+  }
+
+  Json WriteSpec(const std::vector<ProjectSpec>& spec) const override {
+    Json projects = Json::array();
+    for (const auto& p : spec) {
+      Json o;
+      o["name"] = p.name;
+      if (p.is_public) o["public"] = *p.is_public;
+      if (p.storage_limit) o["storage_limit"] = *p.storage_limit < 0 ? Json(-1) : Json(FormatSize(*p.storage_limit));
+      if (p.config) {
+        Json c = Json::object();
+        for (const auto& [k, v] : *p.config) c[k] = v;
+        o["config"] = std::move(c);
+      }
+      for (const Section* s : ProjectSections())
+        if (const std::any* v = Find(p.sections, *s)) o[std::string(s->Key())] = s->Write(*v);
+      projects.push_back(std::move(o));
+    }
+    return projects;
+  }
+
+  void NarrowSpec(const std::vector<ProjectSpec>& want, ReadScope& scope) const override {
+    if (!scope.projects) scope.projects.emplace();
+    for (const auto& p : want) scope.projects->push_back(p.name);
+  }
+
+  void DiffSpec(const std::vector<ProjectSpec>& want, const std::vector<ProjectState>* have,
+                Planner& plan) const override {
+    for (const auto& p : want) {
+      const ProjectState* s = nullptr;
+      if (have)
+        for (const auto& h : *have)
+          if (h.project.Name == p.name) s = &h;
+      if (s)
+        Update(p, *s, plan);
+      else
+        Create(p, plan);
+    }
+  }
+
+ private:
+  static ProjectSpec ProjectDocument(const ProjectState& s, Notes& notes) {
+    ProjectSpec p{.name = s.project.Name};
+    auto pub = s.metadata.find("public");
+    p.is_public = pub != s.metadata.end() && pub->second == "true";
+    p.storage_limit = -1;
+    if (s.quota) {
+      auto hard = s.quota->Hard.find("storage");
+      if (hard != s.quota->Hard.end()) p.storage_limit = hard->second;
+    }
+    p.config.emplace();
+    for (const auto& [key, value] : s.metadata) {
+      const auto& keys = ConfigKeys();
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) p.config->emplace_back(key, value);
+    }
+    for (const auto& [sub, have] : s.sections) {
+      const size_t before = notes.unrepresented.size();
+      p.sections.emplace_back(sub, sub->Export(have, notes));
+      for (size_t i = before; i < notes.unrepresented.size(); ++i)
+        notes.unrepresented[i] = "project " + p.name + ": " + notes.unrepresented[i];
+    }
+    return p;
+  }
+
+  static void Create(const ProjectSpec& p, Planner& plan) {
+    models::ProjectReq req;
+    req.ProjectName = p.name;
+    req.Public = p.is_public;
+    if (p.storage_limit) req.StorageLimit = *p.storage_limit;
+    if (p.config && !p.config->empty()) {
+      req.Metadata.emplace();
+      for (const auto& [k, v] : *p.config) SetMetadata(*req.Metadata, k, v);
+    }
+    const int created = plan.Add('+', "project " + p.name, "", [req](const client::SkeldaAPI& api) -> Status {
+      SKELDA_TRY(client::CreateProject(api, req));
+      return Ok();
+    });
+    Planner::Within within(plan, p.name, created);
+    for (const auto& [sub, value] : p.sections) sub->Diff(value, nullptr, plan);
+  }
+
+  static void Update(const ProjectSpec& p, const ProjectState& s, Planner& plan) {
+    Notes unused;
+    const ProjectSpec have = ProjectDocument(s, unused);
+    const std::string what = "project " + p.name;
+    // Public and config go in one metadata update.
+    Fields meta;
+    models::ProjectMetadataReq req;
+    req.Metadata.emplace();
+    meta.Compare("public", p.is_public, *have.is_public, ShowBool);
+    if (p.is_public && *p.is_public != *have.is_public) SetMetadata(*req.Metadata, "public", ShowBool(*p.is_public));
+    if (p.config) {
+      for (const auto& [key, value] : *p.config) {
+        auto it = s.metadata.find(key);
+        if (it != s.metadata.end() && it->second == value) continue;
+        meta.Add("config." + key + " " + (it == s.metadata.end() ? "null" : Quoted(it->second)) + " -> " +
+                 Quoted(value));
+        SetMetadata(*req.Metadata, key, value);
+      }
+    }
+    if (!meta.Empty())
+      plan.Add('~', what, meta.Text(), [req, name = p.name](const client::SkeldaAPI& api) -> Status {
+        SKELDA_TRY(client::UpdateProject(api, name, true, req));
+        return Ok();
+      });
+    if (p.storage_limit && *p.storage_limit != *have.storage_limit) {
+      const std::string detail =
+          "storage_limit " + FormatSize(*have.storage_limit) + " -> " + FormatSize(*p.storage_limit);
+      const int64_t quota_id = s.quota ? s.quota->ID : 0;
+      plan.Add('~', what, detail, [quota_id, limit = *p.storage_limit](const client::SkeldaAPI& api) -> Status {
+        if (quota_id == 0) return Error("the project has no quota");
+        models::QuotaUpdateReq update;
+        update.Hard["storage"] = limit;
+        SKELDA_TRY(client::UpdateQuota(api, quota_id, update));
+        return Ok();
+      });
+    }
+    Planner::Within within(plan, p.name, -1);
+    for (const auto& [sub, value] : p.sections) sub->Diff(value, Find(s.sections, *sub), plan);
+  }
+};
+
+}  // namespace
+
+const Section& ProjectsSection() {
+  static const Projects section;
+  return section;
+}
+
+}  // namespace skelda::cmd::config_as_code

@@ -1,0 +1,111 @@
+// One section of the configuration document (the global labels, the allowlist, the projects; and
+// within a project its rules, webhooks, ...): how it is read from a document, read from the
+// server, written by export, and compared into a plan. Each section lives in a file of its own and
+// is listed once in sections.cpp; the document, the export and the plan only walk that list.
+#pragma once
+
+#include <any>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.hpp"
+#include "sdk/v2.0/client/skelda_api.hpp"
+#include "sdk/v2.0/project.hpp"
+
+namespace YAML {
+class Node;
+}
+
+namespace skelda::cmd::config_as_code {
+
+using Json = nlohmann::ordered_json;
+class Reader;
+class Planner;
+
+// What export and apply read of the server.
+struct ReadScope {
+  std::optional<std::vector<std::string>> projects;  // nullopt: every project
+  bool missing_projects_fail = false;                // a named project that does not exist is an error
+};
+
+// Where a section reads the server: a project's section gets its project, a top-level one none.
+struct Source {
+  const sdk::client::SkeldaAPI& api;
+  const ReadScope& scope;
+  const sdk::models::Project* project = nullptr;
+};
+
+// What export says on standard error besides the document.
+struct Notes {
+  std::vector<std::string> variables;      // the `${NAME}` placeholders it wrote for secrets
+  std::vector<std::string> unrepresented;  // what the document cannot hold, each named
+};
+
+class Section {
+ public:
+  virtual ~Section() = default;
+  // The key of the section in the document (or in a project).
+  virtual std::string_view Key() const = 0;
+  // The checked value of the section from a document; empty when invalid (every problem reported).
+  virtual std::any Read(Reader& r, const YAML::Node& n, const std::string& place) const = 0;
+  // What the server has.
+  virtual Result<std::any> Fetch(const Source& src) const = 0;
+  // What the server has, as a document value (every key filled in).
+  virtual std::any Export(const std::any& have, Notes& notes) const = 0;
+  // A document value as export writes it: keys in the documented order, secrets left out.
+  virtual Json Write(const std::any& value) const = 0;
+  // Narrows what is read of the server to what the document's value names (its projects).
+  virtual void Narrow(const std::any& value, ReadScope& scope) const {}
+  // The changes that bring the server (`have`, null when its owner is being created) to `want`.
+  virtual void Diff(const std::any& want, const std::any* have, Planner& plan) const = 0;
+};
+
+// A section with its own types: `Spec` is the document's value, `Have` the server's.
+template <typename Spec, typename Have>
+class SectionOf : public Section {
+ public:
+  std::any Read(Reader& r, const YAML::Node& n, const std::string& place) const final {
+    std::optional<Spec> spec = ReadSpec(r, n, place);
+    if (!spec) return {};
+    return std::move(*spec);
+  }
+  Result<std::any> Fetch(const Source& src) const final {
+    Result<Have> have = FetchHave(src);
+    if (!have) return have.error();
+    return std::any(std::move(*have));
+  }
+  std::any Export(const std::any& have, Notes& notes) const final {
+    return SpecOf(std::any_cast<const Have&>(have), notes);
+  }
+  Json Write(const std::any& value) const final { return WriteSpec(std::any_cast<const Spec&>(value)); }
+  void Narrow(const std::any& value, ReadScope& scope) const final {
+    NarrowSpec(std::any_cast<const Spec&>(value), scope);
+  }
+  void Diff(const std::any& want, const std::any* have, Planner& plan) const final {
+    DiffSpec(std::any_cast<const Spec&>(want), have ? &std::any_cast<const Have&>(*have) : nullptr, plan);
+  }
+
+ protected:
+  virtual std::optional<Spec> ReadSpec(Reader& r, const YAML::Node& n, const std::string& place) const = 0;
+  virtual Result<Have> FetchHave(const Source& src) const = 0;
+  virtual Spec SpecOf(const Have& have, Notes& notes) const = 0;
+  virtual Json WriteSpec(const Spec& spec) const = 0;
+  virtual void DiffSpec(const Spec& want, const Have* have, Planner& plan) const = 0;
+  virtual void NarrowSpec(const Spec& value, ReadScope& scope) const {}
+};
+
+// Values of sections, each with the section it belongs to, in the order of the section list.
+using Values = std::vector<std::pair<const Section*, std::any>>;
+const std::any* Find(const Values& values, const Section& section);
+
+// The top-level sections in document order (also the order changes are made in), and the
+// sections of a project.
+const std::vector<const Section*>& Sections();
+const std::vector<const Section*>& ProjectSections();
+
+}  // namespace skelda::cmd::config_as_code
