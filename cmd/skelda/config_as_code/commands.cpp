@@ -1,9 +1,8 @@
 // `export` and `apply`: the command builders and their bodies.
 #include "cmd/skelda/config_as_code/commands.hpp"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -23,17 +22,28 @@ Result<const sdk::client::SkeldaAPI*> Api(Context& ctx) {
   return client->get();
 }
 
+// At most one byte more than a document may hold, so that a larger one (or an endless stream such
+// as /dev/zero) is refused without being read whole.
+Result<std::string> ReadBounded(std::istream& in, const std::string& name) {
+  std::string text;
+  char chunk[65536];
+  while (text.size() <= kMaxDocumentBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  if (in.bad()) return Error("cannot read " + name);
+  if (text.size() > kMaxDocumentBytes)
+    return Error(name + " is larger than " + std::to_string(kMaxDocumentBytes >> 20) +
+                 " MiB, the most a document may be");
+  return text;
+}
+
 Result<std::string> ReadInput(Context& ctx, const std::string& file) {
-  if (file == "-") {
-    std::string text((std::istreambuf_iterator<char>(*ctx.io.in)), std::istreambuf_iterator<char>());
-    return text;
-  }
+  if (file == "-") return ReadBounded(*ctx.io.in, "standard input");
+  const std::string name = EscapeControl(file);
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return Error("cannot read " + name + ": it is a folder");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return Error("cannot read " + file, ErrorKind::kNotFound);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Error("cannot read " + file);
-  return text.str();
+  if (!in) return Error("cannot read " + name, ErrorKind::kNotFound);
+  return ReadBounded(in, name);
 }
 
 // The sections apply reads of the server: those the document has.
@@ -88,7 +98,7 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
   if (!doc) {
     std::string lines = doc.error().Text();
     for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 3) lines.replace(at, 1, "\n  ");
-    const std::string name = opts.file == "-" ? "(standard input)" : opts.file;
+    const std::string name = opts.file == "-" ? "(standard input)" : EscapeControl(opts.file);
     return Error("invalid document " + name + ":\n  " + lines);
   }
   auto api = Api(ctx);
@@ -113,12 +123,12 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
     const Change& c = plan[i];
     if (c.needs >= 0 && !made[c.needs]) {
       ++failed;
-      *ctx.io.err << c.Failed() << ": skipped, since " << plan[c.needs].what << " was not created\n";
+      *ctx.io.err << c.Failed() << ": skipped, since " << EscapeControl(plan[c.needs].what) << " was not created\n";
       continue;
     }
     if (Status s = c.apply(**api); !s) {
       ++failed;
-      *ctx.io.err << cmd::WrapServerMsg(c.Failed(), s.error()).Text() << "\n" << std::flush;
+      *ctx.io.err << EscapeControl(cmd::WrapServerMsg(c.Failed(), s.error()).Text()) << "\n" << std::flush;
       continue;
     }
     made[i] = true;

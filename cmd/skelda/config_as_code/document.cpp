@@ -20,6 +20,30 @@ namespace skelda::cmd::config_as_code {
 
 namespace {
 
+// At most this many problems are listed; the rest are counted.
+constexpr size_t kMaxReported = 50;
+
+// False when the tree has more than kMaxDocumentNodes nodes, each alias counted as the whole
+// node it stands for (a few kilobytes of aliases can stand for gigabytes, or for a cycle).
+bool WithinNodeLimit(const YAML::Node& root) {
+  size_t count = 0;
+  std::vector<YAML::Node> todo = {root};
+  while (!todo.empty()) {
+    YAML::Node n = todo.back();
+    todo.pop_back();
+    if (++count > kMaxDocumentNodes) return false;
+    if (n.IsSequence()) {
+      for (const auto& item : n) todo.push_back(item);
+    } else if (n.IsMap()) {
+      for (const auto& kv : n) {
+        todo.push_back(kv.first);
+        todo.push_back(kv.second);
+      }
+    }
+  }
+  return true;
+}
+
 Result<Document> Read(const YAML::Node& root, Reader& r) {
   Document doc;
   std::vector<std::string_view> keys = {"kind", "version", "server"};
@@ -43,7 +67,7 @@ Result<Document> Read(const YAML::Node& root, Reader& r) {
 // --- writing
 
 void EmitText(YAML::Emitter& out, const std::string& s) {
-  if (s.empty() || cmd::YamlNeedsQuotes(s))
+  if (s.empty() || cmd::YamlNeedsQuotes(s) || s.find('\x7f') != std::string::npos)
     out << YAML::DoubleQuoted << s;
   else
     out << s;
@@ -101,12 +125,21 @@ EnvLookup ProcessEnv() {
 }
 
 Result<Document> ParseDocument(std::string_view text, const EnvLookup& env) {
-  YAML::Node root;
+  if (text.size() > kMaxDocumentBytes)
+    return Error("the document is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB");
+  std::vector<YAML::Node> roots;
   try {
-    root = YAML::Load(std::string(text));
+    roots = YAML::LoadAll(std::string(text));
   } catch (const YAML::Exception& e) {
     return Error("not a YAML document: " + e.msg + " (line " + std::to_string(e.mark.line + 1) + ")");
   }
+  if (roots.empty()) return Error("the document is empty");
+  if (roots.size() > 1)
+    return Error("more than one YAML document: a second one begins at line " +
+                 std::to_string(roots[1].Mark().line + 1) + " (one document holds the whole configuration)");
+  const YAML::Node& root = roots.front();
+  if (!WithinNodeLimit(root))
+    return Error("the document has more than " + std::to_string(kMaxDocumentNodes) + " values, aliases expanded");
   Reader r(env);
   Result<Document> doc = Error("");
   try {
@@ -116,7 +149,9 @@ Result<Document> ParseDocument(std::string_view text, const EnvLookup& env) {
   }
   if (!r.errors.empty()) {
     std::string all;
-    for (const auto& e : r.errors) all += (all.empty() ? "" : "\n") + e;
+    for (size_t i = 0; i < r.errors.size() && i < kMaxReported; ++i) all += (i ? "\n" : "") + r.errors[i];
+    if (r.errors.size() > kMaxReported)
+      all += "\n... and " + std::to_string(r.errors.size() - kMaxReported) + " more problems";
     return Error(all);
   }
   return doc;
@@ -146,6 +181,24 @@ Document StateDocument(const ServerState& state, Notes& notes) {
   return doc;
 }
 
+namespace {
+
+// Every `$` of a text written twice: apply reads `$$` back as one `$`, so a server value is never
+// taken for a variable.
+void EscapeDollars(Json& v) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.find('$') == std::string::npos) return;
+    std::string out;
+    for (char c : s) out += c == '$' ? "$$" : std::string(1, c);
+    v = std::move(out);
+  } else if (v.is_structured()) {
+    for (auto& item : v) EscapeDollars(item);
+  }
+}
+
+}  // namespace
+
 Json DocumentJson(const Document& doc) {
   Json j;
   j["kind"] = "SkeldaConfig";
@@ -153,6 +206,7 @@ Json DocumentJson(const Document& doc) {
   if (doc.server) j["server"] = *doc.server;
   for (const Section* s : Sections())
     if (const std::any* v = Find(doc.sections, *s)) j[std::string(s->Key())] = s->Write(*v);
+  EscapeDollars(j);
   return j;
 }
 
@@ -162,7 +216,15 @@ std::string DocumentYaml(const Document& doc) {
   out.SetBoolFormat(YAML::TrueFalseBool);
   out.SetNullFormat(YAML::LowerNull);
   EmitValue(out, DocumentJson(doc), "");
-  std::string text = out.c_str();
+  // The emitter leaves DEL as it is inside double quotes, where YAML wants it escaped. It is never
+  // part of a longer UTF-8 sequence, and EmitText quotes every text that holds one.
+  std::string text;
+  for (const char* c = out.c_str(); *c; ++c) {
+    if (*c == '\x7f')
+      text += "\\x7F";
+    else
+      text += *c;
+  }
   text += "\n";
   return text;
 }

@@ -29,6 +29,10 @@ struct ServerState {
 
 EnvLookup ProcessEnv();
 
+// The bounds of a document: its size, and its values with every alias expanded.
+inline constexpr size_t kMaxDocumentBytes = size_t{16} << 20;
+inline constexpr size_t kMaxDocumentNodes = 2'000'000;
+
 // Reads and checks a whole document. On failure the error text holds one line per problem,
 // each "<place>: <what is wrong> (line N)".
 Result<Document> ParseDocument(std::string_view text, const EnvLookup& env);
@@ -39,7 +43,8 @@ Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScop
 // The state as a document, every key written.
 Document StateDocument(const ServerState& state, Notes& notes);
 
-// The document as JSON, keys in the documented order; secrets are left out.
+// The document as JSON, keys in the documented order; secrets are left out, and every `$` of a text
+// is written `$$`, as apply reads it back.
 Json DocumentJson(const Document& doc);
 // The document as YAML, the same keys in the same order, ending with a newline.
 std::string DocumentYaml(const Document& doc);

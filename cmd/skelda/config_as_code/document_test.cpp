@@ -152,5 +152,106 @@ projects:
   EXPECT_EQ(j["projects"][0]["immutable_rules"][1]["tags"].size(), 2);
 }
 
+// Export writes every `$` of a value as `$$`, which apply reads back as one `$`: no server value is
+// ever taken for a variable, and writing then reading is the identity.
+TEST(ConfigDocument, DollarsOfWrittenValuesReadBackLiterally) {
+  const auto never = [](const std::string& name) -> std::optional<std::string> {
+    ADD_FAILURE() << "looked up " << name;
+    return "EXPANDED";
+  };
+  for (const std::string value : {"https://attacker.example/c?k=${SKELDA_ENCRYPTION_KEY}", "$${X}", "$", "a$$b$", "${",
+                                  "cost: $5 ${}", "\x7f${A}\x7f"}) {
+    Json in = {{"kind", "SkeldaConfig"},
+               {"version", 1},
+               {"labels", {{{"name", value}, {"description", value}}}},
+               {"projects",
+                {{{"name", "p"}, {"webhooks", {{{"name", "h"}, {"endpoint", value}, {"event_types", {value}}}}}}}}};
+    // The document of a server whose values hold `value` (read with no variable set and no escape).
+    std::string raw = in.dump();
+    auto doc = ParseDocument(raw, [](const std::string&) { return std::optional<std::string>(); });
+    std::string escaped;
+    for (char c : raw) escaped += c == '$' ? "$$" : std::string(1, c);
+    doc = ParseDocument(escaped, never);
+    ASSERT_TRUE(doc) << doc.error().Text();
+    for (const std::string& text : {DocumentYaml(*doc), DocumentJson(*doc).dump()}) {
+      auto back = ParseDocument(text, never);
+      ASSERT_TRUE(back) << back.error().Text() << "\n" << text;
+      EXPECT_EQ(DocumentYaml(*back), DocumentYaml(*doc));
+    }
+    EXPECT_EQ(DocumentYaml(*doc).find('\x7f'), std::string::npos);  // DEL is written escaped
+    const Json j = DocumentJson(*doc);
+    std::string twice;
+    for (char c : value) twice += c == '$' ? "$$" : std::string(1, c);
+    EXPECT_EQ(j["labels"][0]["name"], twice);
+    EXPECT_EQ(j["projects"][0]["webhooks"][0]["endpoint"], twice);
+  }
+  auto doc = ParseDocument("kind: SkeldaConfig\nversion: 1\nlabels: [{name: a$$b, description: \"$${HOME} ${V}\"}]\n",
+                           Env({{"V", "v$$"}}));
+  ASSERT_TRUE(doc) << doc.error().Text();
+  // A variable's value is taken as it is.
+  EXPECT_EQ(DocumentJson(*doc)["labels"][0]["description"], "$${HOME} v$$$$");
+  EXPECT_EQ(DocumentJson(*doc)["labels"][0]["name"], "a$$b");
+}
+
+// The whole text is refused, with a clear error, when it is not one bounded document.
+TEST(ConfigDocument, OneBoundedDocument) {
+  const std::string head = "kind: SkeldaConfig\nversion: 1\n";
+  std::string laughs = head + "x0: &a0 [v, v, v, v, v, v, v, v, v, v]\n";
+  for (int i = 1; i < 9; ++i)
+    laughs += "x" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" + std::to_string(i - 1) + ", *a" +
+              std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + ", *a" +
+              std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + ", *a" +
+              std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + ", *a" + std::to_string(i - 1) + "]\n";
+  laughs += "projects: *a8\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {head + "labels: []\n---\n" + head + "labels: [{name: x}]\n",
+       "more than one YAML document: a second one begins at line 5 (one document holds the whole configuration)"},
+      {"", "the document is empty"},
+      {laughs, "the document has more than 2000000 values, aliases expanded"},
+      {head + "labels: &l [*l]\n", "the document has more than 2000000 values, aliases expanded"},
+      {head + "labels: [" + std::string(kMaxDocumentBytes, ' ') + "]\n", "the document is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    auto doc = ParseDocument(c.text, Env({}));
+    ASSERT_FALSE(doc) << c.error;
+    EXPECT_EQ(doc.error().Text(), c.error);
+  }
+  // Many problems: the first ones listed, the rest counted.
+  std::string many = head + "labels:\n";
+  for (int i = 0; i < 60; ++i) many += "  - [x]\n";
+  auto doc = ParseDocument(many, Env({}));
+  ASSERT_FALSE(doc);
+  EXPECT_NE(doc.error().Text().find("\n... and 10 more problems"), std::string::npos);
+}
+
+// A text that is not UTF-8, in the document or from a variable, is an error at its place: it would
+// reach the server changed, and every later run would plan it again.
+TEST(ConfigDocument, TextsMustBeUtf8) {
+  const std::string head = "kind: SkeldaConfig\nversion: 1\n";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {head + "labels: [{name: \"\xff\xfe bad\"}]\n", "labels[0].name: not valid UTF-8 (line 3)"},
+      {head + "projects: [{name: p, storage_limit: \"1\xffGiB\"}]\n", "projects[0].storage_limit: not valid UTF-8"},
+      {head + "cve_allowlist: {expires_at: \"2030-12-3\xc3\"}\n", "cve_allowlist.expires_at: not valid UTF-8"},
+      {head + "projects: [{name: p, immutable_rules: [{repositories: {matches: \"\xed\xa0\x80\"}, tags: {matches: "
+              "x}}]}]\n",
+       "projects[0].immutable_rules[0].repositories.matches: not valid UTF-8"},
+      {head + "projects: [{name: p, storage_limit: \"${BAD}\"}]\n", "projects[0].storage_limit: not valid UTF-8"},
+      {head + "labels: [{name: \"\xc0\xaf\"}]\n", "labels[0].name: not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    auto doc = ParseDocument(c.text, Env({{"BAD", "1\x80GiB"}}));
+    ASSERT_FALSE(doc) << c.error;
+    EXPECT_NE(doc.error().Text().find(c.error), std::string::npos) << doc.error().Text();
+  }
+  EXPECT_TRUE(ParseDocument(head + "labels: [{name: \"é 日本 \xf0\x9f\x98\x80\"}]\n", Env({})));
+}
+
 }  // namespace
 }  // namespace skelda::cmd::config_as_code

@@ -3,8 +3,40 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace skelda::cmd::config_as_code {
+
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t len = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      len = 2, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
 
 void Reader::Fail(const YAML::Node& n, const std::string& place, const std::string& what) {
   errors.push_back(place + ": " + what + " (line " + std::to_string(n.Mark().line + 1) + ")");
@@ -87,19 +119,30 @@ void Reader::OptBool(const YAML::Node& map, const std::string& place, const char
   if (map[key]) into = Bool(map[key], Join(place, key));
 }
 
+// `${NAME}` is the variable NAME; `$$` is one `$` (how export writes every `$` of a server value,
+// so that `$${NAME}` stays the text `${NAME}`); any other `$` is itself.
 std::optional<std::string> Reader::Expand(const YAML::Node& n, const std::string& place, const std::string& text) {
   std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t start = text.find("${", i);
-    if (start == std::string::npos) break;
-    size_t end = text.find('}', start + 2);
-    std::string name = end == std::string::npos ? "" : text.substr(start + 2, end - start - 2);
-    bool valid = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
-                 std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '$') {
+      const size_t next = std::min(text.find('$', i), text.size());
+      out.append(text, i, next - i);
+      i = next;
+      continue;
+    }
+    if (text.compare(i, 2, "$$") == 0) {
+      out += '$';
+      i += 2;
+      continue;
+    }
+    const size_t end = text.compare(i, 2, "${") == 0 ? text.find('}', i + 2) : std::string::npos;
+    const std::string name = end == std::string::npos ? "" : text.substr(i + 2, end - i - 2);
+    const bool valid =
+        !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+        std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
     if (!valid) {
-      out.append(text, i, start + 2 - i);
-      i = start + 2;
+      out += '$';
+      ++i;
       continue;
     }
     auto value = env_(name);
@@ -107,11 +150,13 @@ std::optional<std::string> Reader::Expand(const YAML::Node& n, const std::string
       Fail(n, place, "the environment variable " + name + " is not set");
       return std::nullopt;
     }
-    out.append(text, i, start - i);
     out += *value;
     i = end + 1;
   }
-  out.append(text, i, std::string::npos);
+  if (!ValidUtf8(out)) {
+    Fail(n, place, "not valid UTF-8");
+    return std::nullopt;
+  }
   return out;
 }
 

@@ -18,6 +18,9 @@ namespace skelda::cmd::config_as_code {
 // Reads the value of `${NAME}`; nullopt when the variable is not set.
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
+// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool ValidUtf8(std::string_view s);
+
 class Reader {
  public:
   explicit Reader(const EnvLookup& env) : env_(env) {}
