@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include "cmd/skelda/run/format.hpp"
@@ -19,6 +21,31 @@
 namespace skelda::cmd::config_as_code {
 
 namespace {
+
+// Notes where a document starts, and nothing else.
+class DocumentStarts final : public YAML::EventHandler {
+ public:
+  int line = 0;
+  void OnDocumentStart(const YAML::Mark& mark) override { line = mark.line + 1; }
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+};
+
+// The line a second document of the text begins on, if it has one. The parser is asked for two
+// documents at most: after some malformed texts it would go on giving empty ones for ever.
+std::optional<int> SecondDocumentLine(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  YAML::Parser parser(in);
+  DocumentStarts starts;
+  if (!parser.HandleNextDocument(starts) || !parser.HandleNextDocument(starts)) return std::nullopt;
+  return starts.line;
+}
 
 // At most this many problems are listed; the rest are counted.
 constexpr size_t kMaxReported = 50;
@@ -127,17 +154,18 @@ EnvLookup ProcessEnv() {
 Result<Document> ParseDocument(std::string_view text, const EnvLookup& env) {
   if (text.size() > kMaxDocumentBytes)
     return Error("the document is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB");
-  std::vector<YAML::Node> roots;
+  YAML::Node root;
+  std::optional<int> second;
   try {
-    roots = YAML::LoadAll(std::string(text));
+    root = YAML::Load(std::string(text));
+    second = SecondDocumentLine(text);
   } catch (const YAML::Exception& e) {
     return Error("not a YAML document: " + e.msg + " (line " + std::to_string(e.mark.line + 1) + ")");
   }
-  if (roots.empty()) return Error("the document is empty");
-  if (roots.size() > 1)
-    return Error("more than one YAML document: a second one begins at line " +
-                 std::to_string(roots[1].Mark().line + 1) + " (one document holds the whole configuration)");
-  const YAML::Node& root = roots.front();
+  if (second)
+    return Error("more than one YAML document: a second one begins at line " + std::to_string(*second) +
+                 " (one document holds the whole configuration)");
+  if (root.IsNull() && root.Mark().line < 0) return Error("the document is empty");
   if (!WithinNodeLimit(root))
     return Error("the document has more than " + std::to_string(kMaxDocumentNodes) + " values, aliases expanded");
   Reader r(env);

@@ -209,7 +209,10 @@ TEST(ConfigDocument, OneBoundedDocument) {
   };
   const Case cases[] = {
       {head + "labels: []\n---\n" + head + "labels: [{name: x}]\n",
-       "more than one YAML document: a second one begins at line 5 (one document holds the whole configuration)"},
+       "more than one YAML document: a second one begins at line 4 (one document holds the whole configuration)"},
+      // Found by fuzzing: after this text the parser gives empty documents for ever.
+      {"{\"kind\":\"SkeldaConfig\",\"version\":[]},\"projects\":[]}",
+       "more than one YAML document: a second one begins at line 1 (one document holds the whole configuration)"},
       {"", "the document is empty"},
       {laughs, "the document has more than 2000000 values, aliases expanded"},
       {head + "labels: &l [*l]\n", "the document has more than 2000000 values, aliases expanded"},

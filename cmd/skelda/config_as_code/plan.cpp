@@ -64,8 +64,8 @@ std::string Change::Failed() const {
 
 std::vector<Change> MakePlan(const Document& want, const ServerState& have, bool prune) {
   Planner p(prune);
-  for (const auto& [section, value] : want.sections)
-    if (const std::any* server = Find(have.sections, *section)) section->Diff(value, server, p);
+  // A section the server state lacks is planned as if the server had none of it.
+  for (const auto& [section, value] : want.sections) section->Diff(value, Find(have.sections, *section), p);
   return std::move(p.changes);
 }
 
