@@ -25,6 +25,7 @@ enum class ErrorKind : uint8_t {
   kNotFound,  // a named thing does not exist (also an HTTP 404 answer)
   kHttp,      // an answer with an error status (Status() tells which)
   kReported,  // already shown to the user: the command ends with status 1 and prints nothing more
+  kPending,   // nothing failed, but changes are pending (a dry run asked for it): status 2, nothing printed
 };
 
 class Error {

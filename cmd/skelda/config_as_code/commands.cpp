@@ -92,6 +92,7 @@ Status RunExport(Context& ctx, const ExportOptions& opts) {
 
 Status RunApply(Context& ctx, const ApplyOptions& opts) {
   if (opts.file.empty()) return Error("no document given: pass -f FILE (- for standard input)");
+  if (opts.exit_code && !opts.dry_run) return Error("--exit-code is only for a plan: give --dry-run too");
   auto text = ReadInput(ctx, opts.file);
   if (!text) return text.error();
   auto doc = ParseDocument(*text, opts.env ? opts.env : ProcessEnv());
@@ -113,7 +114,7 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
   }
   for (const auto& c : plan) *ctx.io.out << c.Line() << "\n";
   *ctx.io.out << std::flush;
-  if (opts.dry_run) return Ok();
+  if (opts.dry_run) return opts.exit_code ? Status(Error("changes are pending", ErrorKind::kPending)) : Ok();
   const std::string question = "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change?" : " changes?");
   SKELDA_TRY(cmd::ConfirmUnlessYes(ctx, opts.yes, question, "nothing changed"));
 
@@ -172,7 +173,9 @@ std::unique_ptr<cli::Command> ApplyCmd() {
           "with their configuration and quota, rules, webhooks); a failed change is reported, the others that "
           "do not depend on it still go ahead, and the command exits with status 1.\n\nWithout --prune nothing "
           "is deleted. With --prune the labels, immutable rules and webhooks the document does not list are "
-          "deleted (in the sections and projects it has). Projects are never deleted.\n\nA value ${NAME} "
+          "deleted (in the sections and projects it has); a top-level 'prune:' list names the sections instead. "
+          "Projects are never deleted.\n\nWith --dry-run --exit-code the status tells a job whether the server "
+          "has drifted: 0 nothing would change, 2 something would, 1 an error.\n\nA value ${NAME} "
           "anywhere in the document is replaced by the environment variable NAME: that is how secrets such "
           "as webhook auth headers come in.")
       .Example(
@@ -184,7 +187,9 @@ std::unique_ptr<cli::Command> ApplyCmd() {
       .BoolFlag(&opts->dry_run, "dry-run", 0, false, "Print the plan and change nothing")
       .BoolFlag(&opts->yes, "yes", 'y', false, "Do not ask before changing")
       .BoolFlag(&opts->prune, "prune", 0, false,
-                "Delete the labels, immutable rules and webhooks the document does not list");
+                "Delete the labels, immutable rules and webhooks the document does not list")
+      .BoolFlag(&opts->exit_code, "exit-code", 0, false,
+                "With --dry-run: exit with status 2 when something would change, 0 when nothing would");
   cmd->Run(RunWith(opts, RunApply));
   return cmd;
 }

@@ -25,7 +25,8 @@ struct ApplyOptions {
   bool dry_run = false;
   bool yes = false;
   bool prune = false;
-  EnvLookup env;  // unset: the process environment
+  bool exit_code = false;  // with dry_run: a plan with changes ends with status 2
+  EnvLookup env;           // unset: the process environment
 };
 Status RunApply(Context& ctx, const ApplyOptions& opts);
 

@@ -71,9 +71,34 @@ bool WithinNodeLimit(const YAML::Node& root) {
   return true;
 }
 
+// Every section `--prune` can delete from, top-level and a project's.
+std::vector<std::string> PrunableSections() {
+  std::vector<std::string> out;
+  for (const auto* list : {&Sections(), &ProjectSections()})
+    for (const Section* s : *list)
+      if (s->Prunable() && std::find(out.begin(), out.end(), s->Key()) == out.end()) out.emplace_back(s->Key());
+  return out;
+}
+
+void ReadPrune(Reader& r, const YAML::Node& n, Document& doc) {
+  auto names = r.Texts(n, "prune");
+  if (!names) return;
+  const std::vector<std::string> known = PrunableSections();
+  std::string all;
+  for (const auto& k : known) all += (all.empty() ? "" : ", ") + k;
+  doc.prune.emplace();
+  for (size_t i = 0; i < names->size(); ++i) {
+    const std::string& name = (*names)[i];
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      r.Fail(n[i], Reader::Index("prune", i), "not a section --prune deletes from: " + name + " (" + all + ")");
+    else
+      doc.prune->insert(name);
+  }
+}
+
 Result<Document> Read(const YAML::Node& root, Reader& r) {
   Document doc;
-  std::vector<std::string_view> keys = {"kind", "version", "server"};
+  std::vector<std::string_view> keys = {"kind", "version", "server", "prune"};
   for (const Section* s : Sections()) keys.push_back(s->Key());
   if (!r.Map(root, "", keys)) return Error("");
   if (!root["kind"] || !root["kind"].IsScalar() || root["kind"].Scalar() != "SkeldaConfig")
@@ -81,6 +106,7 @@ Result<Document> Read(const YAML::Node& root, Reader& r) {
   if (!root["version"] || !root["version"].IsScalar() || root["version"].Scalar() != "1")
     r.Fail(root["version"] ? root["version"] : root, "version", "expected 1");
   if (const auto s = root["server"]; s && !s.IsNull()) doc.server = r.Text(s, "server");
+  if (const auto p = root["prune"]) ReadPrune(r, p, doc);
   for (const Section* s : Sections()) {
     const std::string key(s->Key());
     if (const auto n = root[key]) {
@@ -103,7 +129,7 @@ void EmitText(YAML::Emitter& out, const std::string& s) {
 // The keys whose values are written in flow style, as the documentation shows them: selectors
 // and lists of texts.
 bool FlowKey(const std::string& key) {
-  return key == "repositories" || key == "tags" || key == "items" || key == "event_types";
+  return key == "repositories" || key == "tags" || key == "items" || key == "event_types" || key == "prune";
 }
 
 // Writes a JSON value made by DocumentJson in its own key order.
@@ -232,6 +258,7 @@ Json DocumentJson(const Document& doc) {
   j["kind"] = "SkeldaConfig";
   j["version"] = 1;
   if (doc.server) j["server"] = *doc.server;
+  if (doc.prune) j["prune"] = std::vector<std::string>(doc.prune->begin(), doc.prune->end());
   for (const Section* s : Sections())
     if (const std::any* v = Find(doc.sections, *s)) j[std::string(s->Key())] = s->Write(*v);
   EscapeDollars(j);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ namespace skelda::cmd::config_as_code {
 struct Document {
   std::optional<std::string> server;  // informative only
   Values sections;                    // the sections the document has
+  // The sections `--prune` deletes from (`prune:`); nullopt: DefaultPruneReach().
+  std::optional<std::set<std::string, std::less<>>> prune;
 };
 
 // What a server has of the sections read.

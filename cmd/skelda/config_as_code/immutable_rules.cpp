@@ -140,6 +140,7 @@ Json SelectorsJson(const Selectors& list) {
 class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector<models::ImmutableRule>> {
  public:
   std::string_view Key() const override { return "immutable_rules"; }
+  bool Prunable() const override { return true; }
 
  protected:
   std::optional<std::vector<RuleSpec>> ReadSpec(Reader& r, const YAML::Node& n,

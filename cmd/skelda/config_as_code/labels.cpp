@@ -34,6 +34,7 @@ std::optional<LabelSpec> ReadLabel(Reader& r, const YAML::Node& n, const std::st
 class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models::Label>> {
  public:
   std::string_view Key() const override { return "labels"; }
+  bool Prunable() const override { return true; }
 
  protected:
   std::optional<std::vector<LabelSpec>> ReadSpec(Reader& r, const YAML::Node& n,

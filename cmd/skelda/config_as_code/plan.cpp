@@ -63,7 +63,7 @@ std::string Change::Failed() const {
 }
 
 std::vector<Change> MakePlan(const Document& want, const ServerState& have, bool prune) {
-  Planner p(prune);
+  Planner p(prune, want.prune.value_or(DefaultPruneReach()));
   // A section the server state lacks is planned as if the server had none of it.
   for (const auto& [section, value] : want.sections) section->Diff(value, Find(have.sections, *section), p);
   return std::move(p.changes);

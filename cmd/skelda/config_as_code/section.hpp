@@ -59,6 +59,9 @@ class Section {
   virtual std::any Export(const std::any& have, Notes& notes) const = 0;
   // A document value as export writes it: keys in the documented order, secrets left out.
   virtual Json Write(const std::any& value) const = 0;
+  // Whether `--prune` can delete from the section (when the document's `prune:` list names it, or
+  // by default for those in DefaultPruneReach).
+  virtual bool Prunable() const { return false; }
   // Narrows what is read of the server to what the document's value names (its projects).
   virtual void Narrow(const std::any& value, ReadScope& scope) const {}
   // The changes that bring the server (`have`, null when its owner is being created) to `want`.

@@ -83,6 +83,7 @@ models::WebhookPolicy PolicyOf(const WebhookSpec& w) {
 class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<models::WebhookPolicy>> {
  public:
   std::string_view Key() const override { return "webhooks"; }
+  bool Prunable() const override { return true; }
 
  protected:
   std::optional<std::vector<WebhookSpec>> ReadSpec(Reader& r, const YAML::Node& n,
