@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto doc = cac::ParseDocument(text, [&](const std::string&) { return std::optional<std::string>(name); });
   if (doc)
-    for (const auto& c : cac::MakePlan(*doc, cac::ServerState{}, true)) CheckChange(c);
+    for (const auto& c : cac::MakePlan(*doc, cac::ServerState{}, true).changes) CheckChange(c);
 
   cac::Planner plan(true);
   plan.Add('-', "label " + name, "", nullptr);

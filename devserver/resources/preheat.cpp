@@ -77,6 +77,44 @@ void CreateInstance(Ctx& ctx) {
   ctx.SendEmpty(201);
 }
 
+PreheatInstance* PathInstance(Ctx& ctx);
+
+// Replaces an instance's settings; its name and ID stay, and a secret sent masked keeps the stored one.
+void UpdateInstance(Ctx& ctx) {
+  auto* stored = PathInstance(ctx);
+  if (!stored) return;
+  auto body = ctx.BodyJson();
+  if (!body) return;
+  if (!body->is_object()) return ctx.SendError(400, "the instance must be a JSON object");
+  PreheatInstance i = *stored;
+  i.auth_info.clear();
+  if (!ReadString(ctx, *body, "vendor", i.vendor) || !ReadString(ctx, *body, "description", i.description) ||
+      !ReadString(ctx, *body, "endpoint", i.endpoint) || !ReadString(ctx, *body, "auth_mode", i.auth_mode) ||
+      !ReadBool(ctx, *body, "enabled", i.enabled) || !ReadBool(ctx, *body, "insecure", i.insecure) ||
+      !ReadBool(ctx, *body, "default", i.is_default))
+    return;
+  if (body->contains("auth_info") && !(*body)["auth_info"].is_null()) {
+    const auto& info = (*body)["auth_info"];
+    if (!info.is_object()) return ctx.SendError(400, "\"auth_info\" must be a JSON object");
+    for (const auto& [k, v] : info.items()) {
+      if (!v.is_string()) return ctx.SendError(400, "the auth_info values must be strings");
+      auto kept = stored->auth_info.find(k);
+      i.auth_info[k] = v == kMaskedSecret && kept != stored->auth_info.end() ? kept->second : v.get<std::string>();
+    }
+  }
+  i.vendor = core::AsciiLower(i.vendor);
+  if (std::none_of(std::begin(kProviders), std::end(kProviders), [&](const Provider& p) { return i.vendor == p.id; }))
+    return ctx.SendError(400, "unsupported provider: " + i.vendor);
+  if (!ValidUrl(i.endpoint)) return ctx.SendError(400, "invalid endpoint: " + i.endpoint);
+  if (i.auth_mode.empty()) i.auth_mode = "NONE";
+  if (i.auth_mode != "NONE" && i.auth_mode != "BASIC" && i.auth_mode != "OAUTH")
+    return ctx.SendError(400, "unsupported auth mode: " + i.auth_mode);
+  if (i.is_default)
+    for (auto& [id, other] : ctx.store.preheat_instances) other.is_default = false;
+  *stored = i;
+  ctx.SendEmpty(200);
+}
+
 PreheatInstance* PathInstance(Ctx& ctx) {
   const auto& name = ctx.Param("name");
   for (auto& [id, i] : ctx.store.preheat_instances)
@@ -97,6 +135,7 @@ void RegisterPreheat(Router& router) {
   router.Add("GET", "/p2p/preheat/instances/{name}", Access::kAdmin, [](Ctx& ctx) {
     if (auto* i = PathInstance(ctx)) ctx.SendJson(200, InstanceJson(*i));
   });
+  router.Add("PUT", "/p2p/preheat/instances/{name}", Access::kAdmin, UpdateInstance);
   router.Add("DELETE", "/p2p/preheat/instances/{name}", Access::kAdmin, [](Ctx& ctx) {
     auto* i = PathInstance(ctx);
     if (!i) return;

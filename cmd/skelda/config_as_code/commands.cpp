@@ -1,8 +1,10 @@
 // `export` and `apply`: the command builders and their bodies.
 #include "cmd/skelda/config_as_code/commands.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/output.hpp"
 #include "core/escape.hpp"
+#include "core/fanout.hpp"
 
 namespace skelda::cmd::config_as_code {
 
@@ -82,6 +85,12 @@ Status RunExport(Context& ctx, const ExportOptions& opts) {
   Document doc = StateDocument(*state, notes);
   doc.server = (*api)->Scheme() + "://" + (*api)->Host();
   for (const auto& what : notes.unrepresented) *ctx.io.err << "Not exported: " << EscapeControl(what) << "\n";
+  if (!notes.variables.empty()) {
+    std::string names;
+    for (const auto& v : notes.variables) names += (names.empty() ? "" : ", ") + v;
+    *ctx.io.err << "Secrets are not exported; set these variables before applying the document: "
+                << EscapeControl(names) << "\n";
+  }
   if (ctx.format == "json") {
     cmd::PrintPayloadInJSONFormat(DocumentJson(doc), ctx.io);
     return Ok();
@@ -89,6 +98,80 @@ Status RunExport(Context& ctx, const ExportOptions& opts) {
   *ctx.io.out << DocumentYaml(doc) << std::flush;
   return Ok();
 }
+
+namespace {
+
+// One server a document is applied to.
+struct Target {
+  std::string name;  // the stored login's name; empty for the command's own login
+  ClientPtr client;
+  std::optional<Error> failed;  // reading the server, or building its client
+  Plan plan;
+};
+
+std::string TargetTitle(const Target& t) {
+  return EscapeControl(t.name + (t.client ? " (" + t.client->Scheme() + "://" + t.client->Host() + ")" : ""));
+}
+
+// The servers: the command's own login, or every stored login named (or all of them).
+Result<std::vector<Target>> Targets(Context& ctx, const ApplyOptions& opts) {
+  std::vector<std::string> names = opts.contexts;
+  if (opts.all_contexts) {
+    if (!names.empty()) return Error("--all-contexts and --context cannot be used together");
+    auto config = ctx.config.Current();
+    if (!config) return Error::Wrap("failed to read the stored logins", config.error());
+    for (const auto& c : config->credentials) names.push_back(c.name);
+    if (names.empty()) return Error("--all-contexts: no login is stored");
+  }
+  std::vector<Target> targets;
+  if (names.empty()) {
+    auto api = Api(ctx);
+    if (!api) return api.error();
+    targets.push_back(Target{.client = *ctx.client.Get()});
+    return targets;
+  }
+  for (const auto& name : names) {
+    if (std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.name == name; }))
+      return Error("context \"" + EscapeControl(name) + "\" is named twice");
+    Target t{.name = name};
+    auto credential = ctx.config.CredentialNamed(name);
+    if (!credential) return Error("context \"" + EscapeControl(name) + "\" not found", ErrorKind::kNotFound);
+    auto client = ClientForCredential(*credential, ctx.secrets);
+    if (client)
+      t.client = *client;
+    else
+      t.failed = Error::Wrap("failed to build the client", client.error());
+    targets.push_back(std::move(t));
+  }
+  return targets;
+}
+
+// Makes the changes in order, skipping those whose needed change failed; the number not made.
+size_t ApplyPlan(const sdk::client::SkeldaAPI& api, const std::vector<Change>& plan, std::ostream& out,
+                 std::ostream& err) {
+  std::vector<bool> made(plan.size(), false);
+  size_t failed = 0;
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const Change& c = plan[i];
+    if (c.needs >= 0 && !made[c.needs]) {
+      ++failed;
+      err << c.Failed() << ": skipped, since " << EscapeControl(plan[c.needs].what) << " was not created\n";
+      continue;
+    }
+    if (Status st = c.apply(api); !st) {
+      ++failed;
+      err << EscapeControl(cmd::WrapServerMsg(c.Failed(), st.error()).Text()) << "\n" << std::flush;
+      continue;
+    }
+    made[i] = true;
+    out << c.Done() << "\n" << std::flush;
+  }
+  return failed;
+}
+
+std::string Changes(size_t n) { return std::to_string(n) + (n == 1 ? " change" : " changes"); }
+
+}  // namespace
 
 Status RunApply(Context& ctx, const ApplyOptions& opts) {
   if (opts.file.empty()) return Error("no document given: pass -f FILE (- for standard input)");
@@ -102,42 +185,84 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
     const std::string name = opts.file == "-" ? "(standard input)" : EscapeControl(opts.file);
     return Error("invalid document " + name + ":\n  " + lines);
   }
-  auto api = Api(ctx);
-  if (!api) return api.error();
-  auto state = ReadServer(**api, ScopeOf(*doc), SectionsOf(*doc));
-  if (!state) return Error::Wrap("failed to read the server", state.error());
+  auto chosen = Targets(ctx, opts);
+  if (!chosen) return chosen.error();
+  std::vector<Target>& targets = *chosen;
+  const bool fleet = !opts.contexts.empty() || opts.all_contexts;
 
-  const std::vector<Change> plan = MakePlan(*doc, *state, opts.prune);
-  if (plan.empty()) {
-    *ctx.io.out << "No changes.\n";
+  // Every server read and planned side by side.
+  const ReadScope scope = ScopeOf(*doc);
+  const std::vector<const Section*> sections = SectionsOf(*doc);
+  for (auto& t : targets)
+    if (t.client && t.client->Scheme() == "https") (void)t.client->GetTransport().PrepareTls();
+  core::RunSideBySide(targets.size(), [&](size_t i) -> Status {
+    Target& t = targets[i];
+    if (t.failed) return Ok();
+    auto state = ReadServer(*t.client, scope, sections);
+    if (!state)
+      t.failed = Error::Wrap("failed to read the server", state.error());
+    else
+      t.plan = MakePlan(*doc, *state, opts.prune);
+    return Ok();
+  });
+  if (!fleet && targets[0].failed) return *targets[0].failed;
+
+  size_t total = 0, servers = 0, unread = 0;
+  for (const auto& t : targets) {
+    if (fleet) *ctx.io.out << "== " << TargetTitle(t) << "\n";
+    if (t.failed) {
+      ++unread;
+      *ctx.io.err << "Error: " << TargetTitle(t) << ": " << EscapeControl(t.failed->Text()) << "\n";
+      continue;
+    }
+    for (const auto& note : t.plan.notes) *ctx.io.err << EscapeControl(note) << "\n";
+    if (t.plan.changes.empty()) *ctx.io.out << "No changes.\n";
+    for (const auto& c : t.plan.changes) *ctx.io.out << c.Line() << "\n";
+    total += t.plan.changes.size();
+    servers += t.plan.changes.empty() ? 0 : 1;
+  }
+  *ctx.io.out << std::flush;
+  const auto unread_error = [&] {
+    return Error(std::to_string(unread) + " of " + std::to_string(targets.size()) + " servers could not be read");
+  };
+  if (opts.dry_run || total == 0) {
+    if (unread) return unread_error();
+    return opts.dry_run && opts.exit_code && total ? Status(Error("changes are pending", ErrorKind::kPending)) : Ok();
+  }
+  std::string question = "Apply " + Changes(total);
+  if (fleet) question += " to " + std::to_string(servers) + (servers == 1 ? " server" : " servers");
+  SKELDA_TRY(cmd::ConfirmUnlessYes(ctx, opts.yes, question + "?", "nothing changed"));
+
+  if (!fleet) {
+    const auto& plan = targets[0].plan.changes;
+    if (size_t failed = ApplyPlan(*targets[0].client, plan, *ctx.io.out, *ctx.io.err))
+      return Error(std::to_string(failed) + " of " + Changes(plan.size()) + " not applied");
     return Ok();
   }
-  for (const auto& c : plan) *ctx.io.out << c.Line() << "\n";
-  *ctx.io.out << std::flush;
-  if (opts.dry_run) return opts.exit_code ? Status(Error("changes are pending", ErrorKind::kPending)) : Ok();
-  const std::string question = "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change?" : " changes?");
-  SKELDA_TRY(cmd::ConfirmUnlessYes(ctx, opts.yes, question, "nothing changed"));
-
-  std::vector<bool> made(plan.size(), false);
-  size_t failed = 0;
-  for (size_t i = 0; i < plan.size(); ++i) {
-    const Change& c = plan[i];
-    if (c.needs >= 0 && !made[c.needs]) {
-      ++failed;
-      *ctx.io.err << c.Failed() << ": skipped, since " << EscapeControl(plan[c.needs].what) << " was not created\n";
-      continue;
+  // Each server's changes in order, the servers side by side; each one's report once it is done.
+  std::vector<std::ostringstream> outs(targets.size()), errs(targets.size());
+  std::vector<size_t> failed(targets.size(), 0);
+  core::RunSideBySide(targets.size(), [&](size_t i) -> Status {
+    const Target& t = targets[i];
+    if (!t.failed && !t.plan.changes.empty()) failed[i] = ApplyPlan(*t.client, t.plan.changes, outs[i], errs[i]);
+    return Ok();
+  });
+  size_t failed_servers = unread;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const Target& t = targets[i];
+    if (t.failed || t.plan.changes.empty()) continue;
+    *ctx.io.out << "== " << TargetTitle(t) << "\n" << outs[i].str();
+    *ctx.io.err << errs[i].str();
+    if (failed[i]) {
+      ++failed_servers;
+      *ctx.io.err << "Error: " << TargetTitle(t) << ": " << failed[i] << " of " << Changes(t.plan.changes.size())
+                  << " not applied\n";
     }
-    if (Status s = c.apply(**api); !s) {
-      ++failed;
-      *ctx.io.err << EscapeControl(cmd::WrapServerMsg(c.Failed(), s.error()).Text()) << "\n" << std::flush;
-      continue;
-    }
-    made[i] = true;
-    *ctx.io.out << c.Done() << "\n" << std::flush;
   }
-  if (failed)
-    return Error(std::to_string(failed) + " of " + std::to_string(plan.size()) +
-                 (plan.size() == 1 ? " change" : " changes") + " not applied");
+  *ctx.io.out << std::flush;
+  if (failed_servers)
+    return Error(std::to_string(failed_servers) + " of " + std::to_string(targets.size()) +
+                 " servers not brought to the document");
   return Ok();
 }
 
@@ -188,6 +313,9 @@ std::unique_ptr<cli::Command> ApplyCmd() {
       .BoolFlag(&opts->yes, "yes", 'y', false, "Do not ask before changing")
       .BoolFlag(&opts->prune, "prune", 0, false,
                 "Delete the labels, immutable rules and webhooks the document does not list")
+      .StringSliceFlag(&opts->contexts, "context", 0, {},
+                       "Apply to the server of this stored login (repeatable: each side by side)")
+      .BoolFlag(&opts->all_contexts, "all-contexts", 0, false, "Apply to the servers of every stored login")
       .BoolFlag(&opts->exit_code, "exit-code", 0, false,
                 "With --dry-run: exit with status 2 when something would change, 0 when nothing would");
   cmd->Run(RunWith(opts, RunApply));

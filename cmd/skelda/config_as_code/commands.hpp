@@ -25,8 +25,10 @@ struct ApplyOptions {
   bool dry_run = false;
   bool yes = false;
   bool prune = false;
-  bool exit_code = false;  // with dry_run: a plan with changes ends with status 2
-  EnvLookup env;           // unset: the process environment
+  bool exit_code = false;             // with dry_run: a plan with changes ends with status 2
+  std::vector<std::string> contexts;  // stored logins to apply to, side by side; none: the command's own
+  bool all_contexts = false;          // every stored login
+  EnvLookup env;                      // unset: the process environment
 };
 Status RunApply(Context& ctx, const ApplyOptions& opts);
 

@@ -213,6 +213,8 @@ Result<Document> ParseDocument(std::string_view text, const EnvLookup& env) {
 
 Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScope& scope,
                                const std::vector<const Section*>& sections) {
+  // TLS is set up once here, before the requests that share it go side by side.
+  if (api.Scheme() == "https") (void)api.GetTransport().PrepareTls();
   const Source src{api, scope};
   std::vector<std::any> values(sections.size());
   std::vector<Status> done = core::RunSideBySide(sections.size(), [&](size_t i) -> Status {
@@ -237,10 +239,14 @@ Document StateDocument(const ServerState& state, Notes& notes) {
 
 namespace {
 
+constexpr const char* kVariableKey = "\x01variable";
+
 // Every `$` of a text written twice: apply reads `$$` back as one `$`, so a server value is never
-// taken for a variable.
+// taken for a variable. A variable export names for a secret becomes its `${NAME}`.
 void EscapeDollars(Json& v) {
-  if (v.is_string()) {
+  if (v.is_object() && v.size() == 1 && v.contains(kVariableKey)) {
+    v = "${" + v[kVariableKey].get<std::string>() + "}";
+  } else if (v.is_string()) {
     const std::string& s = v.get_ref<const std::string&>();
     if (s.find('$') == std::string::npos) return;
     std::string out;
@@ -252,6 +258,18 @@ void EscapeDollars(Json& v) {
 }
 
 }  // namespace
+
+std::string SecretVariable(Notes& notes, std::string_view kind, std::string_view object, std::string_view what) {
+  std::string name(kind);
+  name += '_';
+  for (unsigned char c : object) name += std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
+  name += '_';
+  name += what;
+  notes.variables.push_back(name);
+  return name;
+}
+
+Json VariableJson(const std::string& name) { return Json{{kVariableKey, name}}; }
 
 Json DocumentJson(const Document& doc) {
   Json j;

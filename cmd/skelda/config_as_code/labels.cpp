@@ -1,4 +1,4 @@
-// The `labels` section: the global labels, matched by name.
+// The `labels` sections: the global labels, and a project's own labels; each matched by name.
 #include <algorithm>
 
 #include "cmd/skelda/config_as_code/plan.hpp"
@@ -6,6 +6,7 @@
 #include "cmd/skelda/config_as_code/section.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "sdk/v2.0/label.hpp"
+#include "sdk/v2.0/project.hpp"
 
 namespace skelda::cmd::config_as_code {
 
@@ -31,8 +32,11 @@ std::optional<LabelSpec> ReadLabel(Reader& r, const YAML::Node& n, const std::st
   return l;
 }
 
+// The labels of one scope: the global ones, or those of the project a section is read for.
 class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models::Label>> {
  public:
+  explicit Labels(bool of_project) : of_project_(of_project) {}
+
   std::string_view Key() const override { return "labels"; }
   bool Prunable() const override { return true; }
 
@@ -44,6 +48,12 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
   }
 
   Result<std::vector<models::Label>> FetchHave(const Source& src) const override {
+    if (of_project_) {
+      auto labels = client::ListAllLabels(src.api, {.ProjectID = src.project->ProjectID, .Scope = "p"});
+      if (!labels)
+        return cmd::WrapServerMsg("failed to list the labels of project " + src.project->Name, labels.error());
+      return std::move(*labels);
+    }
     auto labels = client::ListAllLabels(src.api, {.Scope = "g"});
     if (!labels) return cmd::WrapServerMsg("failed to list labels", labels.error());
     return std::move(*labels);
@@ -78,11 +88,19 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
         label.Name = l.name;
         label.Color = l.color.value_or("");
         label.Description = l.description.value_or("");
-        label.Scope = "g";
-        plan.Add('+', "label " + l.name, "", [label](const client::SkeldaAPI& api) -> Status {
-          SKELDA_TRY(client::CreateLabel(api, label));
-          return Ok();
-        });
+        label.Scope = of_project_ ? "p" : "g";
+        // A project's label names its project by ID, which a project created by the same plan
+        // has only once it is made.
+        plan.Add('+', "label " + l.name, "",
+                 [label, project = plan.Project()](const client::SkeldaAPI& api) mutable -> Status {
+                   if (!project.empty()) {
+                     auto p = client::GetProject(api, project, true);
+                     if (!p) return p.error();
+                     label.ProjectID = p->Payload.ProjectID;
+                   }
+                   SKELDA_TRY(client::CreateLabel(api, label));
+                   return Ok();
+                 });
         continue;
       }
       Fields f;
@@ -106,12 +124,20 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
       });
     }
   }
+
+ private:
+  bool of_project_;
 };
 
 }  // namespace
 
 const Section& LabelsSection() {
-  static const Labels section;
+  static const Labels section(false);
+  return section;
+}
+
+const Section& ProjectLabelsSection() {
+  static const Labels section(true);
   return section;
 }
 

@@ -11,7 +11,11 @@ const std::set<std::string, std::less<>>& DefaultPruneReach() {
 }
 
 int Planner::Add(char op, std::string what, std::string detail, Apply apply) {
-  changes.push_back(Change{op, prefix_ + what, std::move(detail), needs_, std::move(apply)});
+  return AddAfter(needs_, op, std::move(what), std::move(detail), std::move(apply));
+}
+
+int Planner::AddAfter(int needs, char op, std::string what, std::string detail, Apply apply) {
+  changes.push_back(Change{op, prefix_ + what, std::move(detail), needs, std::move(apply)});
   return static_cast<int>(changes.size()) - 1;
 }
 
@@ -62,11 +66,11 @@ std::string Change::Failed() const {
   return EscapeControl(verb + what + (op == '~' && !detail.empty() ? ": " + detail : ""));
 }
 
-std::vector<Change> MakePlan(const Document& want, const ServerState& have, bool prune) {
+Plan MakePlan(const Document& want, const ServerState& have, bool prune) {
   Planner p(prune, want.prune.value_or(DefaultPruneReach()));
   // A section the server state lacks is planned as if the server had none of it.
   for (const auto& [section, value] : want.sections) section->Diff(value, Find(have.sections, *section), p);
-  return std::move(p.changes);
+  return Plan{std::move(p.changes), std::move(p.notes)};
 }
 
 }  // namespace skelda::cmd::config_as_code

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,9 +44,19 @@ class Planner {
       : prune_(prune), reach_(std::move(reach)) {}
 
   std::vector<Change> changes;
+  // What the plan leaves as it is and why ("registry r: kept, ..."), for the reader of the plan.
+  std::vector<std::string> notes;
 
   // Adds a change of the current project (if any), waiting for the change it needs; its index.
   int Add(char op, std::string what, std::string detail, Apply apply);
+  // The same, waiting for `needs` instead (-1: nothing).
+  int AddAfter(int needs, char op, std::string what, std::string detail, Apply apply);
+  // A change other sections may need, by a key such as "registry dockerhub"; -1 when none.
+  void Provide(std::string key, int index) { provided_[std::move(key)] = index; }
+  int Provided(const std::string& key) const {
+    auto it = provided_.find(key);
+    return it == provided_.end() ? -1 : it->second;
+  }
   bool Prunes(std::string_view section) const { return prune_ && reach_.count(section) > 0; }
 
   // The changes added while it lives are a project's: "project NAME: " before their text, and
@@ -71,6 +82,12 @@ class Planner {
   std::string project_;
   std::string prefix_;
   int needs_ = -1;
+  std::map<std::string, int> provided_;
+};
+
+struct Plan {
+  std::vector<Change> changes;
+  std::vector<std::string> notes;
 };
 
 // Values as plan lines show them: texts quoted as JSON strings, lists of texts in brackets.
@@ -96,6 +113,6 @@ class Fields {
 // Creations and updates for everything the document lists; with `prune`, deletions of what its
 // sections do not list (in the sections and projects it has, and those `--prune` reaches).
 // Projects are never deleted. In the order of the section list.
-std::vector<Change> MakePlan(const Document& want, const ServerState& have, bool prune);
+Plan MakePlan(const Document& want, const ServerState& have, bool prune);
 
 }  // namespace skelda::cmd::config_as_code

@@ -34,7 +34,7 @@ class PlanTest : public cmd::testing::DemoServerTest {
     auto state = ReadServer(*api_, scope, sections);
     EXPECT_TRUE(state) << state.error().Text();
     if (!state) return {};
-    return MakePlan(*doc, *state, prune);
+    return MakePlan(*doc, *state, prune).changes;
   }
 
   static std::vector<std::string> Lines(const std::vector<Change>& plan) {

@@ -13,6 +13,7 @@
 #include "sdk/v2.0/project.hpp"
 #include "sdk/v2.0/project_metadata.hpp"
 #include "sdk/v2.0/quota.hpp"
+#include "sdk/v2.0/registry.hpp"
 
 namespace skelda::cmd::config_as_code {
 
@@ -35,13 +36,15 @@ struct ProjectSpec {
   std::optional<bool> is_public;
   std::optional<int64_t> storage_limit;  // bytes, -1 for no limit
   std::optional<std::vector<std::pair<std::string, std::string>>> config;
-  Values sections;  // the project's own sections the document has
+  std::optional<std::string> proxy_cache;  // the registry it caches; "" for none
+  Values sections;                         // the project's own sections the document has
 };
 
 struct ProjectState {
   models::Project project;
   models::ProjectMetadatas metadata;
   std::optional<models::Quota> quota;
+  std::string proxy_cache;  // the name of the registry it caches, "" for none
   Values sections;
 };
 
@@ -63,7 +66,7 @@ bool SetMetadata(models::ProjectMetadata& m, const std::string& key, const std::
 }
 
 std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std::string& place) {
-  std::vector<std::string_view> keys = {"name", "public", "storage_limit", "config"};
+  std::vector<std::string_view> keys = {"name", "public", "storage_limit", "config", "proxy_cache"};
   for (const Section* s : ProjectSections()) keys.push_back(s->Key());
   if (!r.Map(n, place, keys)) return std::nullopt;
   if (!r.Has(n, place, "name")) return std::nullopt;
@@ -103,6 +106,8 @@ std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std
       }
     }
   }
+  if (const auto c = n["proxy_cache"])
+    p.proxy_cache = c.IsNull() ? std::optional<std::string>("") : r.Text(c, place + ".proxy_cache");
   for (const Section* s : ProjectSections()) {
     const std::string key(s->Key());
     if (const auto sub = n[key]) {
@@ -124,6 +129,11 @@ Result<ProjectState> ReadProjectState(const Source& top, const models::Project& 
       client::ListAllQuotas(top.api, {.Reference = "project", .ReferenceID = std::to_string(project.ProjectID)});
   if (!quotas) return cmd::WrapServerMsg("failed to read the quota of project " + name, quotas.error());
   if (!quotas->empty()) s.quota = quotas->front();
+  if (project.RegistryID != 0) {
+    auto registry = client::GetRegistry(top.api, project.RegistryID);
+    if (!registry) return cmd::WrapServerMsg("failed to read the proxy cache of project " + name, registry.error());
+    s.proxy_cache = registry->Payload.Name;
+  }
   const Source src{top.api, top.scope, &s.project};
   for (const Section* sub : ProjectSections()) {
     auto have = sub->Fetch(src);
@@ -201,6 +211,7 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
         for (const auto& [k, v] : *p.config) c[k] = v;
         o["config"] = std::move(c);
       }
+      if (p.proxy_cache && !p.proxy_cache->empty()) o["proxy_cache"] = *p.proxy_cache;
       for (const Section* s : ProjectSections())
         if (const std::any* v = Find(p.sections, *s)) o[std::string(s->Key())] = s->Write(*v);
       projects.push_back(std::move(o));
@@ -240,8 +251,12 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
     p.config.emplace();
     for (const auto& [key, value] : s.metadata) {
       const auto& keys = ConfigKeys();
-      if (std::find(keys.begin(), keys.end(), key) != keys.end()) p.config->emplace_back(key, value);
+      if (std::find(keys.begin(), keys.end(), key) != keys.end())
+        p.config->emplace_back(key, value);
+      else if (key != "public")
+        notes.unrepresented.push_back("project " + p.name + ": config." + key + " is not a key of the document");
     }
+    p.proxy_cache = s.proxy_cache;
     for (const auto& [sub, have] : s.sections) {
       const size_t before = notes.unrepresented.size();
       p.sections.emplace_back(sub, sub->Export(have, notes));
@@ -260,10 +275,21 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
       req.Metadata.emplace();
       for (const auto& [k, v] : *p.config) SetMetadata(*req.Metadata, k, v);
     }
-    const int created = plan.Add('+', "project " + p.name, "", [req](const client::SkeldaAPI& api) -> Status {
-      SKELDA_TRY(client::CreateProject(api, req));
-      return Ok();
-    });
+    // A proxy cache is made after its registry, and names it by the ID it has then.
+    const std::string registry = p.proxy_cache.value_or("");
+    const int created =
+        plan.AddAfter(registry.empty() ? -1 : plan.Provided("registry " + registry), '+', "project " + p.name,
+                      registry.empty() ? "" : "proxy cache of registry " + registry,
+                      [req, registry](const client::SkeldaAPI& api) mutable -> Status {
+                        if (!registry.empty()) {
+                          auto found = client::FindRegistryByName(api, registry);
+                          if (!found) return found.error();
+                          if (!*found) return Error("registry " + registry + " not found", ErrorKind::kNotFound);
+                          req.RegistryID = (*found)->ID;
+                        }
+                        SKELDA_TRY(client::CreateProject(api, req));
+                        return Ok();
+                      });
     Planner::Within within(plan, p.name, created);
     for (const auto& [sub, value] : p.sections) sub->Diff(value, nullptr, plan);
   }
@@ -303,6 +329,14 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
         SKELDA_TRY(client::UpdateQuota(api, quota_id, update));
         return Ok();
       });
+    }
+    if (p.proxy_cache && *p.proxy_cache != s.proxy_cache) {
+      // The server keeps a project's proxy cache for its whole life: shown, and refused.
+      auto show = [](const std::string& r) { return r.empty() ? std::string("null") : Quoted(r); };
+      plan.Add('~', what, "proxy_cache " + show(s.proxy_cache) + " -> " + show(*p.proxy_cache),
+               [](const client::SkeldaAPI&) -> Status {
+                 return Error("the proxy cache of a project cannot be changed: it is set when the project is created");
+               });
     }
     Planner::Within within(plan, p.name, -1);
     for (const auto& [sub, value] : p.sections) sub->Diff(value, Find(s.sections, *sub), plan);

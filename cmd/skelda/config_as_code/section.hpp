@@ -102,6 +102,13 @@ class SectionOf : public Section {
   virtual void NarrowSpec(const Spec& value, ReadScope& scope) const {}
 };
 
+// The variable export names for a secret, after its object ("REGISTRY", "docker hub", "SECRET":
+// REGISTRY_DOCKER_HUB_SECRET), noted in `notes`.
+std::string SecretVariable(Notes& notes, std::string_view kind, std::string_view object, std::string_view what);
+// The JSON a section writes for such a variable: the writer makes it `${NAME}`, the one text whose
+// `$` it does not double.
+Json VariableJson(const std::string& name);
+
 // Values of sections, each with the section it belongs to, in the order of the section list.
 using Values = std::vector<std::pair<const Section*, std::any>>;
 const std::any* Find(const Values& values, const Section& section);

@@ -10,14 +10,20 @@ const Section& AllowlistSection();
 const Section& ProjectsSection();
 const Section& ImmutableRulesSection();
 const Section& WebhooksSection();
+const Section& ProjectLabelsSection();
+const Section& RegistriesSection();
+const Section& ScannersSection();
+const Section& PreheatInstancesSection();
 
 const std::vector<const Section*>& Sections() {
-  static const std::vector<const Section*> all = {&LabelsSection(), &AllowlistSection(), &ProjectsSection()};
+  static const std::vector<const Section*> all = {&LabelsSection(),   &AllowlistSection(),        &RegistriesSection(),
+                                                  &ScannersSection(), &PreheatInstancesSection(), &ProjectsSection()};
   return all;
 }
 
 const std::vector<const Section*>& ProjectSections() {
-  static const std::vector<const Section*> all = {&ImmutableRulesSection(), &WebhooksSection()};
+  static const std::vector<const Section*> all = {&ImmutableRulesSection(), &WebhooksSection(),
+                                                  &ProjectLabelsSection()};
   return all;
 }
 
