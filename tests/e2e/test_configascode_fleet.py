@@ -3,8 +3,8 @@ list and what prune never deletes."""
 import pytest
 import yaml
 
-from conftest import sent  # noqa: F401
-from test_configascode import apply, export
+from conftest import sent, write_login  # noqa: F401
+from test_configascode import apply, empty, export  # noqa: F401  (empty is a fixture)
 
 BASE = "kind: SkeldaConfig\nversion: 1\n"
 
@@ -50,3 +50,115 @@ def test_a_misspelt_prune_section_is_a_document_error(skelda, srv, tmp_path):
     assert r.code == 1, r
     assert "prune[1]: not a section --prune deletes from: webhook (" in r.err
     assert sent(srv) == []
+
+
+def seed_every_section(srv):
+    """Fills what the demo data leaves empty: a registry with a credential, a scanner with one, a
+    preheat instance with a password, and a project label."""
+    assert srv.api("POST", "/registries", {
+        "name": "private", "type": "docker-registry", "url": "https://reg.example.com", "description": "mirror",
+        "credential": {"type": "basic", "access_key": "bot", "access_secret": "reg-s3cret"}}).status == 201
+    assert srv.api("POST", "/scanners", {"name": "clair", "url": "http://clair:6060", "auth": "Bearer",
+                                        "access_credential": "scan-s3cret"}).status == 201
+    assert srv.api("POST", "/p2p/preheat/instances", {
+        "name": "kraken-1", "vendor": "kraken", "endpoint": "http://kraken:8080", "auth_mode": "BASIC",
+        "enabled": True, "auth_info": {"username": "u", "password": "pre-s3cret"}}).status == 201
+    team = srv.api("GET", "/projects/team-a", headers={"X-Is-Resource-Name": "true"}).json
+    assert srv.api("POST", "/labels", {"name": "squad", "color": "#112233", "scope": "p",
+                                      "project_id": team["project_id"]}).status == 201
+
+
+SECRETS = {"REGISTRY_PRIVATE_SECRET": "reg-s3cret", "SCANNER_CLAIR_CREDENTIAL": "scan-s3cret",
+           "PREHEAT_KRAKEN_1_PASSWORD": "pre-s3cret"}
+
+
+def test_every_section_round_trips_with_its_secrets_as_variables(skelda, srv, empty, env, home, tmp_path):
+    seed_every_section(srv)
+    r = skelda("export")
+    assert r.code == 0, r
+    doc = r.out
+    assert "s3cret" not in doc
+    for name in SECRETS:
+        assert "${" + name + "}" in doc, doc
+    assert "set these variables before applying the document: " + ", ".join(SECRETS) in r.err, r
+    parsed = yaml.safe_load(doc)
+    team = next(p for p in parsed["projects"] if p["name"] == "team-a")
+    assert {"name": "squad", "color": "#112233", "description": ""} in team["labels"]
+    cache = next(p for p in parsed["projects"] if p["name"] == "dockerhub-cache")
+    assert cache["proxy_cache"] == "dockerhub"
+    assert [s["name"] for s in parsed["scanners"] if s["default"]] == ["trivy"]
+
+    write_login(empty, env, home)
+    r = apply(skelda, tmp_path, doc, "--yes", extra_env=SECRETS)
+    assert r.code == 0, r
+    assert "s3cret" not in r.out + r.err
+    # The proxy cache came after its registry, and the secrets reached the server.
+    plan = r.out.splitlines()
+    assert plan.index("+ registry dockerhub") < plan.index("+ project dockerhub-cache: proxy cache of registry dockerhub")
+    bodies = " ".join(q["body"] for q in empty.requests() if q["method"] in ("POST", "PUT"))
+    for secret in SECRETS.values():
+        assert secret in bodies
+    assert empty.api("GET", "/projects/dockerhub-cache", headers={"X-Is-Resource-Name": "true"}).json["registry_id"]
+    again = export(skelda)
+    assert [l for l in again.splitlines() if not l.startswith("server:")] == \
+        [l for l in doc.splitlines() if not l.startswith("server:")]
+    r = apply(skelda, tmp_path, doc, extra_env=SECRETS)
+    assert (r.code, r.out) == (0, "No changes.\n"), r
+
+
+def test_prune_of_registries_keeps_one_a_project_caches(skelda, srv, tmp_path):
+    text = BASE + "prune: [registries]\nregistries: []\nscanners: []\n"
+    r = apply(skelda, tmp_path, text, "--prune", "--yes")
+    assert r.code == 0, r
+    assert r.out.splitlines() == ["- registry quay", "- registry ghcr", "deleted registry quay", "deleted registry ghcr"]
+    assert "registry dockerhub: kept, the proxy cache of project dockerhub-cache" in r.err
+    assert [x["name"] for x in srv.api("GET", "/registries").json] == ["dockerhub"]
+    assert [x["name"] for x in srv.api("GET", "/scanners").json] == ["trivy"]  # not in the prune list
+
+
+def write_logins(env, home, servers):
+    """A configuration holding one stored login per (name, server), all under one key."""
+    import base64
+    import os
+    from conftest import encrypt_password
+    key = os.urandom(32)
+    env["SKELDA_ENCRYPTION_KEY"] = base64.b64encode(key).decode()
+    cfg = home / ".config" / "skelda-cli"
+    cfg.mkdir(parents=True, exist_ok=True)
+    text = "credentials:\n"
+    for name, s in servers:
+        text += (f"  - name: {name}\n    username: admin\n    password: {encrypt_password(key, s.admin[1])}\n"
+                 f"    serveraddress: {s.url}\n")
+    (cfg / "config.yaml").write_text(text + f"current-credential-name: {servers[0][0]}\n")
+    data = home / ".local" / "share" / "skelda-cli"
+    data.mkdir(parents=True, exist_ok=True)
+    (data / "data.yaml").write_text(f"configpath: {cfg / 'config.yaml'}\n")
+
+
+def test_one_document_applied_to_a_fleet_side_by_side(skelda, srv, devserver_factory, env, home, tmp_path):
+    doc = export(skelda, "--project", "library")
+    staging, prod = devserver_factory(), devserver_factory()
+    write_logins(env, home, [("staging", staging), ("prod", prod), ("demo", srv)])
+    # Drift across the fleet, for a job: one server has it all, the others nothing.
+    r = apply(skelda, tmp_path, doc, "--all-contexts", "--dry-run", "--exit-code")
+    assert r.code == 2, r
+    titles = [l for l in r.out.splitlines() if l.startswith("== ")]
+    assert titles == [f"== staging ({staging.url})", f"== prod ({prod.url})", f"== demo ({srv.url})"]
+    assert r.out.endswith(f"== demo ({srv.url})\nNo changes.\n"), r
+
+    prod.fault(prefix="/projects", method="POST", status=500, times=1)
+    r = apply(skelda, tmp_path, doc, "--context", "staging", "--context", "prod", "--yes")
+    assert r.code == 1, r
+    assert "failed to create project library" in r.err
+    assert f"Error: prod ({prod.url}): 3 of 3 changes not applied" in r.err
+    assert "Error: 1 of 2 servers not brought to the document" in r.err
+    assert f"== staging ({staging.url})\ncreated project library\n" in r.out
+    # Staging was applied; prod converges on a re-run.
+    r = apply(skelda, tmp_path, doc, "--all-contexts", "--dry-run", "--exit-code")
+    assert r.code == 2 and f"== staging ({staging.url})\nNo changes.\n" in r.out, r
+    r = apply(skelda, tmp_path, doc, "--all-contexts", "--yes")
+    assert r.code == 0, r
+    r = apply(skelda, tmp_path, doc, "--all-contexts", "--dry-run", "--exit-code")
+    assert r.code == 0, r
+    r = apply(skelda, tmp_path, doc, "--context", "nope", "--dry-run")
+    assert r.code == 1 and 'context "nope" not found' in r.err, r
