@@ -1,5 +1,7 @@
 """End-to-end tests of configuration as code for a fleet: drift exit codes for a job, the `prune:`
 list and what prune never deletes."""
+import json
+
 import pytest
 import yaml
 
@@ -162,3 +164,46 @@ def test_one_document_applied_to_a_fleet_side_by_side(skelda, srv, devserver_fac
     assert r.code == 0, r
     r = apply(skelda, tmp_path, doc, "--context", "nope", "--dry-run")
     assert r.code == 1 and 'context "nope" not found' in r.err, r
+
+
+def as_json_value(v):
+    """A YAML value as an editor's YAML 1.2 reader gives it to the schema: dates stay texts."""
+    import datetime
+    if isinstance(v, dict):
+        return {k: as_json_value(x) for k, x in v.items()}
+    if isinstance(v, list):
+        return [as_json_value(x) for x in v]
+    if isinstance(v, (datetime.date, datetime.datetime)):
+        return v.isoformat()
+    return v
+
+
+def readme_documents():
+    import os
+    import re
+    root = os.path.join(os.path.dirname(__file__), "..", "..")
+    readme = open(os.path.join(root, "README.md")).read()
+    return [d for d in re.findall(r"```yaml\n(.*?)```", readme, re.S) if d.startswith("kind: SkeldaConfig")]
+
+
+def test_the_schema_and_the_reader_agree(skelda, srv, tmp_path):
+    import jsonschema
+    r = skelda("export", "--schema")
+    assert r.code == 0, r
+    schema = json.loads(r.out)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    validator = jsonschema.Draft202012Validator(schema)
+    seed_every_section(srv)
+    good = [export(skelda), export(skelda, "-o", "json"), *readme_documents(),
+            BASE + "prune: [labels, registries]\nprojects:\n  - name: p\n    storage_limit: ${SIZE}\n"
+            "    immutable_rules:\n      - {repositories: [{matches: a}, {excludes: b}], tags: {matches: v*}}\n"]
+    bad = [BASE + "colour: x\n", BASE + "labels: [{color: red}]\n", BASE + "projects: [{name: p, public: maybe}]\n",
+           BASE + "prune: [label]\n", BASE + "projects: [{name: p, storage_limit: 10GB}]\n",
+           BASE + "projects: [{name: p, immutable_rules: [{repositories: {matches: x, excludes: y}, tags: {matches: z}}]}]\n",
+           BASE + "scanners: [{name: s}]\n", BASE + "projects: [{name: p, webhooks: [{name: h, endpoint: e, event_types: []}]}]\n"]
+    assert len(readme_documents()) >= 1
+    for text in good + bad:
+        ok = not list(validator.iter_errors(as_json_value(yaml.safe_load(text))))
+        r = apply(skelda, tmp_path, text, "--dry-run", extra_env={"SIZE": "1GiB", **SECRETS})
+        assert ok == (text in good), text
+        assert (r.code == 0) == ok, (text, r)

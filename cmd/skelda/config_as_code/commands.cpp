@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/skelda/config_as_code/plan.hpp"
+#include "cmd/skelda/config_as_code/schema.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 #include "cmd/skelda/run/output.hpp"
@@ -67,6 +68,11 @@ ReadScope ScopeOf(const Document& doc) {
 }  // namespace
 
 Status RunExport(Context& ctx, const ExportOptions& opts) {
+  if (opts.schema) {
+    if (!opts.projects.empty()) return Error("--schema and --project cannot be used together");
+    cmd::PrintPayloadInJSONFormat(DocumentSchema(), ctx.io);
+    return Ok();
+  }
   if (!ctx.format.empty() && ctx.format != "json" && ctx.format != "yaml")
     return Error("unsupported output format " + ctx.format + " (json or yaml)");
   auto api = Api(ctx);
@@ -280,7 +286,9 @@ std::unique_ptr<cli::Command> ExportCmd() {
           "  # Export the whole server\n  skelda export > registry.yaml\n\n  # Export two projects\n  skelda "
           "export --project library --project team-a")
       .Args(cli::ArgRule::None());
-  cmd->StringSliceFlag(&opts->projects, "project", 0, {}, "Export only this project (repeatable)");
+  cmd->StringSliceFlag(&opts->projects, "project", 0, {}, "Export only this project (repeatable)")
+      .BoolFlag(&opts->schema, "schema", 0, false,
+                "Print the JSON Schema of the document (for an editor to check one) and read nothing");
   cmd->Run(RunWith(opts, RunExport));
   return cmd;
 }

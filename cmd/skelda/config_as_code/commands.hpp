@@ -17,6 +17,7 @@ std::unique_ptr<cli::Command> ApplyCmd();
 
 struct ExportOptions {
   std::vector<std::string> projects;  // empty: every project and the global sections
+  bool schema = false;                // print the document's JSON Schema instead, reading nothing
 };
 Status RunExport(Context& ctx, const ExportOptions& opts);
 

@@ -30,6 +30,14 @@ std::string ShowDate(const std::optional<int64_t>& date) { return date ? FormatD
 class Allowlist final : public SectionOf<AllowlistSpec, models::CVEAllowlist> {
  public:
   std::string_view Key() const override { return "cve_allowlist"; }
+  Json Schema() const override {
+    using namespace schema;
+    Json expires{
+        {"type", Json::array({"string", "null"})},
+        {"description", "The expiry: a date (YYYY-MM-DD, midnight UTC), an RFC 3339 date-time, or null for none."}};
+    return Object("The system CVE allowlist.",
+                  {{"expires_at", std::move(expires)}, {"items", ListOf(Text("A CVE ID."), "The CVE IDs allowed.")}});
+  }
 
  protected:
   std::optional<AllowlistSpec> ReadSpec(Reader& r, const YAML::Node& n, const std::string& place) const override {

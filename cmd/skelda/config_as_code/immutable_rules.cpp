@@ -140,6 +140,22 @@ Json SelectorsJson(const Selectors& list) {
 class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector<models::ImmutableRule>> {
  public:
   std::string_view Key() const override { return "immutable_rules"; }
+  Json Schema() const override {
+    using namespace schema;
+    Json one = Object("A selector: exactly one of matches or excludes, with its pattern.",
+                      {{"matches", Text("The pattern of the names the rule is for.")},
+                       {"excludes", Text("The pattern of the names the rule is not for.")}});
+    one["minProperties"] = one["maxProperties"] = 1;
+    Json many = ListOf(one, "Several selectors, all of which the rule holds.");
+    many["minItems"] = 1;
+    auto selectors = [&](const char* what) { return Json{{"anyOf", Json::array({one, many})}, {"description", what}}; };
+    return ListOf(Object("An immutable tag rule, matched by its selectors.",
+                         {{"repositories", selectors("The repositories the rule is for.")},
+                          {"tags", selectors("The tags the rule is for.")},
+                          {"disabled", Bool("Whether the rule is disabled.")}},
+                         {"repositories", "tags"}),
+                  "The project's immutable tag rules.");
+  }
   bool Prunable() const override { return true; }
 
  protected:

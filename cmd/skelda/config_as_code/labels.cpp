@@ -38,6 +38,15 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
   explicit Labels(bool of_project) : of_project_(of_project) {}
 
   std::string_view Key() const override { return "labels"; }
+  Json Schema() const override {
+    using namespace schema;
+    return ListOf(Object("A label, matched by name.",
+                         {{"name", Text("The label's name.")},
+                          {"color", Text("Its colour, as \"#RRGGBB\".")},
+                          {"description", Text("What it means.")}},
+                         {"name"}),
+                  of_project_ ? "The project's own labels." : "The global labels.");
+  }
   bool Prunable() const override { return true; }
 
  protected:

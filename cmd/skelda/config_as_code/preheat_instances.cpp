@@ -110,6 +110,24 @@ models::Instance InstanceOf(const InstanceSpec& w, const models::Instance* have)
 class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::vector<models::Instance>> {
  public:
   std::string_view Key() const override { return "preheat_instances"; }
+  Json Schema() const override {
+    using namespace schema;
+    Json info{{"type", "object"},
+              {"additionalProperties", Text("A value; every one but username is a secret: a ${NAME} variable.")},
+              {"description", "The credentials of the auth mode (username and password, or token)."}};
+    return ListOf(Object("A preheat provider instance, matched by name.",
+                         {{"name", Text("The instance's name.")},
+                          {"vendor", Text("The provider: dragonfly or kraken.")},
+                          {"endpoint", Text("The provider's URL.")},
+                          {"description", Text("What it is.")},
+                          {"auth_mode", Text("NONE, BASIC or OAUTH.")},
+                          {"auth_info", std::move(info)},
+                          {"enabled", Bool("Whether the instance is enabled.")},
+                          {"insecure", Bool("Whether the provider's certificate is not checked.")},
+                          {"default", Bool("Whether it is the default instance.")}},
+                         {"name", "vendor", "endpoint"}),
+                  "The preheat provider instances.");
+  }
   bool Prunable() const override { return true; }
 
  protected:

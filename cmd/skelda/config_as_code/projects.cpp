@@ -166,6 +166,26 @@ Result<std::vector<models::Project>> ListProjects(const Source& src) {
 class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<ProjectState>> {
  public:
   std::string_view Key() const override { return "projects"; }
+  Json Schema() const override {
+    using namespace schema;
+    Json config;
+    for (const auto key : ConfigKeys())
+      config[std::string(key)] = Text("The project's " + std::string(key) + " setting.");
+    Json size{
+        {"anyOf", Json::array({Json{{"const", -1}},
+                               Json{{"type", "string"}, {"pattern", "^(-1|[0-9]{1,15}(B|KiB|MiB|GiB|TiB))$|\\$\\{"}}})},
+        {"description", "The quota's hard limit: a whole number with B, KiB, MiB, GiB or TiB, or -1 for none."}};
+    Json properties{
+        {"name", Text("The project's name.")},
+        {"public", Bool("Whether anyone may pull from it.")},
+        {"storage_limit", std::move(size)},
+        {"config", Object("The project's settings, as skelda project config list shows them.", std::move(config))},
+        {"proxy_cache", Json{{"type", Json::array({"string", "null"})},
+                             {"description", "The registry it is a proxy cache of (set when it is created)."}}}};
+    for (const Section* s : ProjectSections()) properties[std::string(s->Key())] = s->Schema();
+    return ListOf(Object("A project, matched by name; never deleted.", std::move(properties), {"name"}),
+                  "The projects.");
+  }
 
  protected:
   std::optional<std::vector<ProjectSpec>> ReadSpec(Reader& r, const YAML::Node& n,

@@ -78,6 +78,22 @@ RegistrySpec RegistryDocument(const models::Registry& r, Notes* notes) {
 class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesState> {
  public:
   std::string_view Key() const override { return "registries"; }
+  Json Schema() const override {
+    using namespace schema;
+    Json credential = Object("The credential the server uses at the endpoint.",
+                             {{"type", Text("The credential type: basic, oauth, secret, ...")},
+                              {"access_key", Text("The user or key ID.")},
+                              {"access_secret", Text("The secret: a ${NAME} variable; never exported.")}});
+    return ListOf(Object("A registry endpoint, matched by name.",
+                         {{"name", Text("The endpoint's name.")},
+                          {"type", Text("The provider type (docker-hub, harbor, quay, ...); it cannot be changed.")},
+                          {"url", Text("The endpoint's URL.")},
+                          {"description", Text("What it is for.")},
+                          {"insecure", Bool("Whether the server skips checking the endpoint's certificate.")},
+                          {"credential", std::move(credential)}},
+                         {"name", "type", "url"}),
+                  "The registry endpoints (replication and proxy caches).");
+  }
   bool Prunable() const override { return true; }
 
  protected:

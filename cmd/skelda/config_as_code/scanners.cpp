@@ -81,6 +81,22 @@ models::ScannerRegistrationReq RequestOf(const ScannerSpec& w, const ScannerSpec
 class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<models::ScannerRegistration>> {
  public:
   std::string_view Key() const override { return "scanners"; }
+  Json Schema() const override {
+    using namespace schema;
+    return ListOf(
+        Object("A scanner registration, matched by name.",
+               {{"name", Text("The scanner's name.")},
+                {"url", Text("The adapter's URL.")},
+                {"description", Text("What it is.")},
+                {"auth", Text("How the server authenticates: empty, Basic, Bearer or X-ScannerAdapter-API-Key.")},
+                {"access_credential", Text("The credential: a ${NAME} variable; never exported.")},
+                {"skip_cert_verify", Bool("Whether the adapter's certificate is not checked.")},
+                {"use_internal_addr", Bool("Whether the adapter reaches the registry by its internal address.")},
+                {"disabled", Bool("Whether the scanner is disabled.")},
+                {"default", Bool("Whether it is the default scanner (at most one is).")}},
+               {"name", "url"}),
+        "The scanners.");
+  }
   bool Prunable() const override { return true; }
 
  protected:

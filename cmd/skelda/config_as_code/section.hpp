@@ -59,6 +59,9 @@ class Section {
   virtual std::any Export(const std::any& have, Notes& notes) const = 0;
   // A document value as export writes it: keys in the documented order, secrets left out.
   virtual Json Write(const std::any& value) const = 0;
+  // The JSON Schema of the section's value, every key with its type and a description; it takes
+  // what Read takes (a text may be any scalar, a value may be a `${NAME}` variable).
+  virtual Json Schema() const = 0;
   // Whether `--prune` can delete from the section (when the document's `prune:` list names it, or
   // by default for those in DefaultPruneReach).
   virtual bool Prunable() const { return false; }
@@ -108,6 +111,17 @@ std::string SecretVariable(Notes& notes, std::string_view kind, std::string_view
 // The JSON a section writes for such a variable: the writer makes it `${NAME}`, the one text whose
 // `$` it does not double.
 Json VariableJson(const std::string& name);
+
+// Pieces of the JSON Schema the sections describe themselves with.
+namespace schema {
+Json Text(std::string description);
+Json Bool(std::string description);
+// Exactly one of `values` (or a variable).
+Json OneOf(std::vector<std::string> values, std::string description);
+// An object of exactly `properties`, of which `required` must be there.
+Json Object(std::string description, Json properties, std::vector<std::string> required = {});
+Json ListOf(Json item, std::string description);
+}  // namespace schema
 
 // Values of sections, each with the section it belongs to, in the order of the section list.
 using Values = std::vector<std::pair<const Section*, std::any>>;

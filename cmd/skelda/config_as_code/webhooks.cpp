@@ -83,6 +83,24 @@ models::WebhookPolicy PolicyOf(const WebhookSpec& w) {
 class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<models::WebhookPolicy>> {
  public:
   std::string_view Key() const override { return "webhooks"; }
+  Json Schema() const override {
+    using namespace schema;
+    Json events = ListOf(Text("An event type, such as PUSH_ARTIFACT."), "The events the webhook is told of.");
+    events["minItems"] = 1;
+    return ListOf(
+        Object("A webhook policy, matched by name; its first notify target.",
+               {{"name", Text("The policy's name.")},
+                {"description", Text("What it is for.")},
+                {"enabled", Bool("Whether it is enabled (default true).")},
+                {"event_types", std::move(events)},
+                {"notify_type", Text("http or slack (default http).")},
+                {"endpoint", Text("The URL told of the events.")},
+                {"payload_format", Text("Default or CloudEvents (default Default).")},
+                {"skip_cert_verify", Bool("Whether the endpoint's certificate is not checked (default false).")},
+                {"auth_header", Text("The Authorization header sent: a ${NAME} variable; never exported.")}},
+               {"name", "event_types", "endpoint"}),
+        "The project's webhook policies.");
+  }
   bool Prunable() const override { return true; }
 
  protected:
