@@ -2,6 +2,7 @@
 // and configuration here, and its own sections (rules, webhooks, ...) from ProjectSections().
 // Projects are created, never deleted.
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "cmd/skelda/config_as_code/document.hpp"
@@ -21,6 +22,10 @@ namespace {
 
 namespace client = sdk::client;
 namespace models = sdk::models;
+
+// Reads of the projects' settings at once: small GETs of one server, three or more per project
+// (more than the pool's usual 32: a thousand projects are read in well under two seconds at 20 ms).
+constexpr size_t kReadLimit = 48;
 
 // The project metadata keys a document may hold under `config` (`public` has its own key).
 const std::vector<std::string_view>& ConfigKeys() {
@@ -118,29 +123,25 @@ std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std
   return p;
 }
 
-Result<ProjectState> ReadProjectState(const Source& top, const models::Project& project) {
-  ProjectState s;
-  s.project = project;
-  const std::string& name = project.Name;
-  auto metadata = client::ListProjectMetadatas(top.api, name, true);
-  if (!metadata) return cmd::WrapServerMsg("failed to read the configuration of project " + name, metadata.error());
-  s.metadata = metadata->Payload;
-  auto quotas =
-      client::ListAllQuotas(top.api, {.Reference = "project", .ReferenceID = std::to_string(project.ProjectID)});
-  if (!quotas) return cmd::WrapServerMsg("failed to read the quota of project " + name, quotas.error());
-  if (!quotas->empty()) s.quota = quotas->front();
-  if (project.RegistryID != 0) {
-    auto registry = client::GetRegistry(top.api, project.RegistryID);
-    if (!registry) return cmd::WrapServerMsg("failed to read the proxy cache of project " + name, registry.error());
-    s.proxy_cache = registry->Payload.Name;
-  }
-  const Source src{top.api, top.scope, &s.project};
-  for (const Section* sub : ProjectSections()) {
-    auto have = sub->Fetch(src);
-    if (!have) return have.error();
-    s.sections.emplace_back(sub, std::move(*have));
-  }
-  return s;
+// The metadata a project listing carries: the keys set, as the metadata listing gives them.
+models::ProjectMetadatas MetadataOf(const models::Project& p) {
+  models::ProjectMetadatas out;
+  if (!p.Metadata) return out;
+  const models::ProjectMetadata& m = *p.Metadata;
+  for (const auto& [key, value] :
+       {std::pair{"auto_scan", &m.AutoScan}, {"enable_content_trust", &m.EnableContentTrust},
+        {"enable_content_trust_cosign", &m.EnableContentTrustCosign}, {"prevent_vul", &m.PreventVul},
+        {"public", &m.Public}, {"retention_id", &m.RetentionID}, {"reuse_sys_cve_allowlist", &m.ReuseSysCVEAllowlist},
+        {"severity", &m.Severity}})
+    if (!value->empty()) out[key] = *value;
+  return out;
+}
+
+// The ID of the project a quota is of; 0 when it is not a project's.
+int64_t QuotaProject(const models::Quota& q) {
+  if (q.Ref.text.empty()) return 0;
+  const auto ref = Json::parse(q.Ref.text, nullptr, false);
+  return ref.is_object() && ref.contains("id") && ref["id"].is_number_integer() ? ref["id"].get<int64_t>() : 0;
 }
 
 Result<std::vector<models::Project>> ListProjects(const Source& src) {
@@ -149,16 +150,23 @@ Result<std::vector<models::Project>> ListProjects(const Source& src) {
     if (!listed) return cmd::WrapServerMsg("failed to list projects", listed.error());
     return std::move(*listed);
   }
-  std::vector<models::Project> projects;
-  for (const auto& name : *src.scope.projects) {
-    auto got = client::GetProject(src.api, name, true);
+  const auto& names = *src.scope.projects;
+  std::vector<std::optional<models::Project>> found(names.size());
+  std::vector<Status> done = core::RunSideBySide(names.size(), [&](size_t i) -> Status {
+    auto got = client::GetProject(src.api, names[i], true);
     if (got) {
-      projects.push_back(got->Payload);
-      continue;
+      found[i] = std::move(got->Payload);
+      return Ok();
     }
-    if (got.error().Is(ErrorKind::kNotFound) && !src.scope.missing_projects_fail) continue;
-    if (got.error().Is(ErrorKind::kNotFound)) return Error("project " + name + " not found", ErrorKind::kNotFound);
-    return cmd::WrapServerMsg("failed to get project " + name, got.error());
+    if (got.error().Is(ErrorKind::kNotFound) && !src.scope.missing_projects_fail) return Ok();
+    if (got.error().Is(ErrorKind::kNotFound))
+      return Error("project " + names[i] + " not found", ErrorKind::kNotFound);
+    return cmd::WrapServerMsg("failed to get project " + names[i], got.error());
+  });
+  std::vector<models::Project> projects;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!done[i]) return done[i].error();
+    if (found[i]) projects.push_back(std::move(*found[i]));
   }
   return projects;
 }
@@ -194,23 +202,66 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
         n, place, ReadProject, [](const ProjectSpec& p) { return p.name; }, "project name ");
   }
 
-  // The projects one after another in the server's order, each read side by side.
+  // Every project's reads side by side in one pool: its own sections, its quota (from one listing
+  // of them all when every project is read) and its proxy cache's registry. The metadata comes
+  // with the project listing.
   Result<std::vector<ProjectState>> FetchHave(const Source& src) const override {
-    auto projects = ListProjects(src);
-    if (!projects) return projects.error();
-    std::vector<std::optional<ProjectState>> states(projects->size());
-    std::vector<Status> done = core::RunSideBySide(projects->size(), [&](size_t i) -> Status {
-      auto s = ReadProjectState(src, (*projects)[i]);
-      if (!s) return s.error();
-      states[i] = std::move(*s);
+    const bool every = !src.scope.projects;
+    std::optional<Result<std::vector<models::Project>>> projects;
+    std::optional<Result<std::vector<models::Quota>>> quotas;
+    core::RunSideBySide(every ? 2 : 1, [&](size_t i) -> Status {
+      if (i == 0)
+        projects = ListProjects(src);
+      else
+        quotas = client::ListAllQuotas(src.api, {.Reference = "project"});
       return Ok();
     });
-    std::vector<ProjectState> out;
-    for (size_t i = 0; i < states.size(); ++i) {
-      if (!done[i]) return done[i].error();
-      out.push_back(std::move(*states[i]));
+    if (!*projects) return projects->error();
+    if (quotas && !*quotas) return cmd::WrapServerMsg("failed to list quotas", quotas->error());
+    std::vector<ProjectState> states;
+    std::map<int64_t, size_t> by_id;
+    for (auto& p : **projects) {
+      by_id[p.ProjectID] = states.size();
+      ProjectState s{.metadata = MetadataOf(p)};
+      s.project = std::move(p);
+      states.push_back(std::move(s));
     }
-    return out;
+    if (quotas)
+      for (const auto& q : **quotas)
+        if (auto it = by_id.find(QuotaProject(q)); it != by_id.end() && !states[it->second].quota)
+          states[it->second].quota = q;
+
+    const auto& subs = ProjectSections();
+    for (auto& s : states) s.sections.resize(subs.size());
+    std::vector<std::function<Status()>> reads;
+    for (auto& s : states) {
+      const std::string& name = s.project.Name;
+      if (!quotas)
+        reads.push_back([&src, &s, &name]() -> Status {
+          auto found = client::ListAllQuotas(src.api, {.Reference = "project",
+                                                      .ReferenceID = std::to_string(s.project.ProjectID)});
+          if (!found) return cmd::WrapServerMsg("failed to read the quota of project " + name, found.error());
+          if (!found->empty()) s.quota = found->front();
+          return Ok();
+        });
+      if (s.project.RegistryID != 0)
+        reads.push_back([&src, &s, &name]() -> Status {
+          auto registry = client::GetRegistry(src.api, s.project.RegistryID);
+          if (!registry) return cmd::WrapServerMsg("failed to read the proxy cache of project " + name, registry.error());
+          s.proxy_cache = registry->Payload.Name;
+          return Ok();
+        });
+      for (size_t k = 0; k < subs.size(); ++k)
+        reads.push_back([&src, &s, &subs, k]() -> Status {
+          auto have = subs[k]->Fetch(Source{src.api, src.scope, &s.project});
+          if (!have) return have.error();
+          s.sections[k] = {subs[k], std::move(*have)};
+          return Ok();
+        });
+    }
+    for (const Status& done : core::RunSideBySide(reads.size(), [&](size_t i) { return reads[i](); }, kReadLimit))
+      if (!done) return done.error();
+    return states;
   }
 
   std::vector<ProjectSpec> SpecOf(const std::vector<ProjectState>& have, Notes& notes) const override {
