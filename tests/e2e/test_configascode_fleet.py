@@ -204,6 +204,6 @@ def test_the_schema_and_the_reader_agree(skelda, srv, tmp_path):
     assert len(readme_documents()) >= 1
     for text in good + bad:
         ok = not list(validator.iter_errors(as_json_value(yaml.safe_load(text))))
-        r = apply(skelda, tmp_path, text, "--dry-run", extra_env={"SIZE": "1GiB", **SECRETS})
+        r = apply(skelda, tmp_path, text, "--dry-run", extra_env={"SIZE": "1GiB", "REGISTRY_DOCKERHUB_SECRET": "x", **SECRETS})
         assert ok == (text in good), text
         assert (r.code == 0) == ok, (text, r)
