@@ -194,7 +194,8 @@ Status RunApply(Context& ctx, const ApplyOptions& opts) {
   auto chosen = Targets(ctx, opts);
   if (!chosen) return chosen.error();
   std::vector<Target>& targets = *chosen;
-  const bool fleet = !opts.contexts.empty() || opts.all_contexts;
+  // One server (also one named with --context) is planned and applied as it always was.
+  const bool fleet = targets.size() > 1 || opts.all_contexts;
 
   // Every server read and planned side by side.
   const ReadScope scope = ScopeOf(*doc);

@@ -100,10 +100,8 @@ class Allowlist final : public SectionOf<AllowlistSpec, models::CVEAllowlist> {
     next.ExpiresAt = want.expires_at.value_or(expires);
     next.Items.MarkPresent();
     for (const auto& id : want.items.value_or(items)) next.Items.push_back(models::CVEAllowlistItem{id});
-    plan.Add('~', "cve_allowlist", f.Text(), [next](const client::SkeldaAPI& api) -> Status {
-      SKELDA_TRY(client::PutSystemCVEAllowlist(api, next));
-      return Ok();
-    });
+    plan.Add('~', "cve_allowlist", f.Text(),
+             Sends([next](const client::SkeldaAPI& api) { return client::PutSystemCVEAllowlist(api, next); }));
   }
 };
 

@@ -191,8 +191,7 @@ class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector
 
   void DiffSpec(const std::vector<RuleSpec>& want, const std::vector<models::ImmutableRule>* have_or_null,
                 Planner& plan) const override {
-    const std::vector<models::ImmutableRule> none;
-    const auto& have = have_or_null ? *have_or_null : none;
+    const auto& have = OrNone(have_or_null);
     const std::string project = plan.Project();
     std::vector<bool> listed(have.size(), false);
     for (const auto& r : want) {
@@ -202,10 +201,9 @@ class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector
         if (h.repositories == r.repositories && h.tags == r.tags) break;
       }
       if (i == have.size()) {
-        plan.Add('+', RuleText(r), "", [project, rule = RuleModel(r)](const client::SkeldaAPI& api) -> Status {
-          SKELDA_TRY(client::CreateImmuRule(api, project, rule));
-          return Ok();
-        });
+        plan.Add('+', RuleText(r), "", Sends([project, rule = RuleModel(r)](const client::SkeldaAPI& api) {
+                   return client::CreateImmuRule(api, project, rule);
+                 }));
         continue;
       }
       listed[i] = true;

@@ -88,11 +88,10 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
 
   void DiffSpec(const std::vector<LabelSpec>& want, const std::vector<models::Label>* have_or_null,
                 Planner& plan) const override {
-    const std::vector<models::Label> none;
-    const auto& have = have_or_null ? *have_or_null : none;
+    const auto& have = OrNone(have_or_null);
     for (const auto& l : want) {
-      auto it = std::find_if(have.begin(), have.end(), [&](const models::Label& h) { return h.Name == l.name; });
-      if (it == have.end()) {
+      const auto* it = FindNamed(have, l.name);
+      if (!it) {
         models::Label label;
         label.Name = l.name;
         label.Color = l.color.value_or("");
@@ -119,19 +118,12 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
       models::Label label = *it;
       label.Color = l.color.value_or(it->Color);
       label.Description = l.description.value_or(it->Description);
-      plan.Add('~', "label " + l.name, f.Text(), [label](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::UpdateLabel(api, label.ID, label));
-        return Ok();
-      });
+      plan.Add('~', "label " + l.name, f.Text(),
+               Sends([label](const client::SkeldaAPI& api) { return client::UpdateLabel(api, label.ID, label); }));
     }
-    if (!plan.Prunes(Key())) return;
-    for (const auto& h : have) {
-      if (std::any_of(want.begin(), want.end(), [&](const LabelSpec& l) { return l.name == h.Name; })) continue;
-      plan.Add('-', "label " + h.Name, "", [id = h.ID](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::DeleteLabel(api, id));
-        return Ok();
-      });
-    }
+    DeleteUnlisted(plan, Key(), want, have, "label ", [](const models::Label& h) {
+      return Sends([id = h.ID](const client::SkeldaAPI& api) { return client::DeleteLabel(api, id); });
+    });
   }
 
  private:

@@ -110,6 +110,55 @@ class Fields {
   std::string text_;
 };
 
+// A change that sends one request: `request(api)` returns the sdk call's result.
+template <typename Request>
+Apply Sends(Request request) {
+  return [request](const sdk::client::SkeldaAPI& api) -> Status {
+    auto sent = request(api);
+    if (!sent) return sent.error();
+    return Ok();
+  };
+}
+
+// What the server has, or nothing (an object being created has none of it yet).
+template <typename T>
+const T& OrNone(const T* have) {
+  static const T none{};
+  return have ? *have : none;
+}
+
+// The object of `have` named `name` (the models' `Name`); null when there is none.
+template <typename H>
+const H* FindNamed(const std::vector<H>& have, const std::string& name) {
+  for (const H& h : have)
+    if (h.Name == name) return &h;
+  return nullptr;
+}
+
+// With --prune reaching `section`: "- <what><name>" for every object of `have` that `want` does
+// not name (the specs' `name`), sent by `remove(h)`. `kept(h)`, when it gives a reason, spares the
+// object and notes the reason instead.
+template <typename W, typename H, typename Remove, typename Kept>
+void DeleteUnlisted(Planner& plan, std::string_view section, const std::vector<W>& want, const std::vector<H>& have,
+                    const std::string& what, Remove remove, Kept kept) {
+  if (!plan.Prunes(section)) return;
+  for (const H& h : have) {
+    bool listed = false;
+    for (const W& w : want) listed = listed || w.name == h.Name;
+    if (listed) continue;
+    if (std::optional<std::string> reason = kept(h)) {
+      plan.notes.push_back(what + h.Name + ": kept, " + *reason);
+      continue;
+    }
+    plan.Add('-', what + h.Name, "", remove(h));
+  }
+}
+template <typename W, typename H, typename Remove>
+void DeleteUnlisted(Planner& plan, std::string_view section, const std::vector<W>& want, const std::vector<H>& have,
+                    const std::string& what, Remove remove) {
+  DeleteUnlisted(plan, section, want, have, what, remove, [](const H&) { return std::optional<std::string>(); });
+}
+
 // Creations and updates for everything the document lists; with `prune`, deletions of what its
 // sections do not list (in the sections and projects it has, and those `--prune` reaches).
 // Projects are never deleted. In the order of the section list.

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "cmd/skelda/run/testing/demo_server.hpp"
 #include "sdk/v2.0/immutable.hpp"
 #include "sdk/v2.0/label.hpp"
+#include "sdk/v2.0/preheat.hpp"
 #include "sdk/v2.0/webhook.hpp"
 
 namespace skelda::cmd::config_as_code {
@@ -169,6 +172,59 @@ TEST_F(PlanTest, LinesEscapeControlCharactersOfEveryNameAndValue) {
     if (c.Line() == "- label x\\r\\x1b[2K~ label fine") seen = true;
   }
   EXPECT_TRUE(seen) << ::testing::PrintToString(Lines(plan));
+}
+
+// What one section makes, another waits for: a proxy cache for its registry, the default flag for
+// its scanner. A project's proxy cache is set once, when it is made.
+TEST_F(PlanTest, ChangesWaitForWhatAnotherSectionMakes) {
+  const std::string doc = R"(registries:
+  - {name: newreg, type: docker-hub, url: "https://r.example"}
+scanners:
+  - {name: clair, url: "http://clair:6060", default: true}
+projects:
+  - {name: cache2, proxy_cache: newreg}
+)";
+  const auto plan = Plan(doc);
+  ASSERT_EQ(Lines(plan),
+            (std::vector<std::string>{"+ registry newreg", "+ scanner clair", "~ scanner clair: default false -> true",
+                                      "+ project cache2: proxy cache of registry newreg"}));
+  EXPECT_EQ(plan[2].needs, 1);
+  EXPECT_EQ(plan[3].needs, 0);
+  Apply(plan);
+  EXPECT_TRUE(Plan(doc).empty()) << ::testing::PrintToString(Lines(Plan(doc)));
+  auto cache = client::GetProject(*api_, "cache2", true);
+  ASSERT_TRUE(cache);
+  EXPECT_NE(cache->Payload.RegistryID, 0);
+
+  const auto change = Plan("projects: [{name: dockerhub-cache, proxy_cache: quay}]\n");
+  ASSERT_EQ(Lines(change),
+            std::vector<std::string>{"~ project dockerhub-cache: proxy_cache \"dockerhub\" -> \"quay\""});
+  EXPECT_FALSE(change[0].apply(*api_));
+}
+
+
+// The server never shows a secret, so a plan never compares it; a change of its object keeps it
+// unless the document gives one.
+TEST_F(PlanTest, AnEditKeepsTheSecretsTheServerHides) {
+  models::Instance kraken{.AuthInfo = std::map<std::string, std::string>{{"username", "u"}, {"password", "p"}},
+                          .AuthMode = "BASIC",
+                          .Enabled = true,
+                          .Endpoint = "http://kraken:8080",
+                          .Name = "kraken-1",
+                          .Vendor = "kraken"};
+  ASSERT_TRUE(client::CreateInstance(*api_, kraken));
+  const std::string same = "preheat_instances:\n  - {name: kraken-1, vendor: kraken, endpoint: \"http://kraken:8080\"}\n";
+  EXPECT_TRUE(Plan(same).empty()) << ::testing::PrintToString(Lines(Plan(same)));
+  const auto plan = Plan(
+      "preheat_instances:\n  - {name: kraken-1, vendor: kraken, endpoint: \"http://kraken:8080\", description: d}\n");
+  ASSERT_EQ(Lines(plan), std::vector<std::string>{"~ preheat instance kraken-1: description \"\" -> \"d\""});
+  Apply(plan);
+  std::lock_guard lock(server_->store().mu);
+  for (const auto& [id, i] : server_->store().preheat_instances)
+    if (i.name == "kraken-1") {
+      EXPECT_EQ(i.description, "d");
+      EXPECT_EQ(i.auth_info.at("password"), "p");
+    }
 }
 
 }  // namespace

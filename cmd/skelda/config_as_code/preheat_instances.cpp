@@ -178,16 +178,14 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::
 
   void DiffSpec(const std::vector<InstanceSpec>& want, const std::vector<models::Instance>* have_or_null,
                 Planner& plan) const override {
-    const std::vector<models::Instance> none;
-    const auto& have = have_or_null ? *have_or_null : none;
+    const auto& have = OrNone(have_or_null);
     for (const auto& w : want) {
-      auto it = std::find_if(have.begin(), have.end(), [&](const models::Instance& h) { return h.Name == w.name; });
-      if (it == have.end()) {
+      const auto* it = FindNamed(have, w.name);
+      if (!it) {
         plan.Add('+', "preheat instance " + w.name, "",
-                 [instance = InstanceOf(w, nullptr)](const client::SkeldaAPI& api) -> Status {
-                   SKELDA_TRY(client::CreateInstance(api, instance));
-                   return Ok();
-                 });
+                 Sends([instance = InstanceOf(w, nullptr)](const client::SkeldaAPI& api) {
+                   return client::CreateInstance(api, instance);
+                 }));
         continue;
       }
       const InstanceSpec h = InstanceDocument(*it, nullptr);
@@ -211,20 +209,13 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::
       f.Compare("default", w.is_default, *h.is_default, ShowBool);
       if (f.Empty()) continue;
       // Without auth_info in the document the server's goes back, its masked secrets kept.
-      const models::Instance next = InstanceOf(w, &*it);
-      plan.Add('~', "preheat instance " + w.name, f.Text(), [next](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::UpdateInstance(api, next.Name, next));
-        return Ok();
-      });
+      const models::Instance next = InstanceOf(w, it);
+      plan.Add('~', "preheat instance " + w.name, f.Text(),
+               Sends([next](const client::SkeldaAPI& api) { return client::UpdateInstance(api, next.Name, next); }));
     }
-    if (!plan.Prunes(Key())) return;
-    for (const auto& h : have) {
-      if (std::any_of(want.begin(), want.end(), [&](const InstanceSpec& w) { return w.name == h.Name; })) continue;
-      plan.Add('-', "preheat instance " + h.Name, "", [name = h.Name](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::DeleteInstance(api, name));
-        return Ok();
-      });
-    }
+    DeleteUnlisted(plan, Key(), want, have, "preheat instance ", [](const models::Instance& h) {
+      return Sends([name = h.Name](const client::SkeldaAPI& api) { return client::DeleteInstance(api, name); });
+    });
   }
 };
 

@@ -128,11 +128,14 @@ models::ProjectMetadatas MetadataOf(const models::Project& p) {
   models::ProjectMetadatas out;
   if (!p.Metadata) return out;
   const models::ProjectMetadata& m = *p.Metadata;
-  for (const auto& [key, value] :
-       {std::pair{"auto_scan", &m.AutoScan}, {"enable_content_trust", &m.EnableContentTrust},
-        {"enable_content_trust_cosign", &m.EnableContentTrustCosign}, {"prevent_vul", &m.PreventVul},
-        {"public", &m.Public}, {"retention_id", &m.RetentionID}, {"reuse_sys_cve_allowlist", &m.ReuseSysCVEAllowlist},
-        {"severity", &m.Severity}})
+  for (const auto& [key, value] : {std::pair{"auto_scan", &m.AutoScan},
+                                   {"enable_content_trust", &m.EnableContentTrust},
+                                   {"enable_content_trust_cosign", &m.EnableContentTrustCosign},
+                                   {"prevent_vul", &m.PreventVul},
+                                   {"public", &m.Public},
+                                   {"retention_id", &m.RetentionID},
+                                   {"reuse_sys_cve_allowlist", &m.ReuseSysCVEAllowlist},
+                                   {"severity", &m.Severity}})
     if (!value->empty()) out[key] = *value;
   return out;
 }
@@ -159,8 +162,7 @@ Result<std::vector<models::Project>> ListProjects(const Source& src) {
       return Ok();
     }
     if (got.error().Is(ErrorKind::kNotFound) && !src.scope.missing_projects_fail) return Ok();
-    if (got.error().Is(ErrorKind::kNotFound))
-      return Error("project " + names[i] + " not found", ErrorKind::kNotFound);
+    if (got.error().Is(ErrorKind::kNotFound)) return Error("project " + names[i] + " not found", ErrorKind::kNotFound);
     return cmd::WrapServerMsg("failed to get project " + names[i], got.error());
   });
   std::vector<models::Project> projects;
@@ -238,8 +240,8 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
       const std::string& name = s.project.Name;
       if (!quotas)
         reads.push_back([&src, &s, &name]() -> Status {
-          auto found = client::ListAllQuotas(src.api, {.Reference = "project",
-                                                      .ReferenceID = std::to_string(s.project.ProjectID)});
+          auto found = client::ListAllQuotas(
+              src.api, {.Reference = "project", .ReferenceID = std::to_string(s.project.ProjectID)});
           if (!found) return cmd::WrapServerMsg("failed to read the quota of project " + name, found.error());
           if (!found->empty()) s.quota = found->front();
           return Ok();
@@ -247,7 +249,8 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
       if (s.project.RegistryID != 0)
         reads.push_back([&src, &s, &name]() -> Status {
           auto registry = client::GetRegistry(src.api, s.project.RegistryID);
-          if (!registry) return cmd::WrapServerMsg("failed to read the proxy cache of project " + name, registry.error());
+          if (!registry)
+            return cmd::WrapServerMsg("failed to read the proxy cache of project " + name, registry.error());
           s.proxy_cache = registry->Payload.Name;
           return Ok();
         });
@@ -259,7 +262,8 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
           return Ok();
         });
     }
-    for (const Status& done : core::RunSideBySide(reads.size(), [&](size_t i) { return reads[i](); }, kReadLimit))
+    for (const Status& done : core::RunSideBySide(
+             reads.size(), [&](size_t i) { return reads[i](); }, kReadLimit))
       if (!done) return done.error();
     return states;
   }
@@ -385,10 +389,9 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
       }
     }
     if (!meta.Empty())
-      plan.Add('~', what, meta.Text(), [req, name = p.name](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::UpdateProject(api, name, true, req));
-        return Ok();
-      });
+      plan.Add('~', what, meta.Text(), Sends([req, name = p.name](const client::SkeldaAPI& api) {
+                 return client::UpdateProject(api, name, true, req);
+               }));
     if (p.storage_limit && *p.storage_limit != *have.storage_limit) {
       const std::string detail =
           "storage_limit " + FormatSize(*have.storage_limit) + " -> " + FormatSize(*p.storage_limit);

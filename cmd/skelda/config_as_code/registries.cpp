@@ -145,12 +145,10 @@ class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesS
 
   void DiffSpec(const std::vector<RegistrySpec>& want, const RegistriesState* have_or_null,
                 Planner& plan) const override {
-    const RegistriesState none;
-    const RegistriesState& have = have_or_null ? *have_or_null : none;
+    const auto& have = OrNone(have_or_null);
     for (const auto& w : want) {
-      auto it = std::find_if(have.registries.begin(), have.registries.end(),
-                             [&](const models::Registry& h) { return h.Name == w.name; });
-      if (it == have.registries.end()) {
+      const auto* it = FindNamed(have.registries, w.name);
+      if (!it) {
         models::Registry r{.Description = w.description.value_or(""),
                            .Insecure = w.insecure.value_or(false),
                            .Name = w.name,
@@ -161,10 +159,8 @@ class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesS
                                                     .AccessSecret = w.credential->access_secret.value_or(""),
                                                     .Type = w.credential->type.value_or("basic")};
         plan.Provide("registry " + w.name,
-                     plan.Add('+', "registry " + w.name, "", [r](const client::SkeldaAPI& api) -> Status {
-                       SKELDA_TRY(client::CreateRegistry(api, r));
-                       return Ok();
-                     }));
+                     plan.Add('+', "registry " + w.name, "",
+                              Sends([r](const client::SkeldaAPI& api) { return client::CreateRegistry(api, r); })));
         continue;
       }
       const RegistrySpec h = RegistryDocument(*it, nullptr);
@@ -196,20 +192,18 @@ class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesS
                  return Ok();
                });
     }
-    if (!plan.Prunes(Key())) return;
-    for (const auto& h : have.registries) {
-      if (std::any_of(want.begin(), want.end(), [&](const RegistrySpec& w) { return w.name == h.Name; })) continue;
-      if (auto used = have.proxy_cache_of.find(h.ID); used != have.proxy_cache_of.end()) {
-        std::string projects;
-        for (const auto& p : used->second) projects += (projects.empty() ? "" : ", ") + p;
-        plan.notes.push_back("registry " + h.Name + ": kept, the proxy cache of project " + projects);
-        continue;
-      }
-      plan.Add('-', "registry " + h.Name, "", [id = h.ID](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::DeleteRegistry(api, id));
-        return Ok();
-      });
-    }
+    DeleteUnlisted(
+        plan, Key(), want, have.registries, "registry ",
+        [](const models::Registry& h) {
+          return Sends([id = h.ID](const client::SkeldaAPI& api) { return client::DeleteRegistry(api, id); });
+        },
+        [&](const models::Registry& h) -> std::optional<std::string> {
+          auto used = have.proxy_cache_of.find(h.ID);
+          if (used == have.proxy_cache_of.end()) return std::nullopt;
+          std::string projects;
+          for (const auto& p : used->second) projects += (projects.empty() ? "" : ", ") + p;
+          return "the proxy cache of project " + projects;
+        });
   }
 };
 

@@ -144,17 +144,14 @@ class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<mo
 
   void DiffSpec(const std::vector<ScannerSpec>& want, const std::vector<models::ScannerRegistration>* have_or_null,
                 Planner& plan) const override {
-    const std::vector<models::ScannerRegistration> none;
-    const auto& have = have_or_null ? *have_or_null : none;
+    const auto& have = OrNone(have_or_null);
     for (const auto& w : want) {
-      auto it = std::find_if(have.begin(), have.end(),
-                             [&](const models::ScannerRegistration& h) { return h.Name == w.name; });
+      const auto* it = FindNamed(have, w.name);
       int made = -1;
-      if (it == have.end()) {
-        made = plan.Add('+', "scanner " + w.name, "", [req = RequestOf(w, {})](const client::SkeldaAPI& api) -> Status {
-          SKELDA_TRY(client::CreateScanner(api, req));
-          return Ok();
-        });
+      if (!it) {
+        made = plan.Add('+', "scanner " + w.name, "", Sends([req = RequestOf(w, {})](const client::SkeldaAPI& api) {
+                          return client::CreateScanner(api, req);
+                        }));
       } else {
         const ScannerSpec h = ScannerDocument(*it, nullptr);
         Fields f;
@@ -166,15 +163,13 @@ class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<mo
         f.Compare("disabled", w.disabled, *h.disabled, ShowBool);
         // The credential the server keeps goes with any other change of its scanner.
         if (!f.Empty())
-          plan.Add(
-              '~', "scanner " + w.name, f.Text(),
-              [uuid = it->UUID, req = RequestOf(w, h, it->AccessCredential)](const client::SkeldaAPI& api) -> Status {
-                SKELDA_TRY(client::UpdateScanner(api, uuid, req));
-                return Ok();
-              });
+          plan.Add('~', "scanner " + w.name, f.Text(),
+                   Sends([uuid = it->UUID, req = RequestOf(w, h, it->AccessCredential)](const client::SkeldaAPI& api) {
+                     return client::UpdateScanner(api, uuid, req);
+                   }));
       }
       // The server always has one default: a scanner becomes it, none stops being it but by another.
-      if (w.is_default.value_or(false) && (it == have.end() || !it->IsDefault))
+      if (w.is_default.value_or(false) && (!it || !it->IsDefault))
         plan.AddAfter(made, '~', "scanner " + w.name, "default false -> true",
                       [name = w.name](const client::SkeldaAPI& api) -> Status {
                         auto found = client::FindScannerByName(api, name);
@@ -184,14 +179,9 @@ class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<mo
                         return Ok();
                       });
     }
-    if (!plan.Prunes(Key())) return;
-    for (const auto& h : have) {
-      if (std::any_of(want.begin(), want.end(), [&](const ScannerSpec& w) { return w.name == h.Name; })) continue;
-      plan.Add('-', "scanner " + h.Name, "", [uuid = h.UUID](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::DeleteScanner(api, uuid));
-        return Ok();
-      });
-    }
+    DeleteUnlisted(plan, Key(), want, have, "scanner ", [](const models::ScannerRegistration& h) {
+      return Sends([uuid = h.UUID](const client::SkeldaAPI& api) { return client::DeleteScanner(api, uuid); });
+    });
   }
 };
 

@@ -147,17 +147,14 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
 
   void DiffSpec(const std::vector<WebhookSpec>& want, const std::vector<models::WebhookPolicy>* have_or_null,
                 Planner& plan) const override {
-    const std::vector<models::WebhookPolicy> none;
-    const auto& have = have_or_null ? *have_or_null : none;
+    const auto& have = OrNone(have_or_null);
     const std::string project = plan.Project();
     for (const auto& w : want) {
-      auto it =
-          std::find_if(have.begin(), have.end(), [&](const models::WebhookPolicy& h) { return h.Name == w.name; });
-      if (it == have.end()) {
-        plan.Add('+', "webhook " + w.name, "", [project, policy = PolicyOf(w)](const client::SkeldaAPI& api) -> Status {
-          SKELDA_TRY(client::CreateWebhookPolicy(api, project, policy));
-          return Ok();
-        });
+      const auto* it = FindNamed(have, w.name);
+      if (!it) {
+        plan.Add('+', "webhook " + w.name, "", Sends([project, policy = PolicyOf(w)](const client::SkeldaAPI& api) {
+                   return client::CreateWebhookPolicy(api, project, policy);
+                 }));
         continue;
       }
       const WebhookSpec h = WebhookDocument(*it);
@@ -189,19 +186,14 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
         policy.Targets = fresh.Targets;
       else
         policy.Targets.front() = fresh.Targets.front();
-      plan.Add('~', "webhook " + w.name, f.Text(), [project, policy](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::UpdateWebhookPolicy(api, project, policy.ID, policy));
-        return Ok();
-      });
+      plan.Add('~', "webhook " + w.name, f.Text(), Sends([project, policy](const client::SkeldaAPI& api) {
+                 return client::UpdateWebhookPolicy(api, project, policy.ID, policy);
+               }));
     }
-    if (!plan.Prunes(Key())) return;
-    for (const auto& h : have) {
-      if (std::any_of(want.begin(), want.end(), [&](const WebhookSpec& w) { return w.name == h.Name; })) continue;
-      plan.Add('-', "webhook " + h.Name, "", [project, id = h.ID](const client::SkeldaAPI& api) -> Status {
-        SKELDA_TRY(client::DeleteWebhookPolicy(api, project, id));
-        return Ok();
-      });
-    }
+    DeleteUnlisted(plan, Key(), want, have, "webhook ", [&](const models::WebhookPolicy& h) {
+      return Sends(
+          [project, id = h.ID](const client::SkeldaAPI& api) { return client::DeleteWebhookPolicy(api, project, id); });
+    });
   }
 };
 
