@@ -50,7 +50,7 @@ BASE = b"kind: SkeldaConfig\nversion: 1\n"
     (BASE + b"projects: [{name: p, storage_limit: \"${BAD}\"}]\n", "projects[0].storage_limit: not valid UTF-8"),
     (BASE + b"projects: [{name: p, immutable_rules: [{repositories: {matches: \"\xc3\"}, tags: {matches: x}}]}]\n",
      "projects[0].immutable_rules[0].repositories.matches: not valid UTF-8"),
-    ("/dev/zero", "is larger than 16 MiB"),
+    ("/dev/zero", "is larger than 4 MiB"),
     ("folder", "it is a folder"),
 ])
 def test_documents_that_are_refused_before_any_request(skelda, srv, tmp_path, doc, error):

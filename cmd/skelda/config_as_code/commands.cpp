@@ -278,11 +278,15 @@ std::unique_ptr<cli::Command> ExportCmd() {
   auto cmd = cli::NewCommand("export");
   cmd->Short("Write the server's settings as one configuration document")
       .Long(
-          "Writes the global labels, the system CVE allowlist and every project with its public flag, storage "
-          "limit, configuration, immutable tag rules and webhooks as one YAML document on standard output, in "
-          "the format `skelda apply` reads (see skelda-config(5)). With '--output-format json' the same "
-          "document is written as JSON.\n\nWith --project the document holds only those projects and leaves "
-          "the global sections out. Secrets are never written: webhook auth headers are left out.")
+          "Writes the global labels, the system CVE allowlist, the registry endpoints, the scanners, the preheat "
+          "instances and every project with its public flag, storage limit, configuration, proxy cache, immutable "
+          "tag rules, webhooks and labels as one YAML document on standard output, in the format `skelda apply` "
+          "reads (see skelda-config(5)). With '--output-format json' the same document is written as JSON; with "
+          "--schema its JSON Schema.\n\nWith --project the document holds only those projects and leaves the "
+          "global sections out. Secrets are never written: webhook auth headers are left out, and every other "
+          "secret is written as a ${NAME} variable named after its object; standard error names those variables "
+          "and anything the document cannot hold. Every $ of a value is written $$, so that apply copies it as "
+          "it is.")
       .Example(
           "  # Export the whole server\n  skelda export > registry.yaml\n\n  # Export two projects\n  skelda "
           "export --project library --project team-a")

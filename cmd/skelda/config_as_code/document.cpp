@@ -47,9 +47,6 @@ std::optional<int> SecondDocumentLine(std::string_view text) {
   return starts.line;
 }
 
-// At most this many problems are listed; the rest are counted.
-constexpr size_t kMaxReported = 50;
-
 // False when the tree has more than kMaxDocumentNodes nodes, each alias counted as the whole
 // node it stands for (a few kilobytes of aliases can stand for gigabytes, or for a cycle).
 bool WithinNodeLimit(const YAML::Node& root) {
@@ -200,12 +197,13 @@ Result<Document> ParseDocument(std::string_view text, const EnvLookup& env) {
     doc = Read(root, r);
   } catch (const YAML::Exception& e) {
     r.errors.push_back(e.msg + " (line " + std::to_string(e.mark.line + 1) + ")");
+    ++r.failures;
   }
-  if (!r.errors.empty()) {
+  if (r.failures > 0) {
     std::string all;
-    for (size_t i = 0; i < r.errors.size() && i < kMaxReported; ++i) all += (i ? "\n" : "") + r.errors[i];
-    if (r.errors.size() > kMaxReported)
-      all += "\n... and " + std::to_string(r.errors.size() - kMaxReported) + " more problems";
+    for (size_t i = 0; i < r.errors.size(); ++i) all += (i ? "\n" : "") + r.errors[i];
+    if (r.failures > r.errors.size())
+      all += "\n... and " + std::to_string(r.failures - r.errors.size()) + " more problems";
     return Error(all);
   }
   return doc;

@@ -32,9 +32,10 @@ struct ServerState {
 
 EnvLookup ProcessEnv();
 
-// The bounds of a document: its size, and its values with every alias expanded.
-inline constexpr size_t kMaxDocumentBytes = size_t{16} << 20;
-inline constexpr size_t kMaxDocumentNodes = 2'000'000;
+// The bounds of a document: its size, and its values with every alias expanded. The YAML tree takes
+// about 80 times the text; an export of 10,000 projects is about 2.5 MB and 250,000 values.
+inline constexpr size_t kMaxDocumentBytes = size_t{4} << 20;
+inline constexpr size_t kMaxDocumentNodes = 1'000'000;
 
 // Reads and checks a whole document. On failure the error text holds one line per problem,
 // each "<place>: <what is wrong> (line N)".

@@ -214,9 +214,9 @@ TEST(ConfigDocument, OneBoundedDocument) {
       {"{\"kind\":\"SkeldaConfig\",\"version\":[]},\"projects\":[]}",
        "more than one YAML document: a second one begins at line 1 (one document holds the whole configuration)"},
       {"", "the document is empty"},
-      {laughs, "the document has more than 2000000 values, aliases expanded"},
-      {head + "labels: &l [*l]\n", "the document has more than 2000000 values, aliases expanded"},
-      {head + "labels: [" + std::string(kMaxDocumentBytes, ' ') + "]\n", "the document is larger than 16 MiB"},
+      {laughs, "the document has more than 1000000 values, aliases expanded"},
+      {head + "labels: &l [*l]\n", "the document has more than 1000000 values, aliases expanded"},
+      {head + "labels: [" + std::string(kMaxDocumentBytes, ' ') + "]\n", "the document is larger than 4 MiB"},
   };
   for (const auto& c : cases) {
     auto doc = ParseDocument(c.text, Env({}));

@@ -171,9 +171,19 @@ class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector
     return std::move(*rules);
   }
 
-  std::vector<RuleSpec> SpecOf(const std::vector<models::ImmutableRule>& have, Notes&) const override {
+  std::vector<RuleSpec> SpecOf(const std::vector<models::ImmutableRule>& have, Notes& notes) const override {
     std::vector<RuleSpec> out;
-    for (const auto& r : have) out.push_back(RuleDocument(r));
+    for (const auto& r : have) {
+      out.push_back(RuleDocument(r));
+      // A selector's extras and a kind other than the one the document writes have no key.
+      bool other = false;
+      for (const auto& [scope, list] : r.ScopeSelectors)
+        for (const auto& s : list) other = other || !s.Extras.empty() || (!s.Kind.empty() && s.Kind != "doublestar");
+      for (const auto& s : r.TagSelectors)
+        other = other || !s.Extras.empty() || (!s.Kind.empty() && s.Kind != "doublestar");
+      if (other)
+        notes.unrepresented.push_back(RuleText(out.back()) + ": the selectors' kind and extras are not written");
+    }
     return out;
   }
 

@@ -202,7 +202,6 @@ projects:
   EXPECT_FALSE(change[0].apply(*api_));
 }
 
-
 // The server never shows a secret, so a plan never compares it; a change of its object keeps it
 // unless the document gives one.
 TEST_F(PlanTest, AnEditKeepsTheSecretsTheServerHides) {
@@ -213,7 +212,8 @@ TEST_F(PlanTest, AnEditKeepsTheSecretsTheServerHides) {
                           .Name = "kraken-1",
                           .Vendor = "kraken"};
   ASSERT_TRUE(client::CreateInstance(*api_, kraken));
-  const std::string same = "preheat_instances:\n  - {name: kraken-1, vendor: kraken, endpoint: \"http://kraken:8080\"}\n";
+  const std::string same =
+      "preheat_instances:\n  - {name: kraken-1, vendor: kraken, endpoint: \"http://kraken:8080\"}\n";
   EXPECT_TRUE(Plan(same).empty()) << ::testing::PrintToString(Lines(Plan(same)));
   const auto plan = Plan(
       "preheat_instances:\n  - {name: kraken-1, vendor: kraken, endpoint: \"http://kraken:8080\", description: d}\n");

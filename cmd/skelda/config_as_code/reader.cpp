@@ -39,7 +39,7 @@ bool ValidUtf8(std::string_view s) {
 }
 
 void Reader::Fail(const YAML::Node& n, const std::string& place, const std::string& what) {
-  errors.push_back(place + ": " + what + " (line " + std::to_string(n.Mark().line + 1) + ")");
+  if (++failures <= kKept) errors.push_back(place + ": " + what + " (line " + std::to_string(n.Mark().line + 1) + ")");
 }
 
 bool Reader::Map(const YAML::Node& n, const std::string& place, const std::vector<std::string_view>& allowed) {

@@ -25,7 +25,10 @@ class Reader {
  public:
   explicit Reader(const EnvLookup& env) : env_(env) {}
 
+  // The first problems found (at most kKept), and how many there are in all.
+  static constexpr size_t kKept = 50;
   std::vector<std::string> errors;
+  size_t failures = 0;
 
   void Fail(const YAML::Node& n, const std::string& place, const std::string& what);
 
