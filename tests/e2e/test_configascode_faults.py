@@ -74,3 +74,16 @@ def test_a_failed_quota_change_says_which_change(skelda, srv, tmp_path):
     r = apply(skelda, tmp_path, doc)
     assert r.code == 1, r
     assert "failed to update project team-a: storage_limit 10GiB -> 20GiB" in r.err
+
+
+def test_export_leaves_out_and_names_what_the_login_may_not_read(skelda, srv, tmp_path):
+    dev = {"SKELDA_SERVER": srv.url, "SKELDA_USERNAME": "dev", "SKELDA_PASSWORD": srv.dev[1]}
+    r = skelda("export", extra_env=dev)
+    assert r.code == 0, r
+    doc = yaml.safe_load(r.out)
+    assert "scanners" not in doc and "preheat_instances" not in doc and doc["labels"]
+    assert "Not exported: scanners: this login may not read it" in r.err
+    assert "Not exported: project library: webhooks: this login may not read it" in r.err
+    # Apply needs to read what a document manages: there it stays an error.
+    r = apply(skelda, tmp_path, "kind: SkeldaConfig\nversion: 1\nscanners: []\n", "--dry-run", extra_env=dev)
+    assert r.code == 1 and "failed to list scanners" in r.err, r

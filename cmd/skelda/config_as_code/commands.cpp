@@ -77,7 +77,7 @@ Status RunExport(Context& ctx, const ExportOptions& opts) {
     return Error("unsupported output format " + ctx.format + " (json or yaml)");
   auto api = Api(ctx);
   if (!api) return api.error();
-  ReadScope scope;
+  ReadScope scope{.skip_forbidden = true};
   std::vector<const Section*> sections;
   for (const Section* s : Sections())
     if (opts.projects.empty() || s->Key() == "projects") sections.push_back(s);
@@ -85,9 +85,10 @@ Status RunExport(Context& ctx, const ExportOptions& opts) {
     scope.projects = opts.projects;
     scope.missing_projects_fail = true;
   }
-  auto state = ReadServer(**api, scope, sections);
-  if (!state) return Error::Wrap("failed to export", state.error());
+  // What the login may not read is left out of the document, and said.
   Notes notes;
+  auto state = ReadServer(**api, scope, sections, &notes);
+  if (!state) return Error::Wrap("failed to export", state.error());
   Document doc = StateDocument(*state, notes);
   doc.server = (*api)->Scheme() + "://" + (*api)->Host();
   for (const auto& what : notes.unrepresented) *ctx.io.err << "Not exported: " << EscapeControl(what) << "\n";

@@ -210,7 +210,7 @@ Result<Document> ParseDocument(std::string_view text, const EnvLookup& env) {
 }
 
 Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScope& scope,
-                               const std::vector<const Section*>& sections) {
+                               const std::vector<const Section*>& sections, Notes* forbidden) {
   // TLS is set up once here, before the requests that share it go side by side.
   if (api.Scheme() == "https") (void)api.GetTransport().PrepareTls();
   const Source src{api, scope};
@@ -223,6 +223,11 @@ Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScop
   });
   ServerState state;
   for (size_t i = 0; i < sections.size(); ++i) {
+    if (!done[i] && forbidden && done[i].error().Status() == 403) {
+      forbidden->unrepresented.push_back(std::string(sections[i]->Key()) + ": this login may not read it (" +
+                                         done[i].error().Text() + ")");
+      continue;
+    }
     if (!done[i]) return done[i].error();
     state.sections.emplace_back(sections[i], std::move(values[i]));
   }

@@ -41,9 +41,10 @@ inline constexpr size_t kMaxDocumentNodes = 1'000'000;
 // each "<place>: <what is wrong> (line N)".
 Result<Document> ParseDocument(std::string_view text, const EnvLookup& env);
 
-// Reads `sections` of the server (each of them side by side).
+// Reads `sections` of the server (each of them side by side). With `forbidden`, a section the
+// login may not read (403) is left out and named there instead of failing the whole read.
 Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScope& scope,
-                               const std::vector<const Section*>& sections);
+                               const std::vector<const Section*>& sections, Notes* forbidden = nullptr);
 // The state as a document, every key written.
 Document StateDocument(const ServerState& state, Notes& notes);
 

@@ -51,6 +51,7 @@ struct ProjectState {
   std::optional<models::Quota> quota;
   std::string proxy_cache;  // the name of the registry it caches, "" for none
   Values sections;
+  std::vector<std::string> unread;  // the sections the login may not read (export only), with why
 };
 
 // Sets one metadata key of a request body; false for a key the body has no member for.
@@ -257,6 +258,11 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
       for (size_t k = 0; k < subs.size(); ++k)
         reads.push_back([&src, &s, &subs, k]() -> Status {
           auto have = subs[k]->Fetch(Source{src.api, src.scope, &s.project});
+          if (!have && src.scope.skip_forbidden && have.error().Status() == 403) {
+            s.unread.push_back(std::string(subs[k]->Key()) + ": this login may not read it (" + have.error().Text() +
+                               ")");
+            return Ok();
+          }
           if (!have) return have.error();
           s.sections[k] = {subs[k], std::move(*have)};
           return Ok();
@@ -332,7 +338,9 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
         notes.unrepresented.push_back("project " + p.name + ": config." + key + " is not a key of the document");
     }
     p.proxy_cache = s.proxy_cache;
+    for (const auto& why : s.unread) notes.unrepresented.push_back("project " + p.name + ": " + why);
     for (const auto& [sub, have] : s.sections) {
+      if (!sub) continue;  // not read
       const size_t before = notes.unrepresented.size();
       p.sections.emplace_back(sub, sub->Export(have, notes));
       for (size_t i = before; i < notes.unrepresented.size(); ++i)

@@ -31,6 +31,7 @@ class Planner;
 struct ReadScope {
   std::optional<std::vector<std::string>> projects;  // nullopt: every project
   bool missing_projects_fail = false;                // a named project that does not exist is an error
+  bool skip_forbidden = false;  // what the login may not read (403) is left out, not an error (export)
 };
 
 // Where a section reads the server: a project's section gets its project, a top-level one none.
