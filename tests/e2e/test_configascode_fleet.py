@@ -138,7 +138,7 @@ def write_logins(env, home, servers):
 
 
 def test_one_document_applied_to_a_fleet_side_by_side(skelda, srv, devserver_factory, env, home, tmp_path):
-    doc = export(skelda, "--project", "library")
+    doc = export(skelda)
     staging, prod = devserver_factory(), devserver_factory()
     write_logins(env, home, [("staging", staging), ("prod", prod), ("demo", srv)])
     # Drift across the fleet, for a job: one server has it all, the others nothing.
@@ -147,17 +147,24 @@ def test_one_document_applied_to_a_fleet_side_by_side(skelda, srv, devserver_fac
     titles = [l for l in r.out.splitlines() if l.startswith("== ")]
     assert titles == [f"== staging ({staging.url})", f"== prod ({prod.url})", f"== demo ({srv.url})"]
     assert r.out.endswith(f"== demo ({srv.url})\nNo changes.\n"), r
+    planned = r.out.split(f"== prod ({prod.url})\n")[1].split("== ")[0].count("\n")
 
+    # Mid-apply on prod: its labels go in, its first project does not.
     prod.fault(prefix="/projects", method="POST", status=500, times=1)
-    r = apply(skelda, tmp_path, doc, "--context", "staging", "--context", "prod", "--yes")
+    r = apply(skelda, tmp_path, doc, "--all-contexts", "--yes")
     assert r.code == 1, r
-    assert "failed to create project library" in r.err
-    assert f"Error: prod ({prod.url}): 3 of 3 changes not applied" in r.err
-    assert "Error: 1 of 2 servers not brought to the document" in r.err
-    assert f"== staging ({staging.url})\ncreated project library\n" in r.out
-    # Staging was applied; prod converges on a re-run.
-    r = apply(skelda, tmp_path, doc, "--all-contexts", "--dry-run", "--exit-code")
-    assert r.code == 2 and f"== staging ({staging.url})\nNo changes.\n" in r.out, r
+    assert "Apply" not in r.out
+    assert "failed to create project dev-sandbox" in r.err
+    assert f"Error: prod ({prod.url}): " in r.err and "Error: 1 of 3 servers not brought to the document" in r.err
+    assert f"== staging ({staging.url})\ncreated label stable\n" in r.out
+    assert f"== prod ({prod.url})\ncreated label stable\n" in r.out
+    assert r.err.count("Error: ") == 2, r
+    # Staging is the demo server's copy; prod converges on a re-run.
+    for name, server in (("staging", staging), ("demo", srv)):
+        r = apply(skelda, tmp_path, doc, "--context", name, "--dry-run", "--exit-code")
+        assert (r.code, r.out) == (0, "No changes.\n"), r
+    r = apply(skelda, tmp_path, doc, "--context", "prod", "--dry-run", "--exit-code")
+    assert r.code == 2 and 0 < r.out.count("\n") < planned, r
     r = apply(skelda, tmp_path, doc, "--all-contexts", "--yes")
     assert r.code == 0, r
     r = apply(skelda, tmp_path, doc, "--all-contexts", "--dry-run", "--exit-code")
@@ -207,3 +214,21 @@ def test_the_schema_and_the_reader_agree(skelda, srv, tmp_path):
         r = apply(skelda, tmp_path, text, "--dry-run", extra_env={"SIZE": "1GiB", "REGISTRY_DOCKERHUB_SECRET": "x", **SECRETS})
         assert ok == (text in good), text
         assert (r.code == 0) == ok, (text, r)
+
+
+def test_a_fleet_is_asked_once_on_a_terminal(skelda, srv, devserver_factory, env, home, tmp_path):
+    from conftest import BIN
+    from pty_driver import Pty
+    doc = export(skelda, "--project", "library")
+    a, b = devserver_factory(), devserver_factory()
+    write_logins(env, home, [("a", a), ("b", b)])
+    path = tmp_path / "doc.yaml"
+    path.write_text(doc)
+    with Pty([BIN, "apply", "-f", str(path), "--all-contexts"], env={**env, "TERM": "xterm-256color"}) as t:
+        t.wait_for("Apply 6 changes to 2 servers? [y/N]")
+        t.type("y")
+        t.press("enter")
+        assert t.wait_exit() == 0, t.text()
+    assert t.output().count("[y/N]") == 1
+    for s in (a, b):
+        assert [p["name"] for p in s.api("GET", "/projects").json] == ["library"]
