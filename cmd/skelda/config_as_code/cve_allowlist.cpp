@@ -15,7 +15,7 @@ namespace {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-struct AllowlistSpec {
+struct AllowlistDoc {
   // Managed when set; the inner value is the expiry in seconds since the epoch, nullopt for none.
   std::optional<std::optional<int64_t>> expires_at;
   std::optional<std::vector<std::string>> items;
@@ -27,7 +27,7 @@ std::optional<int64_t> ExpiryOf(const models::CVEAllowlist& a) {
 
 std::string ShowDate(const std::optional<int64_t>& date) { return date ? FormatDate(*date) : "null"; }
 
-class Allowlist final : public SectionOf<AllowlistSpec, models::CVEAllowlist> {
+class Allowlist final : public SectionOf<AllowlistDoc, models::CVEAllowlist> {
  public:
   std::string_view Key() const override { return "cve_allowlist"; }
   Json Schema() const override {
@@ -40,9 +40,9 @@ class Allowlist final : public SectionOf<AllowlistSpec, models::CVEAllowlist> {
   }
 
  protected:
-  std::optional<AllowlistSpec> ReadSpec(Reader& r, const YAML::Node& n, const std::string& place) const override {
+  std::optional<AllowlistDoc> ReadDoc(Reader& r, const YAML::Node& n, const std::string& place) const override {
     if (!r.Map(n, place, {"expires_at", "items"})) return std::nullopt;
-    AllowlistSpec a;
+    AllowlistDoc a;
     if (const auto e = n["expires_at"]) {
       if (e.IsNull()) {
         a.expires_at = std::optional<int64_t>();
@@ -72,22 +72,22 @@ class Allowlist final : public SectionOf<AllowlistSpec, models::CVEAllowlist> {
     return std::move(allowlist->Payload);
   }
 
-  AllowlistSpec SpecOf(const models::CVEAllowlist& have, Notes&) const override {
-    AllowlistSpec a;
+  AllowlistDoc DocOf(const models::CVEAllowlist& have, Notes&) const override {
+    AllowlistDoc a;
     a.expires_at = ExpiryOf(have);
     a.items.emplace();
     for (const auto& item : have.Items) a.items->push_back(item.CveID);
     return a;
   }
 
-  Json WriteSpec(const AllowlistSpec& spec) const override {
+  Json WriteDoc(const AllowlistDoc& value) const override {
     Json a = Json::object();
-    if (spec.expires_at) a["expires_at"] = *spec.expires_at ? Json(FormatDate(**spec.expires_at)) : Json();
-    if (spec.items) a["items"] = *spec.items;
+    if (value.expires_at) a["expires_at"] = *value.expires_at ? Json(FormatDate(**value.expires_at)) : Json();
+    if (value.items) a["items"] = *value.items;
     return a;
   }
 
-  void DiffSpec(const AllowlistSpec& want, const models::CVEAllowlist* have, Planner& plan) const override {
+  void DiffDoc(const AllowlistDoc& want, const models::CVEAllowlist* have, Planner& plan) const override {
     if (!have) return;  // the server always has one
     const std::optional<int64_t> expires = ExpiryOf(*have);
     std::vector<std::string> items;

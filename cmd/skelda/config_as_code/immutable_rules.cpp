@@ -23,7 +23,7 @@ struct Selector {
 };
 using Selectors = std::vector<Selector>;
 
-struct RuleSpec {
+struct RuleDoc {
   Selectors repositories;
   Selectors tags;
   std::optional<bool> disabled;
@@ -36,11 +36,11 @@ std::string SelectorsText(const Selectors& list) {
   return out;
 }
 
-std::string RuleKey(const RuleSpec& r) {
+std::string RuleKey(const RuleDoc& r) {
   return "repositories " + SelectorsText(r.repositories) + ", tags " + SelectorsText(r.tags);
 }
 
-std::string RuleText(const RuleSpec& r) { return "immutable rule (" + RuleKey(r) + ")"; }
+std::string RuleText(const RuleDoc& r) { return "immutable rule (" + RuleKey(r) + ")"; }
 
 std::optional<Selector> ReadSelector(Reader& r, const YAML::Node& n, const std::string& place) {
   if (!r.Map(n, place, {"matches", "excludes"})) return std::nullopt;
@@ -80,9 +80,9 @@ std::optional<Selectors> ReadSelectors(Reader& r, const YAML::Node& n, const std
   return out;
 }
 
-std::optional<RuleSpec> ReadRule(Reader& r, const YAML::Node& n, const std::string& place) {
+std::optional<RuleDoc> ReadRule(Reader& r, const YAML::Node& n, const std::string& place) {
   if (!r.Map(n, place, {"repositories", "tags", "disabled"})) return std::nullopt;
-  RuleSpec rule;
+  RuleDoc rule;
   bool ok = true;
   for (const char* key : {"repositories", "tags"}) {
     if (!r.Has(n, place, key)) {
@@ -105,8 +105,8 @@ Selector SelectorOf(const models::ImmutableSelector& s) {
   return Selector{excludes, s.Pattern};
 }
 
-RuleSpec RuleDocument(const models::ImmutableRule& rule) {
-  RuleSpec r;
+RuleDoc RuleDocument(const models::ImmutableRule& rule) {
+  RuleDoc r;
   if (auto repos = rule.ScopeSelectors.find("repository"); repos != rule.ScopeSelectors.end())
     for (const auto& s : repos->second) r.repositories.push_back(SelectorOf(s));
   for (const auto& s : rule.TagSelectors) r.tags.push_back(SelectorOf(s));
@@ -114,7 +114,7 @@ RuleSpec RuleDocument(const models::ImmutableRule& rule) {
   return r;
 }
 
-models::ImmutableRule RuleModel(const RuleSpec& r) {
+models::ImmutableRule RuleModel(const RuleDoc& r) {
   models::ImmutableRule rule;
   rule.Action = "immutable";
   rule.Template = "immutable_template";
@@ -137,7 +137,7 @@ Json SelectorsJson(const Selectors& list) {
   return out;
 }
 
-class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector<models::ImmutableRule>> {
+class ImmutableRules final : public SectionOf<std::vector<RuleDoc>, std::vector<models::ImmutableRule>> {
  public:
   std::string_view Key() const override { return "immutable_rules"; }
   Json Schema() const override {
@@ -159,9 +159,8 @@ class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector
   bool Prunable() const override { return true; }
 
  protected:
-  std::optional<std::vector<RuleSpec>> ReadSpec(Reader& r, const YAML::Node& n,
-                                                const std::string& place) const override {
-    return r.List<RuleSpec>(n, place, ReadRule, RuleKey, "rule: ");
+  std::optional<std::vector<RuleDoc>> ReadDoc(Reader& r, const YAML::Node& n, const std::string& place) const override {
+    return r.List<RuleDoc>(n, place, ReadRule, RuleKey, "rule: ");
   }
 
   Result<std::vector<models::ImmutableRule>> FetchHave(const Source& src) const override {
@@ -171,8 +170,8 @@ class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector
     return std::move(*rules);
   }
 
-  std::vector<RuleSpec> SpecOf(const std::vector<models::ImmutableRule>& have, Notes& notes) const override {
-    std::vector<RuleSpec> out;
+  std::vector<RuleDoc> DocOf(const std::vector<models::ImmutableRule>& have, Notes& notes) const override {
+    std::vector<RuleDoc> out;
     for (const auto& r : have) {
       out.push_back(RuleDocument(r));
       // A selector's extras and a kind other than the one the document writes have no key.
@@ -187,9 +186,9 @@ class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector
     return out;
   }
 
-  Json WriteSpec(const std::vector<RuleSpec>& spec) const override {
+  Json WriteDoc(const std::vector<RuleDoc>& value) const override {
     Json rules = Json::array();
-    for (const auto& r : spec) {
+    for (const auto& r : value) {
       Json rule;
       rule["repositories"] = SelectorsJson(r.repositories);
       rule["tags"] = SelectorsJson(r.tags);
@@ -199,15 +198,15 @@ class ImmutableRules final : public SectionOf<std::vector<RuleSpec>, std::vector
     return rules;
   }
 
-  void DiffSpec(const std::vector<RuleSpec>& want, const std::vector<models::ImmutableRule>* have_or_null,
-                Planner& plan) const override {
+  void DiffDoc(const std::vector<RuleDoc>& want, const std::vector<models::ImmutableRule>* have_or_null,
+               Planner& plan) const override {
     const auto& have = OrNone(have_or_null);
     const std::string project = plan.Project();
     std::vector<bool> listed(have.size(), false);
     for (const auto& r : want) {
       size_t i = 0;
       for (; i < have.size(); ++i) {
-        const RuleSpec h = RuleDocument(have[i]);
+        const RuleDoc h = RuleDocument(have[i]);
         if (h.repositories == r.repositories && h.tags == r.tags) break;
       }
       if (i == have.size()) {

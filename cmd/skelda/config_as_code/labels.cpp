@@ -15,25 +15,25 @@ namespace {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-struct LabelSpec {
+struct LabelDoc {
   std::string name;
   std::optional<std::string> color;
   std::optional<std::string> description;
 };
 
-std::optional<LabelSpec> ReadLabel(Reader& r, const YAML::Node& n, const std::string& place) {
+std::optional<LabelDoc> ReadLabel(Reader& r, const YAML::Node& n, const std::string& place) {
   if (!r.Map(n, place, {"name", "color", "description"})) return std::nullopt;
   if (!r.Has(n, place, "name")) return std::nullopt;
   auto name = r.Text(n["name"], place + ".name");
   if (!name) return std::nullopt;
-  LabelSpec l{.name = *name};
+  LabelDoc l{.name = *name};
   r.OptText(n, place, "color", l.color);
   r.OptText(n, place, "description", l.description);
   return l;
 }
 
 // The labels of one scope: the global ones, or those of the project a section is read for.
-class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models::Label>> {
+class Labels final : public SectionOf<std::vector<LabelDoc>, std::vector<models::Label>> {
  public:
   explicit Labels(bool of_project) : of_project_(of_project) {}
 
@@ -50,10 +50,10 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
   bool Prunable() const override { return true; }
 
  protected:
-  std::optional<std::vector<LabelSpec>> ReadSpec(Reader& r, const YAML::Node& n,
-                                                 const std::string& place) const override {
-    return r.List<LabelSpec>(
-        n, place, ReadLabel, [](const LabelSpec& l) { return l.name; }, "label name ");
+  std::optional<std::vector<LabelDoc>> ReadDoc(Reader& r, const YAML::Node& n,
+                                               const std::string& place) const override {
+    return r.List<LabelDoc>(
+        n, place, ReadLabel, [](const LabelDoc& l) { return l.name; }, "label name ");
   }
 
   Result<std::vector<models::Label>> FetchHave(const Source& src) const override {
@@ -68,15 +68,15 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
     return std::move(*labels);
   }
 
-  std::vector<LabelSpec> SpecOf(const std::vector<models::Label>& have, Notes&) const override {
-    std::vector<LabelSpec> out;
-    for (const auto& l : have) out.push_back(LabelSpec{.name = l.Name, .color = l.Color, .description = l.Description});
+  std::vector<LabelDoc> DocOf(const std::vector<models::Label>& have, Notes&) const override {
+    std::vector<LabelDoc> out;
+    for (const auto& l : have) out.push_back(LabelDoc{.name = l.Name, .color = l.Color, .description = l.Description});
     return out;
   }
 
-  Json WriteSpec(const std::vector<LabelSpec>& spec) const override {
+  Json WriteDoc(const std::vector<LabelDoc>& value) const override {
     Json labels = Json::array();
-    for (const auto& l : spec) {
+    for (const auto& l : value) {
       Json o;
       o["name"] = l.name;
       if (l.color) o["color"] = *l.color;
@@ -86,8 +86,8 @@ class Labels final : public SectionOf<std::vector<LabelSpec>, std::vector<models
     return labels;
   }
 
-  void DiffSpec(const std::vector<LabelSpec>& want, const std::vector<models::Label>* have_or_null,
-                Planner& plan) const override {
+  void DiffDoc(const std::vector<LabelDoc>& want, const std::vector<models::Label>* have_or_null,
+               Planner& plan) const override {
     const auto& have = OrNone(have_or_null);
     for (const auto& l : want) {
       const auto* it = FindNamed(have, l.name);

@@ -136,7 +136,7 @@ const H* FindNamed(const std::vector<H>& have, const std::string& name) {
 }
 
 // With --prune reaching `section`: "- <what><name>" for every object of `have` that `want` does
-// not name (the specs' `name`), sent by `remove(h)`. `kept(h)`, when it gives a reason, spares the
+// not name (the document values' `name`), sent by `remove(h)`. `kept(h)`, when it gives a reason, spares the
 // object and notes the reason instead.
 template <typename W, typename H, typename Remove, typename Kept>
 void DeleteUnlisted(Planner& plan, std::string_view section, const std::vector<W>& want, const std::vector<H>& have,

@@ -17,7 +17,7 @@ namespace {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-struct InstanceSpec {
+struct InstanceDoc {
   std::string name;
   std::string vendor;
   std::string endpoint;
@@ -33,7 +33,7 @@ struct InstanceSpec {
 
 bool IsSecret(const std::string& key) { return key != "username"; }
 
-std::optional<InstanceSpec> ReadInstance(Reader& r, const YAML::Node& n, const std::string& place) {
+std::optional<InstanceDoc> ReadInstance(Reader& r, const YAML::Node& n, const std::string& place) {
   if (!r.Map(n, place,
              {"name", "vendor", "endpoint", "description", "auth_mode", "auth_info", "enabled", "insecure", "default"}))
     return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<InstanceSpec> ReadInstance(Reader& r, const YAML::Node& n, const s
   auto vendor = r.Text(n["vendor"], place + ".vendor");
   auto endpoint = r.Text(n["endpoint"], place + ".endpoint");
   if (!name || !vendor || !endpoint) return std::nullopt;
-  InstanceSpec s{.name = *name, .vendor = *vendor, .endpoint = *endpoint};
+  InstanceDoc s{.name = *name, .vendor = *vendor, .endpoint = *endpoint};
   r.OptText(n, place, "description", s.description);
   r.OptText(n, place, "auth_mode", s.auth_mode);
   if (const auto info = n["auth_info"]) {
@@ -68,15 +68,15 @@ std::optional<InstanceSpec> ReadInstance(Reader& r, const YAML::Node& n, const s
   return s;
 }
 
-InstanceSpec InstanceDocument(const models::Instance& h, Notes* notes) {
-  InstanceSpec s{.name = h.Name,
-                 .vendor = h.Vendor,
-                 .endpoint = h.Endpoint,
-                 .description = h.Description,
-                 .auth_mode = h.AuthMode.empty() ? "NONE" : h.AuthMode,
-                 .enabled = h.Enabled,
-                 .insecure = h.Insecure,
-                 .is_default = h.Default};
+InstanceDoc InstanceDocument(const models::Instance& h, Notes* notes) {
+  InstanceDoc s{.name = h.Name,
+                .vendor = h.Vendor,
+                .endpoint = h.Endpoint,
+                .description = h.Description,
+                .auth_mode = h.AuthMode.empty() ? "NONE" : h.AuthMode,
+                .enabled = h.Enabled,
+                .insecure = h.Insecure,
+                .is_default = h.Default};
   if (h.AuthInfo && !h.AuthInfo->empty()) {
     s.auth_info.emplace();
     for (const auto& [key, value] : *h.AuthInfo) {
@@ -92,7 +92,7 @@ InstanceSpec InstanceDocument(const models::Instance& h, Notes* notes) {
 }
 
 // The instance a document's one sends; what it leaves out stays as the server has it.
-models::Instance InstanceOf(const InstanceSpec& w, const models::Instance* have) {
+models::Instance InstanceOf(const InstanceDoc& w, const models::Instance* have) {
   models::Instance i = have ? *have : models::Instance{};
   i.Name = w.name;
   i.Vendor = w.vendor;
@@ -107,7 +107,7 @@ models::Instance InstanceOf(const InstanceSpec& w, const models::Instance* have)
   return i;
 }
 
-class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::vector<models::Instance>> {
+class PreheatInstances final : public SectionOf<std::vector<InstanceDoc>, std::vector<models::Instance>> {
  public:
   std::string_view Key() const override { return "preheat_instances"; }
   Json Schema() const override {
@@ -131,10 +131,10 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::
   bool Prunable() const override { return true; }
 
  protected:
-  std::optional<std::vector<InstanceSpec>> ReadSpec(Reader& r, const YAML::Node& n,
-                                                    const std::string& place) const override {
-    return r.List<InstanceSpec>(
-        n, place, ReadInstance, [](const InstanceSpec& s) { return s.name; }, "preheat instance name ");
+  std::optional<std::vector<InstanceDoc>> ReadDoc(Reader& r, const YAML::Node& n,
+                                                  const std::string& place) const override {
+    return r.List<InstanceDoc>(
+        n, place, ReadInstance, [](const InstanceDoc& s) { return s.name; }, "preheat instance name ");
   }
 
   Result<std::vector<models::Instance>> FetchHave(const Source& src) const override {
@@ -143,15 +143,15 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::
     return std::move(*instances);
   }
 
-  std::vector<InstanceSpec> SpecOf(const std::vector<models::Instance>& have, Notes& notes) const override {
-    std::vector<InstanceSpec> out;
+  std::vector<InstanceDoc> DocOf(const std::vector<models::Instance>& have, Notes& notes) const override {
+    std::vector<InstanceDoc> out;
     for (const auto& h : have) out.push_back(InstanceDocument(h, &notes));
     return out;
   }
 
-  Json WriteSpec(const std::vector<InstanceSpec>& spec) const override {
+  Json WriteDoc(const std::vector<InstanceDoc>& value) const override {
     Json list = Json::array();
-    for (const auto& s : spec) {
+    for (const auto& s : value) {
       Json o;
       o["name"] = s.name;
       o["vendor"] = s.vendor;
@@ -160,11 +160,11 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::
       if (s.auth_mode) o["auth_mode"] = *s.auth_mode;
       if (s.auth_info) {
         Json info = Json::object();
-        for (const auto& [key, value] : *s.auth_info) {
+        for (const auto& [key, text] : *s.auth_info) {
           if (auto v = s.secret_variables.find(key); v != s.secret_variables.end())
             info[key] = VariableJson(v->second);
           else if (!IsSecret(key))
-            info[key] = value;  // a secret from a document is never written
+            info[key] = text;  // a secret from a document is never written
         }
         o["auth_info"] = std::move(info);
       }
@@ -176,8 +176,8 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::
     return list;
   }
 
-  void DiffSpec(const std::vector<InstanceSpec>& want, const std::vector<models::Instance>* have_or_null,
-                Planner& plan) const override {
+  void DiffDoc(const std::vector<InstanceDoc>& want, const std::vector<models::Instance>* have_or_null,
+               Planner& plan) const override {
     const auto& have = OrNone(have_or_null);
     for (const auto& w : want) {
       const auto* it = FindNamed(have, w.name);
@@ -188,7 +188,7 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceSpec>, std::
                  }));
         continue;
       }
-      const InstanceSpec h = InstanceDocument(*it, nullptr);
+      const InstanceDoc h = InstanceDocument(*it, nullptr);
       Fields f;
       f.Compare("vendor", std::optional(w.vendor), h.vendor, Quoted);
       f.Compare("endpoint", std::optional(w.endpoint), h.endpoint, Quoted);

@@ -36,7 +36,7 @@ const std::vector<std::string_view>& ConfigKeys() {
   return keys;
 }
 
-struct ProjectSpec {
+struct ProjectDoc {
   std::string name;
   std::optional<bool> is_public;
   std::optional<int64_t> storage_limit;  // bytes, -1 for no limit
@@ -71,14 +71,14 @@ bool SetMetadata(models::ProjectMetadata& m, const std::string& key, const std::
   return true;
 }
 
-std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std::string& place) {
+std::optional<ProjectDoc> ReadProject(Reader& r, const YAML::Node& n, const std::string& place) {
   std::vector<std::string_view> keys = {"name", "public", "storage_limit", "config", "proxy_cache"};
   for (const Section* s : ProjectSections()) keys.push_back(s->Key());
   if (!r.Map(n, place, keys)) return std::nullopt;
   if (!r.Has(n, place, "name")) return std::nullopt;
   auto name = r.Text(n["name"], place + ".name");
   if (!name) return std::nullopt;
-  ProjectSpec p{.name = *name};
+  ProjectDoc p{.name = *name};
   r.OptBool(n, place, "public", p.is_public);
   if (const auto s = n["storage_limit"]) {
     if (auto text = r.Text(s, place + ".storage_limit")) {
@@ -174,7 +174,7 @@ Result<std::vector<models::Project>> ListProjects(const Source& src) {
   return projects;
 }
 
-class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<ProjectState>> {
+class Projects final : public SectionOf<std::vector<ProjectDoc>, std::vector<ProjectState>> {
  public:
   std::string_view Key() const override { return "projects"; }
   Json Schema() const override {
@@ -199,10 +199,10 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
   }
 
  protected:
-  std::optional<std::vector<ProjectSpec>> ReadSpec(Reader& r, const YAML::Node& n,
-                                                   const std::string& place) const override {
-    return r.List<ProjectSpec>(
-        n, place, ReadProject, [](const ProjectSpec& p) { return p.name; }, "project name ");
+  std::optional<std::vector<ProjectDoc>> ReadDoc(Reader& r, const YAML::Node& n,
+                                                 const std::string& place) const override {
+    return r.List<ProjectDoc>(
+        n, place, ReadProject, [](const ProjectDoc& p) { return p.name; }, "project name ");
   }
 
   // Every project's reads side by side in one pool: its own sections, its quota (from one listing
@@ -274,15 +274,15 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
     return states;
   }
 
-  std::vector<ProjectSpec> SpecOf(const std::vector<ProjectState>& have, Notes& notes) const override {
-    std::vector<ProjectSpec> out;
+  std::vector<ProjectDoc> DocOf(const std::vector<ProjectState>& have, Notes& notes) const override {
+    std::vector<ProjectDoc> out;
     for (const auto& s : have) out.push_back(ProjectDocument(s, notes));
     return out;
   }
 
-  Json WriteSpec(const std::vector<ProjectSpec>& spec) const override {
+  Json WriteDoc(const std::vector<ProjectDoc>& value) const override {
     Json projects = Json::array();
-    for (const auto& p : spec) {
+    for (const auto& p : value) {
       Json o;
       o["name"] = p.name;
       if (p.is_public) o["public"] = *p.is_public;
@@ -300,13 +300,13 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
     return projects;
   }
 
-  void NarrowSpec(const std::vector<ProjectSpec>& want, ReadScope& scope) const override {
+  void NarrowDoc(const std::vector<ProjectDoc>& want, ReadScope& scope) const override {
     if (!scope.projects) scope.projects.emplace();
     for (const auto& p : want) scope.projects->push_back(p.name);
   }
 
-  void DiffSpec(const std::vector<ProjectSpec>& want, const std::vector<ProjectState>* have,
-                Planner& plan) const override {
+  void DiffDoc(const std::vector<ProjectDoc>& want, const std::vector<ProjectState>* have,
+               Planner& plan) const override {
     for (const auto& p : want) {
       const ProjectState* s = nullptr;
       if (have)
@@ -320,8 +320,8 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
   }
 
  private:
-  static ProjectSpec ProjectDocument(const ProjectState& s, Notes& notes) {
-    ProjectSpec p{.name = s.project.Name};
+  static ProjectDoc ProjectDocument(const ProjectState& s, Notes& notes) {
+    ProjectDoc p{.name = s.project.Name};
     auto pub = s.metadata.find("public");
     p.is_public = pub != s.metadata.end() && pub->second == "true";
     p.storage_limit = -1;
@@ -349,7 +349,7 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
     return p;
   }
 
-  static void Create(const ProjectSpec& p, Planner& plan) {
+  static void Create(const ProjectDoc& p, Planner& plan) {
     models::ProjectReq req;
     req.ProjectName = p.name;
     req.Public = p.is_public;
@@ -377,9 +377,9 @@ class Projects final : public SectionOf<std::vector<ProjectSpec>, std::vector<Pr
     for (const auto& [sub, value] : p.sections) sub->Diff(value, nullptr, plan);
   }
 
-  static void Update(const ProjectSpec& p, const ProjectState& s, Planner& plan) {
+  static void Update(const ProjectDoc& p, const ProjectState& s, Planner& plan) {
     Notes unused;
-    const ProjectSpec have = ProjectDocument(s, unused);
+    const ProjectDoc have = ProjectDocument(s, unused);
     const std::string what = "project " + p.name;
     // Public and config go in one metadata update.
     Fields meta;

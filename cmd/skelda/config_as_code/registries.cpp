@@ -19,20 +19,20 @@ namespace {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-struct CredentialSpec {
+struct CredentialDoc {
   std::optional<std::string> type;
   std::optional<std::string> access_key;
   std::optional<std::string> access_secret;  // from a document: sent, never written or shown
   std::string secret_variable;               // from export: the variable written in its place
 };
 
-struct RegistrySpec {
+struct RegistryDoc {
   std::string name;
   std::string type;
   std::string url;
   std::optional<std::string> description;
   std::optional<bool> insecure;
-  std::optional<CredentialSpec> credential;
+  std::optional<CredentialDoc> credential;
 };
 
 struct RegistriesState {
@@ -40,7 +40,7 @@ struct RegistriesState {
   std::map<int64_t, std::vector<std::string>> proxy_cache_of;  // registry ID → projects using it
 };
 
-std::optional<RegistrySpec> ReadRegistry(Reader& r, const YAML::Node& n, const std::string& place) {
+std::optional<RegistryDoc> ReadRegistry(Reader& r, const YAML::Node& n, const std::string& place) {
   if (!r.Map(n, place, {"name", "type", "url", "description", "insecure", "credential"})) return std::nullopt;
   bool ok = true;
   for (const char* key : {"name", "type", "url"}) ok = r.Has(n, place, key) && ok;
@@ -49,33 +49,33 @@ std::optional<RegistrySpec> ReadRegistry(Reader& r, const YAML::Node& n, const s
   auto type = r.Text(n["type"], place + ".type");
   auto url = r.Text(n["url"], place + ".url");
   if (!name || !type || !url) return std::nullopt;
-  RegistrySpec spec{.name = *name, .type = *type, .url = *url};
-  r.OptText(n, place, "description", spec.description);
-  r.OptBool(n, place, "insecure", spec.insecure);
+  RegistryDoc value{.name = *name, .type = *type, .url = *url};
+  r.OptText(n, place, "description", value.description);
+  r.OptBool(n, place, "insecure", value.insecure);
   if (const auto c = n["credential"]) {
     const std::string at = place + ".credential";
     if (!r.Map(c, at, {"type", "access_key", "access_secret"})) return std::nullopt;
-    CredentialSpec cred;
+    CredentialDoc cred;
     r.OptText(c, at, "type", cred.type);
     r.OptText(c, at, "access_key", cred.access_key);
     r.OptText(c, at, "access_secret", cred.access_secret);
-    spec.credential = cred;
+    value.credential = cred;
   }
-  return spec;
+  return value;
 }
 
-RegistrySpec RegistryDocument(const models::Registry& r, Notes* notes) {
-  RegistrySpec spec{.name = r.Name, .type = r.Type, .url = r.URL, .description = r.Description, .insecure = r.Insecure};
+RegistryDoc RegistryDocument(const models::Registry& r, Notes* notes) {
+  RegistryDoc value{.name = r.Name, .type = r.Type, .url = r.URL, .description = r.Description, .insecure = r.Insecure};
   if (r.Credential && (!r.Credential->AccessKey.empty() || !r.Credential->AccessSecret.empty())) {
-    CredentialSpec cred{.type = r.Credential->Type, .access_key = r.Credential->AccessKey};
+    CredentialDoc cred{.type = r.Credential->Type, .access_key = r.Credential->AccessKey};
     if (!r.Credential->AccessSecret.empty() && notes)
       cred.secret_variable = SecretVariable(*notes, "REGISTRY", r.Name, "SECRET");
-    spec.credential = cred;
+    value.credential = cred;
   }
-  return spec;
+  return value;
 }
 
-class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesState> {
+class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesState> {
  public:
   std::string_view Key() const override { return "registries"; }
   Json Schema() const override {
@@ -97,10 +97,10 @@ class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesS
   bool Prunable() const override { return true; }
 
  protected:
-  std::optional<std::vector<RegistrySpec>> ReadSpec(Reader& r, const YAML::Node& n,
-                                                    const std::string& place) const override {
-    return r.List<RegistrySpec>(
-        n, place, ReadRegistry, [](const RegistrySpec& s) { return s.name; }, "registry name ");
+  std::optional<std::vector<RegistryDoc>> ReadDoc(Reader& r, const YAML::Node& n,
+                                                  const std::string& place) const override {
+    return r.List<RegistryDoc>(
+        n, place, ReadRegistry, [](const RegistryDoc& s) { return s.name; }, "registry name ");
   }
 
   Result<RegistriesState> FetchHave(const Source& src) const override {
@@ -116,15 +116,15 @@ class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesS
     return state;
   }
 
-  std::vector<RegistrySpec> SpecOf(const RegistriesState& have, Notes& notes) const override {
-    std::vector<RegistrySpec> out;
+  std::vector<RegistryDoc> DocOf(const RegistriesState& have, Notes& notes) const override {
+    std::vector<RegistryDoc> out;
     for (const auto& r : have.registries) out.push_back(RegistryDocument(r, &notes));
     return out;
   }
 
-  Json WriteSpec(const std::vector<RegistrySpec>& spec) const override {
+  Json WriteDoc(const std::vector<RegistryDoc>& value) const override {
     Json list = Json::array();
-    for (const auto& r : spec) {
+    for (const auto& r : value) {
       Json o;
       o["name"] = r.name;
       o["type"] = r.type;
@@ -143,8 +143,8 @@ class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesS
     return list;
   }
 
-  void DiffSpec(const std::vector<RegistrySpec>& want, const RegistriesState* have_or_null,
-                Planner& plan) const override {
+  void DiffDoc(const std::vector<RegistryDoc>& want, const RegistriesState* have_or_null,
+               Planner& plan) const override {
     const auto& have = OrNone(have_or_null);
     for (const auto& w : want) {
       const auto* it = FindNamed(have.registries, w.name);
@@ -163,14 +163,14 @@ class Registries final : public SectionOf<std::vector<RegistrySpec>, RegistriesS
                               Sends([r](const client::SkeldaAPI& api) { return client::CreateRegistry(api, r); })));
         continue;
       }
-      const RegistrySpec h = RegistryDocument(*it, nullptr);
+      const RegistryDoc h = RegistryDocument(*it, nullptr);
       Fields f;
       if (w.type != h.type) f.Add("type " + Quoted(h.type) + " -> " + Quoted(w.type) + " (cannot be changed)");
       f.Compare("url", std::optional(w.url), h.url, Quoted);
       f.Compare("description", w.description, *h.description, Quoted);
       f.Compare("insecure", w.insecure, *h.insecure, ShowBool);
-      const CredentialSpec none_cred;
-      const CredentialSpec& hc = h.credential ? *h.credential : none_cred;
+      const CredentialDoc none_cred;
+      const CredentialDoc& hc = h.credential ? *h.credential : none_cred;
       if (w.credential) {
         f.Compare("credential.type", w.credential->type, hc.type.value_or(""), Quoted);
         f.Compare("credential.access_key", w.credential->access_key, hc.access_key.value_or(""), Quoted);

@@ -16,7 +16,7 @@ namespace {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-struct ScannerSpec {
+struct ScannerDoc {
   std::string name;
   std::string url;
   std::optional<std::string> description;
@@ -29,7 +29,7 @@ struct ScannerSpec {
   std::optional<bool> is_default;
 };
 
-std::optional<ScannerSpec> ReadScanner(Reader& r, const YAML::Node& n, const std::string& place) {
+std::optional<ScannerDoc> ReadScanner(Reader& r, const YAML::Node& n, const std::string& place) {
   if (!r.Map(n, place,
              {"name", "url", "description", "auth", "access_credential", "skip_cert_verify", "use_internal_addr",
               "disabled", "default"}))
@@ -38,7 +38,7 @@ std::optional<ScannerSpec> ReadScanner(Reader& r, const YAML::Node& n, const std
   auto name = r.Text(n["name"], place + ".name");
   auto url = r.Text(n["url"], place + ".url");
   if (!name || !url) return std::nullopt;
-  ScannerSpec s{.name = *name, .url = *url};
+  ScannerDoc s{.name = *name, .url = *url};
   r.OptText(n, place, "description", s.description);
   r.OptText(n, place, "auth", s.auth);
   r.OptText(n, place, "access_credential", s.access_credential);
@@ -49,15 +49,15 @@ std::optional<ScannerSpec> ReadScanner(Reader& r, const YAML::Node& n, const std
   return s;
 }
 
-ScannerSpec ScannerDocument(const models::ScannerRegistration& h, Notes* notes) {
-  ScannerSpec s{.name = h.Name,
-                .url = h.URL,
-                .description = h.Description,
-                .auth = h.Auth,
-                .skip_cert_verify = h.SkipCertVerify,
-                .use_internal_addr = h.UseInternalAddr,
-                .disabled = h.Disabled,
-                .is_default = h.IsDefault};
+ScannerDoc ScannerDocument(const models::ScannerRegistration& h, Notes* notes) {
+  ScannerDoc s{.name = h.Name,
+               .url = h.URL,
+               .description = h.Description,
+               .auth = h.Auth,
+               .skip_cert_verify = h.SkipCertVerify,
+               .use_internal_addr = h.UseInternalAddr,
+               .disabled = h.Disabled,
+               .is_default = h.IsDefault};
   if (!h.AccessCredential.empty() && notes)
     s.credential_variable = SecretVariable(*notes, "SCANNER", h.Name, "CREDENTIAL");
   return s;
@@ -65,7 +65,7 @@ ScannerSpec ScannerDocument(const models::ScannerRegistration& h, Notes* notes) 
 
 // The registration a document's scanner sends; what it leaves out stays as `base` has it (the
 // server's scanner, whose update replaces the whole registration), the credential included.
-models::ScannerRegistrationReq RequestOf(const ScannerSpec& w, const ScannerSpec& base,
+models::ScannerRegistrationReq RequestOf(const ScannerDoc& w, const ScannerDoc& base,
                                          const std::string& base_credential = "") {
   return models::ScannerRegistrationReq{
       .AccessCredential = w.access_credential.value_or(base_credential),
@@ -78,7 +78,7 @@ models::ScannerRegistrationReq RequestOf(const ScannerSpec& w, const ScannerSpec
       .UseInternalAddr = w.use_internal_addr.value_or(base.use_internal_addr.value_or(false))};
 }
 
-class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<models::ScannerRegistration>> {
+class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<models::ScannerRegistration>> {
  public:
   std::string_view Key() const override { return "scanners"; }
   Json Schema() const override {
@@ -100,10 +100,10 @@ class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<mo
   bool Prunable() const override { return true; }
 
  protected:
-  std::optional<std::vector<ScannerSpec>> ReadSpec(Reader& r, const YAML::Node& n,
-                                                   const std::string& place) const override {
-    auto list = r.List<ScannerSpec>(
-        n, place, ReadScanner, [](const ScannerSpec& s) { return s.name; }, "scanner name ");
+  std::optional<std::vector<ScannerDoc>> ReadDoc(Reader& r, const YAML::Node& n,
+                                                 const std::string& place) const override {
+    auto list = r.List<ScannerDoc>(
+        n, place, ReadScanner, [](const ScannerDoc& s) { return s.name; }, "scanner name ");
     if (!list) return std::nullopt;
     size_t defaults = 0;
     for (size_t i = 0; i < list->size(); ++i)
@@ -118,15 +118,15 @@ class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<mo
     return std::move(*scanners);
   }
 
-  std::vector<ScannerSpec> SpecOf(const std::vector<models::ScannerRegistration>& have, Notes& notes) const override {
-    std::vector<ScannerSpec> out;
+  std::vector<ScannerDoc> DocOf(const std::vector<models::ScannerRegistration>& have, Notes& notes) const override {
+    std::vector<ScannerDoc> out;
     for (const auto& h : have) out.push_back(ScannerDocument(h, &notes));
     return out;
   }
 
-  Json WriteSpec(const std::vector<ScannerSpec>& spec) const override {
+  Json WriteDoc(const std::vector<ScannerDoc>& value) const override {
     Json list = Json::array();
-    for (const auto& s : spec) {
+    for (const auto& s : value) {
       Json o;
       o["name"] = s.name;
       o["url"] = s.url;
@@ -142,8 +142,8 @@ class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<mo
     return list;
   }
 
-  void DiffSpec(const std::vector<ScannerSpec>& want, const std::vector<models::ScannerRegistration>* have_or_null,
-                Planner& plan) const override {
+  void DiffDoc(const std::vector<ScannerDoc>& want, const std::vector<models::ScannerRegistration>* have_or_null,
+               Planner& plan) const override {
     const auto& have = OrNone(have_or_null);
     for (const auto& w : want) {
       const auto* it = FindNamed(have, w.name);
@@ -153,7 +153,7 @@ class Scanners final : public SectionOf<std::vector<ScannerSpec>, std::vector<mo
                           return client::CreateScanner(api, req);
                         }));
       } else {
-        const ScannerSpec h = ScannerDocument(*it, nullptr);
+        const ScannerDoc h = ScannerDocument(*it, nullptr);
         Fields f;
         f.Compare("url", std::optional(w.url), h.url, Quoted);
         f.Compare("description", w.description, *h.description, Quoted);

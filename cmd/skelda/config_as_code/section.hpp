@@ -67,19 +67,19 @@ class Section {
   // by default for those in DefaultPruneReach).
   virtual bool Prunable() const { return false; }
   // Narrows what is read of the server to what the document's value names (its projects).
-  virtual void Narrow(const std::any& value, ReadScope& scope) const {}
+  virtual void Narrow(const std::any& /*value*/, ReadScope& /*scope*/) const {}
   // The changes that bring the server (`have`, null when its owner is being created) to `want`.
   virtual void Diff(const std::any& want, const std::any* have, Planner& plan) const = 0;
 };
 
-// A section with its own types: `Spec` is the document's value, `Have` the server's.
-template <typename Spec, typename Have>
+// A section with its own types: `Doc` is the document's value, `Have` the server's.
+template <typename Doc, typename Have>
 class SectionOf : public Section {
  public:
   std::any Read(Reader& r, const YAML::Node& n, const std::string& place) const final {
-    std::optional<Spec> spec = ReadSpec(r, n, place);
-    if (!spec) return {};
-    return std::move(*spec);
+    std::optional<Doc> value = ReadDoc(r, n, place);
+    if (!value) return {};
+    return std::move(*value);
   }
   Result<std::any> Fetch(const Source& src) const final {
     Result<Have> have = FetchHave(src);
@@ -87,23 +87,23 @@ class SectionOf : public Section {
     return std::any(std::move(*have));
   }
   std::any Export(const std::any& have, Notes& notes) const final {
-    return SpecOf(std::any_cast<const Have&>(have), notes);
+    return DocOf(std::any_cast<const Have&>(have), notes);
   }
-  Json Write(const std::any& value) const final { return WriteSpec(std::any_cast<const Spec&>(value)); }
+  Json Write(const std::any& value) const final { return WriteDoc(std::any_cast<const Doc&>(value)); }
   void Narrow(const std::any& value, ReadScope& scope) const final {
-    NarrowSpec(std::any_cast<const Spec&>(value), scope);
+    NarrowDoc(std::any_cast<const Doc&>(value), scope);
   }
   void Diff(const std::any& want, const std::any* have, Planner& plan) const final {
-    DiffSpec(std::any_cast<const Spec&>(want), have ? &std::any_cast<const Have&>(*have) : nullptr, plan);
+    DiffDoc(std::any_cast<const Doc&>(want), have ? &std::any_cast<const Have&>(*have) : nullptr, plan);
   }
 
  protected:
-  virtual std::optional<Spec> ReadSpec(Reader& r, const YAML::Node& n, const std::string& place) const = 0;
+  virtual std::optional<Doc> ReadDoc(Reader& r, const YAML::Node& n, const std::string& place) const = 0;
   virtual Result<Have> FetchHave(const Source& src) const = 0;
-  virtual Spec SpecOf(const Have& have, Notes& notes) const = 0;
-  virtual Json WriteSpec(const Spec& spec) const = 0;
-  virtual void DiffSpec(const Spec& want, const Have* have, Planner& plan) const = 0;
-  virtual void NarrowSpec(const Spec& value, ReadScope& scope) const {}
+  virtual Doc DocOf(const Have& have, Notes& notes) const = 0;
+  virtual Json WriteDoc(const Doc& value) const = 0;
+  virtual void DiffDoc(const Doc& want, const Have* have, Planner& plan) const = 0;
+  virtual void NarrowDoc(const Doc& /*value*/, ReadScope& /*scope*/) const {}
 };
 
 // The variable export names for a secret, after its object ("REGISTRY", "docker hub", "SECRET":

@@ -16,7 +16,7 @@ namespace {
 namespace client = sdk::client;
 namespace models = sdk::models;
 
-struct WebhookSpec {
+struct WebhookDoc {
   std::string name;
   std::optional<std::string> description;
   std::optional<bool> enabled;
@@ -28,7 +28,7 @@ struct WebhookSpec {
   std::optional<std::string> auth_header;  // a secret: never written, never shown
 };
 
-std::optional<WebhookSpec> ReadWebhook(Reader& r, const YAML::Node& n, const std::string& place) {
+std::optional<WebhookDoc> ReadWebhook(Reader& r, const YAML::Node& n, const std::string& place) {
   if (!r.Map(n, place,
              {"name", "description", "enabled", "event_types", "notify_type", "endpoint", "payload_format",
               "skip_cert_verify", "auth_header"}))
@@ -44,7 +44,7 @@ std::optional<WebhookSpec> ReadWebhook(Reader& r, const YAML::Node& n, const std
     r.Fail(n["event_types"], place + ".event_types", "at least one event type is needed");
     return std::nullopt;
   }
-  WebhookSpec w{.name = *name, .event_types = *events, .endpoint = *endpoint};
+  WebhookDoc w{.name = *name, .event_types = *events, .endpoint = *endpoint};
   r.OptText(n, place, "description", w.description);
   r.OptBool(n, place, "enabled", w.enabled);
   r.OptText(n, place, "notify_type", w.notify_type);
@@ -55,23 +55,23 @@ std::optional<WebhookSpec> ReadWebhook(Reader& r, const YAML::Node& n, const std
 }
 
 // The policy as a document value, from its first target.
-WebhookSpec WebhookDocument(const models::WebhookPolicy& policy) {
+WebhookDoc WebhookDocument(const models::WebhookPolicy& policy) {
   const models::WebhookTargetObject target =
       policy.Targets.empty() ? models::WebhookTargetObject{} : policy.Targets.front();
-  return WebhookSpec{.name = policy.Name,
-                     .description = policy.Description,
-                     .enabled = policy.Enabled,
-                     .event_types = policy.EventTypes,
-                     .notify_type = target.Type.empty() ? "http" : target.Type,
-                     .endpoint = target.Address,
-                     // A target without a payload format gets the server's default one.
-                     .payload_format = target.PayloadFormat.empty() ? "Default" : target.PayloadFormat,
-                     .skip_cert_verify = target.SkipCertVerify,
-                     .auth_header = target.AuthHeader};
+  return WebhookDoc{.name = policy.Name,
+                    .description = policy.Description,
+                    .enabled = policy.Enabled,
+                    .event_types = policy.EventTypes,
+                    .notify_type = target.Type.empty() ? "http" : target.Type,
+                    .endpoint = target.Address,
+                    // A target without a payload format gets the server's default one.
+                    .payload_format = target.PayloadFormat.empty() ? "Default" : target.PayloadFormat,
+                    .skip_cert_verify = target.SkipCertVerify,
+                    .auth_header = target.AuthHeader};
 }
 
 // The policy a document value sends, with the document's defaults for what it leaves out.
-models::WebhookPolicy PolicyOf(const WebhookSpec& w) {
+models::WebhookPolicy PolicyOf(const WebhookDoc& w) {
   return models::OneTargetPolicy(w.name, w.description.value_or(""), w.enabled.value_or(true), w.event_types,
                                  {.Address = w.endpoint,
                                   .AuthHeader = w.auth_header.value_or(""),
@@ -80,7 +80,7 @@ models::WebhookPolicy PolicyOf(const WebhookSpec& w) {
                                   .Type = w.notify_type.value_or("http")});
 }
 
-class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<models::WebhookPolicy>> {
+class Webhooks final : public SectionOf<std::vector<WebhookDoc>, std::vector<models::WebhookPolicy>> {
  public:
   std::string_view Key() const override { return "webhooks"; }
   Json Schema() const override {
@@ -104,10 +104,10 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
   bool Prunable() const override { return true; }
 
  protected:
-  std::optional<std::vector<WebhookSpec>> ReadSpec(Reader& r, const YAML::Node& n,
-                                                   const std::string& place) const override {
-    return r.List<WebhookSpec>(
-        n, place, ReadWebhook, [](const WebhookSpec& w) { return w.name; }, "webhook name ");
+  std::optional<std::vector<WebhookDoc>> ReadDoc(Reader& r, const YAML::Node& n,
+                                                 const std::string& place) const override {
+    return r.List<WebhookDoc>(
+        n, place, ReadWebhook, [](const WebhookDoc& w) { return w.name; }, "webhook name ");
   }
 
   Result<std::vector<models::WebhookPolicy>> FetchHave(const Source& src) const override {
@@ -117,8 +117,8 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
     return std::move(*hooks);
   }
 
-  std::vector<WebhookSpec> SpecOf(const std::vector<models::WebhookPolicy>& have, Notes& notes) const override {
-    std::vector<WebhookSpec> out;
+  std::vector<WebhookDoc> DocOf(const std::vector<models::WebhookPolicy>& have, Notes& notes) const override {
+    std::vector<WebhookDoc> out;
     for (const auto& h : have) {
       out.push_back(WebhookDocument(h));
       if (h.Targets.size() > 1)
@@ -128,9 +128,9 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
     return out;
   }
 
-  Json WriteSpec(const std::vector<WebhookSpec>& spec) const override {
+  Json WriteDoc(const std::vector<WebhookDoc>& value) const override {
     Json hooks = Json::array();
-    for (const auto& w : spec) {
+    for (const auto& w : value) {
       Json h;
       h["name"] = w.name;
       if (w.description) h["description"] = *w.description;
@@ -145,8 +145,8 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
     return hooks;
   }
 
-  void DiffSpec(const std::vector<WebhookSpec>& want, const std::vector<models::WebhookPolicy>* have_or_null,
-                Planner& plan) const override {
+  void DiffDoc(const std::vector<WebhookDoc>& want, const std::vector<models::WebhookPolicy>* have_or_null,
+               Planner& plan) const override {
     const auto& have = OrNone(have_or_null);
     const std::string project = plan.Project();
     for (const auto& w : want) {
@@ -157,7 +157,7 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
                  }));
         continue;
       }
-      const WebhookSpec h = WebhookDocument(*it);
+      const WebhookDoc h = WebhookDocument(*it);
       Fields f;
       f.Compare("description", w.description, *h.description, Quoted);
       f.Compare("enabled", w.enabled, *h.enabled, ShowBool);
@@ -169,7 +169,7 @@ class Webhooks final : public SectionOf<std::vector<WebhookSpec>, std::vector<mo
       // A secret: shown as changed, never with its values.
       if (w.auth_header && *w.auth_header != *h.auth_header) f.Add("auth_header (changed)");
       if (f.Empty()) continue;
-      WebhookSpec merged = w;
+      WebhookDoc merged = w;
       merged.description = w.description.value_or(*h.description);
       merged.enabled = w.enabled.value_or(*h.enabled);
       merged.notify_type = w.notify_type.value_or(*h.notify_type);
