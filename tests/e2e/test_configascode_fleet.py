@@ -171,6 +171,9 @@ def test_one_document_applied_to_a_fleet_side_by_side(skelda, srv, devserver_fac
     assert r.code == 0, r
     r = apply(skelda, tmp_path, doc, "--context", "nope", "--dry-run")
     assert r.code == 1 and 'context "nope" not found' in r.err, r
+    r = apply(skelda, tmp_path, doc, "--all-contexts", "--dry-run",
+              extra_env={"SKELDA_SERVER": srv.url, "SKELDA_USERNAME": "admin", "SKELDA_PASSWORD": srv.admin[1]})
+    assert r.code == 1 and "--all-contexts cannot be used together with SKELDA_SERVER" in r.err, r
 
 
 def as_json_value(v):

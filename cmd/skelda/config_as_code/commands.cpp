@@ -2,6 +2,7 @@
 #include "cmd/skelda/config_as_code/commands.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,12 @@ Result<std::vector<Target>> Targets(Context& ctx, const ApplyOptions& opts) {
     for (const auto& c : config->credentials) names.push_back(c.name);
     if (names.empty()) return Error("--all-contexts: no login is stored");
   }
+  // Stored logins and the environment's are two logins named for one command: refused, as the
+  // root's --context refuses them.
+  if (!names.empty())
+    if (auto env = LoginFromEnvironment([](const char* n) { return std::getenv(n); }); !env || *env)
+      return Error(std::string(opts.all_contexts ? "--all-contexts" : "--context") +
+                   " cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
   std::vector<Target> targets;
   if (names.empty()) {
     auto api = Api(ctx);
