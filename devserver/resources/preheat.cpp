@@ -38,33 +38,60 @@ Json InstanceJson(const PreheatInstance& i) {
   return j;
 }
 
+// Fills `i` from a request body and checks it; answers 400 and gives false when it is invalid. An
+// update (`stored` set) keeps a stored secret that the body sends masked.
+bool ReadInstance(Ctx& ctx, const Json& body, PreheatInstance& i, const PreheatInstance* stored) {
+  if (!body.is_object()) {
+    ctx.SendError(400, "the instance must be a JSON object");
+    return false;
+  }
+  if (!ReadString(ctx, body, "vendor", i.vendor) || !ReadString(ctx, body, "description", i.description) ||
+      !ReadString(ctx, body, "endpoint", i.endpoint) || !ReadString(ctx, body, "auth_mode", i.auth_mode) ||
+      !ReadBool(ctx, body, "enabled", i.enabled) || !ReadBool(ctx, body, "insecure", i.insecure) ||
+      !ReadBool(ctx, body, "default", i.is_default))
+    return false;
+  if (body.contains("auth_info") && !body["auth_info"].is_null()) {
+    const auto& info = body["auth_info"];
+    if (!info.is_object()) {
+      ctx.SendError(400, "\"auth_info\" must be a JSON object");
+      return false;
+    }
+    i.auth_info.clear();
+    for (const auto& [k, v] : info.items()) {
+      if (!v.is_string()) {
+        ctx.SendError(400, "the auth_info values must be strings");
+        return false;
+      }
+      auto kept = stored ? stored->auth_info.find(k) : i.auth_info.end();
+      i.auth_info[k] = stored && v == kMaskedSecret && kept != stored->auth_info.end() ? kept->second
+                                                                                      : v.get<std::string>();
+    }
+  }
+  // Provider names are matched without regard to case ("Dragonfly" is "dragonfly").
+  i.vendor = core::AsciiLower(i.vendor);
+  if (std::none_of(std::begin(kProviders), std::end(kProviders), [&](const Provider& p) { return i.vendor == p.id; })) {
+    ctx.SendError(400, "unsupported provider: " + i.vendor);
+    return false;
+  }
+  if (!ValidUrl(i.endpoint)) {
+    ctx.SendError(400, "invalid endpoint: " + i.endpoint);
+    return false;
+  }
+  if (i.auth_mode.empty()) i.auth_mode = "NONE";
+  if (i.auth_mode != "NONE" && i.auth_mode != "BASIC" && i.auth_mode != "OAUTH") {
+    ctx.SendError(400, "unsupported auth mode: " + i.auth_mode);
+    return false;
+  }
+  return true;
+}
+
 void CreateInstance(Ctx& ctx) {
   auto body = ctx.BodyJson();
   if (!body) return;
-  if (!body->is_object()) return ctx.SendError(400, "the instance must be a JSON object");
   PreheatInstance i;
-  if (!ReadString(ctx, *body, "name", i.name) || !ReadString(ctx, *body, "vendor", i.vendor) ||
-      !ReadString(ctx, *body, "description", i.description) || !ReadString(ctx, *body, "endpoint", i.endpoint) ||
-      !ReadString(ctx, *body, "auth_mode", i.auth_mode) || !ReadBool(ctx, *body, "enabled", i.enabled) ||
-      !ReadBool(ctx, *body, "insecure", i.insecure) || !ReadBool(ctx, *body, "default", i.is_default))
-    return;
-  if (body->contains("auth_info") && !(*body)["auth_info"].is_null()) {
-    const auto& info = (*body)["auth_info"];
-    if (!info.is_object()) return ctx.SendError(400, "\"auth_info\" must be a JSON object");
-    for (const auto& [k, v] : info.items()) {
-      if (!v.is_string()) return ctx.SendError(400, "the auth_info values must be strings");
-      i.auth_info[k] = v.get<std::string>();
-    }
-  }
+  if (body->is_object() && !ReadString(ctx, *body, "name", i.name)) return;
+  if (!ReadInstance(ctx, *body, i, nullptr)) return;
   if (i.name.empty()) return ctx.SendError(400, "the instance name is required");
-  // Provider names are matched without regard to case ("Dragonfly" is "dragonfly").
-  i.vendor = core::AsciiLower(i.vendor);
-  if (std::none_of(std::begin(kProviders), std::end(kProviders), [&](const Provider& p) { return i.vendor == p.id; }))
-    return ctx.SendError(400, "unsupported provider: " + i.vendor);
-  if (!ValidUrl(i.endpoint)) return ctx.SendError(400, "invalid endpoint: " + i.endpoint);
-  if (i.auth_mode.empty()) i.auth_mode = "NONE";
-  if (i.auth_mode != "NONE" && i.auth_mode != "BASIC" && i.auth_mode != "OAUTH")
-    return ctx.SendError(400, "unsupported auth mode: " + i.auth_mode);
   for (const auto& [id, other] : ctx.store.preheat_instances)
     if (other.name == i.name) return ctx.SendError(409, "instance " + i.name + " already exists");
   i.id = ctx.store.NextId("preheat_instance");
@@ -75,6 +102,22 @@ void CreateInstance(Ctx& ctx) {
   ctx.store.preheat_instances[i.id] = i;
   ctx.res.set_header("Location", "/api/v2.0/p2p/preheat/instances/" + i.name);
   ctx.SendEmpty(201);
+}
+
+PreheatInstance* PathInstance(Ctx& ctx);
+
+// Replaces an instance's settings; its name and ID stay.
+void UpdateInstance(Ctx& ctx) {
+  auto* stored = PathInstance(ctx);
+  if (!stored) return;
+  auto body = ctx.BodyJson();
+  if (!body) return;
+  PreheatInstance i = *stored;
+  if (!ReadInstance(ctx, *body, i, stored)) return;
+  if (i.is_default)
+    for (auto& [id, other] : ctx.store.preheat_instances) other.is_default = false;
+  *stored = i;
+  ctx.SendEmpty(200);
 }
 
 PreheatInstance* PathInstance(Ctx& ctx) {
@@ -97,6 +140,7 @@ void RegisterPreheat(Router& router) {
   router.Add("GET", "/p2p/preheat/instances/{name}", Access::kAdmin, [](Ctx& ctx) {
     if (auto* i = PathInstance(ctx)) ctx.SendJson(200, InstanceJson(*i));
   });
+  router.Add("PUT", "/p2p/preheat/instances/{name}", Access::kAdmin, UpdateInstance);
   router.Add("DELETE", "/p2p/preheat/instances/{name}", Access::kAdmin, [](Ctx& ctx) {
     auto* i = PathInstance(ctx);
     if (!i) return;

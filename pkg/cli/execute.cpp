@@ -243,6 +243,7 @@ int Execute(Command& root, const std::vector<std::string>& args, IOStreams& io) 
   }
   io.out->flush();
   if (st.error().Is(ErrorKind::kReported)) return 1;  // the view has said what went wrong
+  if (st.error().Is(ErrorKind::kPending)) return 2;
   // Error texts carry server words: no terminal control in them reaches the terminal.
   *io.err << "Error: " << EscapeControl(st.error().Text(), /*keep_layout=*/true) << "\n";
   if (usage_hint) *io.err << "Run '" << failed_at->CommandPath() << " --help' for usage.\n";

@@ -27,6 +27,7 @@ enum class ErrorKind : uint8_t {
   kReported,  // already shown to the user: the command ends with status 1 and prints nothing more
   // The command worked and a check of its results failed (scan findings): status 3.
   kGateFailed,
+  kPending,   // nothing failed, but changes are pending (a dry run asked for it): status 2, nothing printed
 };
 
 // The exit status of a command whose check of its results failed (ErrorKind::kGateFailed).

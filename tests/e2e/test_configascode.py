@@ -43,7 +43,7 @@ def test_round_trip_to_an_empty_server_and_a_second_apply_plans_nothing(skelda, 
     assert doc.startswith(f"kind: SkeldaConfig\nversion: 1\nserver: {srv.url}\n")
     # Keys in the documented order, values at the server's defaults still written.
     library = next(p for p in yaml.safe_load(doc)["projects"] if p["name"] == "library")
-    assert list(library) == ["name", "public", "storage_limit", "config", "immutable_rules", "webhooks"]
+    assert list(library) == ["name", "public", "storage_limit", "config", "immutable_rules", "webhooks", "labels"]
     assert list(library["webhooks"][0]) == ["name", "description", "enabled", "event_types", "notify_type",
                                             "endpoint", "payload_format", "skip_cert_verify"]
     assert "  items: [CVE-2021-44228, CVE-2022-22965]\n" in doc and "tags: {excludes: latest}" in doc
@@ -64,7 +64,8 @@ def test_round_trip_to_an_empty_server_and_a_second_apply_plans_nothing(skelda, 
     r = skelda("export", "-o", "json")
     assert r.code == 0, r
     as_json = json.loads(r.out)
-    assert list(as_json) == ["kind", "version", "server", "labels", "cve_allowlist", "projects"]
+    assert list(as_json) == ["kind", "version", "server", "labels", "cve_allowlist", "registries", "scanners",
+                             "preheat_instances", "projects"]
     assert as_json["cve_allowlist"]["expires_at"] == "2030-12-31"
     assert as_json["projects"] == json.loads(json.dumps(yaml.safe_load(doc)["projects"]))
 
@@ -87,7 +88,8 @@ def test_plan_of_updates_dry_run_and_secrets(skelda, srv, tmp_path):
     doc = doc.replace('color: "#0095D3"', 'color: "#0065AB"')
     doc = doc.replace("storage_limit: 10GiB", "storage_limit: 20GiB")
     doc = doc.replace("severity: high", "severity: low")
-    doc = doc.replace("skip_cert_verify: false", "skip_cert_verify: false\n        auth_header: Bearer ${HOOK_TOKEN}")
+    doc = doc.replace("payload_format: Default\n        skip_cert_verify: false",
+                      "payload_format: Default\n        skip_cert_verify: false\n        auth_header: Bearer ${HOOK_TOKEN}")
     doc = doc.replace("items: [CVE-2021-44228, CVE-2022-22965]", "items: [CVE-2021-44228]")
     token = "s3cr3t-t0ken"
     srv.clear_requests()

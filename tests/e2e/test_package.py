@@ -142,7 +142,9 @@ def test_binary_has_full_relro(root):
 @pytest.mark.skipif(not shutil.which("lintian"), reason="lintian is not installed")
 def test_lintian_reports_no_spelling_errors_nor_missing_hardening(deb):
     p = subprocess.run(["lintian", "-I", "--no-cfg", deb], capture_output=True, text=True, timeout=300)
-    tags = [line for line in p.stdout.splitlines() if "spelling-error" in line or "hardening" in line]
+    # An override whose piece the current code no longer makes is stale, not an error.
+    tags = [line for line in p.stdout.splitlines()
+            if ("spelling-error" in line or "hardening" in line) and "mismatched-override" not in line]
     # A spelling error in the binary may be a piece of a longer text the compiler split (see
     # packaging/deb/lintian-overrides): fix a real typo; add a piece there once the text is checked.
     assert not tags, "\n".join(tags)

@@ -1,372 +1,114 @@
-// The configuration document: reading with every problem named by its place, and writing in the
-// documented key order.
+// The configuration document: reading it section by section with every problem named by its
+// place, reading the server the same way, and writing in the documented key order.
 #include "cmd/skelda/config_as_code/document.hpp"
+
+#include "cmd/skelda/config_as_code/plan.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <sstream>
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
-#include <nlohmann/json.hpp>
 
 #include "encode/format.hpp"
 #include "encode/yaml_emit.hpp"
+#include "core/fanout.hpp"
 
 namespace skelda::cmd::config_as_code {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Walks the YAML tree, collecting problems instead of stopping at the first.
-class Reader {
+// Notes where a document starts, and nothing else.
+class DocumentStarts final : public YAML::EventHandler {
  public:
-  explicit Reader(const EnvLookup& env) : env_(env) {}
-
-  std::vector<std::string> errors;
-
-  void Fail(const YAML::Node& n, const std::string& place, const std::string& what) {
-    errors.push_back(place + ": " + what + " (line " + std::to_string(n.Mark().line + 1) + ")");
-  }
-
-  // A map whose keys are all among `allowed`; false (reported) otherwise.
-  bool Map(const YAML::Node& n, const std::string& place, std::initializer_list<std::string_view> allowed) {
-    if (!n.IsMap()) {
-      Fail(n, place, "expected a mapping");
-      return false;
-    }
-    std::set<std::string> seen;
-    for (auto it = n.begin(); it != n.end(); ++it) {
-      const std::string key = it->first.IsScalar() ? it->first.Scalar() : "";
-      const std::string at = Join(place, key);
-      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-        Fail(it->first, at, "unknown key");
-      } else if (!seen.insert(key).second) {
-        Fail(it->first, at, "duplicate key");
-      }
-    }
-    return true;
-  }
-
-  bool Seq(const YAML::Node& n, const std::string& place) {
-    if (n.IsSequence()) return true;
-    Fail(n, place, "expected a list");
-    return false;
-  }
-
-  // A scalar with every `${NAME}` replaced; nullopt (reported) for anything else.
-  std::optional<std::string> Text(const YAML::Node& n, const std::string& place) {
-    if (!n.IsScalar()) {
-      Fail(n, place, "expected a text");
-      return std::nullopt;
-    }
-    return Expand(n, place, n.Scalar());
-  }
-
-  std::optional<bool> Bool(const YAML::Node& n, const std::string& place) {
-    if (!n.IsScalar()) {
-      Fail(n, place, "expected true or false");
-      return std::nullopt;
-    }
-    auto text = Expand(n, place, n.Scalar());
-    if (!text) return std::nullopt;
-    std::string lower = *text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "true") return true;
-    if (lower == "false") return false;
-    Fail(n, place, "expected true or false");
-    return std::nullopt;
-  }
-
-  std::optional<std::vector<std::string>> Texts(const YAML::Node& n, const std::string& place) {
-    if (!Seq(n, place)) return std::nullopt;
-    std::vector<std::string> out;
-    bool ok = true;
-    for (size_t i = 0; i < n.size(); ++i) {
-      auto t = Text(n[i], place + "[" + std::to_string(i) + "]");
-      if (t)
-        out.push_back(*t);
-      else
-        ok = false;
-    }
-    if (!ok) return std::nullopt;
-    return out;
-  }
-
-  static std::string Join(const std::string& place, const std::string& key) {
-    return place.empty() ? key : place + "." + key;
-  }
-
- private:
-  std::optional<std::string> Expand(const YAML::Node& n, const std::string& place, const std::string& text) {
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-      size_t start = text.find("${", i);
-      if (start == std::string::npos) break;
-      size_t end = text.find('}', start + 2);
-      std::string name = end == std::string::npos ? "" : text.substr(start + 2, end - start - 2);
-      bool valid = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
-                   std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
-      if (!valid) {
-        out.append(text, i, start + 2 - i);
-        i = start + 2;
-        continue;
-      }
-      auto value = env_(name);
-      if (!value) {
-        Fail(n, place, "the environment variable " + name + " is not set");
-        return std::nullopt;
-      }
-      out.append(text, i, start - i);
-      out += *value;
-      i = end + 1;
-    }
-    out.append(text, i, std::string::npos);
-    return out;
-  }
-
-  const EnvLookup& env_;
+  int line = 0;
+  void OnDocumentStart(const YAML::Mark& mark) override { line = mark.line + 1; }
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
 };
 
-std::string Index(const std::string& place, size_t i) { return place + "[" + std::to_string(i) + "]"; }
-
-std::optional<LabelSpec> ReadLabel(Reader& r, const YAML::Node& n, const std::string& place) {
-  if (!r.Map(n, place, {"name", "color", "description"})) return std::nullopt;
-  LabelSpec l;
-  if (!n["name"]) {
-    r.Fail(n, place + ".name", "required");
-    return std::nullopt;
-  }
-  auto name = r.Text(n["name"], place + ".name");
-  if (!name) return std::nullopt;
-  l.name = *name;
-  if (n["color"]) l.color = r.Text(n["color"], place + ".color");
-  if (n["description"]) l.description = r.Text(n["description"], place + ".description");
-  return l;
+// The line a second document of the text begins on, if it has one. The parser is asked for two
+// documents at most: after some malformed texts it would go on giving empty ones for ever.
+std::optional<int> SecondDocumentLine(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  YAML::Parser parser(in);
+  DocumentStarts starts;
+  if (!parser.HandleNextDocument(starts) || !parser.HandleNextDocument(starts)) return std::nullopt;
+  return starts.line;
 }
 
-std::optional<AllowlistSpec> ReadAllowlist(Reader& r, const YAML::Node& n, const std::string& place) {
-  if (!r.Map(n, place, {"expires_at", "items"})) return std::nullopt;
-  AllowlistSpec a;
-  if (const auto e = n["expires_at"]) {
-    if (e.IsNull()) {
-      a.expires_at = std::optional<int64_t>();
-    } else if (auto text = r.Text(e, place + ".expires_at")) {
-      auto date = ParseDate(*text);
-      if (date)
-        a.expires_at = *date;
-      else
-        r.Fail(e, place + ".expires_at", date.error().Text());
-    }
-  }
-  if (const auto items = n["items"]) {
-    a.items = r.Texts(items, place + ".items");
-    if (a.items) {
-      std::set<std::string> seen;
-      for (size_t i = 0; i < a.items->size(); ++i)
-        if (!seen.insert((*a.items)[i]).second)
-          r.Fail(items[i], Index(place + ".items", i), "duplicate CVE ID " + (*a.items)[i]);
-    }
-  }
-  return a;
-}
-
-std::optional<Selector> ReadSelector(Reader& r, const YAML::Node& n, const std::string& place) {
-  if (!r.Map(n, place, {"matches", "excludes"})) return std::nullopt;
-  if (n.size() != 1) {
-    r.Fail(n, place, "expected exactly one of matches or excludes");
-    return std::nullopt;
-  }
-  Selector s;
-  s.excludes = static_cast<bool>(n["excludes"]);
-  auto pattern = r.Text(n[s.excludes ? "excludes" : "matches"], place + (s.excludes ? ".excludes" : ".matches"));
-  if (!pattern) return std::nullopt;
-  if (pattern->empty()) {
-    r.Fail(n, place, "the pattern is empty");
-    return std::nullopt;
-  }
-  s.pattern = *pattern;
-  return s;
-}
-
-std::optional<RuleSpec> ReadRule(Reader& r, const YAML::Node& n, const std::string& place) {
-  if (!r.Map(n, place, {"repositories", "tags", "disabled"})) return std::nullopt;
-  RuleSpec rule;
-  bool ok = true;
-  for (const char* key : {"repositories", "tags"}) {
-    const std::string at = place + "." + key;
-    if (!n[key]) {
-      r.Fail(n, at, "required");
-      ok = false;
-      continue;
-    }
-    auto s = ReadSelector(r, n[key], at);
-    if (!s)
-      ok = false;
-    else
-      (std::string_view(key) == "tags" ? rule.tags : rule.repositories) = *s;
-  }
-  if (n["disabled"]) rule.disabled = r.Bool(n["disabled"], place + ".disabled");
-  if (!ok) return std::nullopt;
-  return rule;
-}
-
-std::optional<WebhookSpec> ReadWebhook(Reader& r, const YAML::Node& n, const std::string& place) {
-  if (!r.Map(n, place,
-             {"name", "description", "enabled", "event_types", "notify_type", "endpoint", "payload_format",
-              "skip_cert_verify", "auth_header"}))
-    return std::nullopt;
-  WebhookSpec w;
-  bool ok = true;
-  for (const char* key : {"name", "event_types", "endpoint"})
-    if (!n[key]) {
-      r.Fail(n, place + "." + key, "required");
-      ok = false;
-    }
-  if (!ok) return std::nullopt;
-  auto name = r.Text(n["name"], place + ".name");
-  auto events = r.Texts(n["event_types"], place + ".event_types");
-  auto endpoint = r.Text(n["endpoint"], place + ".endpoint");
-  if (!name || !events || !endpoint) return std::nullopt;
-  if (events->empty()) {
-    r.Fail(n["event_types"], place + ".event_types", "at least one event type is needed");
-    return std::nullopt;
-  }
-  w.name = *name;
-  w.event_types = *events;
-  w.endpoint = *endpoint;
-  auto text = [&](const char* key, std::optional<std::string>& into) {
-    if (n[key]) into = r.Text(n[key], place + "." + key);
-  };
-  auto flag = [&](const char* key, std::optional<bool>& into) {
-    if (n[key]) into = r.Bool(n[key], place + "." + key);
-  };
-  text("description", w.description);
-  flag("enabled", w.enabled);
-  text("notify_type", w.notify_type);
-  text("payload_format", w.payload_format);
-  flag("skip_cert_verify", w.skip_cert_verify);
-  text("auth_header", w.auth_header);
-  return w;
-}
-
-// Reports a second object of the same identity in one list.
-template <typename T, typename Key>
-void CheckUnique(Reader& r, const YAML::Node& list, const std::string& place, const std::vector<T>& items, Key key,
-                 const std::string& what) {
-  std::set<std::string> seen;
-  for (size_t i = 0; i < items.size(); ++i)
-    if (!seen.insert(key(items[i])).second) r.Fail(list[i], Index(place, i), "duplicate " + what + key(items[i]));
-}
-
-std::string SelectorText(const Selector& s) {
-  return std::string(s.excludes ? "excludes " : "matches ") + Json(s.pattern).dump();
-}
-
-std::optional<ProjectSpec> ReadProject(Reader& r, const YAML::Node& n, const std::string& place) {
-  if (!r.Map(n, place, {"name", "public", "storage_limit", "config", "immutable_rules", "webhooks"}))
-    return std::nullopt;
-  ProjectSpec p;
-  if (!n["name"]) {
-    r.Fail(n, place + ".name", "required");
-    return std::nullopt;
-  }
-  auto name = r.Text(n["name"], place + ".name");
-  if (!name) return std::nullopt;
-  p.name = *name;
-  if (n["public"]) p.is_public = r.Bool(n["public"], place + ".public");
-  if (const auto s = n["storage_limit"]) {
-    if (auto text = r.Text(s, place + ".storage_limit")) {
-      auto size = ParseSize(*text);
-      if (size)
-        p.storage_limit = *size;
-      else
-        r.Fail(s, place + ".storage_limit", size.error().Text());
-    }
-  }
-  if (const auto c = n["config"]) {
-    const std::string at = place + ".config";
-    if (!c.IsMap()) {
-      r.Fail(c, at, "expected a mapping");
-    } else {
-      p.config.emplace();
-      std::set<std::string> seen;
-      for (auto it = c.begin(); it != c.end(); ++it) {
-        const std::string key = it->first.IsScalar() ? it->first.Scalar() : "";
-        const std::string key_at = at + "." + key;
-        const auto& keys = ConfigKeys();
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-          r.Fail(it->first, key_at, key == "public" ? "set by " + place + ".public" : "unknown key");
-          continue;
-        }
-        if (!seen.insert(key).second) {
-          r.Fail(it->first, key_at, "duplicate key");
-          continue;
-        }
-        if (auto v = r.Text(it->second, key_at)) p.config->emplace_back(key, *v);
+// False when the tree has more than kMaxDocumentNodes nodes, each alias counted as the whole
+// node it stands for (a few kilobytes of aliases can stand for gigabytes, or for a cycle).
+bool WithinNodeLimit(const YAML::Node& root) {
+  size_t count = 0;
+  std::vector<YAML::Node> todo = {root};
+  while (!todo.empty()) {
+    YAML::Node n = todo.back();
+    todo.pop_back();
+    if (++count > kMaxDocumentNodes) return false;
+    if (n.IsSequence()) {
+      for (const auto& item : n) todo.push_back(item);
+    } else if (n.IsMap()) {
+      for (const auto& kv : n) {
+        todo.push_back(kv.first);
+        todo.push_back(kv.second);
       }
     }
   }
-  if (const auto rules = n["immutable_rules"]) {
-    const std::string at = place + ".immutable_rules";
-    if (r.Seq(rules, at)) {
-      p.immutable_rules.emplace();
-      for (size_t i = 0; i < rules.size(); ++i)
-        if (auto rule = ReadRule(r, rules[i], Index(at, i))) p.immutable_rules->push_back(*rule);
-      if (p.immutable_rules->size() == rules.size())
-        CheckUnique(
-            r, rules, at, *p.immutable_rules,
-            [](const RuleSpec& x) {
-              return "repositories " + SelectorText(x.repositories) + ", tags " + SelectorText(x.tags);
-            },
-            "rule: ");
-    }
+  return true;
+}
+
+// Every section `--prune` can delete from, top-level and a project's.
+std::vector<std::string> PrunableSections() {
+  std::vector<std::string> out;
+  for (const auto* list : {&Sections(), &ProjectSections()})
+    for (const Section* s : *list)
+      if (s->Prunable() && std::find(out.begin(), out.end(), s->Key()) == out.end()) out.emplace_back(s->Key());
+  return out;
+}
+
+void ReadPrune(Reader& r, const YAML::Node& n, Document& doc) {
+  auto names = r.Texts(n, "prune");
+  if (!names) return;
+  const std::vector<std::string> known = PrunableSections();
+  std::string all;
+  for (const auto& k : known) all += (all.empty() ? "" : ", ") + k;
+  doc.prune.emplace();
+  for (size_t i = 0; i < names->size(); ++i) {
+    const std::string& name = (*names)[i];
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      r.Fail(n[i], Reader::Index("prune", i), "not a section --prune deletes from: " + name + " (" + all + ")");
+    else
+      doc.prune->insert(name);
   }
-  if (const auto hooks = n["webhooks"]) {
-    const std::string at = place + ".webhooks";
-    if (r.Seq(hooks, at)) {
-      p.webhooks.emplace();
-      for (size_t i = 0; i < hooks.size(); ++i)
-        if (auto w = ReadWebhook(r, hooks[i], Index(at, i))) p.webhooks->push_back(*w);
-      if (p.webhooks->size() == hooks.size())
-        CheckUnique(
-            r, hooks, at, *p.webhooks, [](const WebhookSpec& x) { return x.name; }, "webhook name ");
-    }
-  }
-  return p;
 }
 
 Result<Document> Read(const YAML::Node& root, Reader& r) {
   Document doc;
-  if (!r.Map(root, "", {"kind", "version", "server", "labels", "cve_allowlist", "projects"})) return Error("");
+  std::vector<std::string_view> keys = {"kind", "version", "server", "prune"};
+  for (const Section* s : Sections()) keys.push_back(s->Key());
+  if (!r.Map(root, "", keys)) return Error("");
   if (!root["kind"] || !root["kind"].IsScalar() || root["kind"].Scalar() != "SkeldaConfig")
     r.Fail(root["kind"] ? root["kind"] : root, "kind", "expected SkeldaConfig");
   if (!root["version"] || !root["version"].IsScalar() || root["version"].Scalar() != "1")
     r.Fail(root["version"] ? root["version"] : root, "version", "expected 1");
   if (const auto s = root["server"]; s && !s.IsNull()) doc.server = r.Text(s, "server");
-  if (const auto labels = root["labels"]) {
-    if (r.Seq(labels, "labels")) {
-      doc.labels.emplace();
-      for (size_t i = 0; i < labels.size(); ++i)
-        if (auto l = ReadLabel(r, labels[i], Index("labels", i))) doc.labels->push_back(*l);
-      if (doc.labels->size() == labels.size())
-        CheckUnique(
-            r, labels, "labels", *doc.labels, [](const LabelSpec& x) { return x.name; }, "label name ");
-    }
-  }
-  if (const auto a = root["cve_allowlist"]) doc.cve_allowlist = ReadAllowlist(r, a, "cve_allowlist");
-  if (const auto projects = root["projects"]) {
-    if (r.Seq(projects, "projects")) {
-      doc.projects.emplace();
-      for (size_t i = 0; i < projects.size(); ++i)
-        if (auto p = ReadProject(r, projects[i], Index("projects", i))) doc.projects->push_back(*p);
-      if (doc.projects->size() == projects.size())
-        CheckUnique(
-            r, projects, "projects", *doc.projects, [](const ProjectSpec& x) { return x.name; }, "project name ");
+  if (const auto p = root["prune"]) ReadPrune(r, p, doc);
+  for (const Section* s : Sections()) {
+    const std::string key(s->Key());
+    if (const auto n = root[key]) {
+      std::any value = s->Read(r, n, key);
+      if (value.has_value()) doc.sections.emplace_back(s, std::move(value));
     }
   }
   return doc;
@@ -375,56 +117,33 @@ Result<Document> Read(const YAML::Node& root, Reader& r) {
 // --- writing
 
 void EmitText(YAML::Emitter& out, const std::string& s) {
-  if (s.empty() || encode::YamlNeedsQuotes(s))
+  if (s.empty() || encode::YamlNeedsQuotes(s) || s.find('\x7f') != std::string::npos)
     out << YAML::DoubleQuoted << s;
   else
     out << s;
 }
 
-void EmitTexts(YAML::Emitter& out, const std::vector<std::string>& list) {
-  out << YAML::Flow << YAML::BeginSeq;
-  for (const auto& s : list) EmitText(out, s);
-  out << YAML::EndSeq;
+// The keys whose values are written in flow style, as the documentation shows them: selectors
+// and lists of texts.
+bool FlowKey(const std::string& key) {
+  return key == "repositories" || key == "tags" || key == "items" || key == "event_types" || key == "prune";
 }
 
-void EmitSelector(YAML::Emitter& out, const Selector& s) {
-  out << YAML::Flow << YAML::BeginMap << YAML::Key << (s.excludes ? "excludes" : "matches") << YAML::Value;
-  EmitText(out, s.pattern);
-  out << YAML::EndMap;
-}
-
-// Writes a JSON value made by DocumentJson in its own key order: the selector maps and lists of
-// texts in flow style, as the documentation shows them.
-void EmitValue(YAML::Emitter& out, const Json& v, const std::string& key) {
+// Writes a JSON value made by DocumentJson in its own key order.
+void EmitValue(YAML::Emitter& out, const Json& v, const std::string& key, bool flow = false) {
+  flow = flow || FlowKey(key);
   if (v.is_object()) {
-    if (key == "repositories" || key == "tags") {
-      const auto first = v.begin();  // the one member: "matches" or "excludes"
-      EmitSelector(out, Selector{first.key() == "excludes", first.value().get<std::string>()});
-      return;
-    }
-    if (v.empty()) {
-      out << YAML::Flow << YAML::BeginMap << YAML::EndMap;
-      return;
-    }
+    if (flow || v.empty()) out << YAML::Flow;
     out << YAML::BeginMap;
     for (const auto& [k, item] : v.items()) {
       out << YAML::Key << k << YAML::Value;
-      EmitValue(out, item, k);
+      EmitValue(out, item, k, flow);
     }
     out << YAML::EndMap;
   } else if (v.is_array()) {
-    if (key == "items" || key == "event_types") {
-      std::vector<std::string> texts;
-      for (const auto& s : v) texts.push_back(s.get<std::string>());
-      EmitTexts(out, texts);
-      return;
-    }
-    if (v.empty()) {
-      out << YAML::Flow << YAML::BeginSeq << YAML::EndSeq;
-      return;
-    }
+    if (flow || v.empty()) out << YAML::Flow;
     out << YAML::BeginSeq;
-    for (const auto& item : v) EmitValue(out, item, "");
+    for (const auto& item : v) EmitValue(out, item, "", flow);
     out << YAML::EndSeq;
   } else if (v.is_null()) {
     out << YAML::Null;
@@ -432,10 +151,8 @@ void EmitValue(YAML::Emitter& out, const Json& v, const std::string& key) {
     out << v.get<bool>();
   } else if (v.is_number_integer()) {
     out << v.get<int64_t>();
-  } else if (key == "expires_at") {
-    out << v.get<std::string>();  // a date reads back as a text; no quotes, as documented
-  } else if (key == "storage_limit") {
-    out << v.get<std::string>();
+  } else if (key == "expires_at" || key == "storage_limit") {
+    out << v.get<std::string>();  // a date or size reads back as a text; no quotes, as documented
   } else {
     EmitText(out, v.get<std::string>());
   }
@@ -443,12 +160,10 @@ void EmitValue(YAML::Emitter& out, const Json& v, const std::string& key) {
 
 }  // namespace
 
-const std::vector<std::string_view>& ConfigKeys() {
-  static const std::vector<std::string_view> keys = {
-      "auto_scan",   "enable_content_trust", "enable_content_trust_cosign",
-      "prevent_vul", "retention_id",         "reuse_sys_cve_allowlist",
-      "severity"};
-  return keys;
+const std::any* Find(const Values& values, const Section& section) {
+  for (const auto& [s, v] : values)
+    if (s == &section) return &v;
+  return nullptr;
 }
 
 EnvLookup LookupIn(const Env* env) {
@@ -460,25 +175,134 @@ EnvLookup LookupIn(const Env* env) {
 }
 
 Result<Document> ParseDocument(std::string_view text, const EnvLookup& env) {
+  if (text.size() > kMaxDocumentBytes)
+    return Error("the document is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB");
   YAML::Node root;
+  std::optional<int> second;
   try {
     root = YAML::Load(std::string(text));
+    second = SecondDocumentLine(text);
   } catch (const YAML::Exception& e) {
     return Error("not a YAML document: " + e.msg + " (line " + std::to_string(e.mark.line + 1) + ")");
   }
+  if (second)
+    return Error("more than one YAML document: a second one begins at line " + std::to_string(*second) +
+                 " (one document holds the whole configuration)");
+  if (root.IsNull() && root.Mark().line < 0) return Error("the document is empty");
+  if (!WithinNodeLimit(root))
+    return Error("the document has more than " + std::to_string(kMaxDocumentNodes) + " values, aliases expanded");
   Reader r(env);
   Result<Document> doc = Error("");
   try {
     doc = Read(root, r);
   } catch (const YAML::Exception& e) {
     r.errors.push_back(e.msg + " (line " + std::to_string(e.mark.line + 1) + ")");
+    ++r.failures;
   }
-  if (!r.errors.empty()) {
+  if (r.failures > 0) {
     std::string all;
-    for (const auto& e : r.errors) all += (all.empty() ? "" : "\n") + e;
+    for (size_t i = 0; i < r.errors.size(); ++i) all += (i ? "\n" : "") + r.errors[i];
+    if (r.failures > r.errors.size())
+      all += "\n... and " + std::to_string(r.failures - r.errors.size()) + " more problems";
     return Error(all);
   }
   return doc;
+}
+
+Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScope& scope,
+                               const std::vector<const Section*>& sections, Notes* forbidden) {
+  // TLS is set up once here, before the requests that share it go side by side.
+  if (api.Scheme() == "https") (void)api.GetTransport().PrepareTls();
+  const Source src{api, scope};
+  std::vector<std::any> values(sections.size());
+  std::vector<Status> done = core::RunSideBySide(sections.size(), [&](size_t i) -> Status {
+    auto have = sections[i]->Fetch(src);
+    if (!have) return have.error();
+    values[i] = std::move(*have);
+    return Ok();
+  });
+  ServerState state;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (!done[i] && forbidden && done[i].error().Status() == 403) {
+      forbidden->unrepresented.push_back(std::string(sections[i]->Key()) + ": this login may not read it (" +
+                                         done[i].error().Text() + ")");
+      continue;
+    }
+    if (!done[i]) return done[i].error();
+    state.sections.emplace_back(sections[i], std::move(values[i]));
+  }
+  return state;
+}
+
+Document StateDocument(const ServerState& state, Notes& notes) {
+  Document doc;
+  for (const auto& [s, have] : state.sections) doc.sections.emplace_back(s, s->Export(have, notes));
+  return doc;
+}
+
+namespace {
+
+constexpr const char* kVariableKey = "\x01variable";
+
+// Every `$` of a text written twice: apply reads `$$` back as one `$`, so a server value is never
+// taken for a variable. A variable export names for a secret becomes its `${NAME}`.
+void EscapeDollars(Json& v) {
+  if (v.is_object() && v.size() == 1 && v.contains(kVariableKey)) {
+    v = "${" + v[kVariableKey].get<std::string>() + "}";
+  } else if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.find('$') == std::string::npos) return;
+    std::string out;
+    for (char c : s) out += c == '$' ? "$$" : std::string(1, c);
+    v = std::move(out);
+  } else if (v.is_structured()) {
+    for (auto& item : v) EscapeDollars(item);
+  }
+}
+
+}  // namespace
+
+std::string SecretVariable(Notes& notes, std::string_view kind, std::string_view object, std::string_view what) {
+  std::string name(kind);
+  name += '_';
+  for (unsigned char c : object) name += std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
+  name += '_';
+  name += what;
+  notes.variables.push_back(name);
+  return name;
+}
+
+Json VariableJson(const std::string& name) { return Json{{kVariableKey, name}}; }
+
+Json DocumentJson(const Document& doc) {
+  Json j;
+  j["kind"] = "SkeldaConfig";
+  j["version"] = 1;
+  if (doc.server) j["server"] = *doc.server;
+  if (doc.prune) j["prune"] = std::vector<std::string>(doc.prune->begin(), doc.prune->end());
+  for (const Section* s : Sections())
+    if (const std::any* v = Find(doc.sections, *s)) j[std::string(s->Key())] = s->Write(*v);
+  EscapeDollars(j);
+  return j;
+}
+
+std::string DocumentYaml(const Document& doc) {
+  YAML::Emitter out;
+  out.SetIndent(2);
+  out.SetBoolFormat(YAML::TrueFalseBool);
+  out.SetNullFormat(YAML::LowerNull);
+  EmitValue(out, DocumentJson(doc), "");
+  // The emitter leaves DEL as it is inside double quotes, where YAML wants it escaped. It is never
+  // part of a longer UTF-8 sequence, and EmitText quotes every text that holds one.
+  std::string text;
+  for (const char* c = out.c_str(); *c; ++c) {
+    if (*c == '\x7f')
+      text += "\\x7F";
+    else
+      text += *c;
+  }
+  text += "\n";
+  return text;
 }
 
 namespace {
@@ -497,8 +321,7 @@ Result<int64_t> ParseSize(std::string_view text) {
   if (text == "-1") return int64_t{-1};
   size_t digits = 0;
   while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-  const auto bad =
-      Error("not a size: " + Json(std::string(text)).dump() + " (a number and B, KiB, MiB, GiB or TiB, or -1)");
+  const auto bad = Error("not a size: " + Quoted(std::string(text)) + " (a number and B, KiB, MiB, GiB or TiB, or -1)");
   if (digits == 0 || digits > 15) return bad;
   const std::string_view unit = text.substr(digits);
   const int64_t n = std::stoll(std::string(text.substr(0, digits)));
@@ -519,7 +342,7 @@ std::string FormatSize(int64_t bytes) {
 
 Result<int64_t> ParseDate(std::string_view text) {
   using namespace std::chrono;
-  const auto bad = Error("not a date: " + Json(std::string(text)).dump() + " (YYYY-MM-DD or an RFC 3339 date-time)");
+  const auto bad = Error("not a date: " + Quoted(std::string(text)) + " (YYYY-MM-DD or an RFC 3339 date-time)");
   if (text.size() == 10) {
     int y = 0;
     unsigned m = 0, d = 0;
@@ -549,86 +372,6 @@ std::string FormatDate(int64_t unix_seconds) {
   std::snprintf(buf, sizeof buf, "T%02d:%02d:%02dZ", static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                 static_cast<int>(rest % 60));
   return out + buf;
-}
-
-nlohmann::ordered_json DocumentJson(const Document& doc) {
-  Json j;
-  j["kind"] = "SkeldaConfig";
-  j["version"] = 1;
-  if (doc.server) j["server"] = *doc.server;
-  if (doc.labels) {
-    Json labels = Json::array();
-    for (const auto& l : *doc.labels) {
-      Json o;
-      o["name"] = l.name;
-      if (l.color) o["color"] = *l.color;
-      if (l.description) o["description"] = *l.description;
-      labels.push_back(std::move(o));
-    }
-    j["labels"] = std::move(labels);
-  }
-  if (doc.cve_allowlist) {
-    Json a = Json::object();
-    if (doc.cve_allowlist->expires_at)
-      a["expires_at"] = *doc.cve_allowlist->expires_at ? Json(FormatDate(**doc.cve_allowlist->expires_at)) : Json();
-    if (doc.cve_allowlist->items) a["items"] = *doc.cve_allowlist->items;
-    j["cve_allowlist"] = std::move(a);
-  }
-  if (doc.projects) {
-    Json projects = Json::array();
-    for (const auto& p : *doc.projects) {
-      Json o;
-      o["name"] = p.name;
-      if (p.is_public) o["public"] = *p.is_public;
-      if (p.storage_limit) o["storage_limit"] = *p.storage_limit < 0 ? Json(-1) : Json(FormatSize(*p.storage_limit));
-      if (p.config) {
-        Json c = Json::object();
-        for (const auto& [k, v] : *p.config) c[k] = v;
-        o["config"] = std::move(c);
-      }
-      if (p.immutable_rules) {
-        Json rules = Json::array();
-        for (const auto& r : *p.immutable_rules) {
-          Json rule;
-          rule["repositories"] = {{r.repositories.excludes ? "excludes" : "matches", r.repositories.pattern}};
-          rule["tags"] = {{r.tags.excludes ? "excludes" : "matches", r.tags.pattern}};
-          if (r.disabled) rule["disabled"] = *r.disabled;
-          rules.push_back(std::move(rule));
-        }
-        o["immutable_rules"] = std::move(rules);
-      }
-      if (p.webhooks) {
-        Json hooks = Json::array();
-        for (const auto& w : *p.webhooks) {
-          Json h;
-          h["name"] = w.name;
-          if (w.description) h["description"] = *w.description;
-          if (w.enabled) h["enabled"] = *w.enabled;
-          h["event_types"] = w.event_types;
-          if (w.notify_type) h["notify_type"] = *w.notify_type;
-          h["endpoint"] = w.endpoint;
-          if (w.payload_format) h["payload_format"] = *w.payload_format;
-          if (w.skip_cert_verify) h["skip_cert_verify"] = *w.skip_cert_verify;
-          hooks.push_back(std::move(h));  // the auth header is a secret: never written
-        }
-        o["webhooks"] = std::move(hooks);
-      }
-      projects.push_back(std::move(o));
-    }
-    j["projects"] = std::move(projects);
-  }
-  return j;
-}
-
-std::string DocumentYaml(const Document& doc) {
-  YAML::Emitter out;
-  out.SetIndent(2);
-  out.SetBoolFormat(YAML::TrueFalseBool);
-  out.SetNullFormat(YAML::LowerNull);
-  EmitValue(out, DocumentJson(doc), "");
-  std::string text = out.c_str();
-  text += "\n";
-  return text;
 }
 
 }  // namespace skelda::cmd::config_as_code

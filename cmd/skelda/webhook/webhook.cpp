@@ -36,16 +36,12 @@ void AddPolicyFlags(cli::Command& cmd, WebhookView& v) {
 }
 
 sdk::models::WebhookPolicy PolicyOf(const WebhookView& v) {
-  sdk::models::WebhookTargetObject target{.Address = v.endpoint_url,
-                                          .AuthHeader = v.auth_header,
-                                          .PayloadFormat = v.payload_format,
-                                          .SkipCertVerify = !v.verify_remote_certificate,
-                                          .Type = v.notify_type};
-  return {.Description = v.description,
-          .Enabled = v.enabled,
-          .EventTypes = v.event_type,
-          .Name = v.name,
-          .Targets = {target}};
+  return sdk::models::OneTargetPolicy(v.name, v.description, v.enabled, v.event_type,
+                                      {.Address = v.endpoint_url,
+                                       .AuthHeader = v.auth_header,
+                                       .PayloadFormat = v.payload_format,
+                                       .SkipCertVerify = !v.verify_remote_certificate,
+                                       .Type = v.notify_type});
 }
 
 Result<sdk::models::WebhookPolicy> GetWebhookFromUser(const CommandEnv& ctx, const std::string& project) {

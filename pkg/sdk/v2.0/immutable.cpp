@@ -8,6 +8,7 @@
 using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
 SKELDA_CODEC(ImmutableSelector)
 SKELDA_CODEC(ImmutableRule)
+SKELDA_CODEC(ImmutableRuleSwitch)
 
 namespace skelda::sdk::client {
 
@@ -29,6 +30,16 @@ Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, 
 Result<std::vector<models::ImmutableRule>> ListAllImmuRules(const SkeldaAPI& api, const std::string& project,
                                                             const CallOptions& ctx) {
   return ListAll<models::ImmutableRule>(api, kListImmuRules, Params().Path("project_name_or_id", project), ctx);
+}
+
+Result<EmptyResponse> SwitchImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
+                                     bool disabled, const CallOptions& ctx) {
+  return Call<EmptyResponse>(api, kUpdateImmuRule,
+                             Params()
+                                 .Path("project_name_or_id", project)
+                                 .Path("immutable_rule_id", rule_id)
+                                 .Body(models::ImmutableRuleSwitch{disabled}),
+                             ctx);
 }
 
 Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,

@@ -1,5 +1,5 @@
 // Immutable tag rule models: a rule with its repository and tag selectors.
-// Immutable tag rule operations of a project: create, list, delete.
+// Immutable tag rule operations of a project: create, list, switch on or off, delete.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,14 @@ struct ImmutableRule {
                SKELDA_FIELD(Template, "template", kOmitEmpty))
 };
 
+// The body that switches a rule on or off: `disabled` is always sent, false included (the rule
+// model leaves a false value out, which the server reads as "unchanged"); the selectors and
+// everything else of the rule stay as they are.
+struct ImmutableRuleSwitch {
+  bool Disabled = false;
+  SKELDA_MODEL(ImmutableRuleSwitch, SKELDA_FIELD(Disabled, "disabled"))
+};
+
 }  // namespace skelda::sdk::models
 
 namespace skelda::sdk::client {
@@ -68,6 +76,13 @@ inline constexpr Operation kDeleteImmuRule{
     .success = 200,
     .errors = {400, 401, 403, 500}};
 
+inline constexpr Operation kUpdateImmuRule{
+    .id = "UpdateImmuRule",
+    .method = "PUT",
+    .path = "/projects/{project_name_or_id}/immutabletagrules/{immutable_rule_id}",
+    .success = 200,
+    .errors = {400, 401, 403, 404, 500}};
+
 // Paging of the rule listing; nothing is sent unless given.
 struct ListImmuRulesParams {
   std::optional<int64_t> Page;
@@ -83,6 +98,9 @@ Result<ListResponse<models::ImmutableRule>> ListImmuRules(const SkeldaAPI& api, 
 // Every rule of the project.
 Result<std::vector<models::ImmutableRule>> ListAllImmuRules(const SkeldaAPI& api, const std::string& project,
                                                             const CallOptions& ctx = {});
+// Switches the rule on (`disabled` false) or off, leaving the rest of it as it is.
+Result<EmptyResponse> SwitchImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
+                                     bool disabled, const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteImmuRule(const SkeldaAPI& api, const std::string& project, int64_t rule_id,
                                      const CallOptions& ctx = {});
 

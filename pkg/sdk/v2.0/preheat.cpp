@@ -27,6 +27,11 @@ Result<CreatedResponse> CreateInstance(const SkeldaAPI& api, const models::Insta
   return Call<CreatedResponse>(api, kCreateInstance, Params().Body(instance), ctx);
 }
 
+Result<EmptyResponse> UpdateInstance(const SkeldaAPI& api, const std::string& name, const models::Instance& instance,
+                                     const CallOptions& ctx) {
+  return Call<EmptyResponse>(api, kUpdateInstance, Params().Path("preheat_instance_name", name).Body(instance), ctx);
+}
+
 Result<EmptyResponse> DeleteInstance(const SkeldaAPI& api, const std::string& name, const CallOptions& ctx) {
   return Call<EmptyResponse>(api, kDeleteInstance, Params().Path("preheat_instance_name", name), ctx);
 }

@@ -48,6 +48,11 @@ inline constexpr Operation kDeleteInstance{.id = "DeleteInstance",
                                            .path = "/p2p/preheat/instances/{preheat_instance_name}",
                                            .success = 200,
                                            .errors = {401, 403, 404, 500}};
+inline constexpr Operation kUpdateInstance{.id = "UpdateInstance",
+                                           .method = "PUT",
+                                           .path = "/p2p/preheat/instances/{preheat_instance_name}",
+                                           .success = 200,
+                                           .errors = {400, 401, 403, 404, 500}};
 inline constexpr Operation kListInstances{.id = "ListInstances",
                                           .method = "GET",
                                           .path = "/p2p/preheat/instances",
@@ -61,6 +66,9 @@ Result<std::vector<models::Instance>> ListAllInstances(const SkeldaAPI& api, con
 // The first instance with this id, walking every page.
 Result<std::optional<models::Instance>> FindInstanceById(const SkeldaAPI& api, int64_t id, const CallOptions& ctx = {});
 Result<CreatedResponse> CreateInstance(const SkeldaAPI& api, const models::Instance& instance, const CallOptions& ctx = {});
+// Replaces the instance named `name` (a secret sent as "*****" keeps the stored one).
+Result<EmptyResponse> UpdateInstance(const SkeldaAPI& api, const std::string& name, const models::Instance& instance,
+                                     const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteInstance(const SkeldaAPI& api, const std::string& name, const CallOptions& ctx = {});
 
 }  // namespace skelda::sdk::client

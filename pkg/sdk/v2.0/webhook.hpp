@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
@@ -41,6 +42,19 @@ struct WebhookPolicy {
                SKELDA_FIELD(Name, "name", kOmitEmpty), SKELDA_FIELD(ProjectID, "project_id", kOmitEmpty),
                SKELDA_FIELD(Targets, "targets"), SKELDA_FIELD(UpdateTime, "update_time"))
 };
+
+// The policy a webhook create or edit sends, from the webhook commands and from a configuration
+// document alike: the values as given (no defaults of its own) and exactly one target.
+inline WebhookPolicy OneTargetPolicy(std::string name, std::string description, bool enabled,
+                                     std::vector<std::string> event_types, WebhookTargetObject target) {
+  WebhookPolicy p;
+  p.Name = std::move(name);
+  p.Description = std::move(description);
+  p.Enabled = enabled;
+  p.EventTypes = std::move(event_types);
+  p.Targets = std::vector<WebhookTargetObject>{std::move(target)};
+  return p;
+}
 
 }  // namespace skelda::sdk::models
 
