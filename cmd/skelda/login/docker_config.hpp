@@ -15,7 +15,7 @@ namespace skelda::cmd {
 // The helper's name as docker writes it: docker runs docker-credential-<name>.
 inline constexpr std::string_view kDockerHelper = "skelda";
 
-// $DOCKER_CONFIG/config.json, else ~/.docker/config.json. `getenv` reads one variable.
+// $DOCKER_CONFIG/config.json, else ~/.docker/config.json. It reads the variables of `env`.
 Result<std::string> DockerConfigPath(const Env& env);
 
 // The host and port docker names a registry by: "https://reg.example:8443/api/v2.0" gives
