@@ -142,9 +142,13 @@ def test_binary_has_full_relro(root):
 @pytest.mark.skipif(not shutil.which("lintian"), reason="lintian is not installed")
 def test_lintian_reports_no_spelling_errors_nor_missing_hardening(deb):
     p = subprocess.run(["lintian", "-I", "--no-cfg", deb], capture_output=True, text=True, timeout=300)
-    # An override whose piece the current code no longer makes is stale, not an error.
+    # The tag is the third word ("W: skelda: spelling-error-in-binary ..."); an override whose piece
+    # this build does not make (mismatched-override, unused-override) is stale, not an error.
+    def tag(line):
+        words = line.split()
+        return words[2] if len(words) > 2 else ""
     tags = [line for line in p.stdout.splitlines()
-            if ("spelling-error" in line or "hardening" in line) and "mismatched-override" not in line]
+            if tag(line).startswith("spelling-error") or "hardening" in tag(line)]
     # A spelling error in the binary may be a piece of a longer text the compiler split (see
     # packaging/deb/lintian-overrides): fix a real typo; add a piece there once the text is checked.
     assert not tags, "\n".join(tags)
