@@ -110,6 +110,7 @@ Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& u
   client_config.Password = password;
   client_config.TransportSettings = sdk::client::TransportOptions::FromEnvironment();
   client_config.TransportSettings->trust = TrustFor(*ctx.env, credential);
+  WarnIfInsecure(credential);
   SKELDA_ASSIGN_OR_RETURN(auto client, sdk::client::NewClient(client_config));
   if (auto me = sdk::client::GetCurrentUserInfo(*client); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());

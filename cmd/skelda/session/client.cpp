@@ -60,6 +60,7 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
   }
   if (login->source == LoginSource::kEnvironment)
     return sdk::client::NewClient({login->address, login->username, std::move(login->password), std::nullopt});
+  WarnIfInsecure(login->credential);
   auto client = ClientForCredential(env, login->credential, secrets);
   if (!client) log::Error("failed to initialize client: {}", client.error().Text());
   return client;
@@ -70,13 +71,15 @@ sdk::client::TlsTrust TrustFor(const Env& env, const store::Credential& credenti
   trust.ca_file = env.Value("SSL_CERT_FILE");
   if (env.Has("SSL_CERT_DIR")) trust.ca_dir = env.Value("SSL_CERT_DIR");
   trust.ca_pem = credential.certificate_authority_data;
-  if (credential.insecure_skip_tls_verify && credential.server_address.starts_with("https://")) {
-    trust.verify = false;
-    log::WriteAlways(log::Level::kWarn, "the login " + credential.name +
+  trust.verify = !credential.insecure_skip_tls_verify;
+  return trust;
+}
+
+void WarnIfInsecure(const store::Credential& credential) {
+  if (credential.insecure_skip_tls_verify && credential.server_address.starts_with("https://"))
+    log::WriteAlways(log::Level::kWarn, "the login " + EscapeControl(credential.name) +
                                             " does not check the server's certificate (insecure-skip-tls-verify): "
                                             "anyone on the network path can read and change what is sent");
-  }
-  return trust;
 }
 
 Result<std::string> ReadCaFile(const std::string& path) {

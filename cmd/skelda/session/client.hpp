@@ -52,8 +52,11 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
 
 // The trust the transport checks a stored login's server with: the system's (SSL_CERT_FILE and
 // SSL_CERT_DIR as `env` has them), plus the login's own CA certificates, or no check at all when
-// the login says so (a warning on standard error each time such a client is built).
+// the login says so.
 sdk::client::TlsTrust TrustFor(const Env& env, const store::Credential& credential);
+// The warning on standard error, whatever the log settings, for a login over https that does not
+// check the server's certificate; commands give it each time they use such a login.
+void WarnIfInsecure(const store::Credential& credential);
 
 // A client for a stored credential, its password decrypted with the key in `secrets`; a change
 // it makes drops the completion names under `env`'s cache folder that it may have made stale.
