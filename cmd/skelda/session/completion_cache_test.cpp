@@ -76,7 +76,10 @@ TEST(ForgetChangedNames, DropsTheFilesWhosePatternsMatchAndThoseWithout) {
 class ServerNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::path(::testing::TempDir()) / "skelda-server-names-test";
+    // One folder per test and process: ctest runs the tests side by side.
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("skelda-server-names-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "config" / "skelda-cli");
     std::ofstream(root_ / "config" / "skelda-cli" / "config.yaml")
