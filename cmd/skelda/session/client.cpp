@@ -168,7 +168,8 @@ Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& c
   // Tab shows it.
   auto forget = [&env, username = credential.username, server = credential.server_address](std::string_view method,
                                                                                            std::string_view path) {
-    if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
+    if (auto dir = CompletionCacheDir(env, username, server); dir && CacheFoldersArePrivate(env, *dir, false))
+      ForgetChangedNames(*dir, method, path);
   };
   // TLS sessions are kept for the next commands, sealed like the password.
   auto transport = sdk::client::TransportOptions::FromEnvironment();

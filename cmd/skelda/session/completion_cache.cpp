@@ -198,22 +198,23 @@ Result<std::string> CacheHome(const Env& env) {
 
 }  // namespace
 
-bool CacheFoldersArePrivate(const Env& env, const std::string& login_dir) {
+bool CacheFoldersArePrivate(const Env& env, const std::string& login_dir, bool create) {
   auto home = CacheHome(env);
   if (!home || !login_dir.starts_with(*home + "/")) return false;
   // The folder our folder is in may be shared (a 1777 /tmp): then only its sticky bit keeps
   // others from replacing our folder, so it must have one; and it belongs to us or to root.
   const std::string base = store::DirName(*home);
   struct stat st {};
-  if (stat(base.c_str(), &st) != 0 && (!store::MakeDirs(base).ok() || stat(base.c_str(), &st) != 0)) return false;
+  if (stat(base.c_str(), &st) != 0 && (!create || !store::MakeDirs(base).ok() || stat(base.c_str(), &st) != 0))
+    return false;
   if (!S_ISDIR(st.st_mode) || (st.st_uid != geteuid() && st.st_uid != 0) ||
       ((st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0))
     return false;
   std::string dir = *home;
-  if (!PrivateFolder(dir, true)) return false;
+  if (!PrivateFolder(dir, create)) return false;
   for (const auto& part : Pieces(std::string_view(login_dir).substr(home->size()), '/', false)) {
     dir += "/" + part;
-    if (!PrivateFolder(dir, true)) return false;
+    if (!PrivateFolder(dir, create)) return false;
   }
   return true;
 }

@@ -164,6 +164,17 @@ TEST_F(ServerNamesTest, FoldersOthersCanChangeAreNotUsed) {
   EXPECT_TRUE(CacheFoldersArePrivate(env_, dir_));
 }
 
+// A folder others can write to is not ours to clean: nothing in it is dropped.
+TEST_F(ServerNamesTest, AChangeDropsNothingInAFolderOthersCanChange) {
+  EXPECT_EQ(Names(), served_);
+  std::filesystem::permissions(dir_, std::filesystem::perms::all);
+  ForgetChangedNames(dir_, "POST", "/projects");
+  EXPECT_TRUE(std::filesystem::exists(file_));
+  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+  ForgetChangedNames(dir_, "POST", "/projects");
+  EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
 TEST_F(ServerNamesTest, AFileOfAnotherUserIsNotRead) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   EXPECT_EQ(Names(), served_);
