@@ -39,6 +39,14 @@ constexpr mode_t kConfigKeptBits = 0700;
 
 constexpr const char* kCurrentKey = "current-credential-name";
 constexpr const char* kCredentialsKey = "credentials";
+constexpr const char* kCaDataKey = "certificate-authority-data";
+constexpr const char* kInsecureKey = "insecure-skip-tls-verify";
+
+// The keys of a credential this store reads and writes; any other key of an entry is kept as it is.
+bool IsCredentialKey(const std::string& lower) {
+  return lower == "name" || lower == "username" || lower == "password" || lower == "serveraddress" ||
+         lower == kCaDataKey || lower == kInsecureKey;
+}
 
 // stat(2) with the outcome sorted into "there", "missing" and "failed".
 enum class Lookup { kFound, kMissing, kFailed };
@@ -70,6 +78,20 @@ Status DecodeText(const YAML::Node& node, const std::string& where, std::string*
   return Error("'" + where + "' must be a text, but the file has " + DescribeNode(node) + " there");
 }
 
+// A flag: missing and null give false; true/false as YAML writes them, nothing else.
+Status DecodeFlag(const YAML::Node& node, const std::string& where, bool* out) {
+  *out = false;
+  if (!node.IsDefined() || node.IsNull()) return Ok();
+  if (node.IsScalar()) {
+    const std::string v = core::AsciiLower(node.Scalar());
+    if (v == "true" || v == "false") {
+      *out = v == "true";
+      return Ok();
+    }
+  }
+  return Error("'" + where + "' must be true or false, but the file has " + DescribeNode(node) + " there");
+}
+
 Result<SkeldaConfig> Decode(const YAML::Node& current, const YAML::Node& credentials) {
   SkeldaConfig config;
   SKELDA_TRY(DecodeText(current, kCurrentKey, &config.current_credential_name));
@@ -91,10 +113,15 @@ Result<SkeldaConfig> Decode(const YAML::Node& current, const YAML::Node& credent
     for (const auto& kv : item) {
       if (!kv.first.IsScalar()) continue;
       const std::string key = core::AsciiLower(kv.first.Scalar());
+      if (key == kInsecureKey) {
+        SKELDA_TRY(DecodeFlag(kv.second, where + "." + key, &c.insecure_skip_tls_verify));
+        continue;
+      }
       std::string* field = key == "name"            ? &c.name
                            : key == "username"      ? &c.username
                            : key == "password"      ? &c.password
                            : key == "serveraddress" ? &c.server_address
+                           : key == kCaDataKey      ? &c.certificate_authority_data
                                                     : nullptr;
       if (field) SKELDA_TRY(DecodeText(kv.second, where + "." + key, field));
     }
@@ -109,11 +136,14 @@ Result<SkeldaConfig> DecodeReader(const ConfigReader& reader) {
 
 bool SameCredential(const Credential& a, const Credential& b) {
   return a.name == b.name && a.username == b.username && a.password == b.password &&
-         a.server_address == b.server_address;
+         a.server_address == b.server_address && a.certificate_authority_data == b.certificate_authority_data &&
+         a.insecure_skip_tls_verify == b.insecure_skip_tls_verify;
 }
 
-// The credentials as a YAML list, each entry's fields in one order. An entry of `kept` (the
-// file's list as read) that holds the same values keeps its other keys, after the fields.
+// The credentials as a YAML list, each entry's fields in one order. An entry keeps the other keys
+// (a newer client's) of its entry in `kept` (the file's list as read), after the fields: the entry
+// with the same values, else the first unused one of the same name, so a change made here does
+// not drop what this version does not know.
 YAML::Node EncodeCredentials(const std::vector<Credential>& credentials, const YAML::Node& kept = YAML::Node()) {
   std::vector<Credential> old;
   if (kept.IsDefined() && kept.IsSequence()) {
@@ -128,15 +158,20 @@ YAML::Node EncodeCredentials(const std::vector<Credential>& credentials, const Y
     m["username"] = TextNode(c.username);
     m["password"] = TextNode(c.password);
     m["serveraddress"] = TextNode(c.server_address);
+    // Written only when set, so a file without them stays as an older version wrote it.
+    if (!c.certificate_authority_data.empty()) m[kCaDataKey] = TextNode(c.certificate_authority_data);
+    if (c.insecure_skip_tls_verify) m[kInsecureKey] = true;
     size_t i = 0;
     while (i < old.size() && (used[i] || !SameCredential(old[i], c))) ++i;
+    if (i == old.size()) {
+      i = 0;
+      while (i < old.size() && (used[i] || old[i].name != c.name)) ++i;
+    }
     if (i < old.size()) {
       used[i] = true;
       for (const auto& kv : kept[i]) {
         if (!kv.first.IsScalar()) continue;
-        const std::string key = core::AsciiLower(kv.first.Scalar());
-        if (key != "name" && key != "username" && key != "password" && key != "serveraddress")
-          m[kv.first.Scalar()] = kv.second;
+        if (!IsCredentialKey(core::AsciiLower(kv.first.Scalar()))) m[kv.first.Scalar()] = kv.second;
       }
     }
     list.push_back(m);

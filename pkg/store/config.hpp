@@ -18,6 +18,10 @@ struct Credential {
   std::string username;
   std::string password;  // encrypted form: Base64 of nonce, ciphertext and tag
   std::string server_address;
+  // How the server's certificate is checked: PEM certificates of the CAs to trust besides the
+  // system's (empty: the system's only), and whether the check is skipped altogether.
+  std::string certificate_authority_data;
+  bool insecure_skip_tls_verify = false;
 };
 
 // The contents of a configuration file.

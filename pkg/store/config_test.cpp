@@ -547,4 +547,40 @@ TEST_F(ConfigTest, ConcurrentProcessesKeepEveryCredential) {
 }
 
 }  // namespace
+
+// A login's trust is written only when set and read back; a key this version does not know stays
+// with its login through a change of that login, and a trust flag that is not true/false is an error.
+TEST_F(ConfigTest, TrustKeysRoundTripAndUnknownKeysOfALoginAreKept) {
+  const std::string path = dir_ / "config.yaml";
+  WriteFile(path,
+            "credentials:\n  - name: one\n    username: u\n    password: p\n    serveraddress: https://a\n"
+            "    future-key: [1, 2]\n  - name: two\n    username: u\n    password: p\n    serveraddress: https://b\n"
+            "current-credential-name: one\n");
+  InitConfig(path, true);
+  const std::string pem = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+  ASSERT_TRUE(store_
+                  ->UpdateWith([&](SkeldaConfig& c) {
+                    c.credentials[0].password = "changed";
+                    c.credentials[0].certificate_authority_data = pem;
+                    c.credentials[0].insecure_skip_tls_verify = true;
+                    return Ok();
+                  })
+                  .ok());
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("future-key"), std::string::npos) << text;
+  EXPECT_EQ(text.find("future-key"), text.rfind("future-key")) << text;
+  EXPECT_EQ(text.find("insecure-skip-tls-verify: true"), text.rfind("insecure-skip-tls-verify")) << text;
+  auto decoded = internal::DecodeConfigText(text);
+  ASSERT_TRUE(decoded.ok()) << decoded.error().Text();
+  EXPECT_EQ(decoded->credentials[0].certificate_authority_data, pem);
+  EXPECT_TRUE(decoded->credentials[0].insecure_skip_tls_verify);
+  EXPECT_EQ(decoded->credentials[1].certificate_authority_data, "");
+  EXPECT_FALSE(decoded->credentials[1].insecure_skip_tls_verify);
+
+  auto bad = internal::DecodeConfigText("credentials:\n  - name: x\n    insecure-skip-tls-verify: yes please\n");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Text(),
+            "'credentials[0].insecure-skip-tls-verify' must be true or false, but the file has a text there");
+}
+
 }  // namespace skelda::store

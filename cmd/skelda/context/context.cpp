@@ -20,7 +20,13 @@ constexpr const char* kUpdateExample = R"(  # Set the current credential's passw
   skelda context update credentials.password 'N3w-Passw0rd'
 
   # Set the password of a credential given by name
-  skelda context update credentials.password 'N3w-Passw0rd' --name admin@https-skelda-example-com)";
+  skelda context update credentials.password 'N3w-Passw0rd' --name admin@https-skelda-example-com
+
+  # Trust a private CA for the current credential (the file's certificates are kept in the config file)
+  skelda context update credentials.certificateauthority ./ca.pem
+
+  # Check the server's certificate again
+  skelda context update credentials.insecureskiptlsverify false)";
 
 constexpr const char* kDeleteExample = R"(  # Clear the current credential's password
   skelda context delete credentials.password

@@ -32,6 +32,7 @@ Json ValueJson(const ItemValue& v, bool file_keys) {
     return out;
   };
   if (auto* s = std::get_if<std::string*>(&v)) return **s;
+  if (auto* b = std::get_if<bool*>(&v)) return **b;
   if (auto* c = std::get_if<store::Credential*>(&v)) return credential(**c);
   if (auto* l = std::get_if<std::vector<store::Credential>*>(&v)) return list(**l);
   const store::SkeldaConfig& config = *std::get<store::SkeldaConfig*>(v);

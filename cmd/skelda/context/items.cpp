@@ -26,7 +26,9 @@ std::vector<Field> FieldsOf(const ItemValue& v) {
     return {{"Name", &(*c)->name},
             {"Username", &(*c)->username},
             {"Password", &(*c)->password},
-            {"ServerAddress", &(*c)->server_address}};
+            {"ServerAddress", &(*c)->server_address},
+            {"CertificateAuthorityData", &(*c)->certificate_authority_data},
+            {"InsecureSkipTlsVerify", &(*c)->insecure_skip_tls_verify}};
   }
   return {};
 }
@@ -140,6 +142,12 @@ Status SetNestedValue(ItemValue value, const std::vector<std::string>& segments,
                       std::vector<std::string>* canonical) {
   if (segments.empty()) return Ok();
   SKELDA_ASSIGN_OR_RETURN(auto target, Walk(value, segments, "cannot traverse non-struct for segment", canonical));
+  if (auto* flag = std::get_if<bool*>(&target)) {
+    if (text != "true" && text != "false")
+      return Error("config item '" + segments.back() + "' is true or false, not '" + text + "'");
+    **flag = text == "true";
+    return Ok();
+  }
   auto* field = std::get_if<std::string*>(&target);
   if (!field) return Quoted("cannot set field", segments.back());
   **field = text;
@@ -152,6 +160,10 @@ Status DeleteNestedValue(ItemValue value, const std::vector<std::string>& segmen
   SKELDA_ASSIGN_OR_RETURN(auto target, Walk(value, segments, "cannot traverse non-struct for segment", canonical));
   if (auto* field = std::get_if<std::string*>(&target)) {
     (*field)->clear();
+    return Ok();
+  }
+  if (auto* flag = std::get_if<bool*>(&target)) {
+    **flag = false;
     return Ok();
   }
   if (auto* list = std::get_if<std::vector<Credential>*>(&target)) {

@@ -14,8 +14,9 @@
 namespace skelda::cmd::context {
 
 // What a walk has reached: a record (the configuration, one credential), the credential list,
-// or one text field.
-using ItemValue = std::variant<store::SkeldaConfig*, store::Credential*, std::vector<store::Credential>*, std::string*>;
+// one text field or one flag (set from "true" or "false").
+using ItemValue =
+    std::variant<store::SkeldaConfig*, store::Credential*, std::vector<store::Credential>*, std::string*, bool*>;
 
 // The path split at every ".", empty segments kept.
 std::vector<std::string> SplitItemPath(std::string_view path);

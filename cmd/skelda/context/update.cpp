@@ -3,6 +3,8 @@
 // credential another process added meanwhile is kept.
 #include "cmd/skelda/context/context.hpp"
 #include "cmd/skelda/context/items.hpp"
+#include "cmd/skelda/session/client.hpp"
+#include "core/escape.hpp"
 #include "core/log.hpp"
 #include "cmd/skelda/run/validate.hpp"
 
@@ -40,9 +42,18 @@ constexpr const char* kMaskedPassword = "********";
 
 Status RunUpdateItem(cmd::CommandEnv& ctx, const ItemOptions& opts) {
   const std::string& item = opts.args[0];
-  const std::string& value = opts.args[1];
+  std::string value = opts.args[1];
+  std::string shown = value;  // what the report says it was set to
   SKELDA_ASSIGN_OR_RETURN(auto config, LoadConfig(ctx.config));
-  const std::vector<std::string> segments = SplitItemPath(item);
+  std::vector<std::string> segments = SplitItemPath(item);
+  // credentials.certificateauthority FILE keeps the file's certificates in the login, as
+  // `login --ca-file` does: the item set is CertificateAuthorityData, so the file may go.
+  if (segments.size() == 2 && EqualFold(segments[0], "credentials") &&
+      EqualFold(segments[1], "CertificateAuthority")) {
+    SKELDA_ASSIGN_OR_RETURN(value, cmd::ReadCaFile(value), kSetValueInConfigFailed);
+    segments[1] = "CertificateAuthorityData";
+    shown = "the certificates of " + opts.args[1];
+  }
   // Resolve on the loaded record first: errors and the canonical path come from it.
   std::vector<std::string> canonical;
   SKELDA_RETURN_IF_ERROR(SetValueInConfig(config, segments, opts.name, value, &canonical), kSetValueInConfigFailed);
@@ -65,7 +76,7 @@ Status RunUpdateItem(cmd::CommandEnv& ctx, const ItemOptions& opts) {
         return SetValueInConfig(fresh, segments, opts.name, stored, &ignored);
       },
       kSetValueInConfigFailed));
-  Report(ctx.io, "Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : value);
+  Report(ctx.io, "Successfully updated {} to '{}'", JoinItemPath(canonical), is_password ? kMaskedPassword : shown);
   return Ok();
 }
 
@@ -78,12 +89,22 @@ Status RunDeleteItem(cmd::CommandEnv& ctx, const DeleteOptions& opts) {
     if (!opts.name.empty())
       return Error("cannot specify both --name and --current; to remove the credential " + opts.name +
                    ", use skelda logout " + opts.name);
+    // --context or SKELDA_CONTEXT name the login a command acts on: one that is not stored, or
+    // another than the current one, is refused rather than the current one removed.
+    const std::string named = cmd::NamedContext(*ctx.env, ctx.context);
+    if (!named.empty() && !ctx.config.CredentialNamed(named))
+      return Error("context \"" + EscapeControl(named) + "\" not found", ErrorKind::kNotFound);
     std::string former;
     bool removed = false;
     SKELDA_TRY(Apply(
         ctx.config,
         [&](store::SkeldaConfig& fresh) -> Status {
           former = fresh.current_credential_name;
+          if (!named.empty() && !EqualFold(named, former))
+            return Error("--current removes the current login " + EscapeControl(former) + ", but " +
+                         (ctx.context.empty() ? std::string("SKELDA_CONTEXT") : std::string("--context")) +
+                         " names " + EscapeControl(named) + "; to remove that one, use skelda logout " +
+                         EscapeControl(named));
           removed = false;
           if (!former.empty()) {
             for (auto it = fresh.credentials.begin(); it != fresh.credentials.end(); ++it) {

@@ -87,18 +87,30 @@ Status AddToDocker(IOStreams& io, const Env& env, const std::string& address) {
 }  // namespace
 
 Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username, const std::string& password,
-                const std::string& name) {
+                const std::string& name, const LoginTrust& trust) {
   IOStreams& io = ctx.io;
   SKELDA_ASSIGN_OR_RETURN(auto checked, cmd::ServerAddress(server));
   const std::string address = std::move(checked);
   if (password.size() > kMaxPasswordBytes)
     return Error("password is too long: more than " + std::to_string(kMaxPasswordBytes) + " bytes");
 
+  // The trust not given on the command line stays as the stored login of this name has it.
+  auto existing = ctx.config.CredentialNamed(name);
+  store::Credential credential{.name = name, .username = username, .server_address = address};
+  if (existing) {
+    credential.certificate_authority_data = existing->certificate_authority_data;
+    credential.insecure_skip_tls_verify = existing->insecure_skip_tls_verify;
+  }
+  if (trust.ca_data) credential.certificate_authority_data = *trust.ca_data;
+  if (trust.insecure) credential.insecure_skip_tls_verify = *trust.insecure;
+
   sdk::client::ClientConfig client_config;
   client_config.URL = address;
   client_config.Username = username;
   client_config.Password = password;
   client_config.TransportSettings = TransportFor(*ctx.env, false);
+  client_config.TransportSettings->trust = TrustFor(*ctx.env, credential);
+  WarnIfInsecure(credential);
   SKELDA_ASSIGN_OR_RETURN(auto client, sdk::client::NewClient(client_config));
   if (auto me = sdk::client::GetCurrentUserInfo(*client); !me)
     return Error::WrapText(cmd::ParseSkeldaErrorMsg(me.error()), me.error());
@@ -117,20 +129,27 @@ Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& u
   }
   SKELDA_ASSIGN_OR_RETURN(auto data, ctx.config.Data(), "failed to get current skelda data");
 
-  const store::Credential credential{
-      .name = name, .username = username, .password = *encrypted, .server_address = address};
+  credential.password = *encrypted;
   log::Debug("Checking if credentials already exist in the config file...");
-  auto existing = ctx.config.CredentialNamed(name);
+  const bool same_trust = existing && existing->certificate_authority_data == credential.certificate_authority_data &&
+                          existing->insecure_skip_tls_verify == credential.insecure_skip_tls_verify;
   if (!existing) {
     SKELDA_TRY(store::AddCredentialsToConfigFile(credential, data.config_path));
     log::Debug("Credentials successfully added to the config file.");
-  } else if (existing->username != username || existing->server_address != address) {
+  } else if (existing->username != username || existing->server_address != address || !same_trust) {
     log::Warn(
         "Credentials already exist in the config file but more than one field was different. Updating the "
         "credentials.");
     SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
   } else if (auto stored = store::Decrypt(*key, existing->password); stored && *stored == password) {
     log::Warn("Credentials already exist in the config file. They were not added again.");
+    // Logging in again makes the login current: only the current name is written, and only when
+    // another login was current.
+    if (auto now = ctx.config.Current(); !now || now->current_credential_name != name)
+      SKELDA_TRY(ctx.config.UpdateWith([&](store::SkeldaConfig& fresh) -> Status {
+        fresh.current_credential_name = name;
+        return Ok();
+      }));
   } else {
     log::Warn("Credentials already exist in the config file but the password is different. Updating the password.");
     SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
@@ -140,18 +159,18 @@ Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& u
   return Ok();
 }
 
-Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view) {
+Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view, const LoginTrust& trust) {
   SKELDA_TRY(cmd::login::CreateView(ctx.io, view));
-  return RunLogin(ctx, view.server, view.username, view.password, view.name);
+  return RunLogin(ctx, view.server, view.username, view.password, view.name, trust);
 }
 
-Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig&, cmd::login::LoginView view) {
+Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig&, cmd::login::LoginView view, const LoginTrust& trust) {
   const std::string name = view.username + "@" + store::SanitizeServerAddress(view.server);
   if (!view.server.empty() && !view.username.empty() && !view.password.empty())
-    return RunLogin(ctx, view.server, view.username, view.password, name);
+    return RunLogin(ctx, view.server, view.username, view.password, name, trust);
   SKELDA_TRY(NeedValues(ctx.io, view));
   view.name.clear();
-  return CreateLoginView(ctx, view);
+  return CreateLoginView(ctx, view, trust);
 }
 
 Status RunLoginCommand(CommandEnv& ctx, LoginOptions options) {
@@ -163,11 +182,16 @@ Status RunLoginCommand(CommandEnv& ctx, LoginOptions options) {
     SKELDA_ASSIGN_OR_RETURN(options.password, ctx.prompter->Password());
   }
   SKELDA_ASSIGN_OR_RETURN(auto config, ctx.config.Current(), "failed to get current skelda config");
+  LoginTrust trust;
+  if (!options.ca_file.empty()) {
+    SKELDA_ASSIGN_OR_RETURN(trust.ca_data, ReadCaFile(options.ca_file), "login failed");
+  }
+  if (options.insecure_given) trust.insecure = options.insecure;
   cmd::login::LoginView view;
   view.server = options.serverAddress;
   view.username = options.username;
   view.password = options.password;
-  SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, config, std::move(view)), "login failed");
+  SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, config, std::move(view), trust), "login failed");
   if (options.docker) return AddToDocker(ctx.io, *ctx.env, LoggedInAddress());
   return Ok();
 }
@@ -182,12 +206,19 @@ std::unique_ptr<cli::Command> LoginCommand() {
       .StringFlag(&options.username, "username", 'u', "", "Username")
       .StringFlag(&options.password, "password", 'p', "", "Password")
       .BoolFlag(&options.passwordStdin, "password-stdin", 0, false, "Take the password from stdin")
+      .StringFlag(&options.ca_file, "ca-file", 0, "",
+                  "trust the CA certificates of this PEM file for this login (kept in the config file, so the file "
+                  "may go)")
+      .BoolFlag(&options.insecure, "insecure-skip-tls-verify", 0, false,
+                "do not check the server's certificate for this login (kept; every command warns); "
+                "=false checks it again")
       .BoolFlag(&options.docker, "docker", 0, false,
                 "also let docker, podman and other tools use this login (credHelpers in ~/.docker/config.json)")
       .Run([](cli::Invocation& inv) -> Status {
         LoginOptions o = options;
         if (!inv.args.empty()) o.serverAddress = inv.args[0];
         o.password_given = inv.Changed("password");
+        o.insecure_given = inv.Changed("insecure-skip-tls-verify");
         CommandEnv ctx = InvocationEnv(inv);
         return RunLoginCommand(ctx, std::move(o));
       });

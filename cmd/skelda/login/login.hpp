@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/command.hpp"
@@ -13,6 +14,13 @@
 
 namespace skelda::cmd {
 
+// How a login's server certificate is checked, as given to `login`: what is not given is kept
+// from the stored login of the same name (none: the system's trust store, checked).
+struct LoginTrust {
+  std::optional<std::string> ca_data;  // --ca-file: the PEM text of the file
+  std::optional<bool> insecure;        // --insecure-skip-tls-verify
+};
+
 struct LoginOptions {
   std::string username;
   std::string password;
@@ -20,6 +28,9 @@ struct LoginOptions {
   std::string serverAddress;
   bool password_given = false;  // -p/--password was on the command line
   bool docker = false;          // --docker: docker's credential helper for the server
+  std::string ca_file;          // --ca-file
+  bool insecure = false;        // --insecure-skip-tls-verify
+  bool insecure_given = false;  // --insecure-skip-tls-verify was on the command line
 };
 
 std::unique_ptr<cli::Command> LoginCommand();
@@ -36,14 +47,18 @@ Status RunLogout(CommandEnv& ctx, const std::string& name);
 Status RunLoginCommand(CommandEnv& ctx, LoginOptions options);
 
 // The direct path when server, user name and password are all given; the form otherwise.
-Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig& config, cmd::login::LoginView view);
+Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig& config, cmd::login::LoginView view,
+                    const LoginTrust& trust = {});
 
 // Runs the form over `view`, then RunLogin with its values.
-Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view);
+Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view, const LoginTrust& trust = {});
 
-// Verifies the credentials with the server and stores them under `name` in the context's
-// configuration store, the password encrypted with the key in its secret store.
+// Verifies the credentials with the server (under `trust`, completed from the stored login of
+// that name) and stores them under `name` in the context's configuration store, the password
+// encrypted with the key in its secret store, with the trust; the login becomes the current one.
+// When nothing of the stored login changed, only the current name is written (nothing when it
+// already was the current one).
 Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username, const std::string& password,
-                const std::string& name);
+                const std::string& name, const LoginTrust& trust = {});
 
 }  // namespace skelda::cmd

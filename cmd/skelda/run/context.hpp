@@ -42,6 +42,8 @@ struct CommandEnv {
   const Env* env = nullptr;
   // The --jq filter every printed result goes through (run/jq.hpp); null without the flag.
   std::shared_ptr<const JqFilter> jq;
+  // The stored credential the root's --context names; "" when not given.
+  std::string context;
 
   // The process's client for sdk calls, built on first use; the error of building it otherwise.
   Result<std::reference_wrapper<const ApiClient>> Api() const {

@@ -39,7 +39,8 @@ inline CommandEnv InvocationEnv(cli::Invocation& inv, Factory& f) {
                  f.prompter ? f.prompter : std::make_shared<TerminalPrompter>(inv.io),
                  inv.cmd.FormatFailureWords(),
                  &f.env,
-                 f.jq};
+                 f.jq,
+                 f.context};
 }
 
 // The same for bodies that build their context themselves. The tree main runs always has its

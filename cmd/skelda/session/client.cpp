@@ -14,17 +14,43 @@
 #include "sdk/v2.0/client/trace.hpp"
 
 namespace skelda::cmd {
-namespace {
 
-// The stored credential named by --context or SKELDA_CONTEXT: it must exist.
-Result<ClientPtr> ClientForStoredLogin(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
-                                       const std::string& name, bool trace) {
-  auto credential = config.CredentialNamed(name);
-  if (!credential) return Error("context \"" + name + "\" not found", ErrorKind::kNotFound);
-  return ClientForCredential(env, *credential, secrets, trace);
+std::string NamedContext(const Env& env, const std::string& context_flag) {
+  if (!context_flag.empty()) return context_flag;
+  return env.Value("SKELDA_CONTEXT");
 }
 
-}  // namespace
+Result<ChosenLogin> ChooseLogin(const Env& env, const store::ConfigStore& config, const std::string& context_flag) {
+  SKELDA_ASSIGN_OR_RETURN(auto from_env, LoginFromEnvironment(env));
+  if (from_env) {
+    // Two logins named for one command: refuse rather than guess which server is meant.
+    if (!context_flag.empty()) return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
+    if (env.Has("SKELDA_CONTEXT"))
+      return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
+    return ChosenLogin{.source = LoginSource::kEnvironment,
+                       .address = std::move(from_env->address),
+                       .username = std::move(from_env->username),
+                       .password = std::move(from_env->password)};
+  }
+  if (const std::string named = NamedContext(env, context_flag); !named.empty()) {
+    auto credential = config.CredentialNamed(named);
+    if (!credential) return Error("context \"" + EscapeControl(named) + "\" not found", ErrorKind::kNotFound);
+    return ChosenLogin{.source = LoginSource::kNamed,
+                       .address = credential->server_address,
+                       .username = credential->username,
+                       .credential = std::move(*credential)};
+  }
+  auto current = config.Current();
+  if (!current) return Error("failed to get current credential name: " + current.error().Text());
+  if (current->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
+  const std::string& name = current->current_credential_name;
+  auto credential = config.CredentialNamed(name);
+  if (!credential) return Error::Wrap("failed to get credential " + name, credential.error());
+  return ChosenLogin{.source = LoginSource::kCurrent,
+                     .address = credential->server_address,
+                     .username = credential->username,
+                     .credential = std::move(*credential)};
+}
 
 sdk::client::TransportOptions TransportFor(const Env& env, bool trace) {
   auto transport = sdk::client::TransportOptions::FromEnvironment(env);
@@ -34,29 +60,49 @@ sdk::client::TransportOptions TransportFor(const Env& env, bool trace) {
 
 Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
                               const std::string& context_flag, bool trace) {
-  const char* env_context = env.Get("SKELDA_CONTEXT");
-  auto from_env = LoginFromEnvironment(env);
-  if (!from_env) return std::move(from_env).error();
-  if (*from_env) {
-    // Two logins named for one command: refuse rather than guess which server is meant.
-    if (!context_flag.empty()) return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    if (env_context && *env_context)
-      return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    return sdk::client::NewClient(
-        {(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), TransportFor(env, trace)});
+  auto login = ChooseLogin(env, config, context_flag);
+  if (!login) {
+    if (!login.error().Is(ErrorKind::kNotFound)) log::Error("failed to initialize client: {}", login.error().Text());
+    return std::move(login).error();
   }
-  if (!context_flag.empty()) return ClientForStoredLogin(env, config, secrets, context_flag, trace);
-  if (env_context && *env_context) return ClientForStoredLogin(env, config, secrets, env_context, trace);
-  auto current = config.Current();
-  if (!current) return Error("failed to get current credential name: " + current.error().Text());
-  if (current->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
-  const std::string& name = current->current_credential_name;
-  auto credential = config.CredentialNamed(name);
-  Result<ClientPtr> client =
-      credential ? ClientForCredential(env, *credential, secrets, trace)
-                 : Result<ClientPtr>(Error::Wrap("failed to get credential " + name, credential.error()));
+  if (login->source == LoginSource::kEnvironment)
+    return sdk::client::NewClient(
+        {login->address, login->username, std::move(login->password), TransportFor(env, trace)});
+  WarnIfInsecure(login->credential);
+  auto client = ClientForCredential(env, login->credential, secrets, trace);
   if (!client) log::Error("failed to initialize client: {}", client.error().Text());
   return client;
+}
+
+sdk::client::TlsTrust TrustFor(const Env& env, const store::Credential& credential) {
+  sdk::client::TlsTrust trust;
+  trust.ca_file = env.Value("SSL_CERT_FILE");
+  if (env.Has("SSL_CERT_DIR")) trust.ca_dir = env.Value("SSL_CERT_DIR");
+  trust.ca_pem = credential.certificate_authority_data;
+  trust.verify = !credential.insecure_skip_tls_verify;
+  return trust;
+}
+
+void WarnIfInsecure(const store::Credential& credential) {
+  if (credential.insecure_skip_tls_verify && credential.server_address.starts_with("https://"))
+    log::WriteAlways(log::Level::kWarn, "the login " + EscapeControl(credential.name) +
+                                            " does not check the server's certificate (insecure-skip-tls-verify): "
+                                            "anyone on the network path can read and change what is sent");
+}
+
+Result<std::string> ReadCaFile(const std::string& path) {
+  const std::string where = "the CA file " + EscapeControl(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error("cannot read " + where);
+  std::string pem(kMaxCaFileBytes + 1, '\0');
+  in.read(pem.data(), static_cast<std::streamsize>(pem.size()));
+  if (in.bad()) return Error("cannot read " + where);
+  pem.resize(static_cast<size_t>(in.gcount()));
+  if (pem.size() > kMaxCaFileBytes)
+    return Error(where + " is larger than " + std::to_string(kMaxCaFileBytes >> 20) + " MiB");
+  if (pem.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+    return Error(where + " holds no PEM certificate (-----BEGIN CERTIFICATE-----)");
+  return pem;
 }
 
 Result<std::string> PasswordFileLine(const std::string& path) {
@@ -81,7 +127,20 @@ Result<std::string> PasswordFileLine(const std::string& path) {
 Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env) {
   const char* server = env.Get("SKELDA_SERVER");
   const char* username = env.Get("SKELDA_USERNAME");
-  if (!server || !username) return std::optional<DirectLogin>();
+  const bool password_given = env.Has("SKELDA_PASSWORD") || env.Has("SKELDA_PASSWORD_FILE");
+  if (!server && !username && !password_given) return std::optional<DirectLogin>();
+  // Some of them without the others would quietly fall back to a stored login, on another server.
+  if (!server || !username) {
+    std::string given = server ? "SKELDA_SERVER" : username ? "SKELDA_USERNAME"
+                        : env.Has("SKELDA_PASSWORD")    ? "SKELDA_PASSWORD"
+                                                        : "SKELDA_PASSWORD_FILE";
+    std::string missing = !server && !username ? "SKELDA_SERVER and SKELDA_USERNAME are"
+                          : !server            ? "SKELDA_SERVER is"
+                                               : "SKELDA_USERNAME is";
+    return Error(given + " is set but " + missing +
+                 " not: a login from the environment needs SKELDA_SERVER, SKELDA_USERNAME and SKELDA_PASSWORD (or "
+                 "SKELDA_PASSWORD_FILE); unset " + given + " to use a stored login");
+  }
   auto address = ServerAddress(server);
   if (!address) return Error::Wrap("SKELDA_SERVER", address.error());
   DirectLogin login{std::move(*address), username, {}};
@@ -117,10 +176,12 @@ Result<ClientPtr> ClientForCredential(const Env& env, const store::Credential& c
   // Tab shows it.
   auto forget = [&env, username = credential.username, server = credential.server_address](std::string_view method,
                                                                                            std::string_view path) {
-    if (auto dir = CompletionCacheDir(env, username, server)) ForgetChangedNames(*dir, method, path);
+    if (auto dir = CompletionCacheDir(env, username, server); dir && CacheFoldersArePrivate(env, *dir, false))
+      ForgetChangedNames(*dir, method, path);
   };
   // TLS sessions are kept for the next commands, sealed like the password.
   auto transport = TransportFor(env, trace);
+  transport.trust = TrustFor(env, credential);
   if (auto dir = TlsSessionCacheDir(env))
     transport.tls_sessions = {*dir, [k = *key](std::string_view plain) { return store::Encrypt(k, plain); },
                               [k = *key](std::string_view sealed) { return store::Decrypt(k, sealed); }};

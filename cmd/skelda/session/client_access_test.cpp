@@ -96,6 +96,13 @@ TEST_F(BuildClientTest, ChoosesTheLoginInOrder) {
   with_login.Set("SKELDA_SERVER", server_.Url()).Set("SKELDA_USERNAME", "robot").Set("SKELDA_PASSWORD", "robot pw");
   MapEnv login_and_context = with_login;
   login_and_context.Set("SKELDA_CONTEXT", "other@local");
+  // Part of an environment login: never the stored login instead.
+  MapEnv server_only = env_;
+  server_only.Set("SKELDA_SERVER", server_.Url());
+  MapEnv no_server = env_;
+  no_server.Set("SKELDA_USERNAME", "robot").Set("SKELDA_PASSWORD", "robot pw");
+  MapEnv password_only = env_;
+  password_only.Set("SKELDA_PASSWORD_FILE", "/nonexistent");
   const struct {
     const char* what;
     const MapEnv& env;
@@ -112,6 +119,16 @@ TEST_F(BuildClientTest, ChoosesTheLoginInOrder) {
       {"two logins named", login_and_context, "",
        "error: SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME"},
       {"an unknown context", env_, "nobody", "error: context \"nobody\" not found"},
+      {"SKELDA_SERVER alone", server_only, "",
+       "error: SKELDA_SERVER is set but SKELDA_USERNAME is not: a login from the environment needs SKELDA_SERVER, "
+       "SKELDA_USERNAME and SKELDA_PASSWORD (or SKELDA_PASSWORD_FILE); unset SKELDA_SERVER to use a stored login"},
+      {"no SKELDA_SERVER", no_server, "other@local",
+       "error: SKELDA_USERNAME is set but SKELDA_SERVER is not: a login from the environment needs SKELDA_SERVER, "
+       "SKELDA_USERNAME and SKELDA_PASSWORD (or SKELDA_PASSWORD_FILE); unset SKELDA_USERNAME to use a stored login"},
+      {"a password file alone", password_only, "",
+       "error: SKELDA_PASSWORD_FILE is set but SKELDA_SERVER and SKELDA_USERNAME are not: a login from the "
+       "environment needs SKELDA_SERVER, SKELDA_USERNAME and SKELDA_PASSWORD (or SKELDA_PASSWORD_FILE); unset "
+       "SKELDA_PASSWORD_FILE to use a stored login"},
   };
   for (const auto& c : cases) EXPECT_EQ(AuthOf(c.env, c.flag), c.want) << c.what;
 }

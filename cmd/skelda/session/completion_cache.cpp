@@ -66,12 +66,44 @@ bool Matches(const std::vector<std::string>& pattern, const std::vector<std::str
   return pattern.size() == path.size();
 }
 
-Result<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// Whether `st` is something only this user can have put there or change: owned by the effective
+// user and not writable by group or others.
+bool OwnedAndPrivate(const struct stat& st) { return st.st_uid == geteuid() && (st.st_mode & 022) == 0; }
+
+// A cache file opened without following a link, and only when it is a regular file of ours; its
+// text and the time it was written.
+struct CacheText {
+  std::string text;
+  std::chrono::system_clock::time_point written;
+};
+std::optional<CacheText> ReadOwnFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<CacheText> out;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnedAndPrivate(st) && st.st_size <= kMaxCacheFileBytes) {
+    CacheText c{std::string(static_cast<size_t>(st.st_size), '\0'), std::chrono::system_clock::from_time_t(st.st_mtime)};
+    size_t got = 0;
+    while (got < c.text.size()) {
+      const ssize_t n = read(fd, c.text.data() + got, c.text.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    c.text.resize(got);
+    out = std::move(c);
+  }
+  close(fd);
+  return out;
+}
+
+// A folder of the cache that only this user can change: a real folder (not a link), owned by
+// the effective user, not writable by group or others. Made (0700) when missing and `create`.
+bool PrivateFolder(const std::string& dir, bool create) {
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0) {
+    if (!create || errno != ENOENT || mkdir(dir.c_str(), 0700) != 0 || lstat(dir.c_str(), &st) != 0) return false;
+  }
+  return S_ISDIR(st.st_mode) && OwnedAndPrivate(st);
 }
 
 // A secret store that only reads: the encryption key is never generated here.
@@ -117,14 +149,11 @@ Result<store::Credential> CurrentLogin(const Env& env, store::ConfigStore& store
 }
 
 std::optional<std::vector<std::string>> ReadFresh(const Env& env, const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  auto file = ReadOwnFile(path);
+  if (!file) return std::nullopt;
   const auto now = env.Now();
-  const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
-  if (written > now + std::chrono::seconds(1) || now - written >= kCacheTtl) return std::nullopt;
-  auto text = ReadWhole(path);
-  if (!text) return std::nullopt;
-  std::istringstream lines(*text);
+  if (file->written > now + std::chrono::seconds(1) || now - file->written >= kCacheTtl) return std::nullopt;
+  std::istringstream lines(file->text);
   std::string header;
   if (!std::getline(lines, header) || !ParseHeader(header)) return std::nullopt;  // not ours: fetch again
   std::vector<std::string> names;
@@ -133,14 +162,24 @@ std::optional<std::vector<std::string>> ReadFresh(const Env& env, const std::str
   return names;
 }
 
+// Writes the names through a new file of our own in `dir` (never through a link) renamed over
+// the old one.
 void Store(const std::string& dir, const std::string& path, const NameSource& source,
            const std::vector<std::string>& names) {
-  if (!store::MakeDirs(dir).ok()) return;
-  chmod(dir.c_str(), 0700);
   std::string text = Header(source.stale_on);
   for (const auto& n : names)
     if (n.find('\n') == std::string::npos) text += n + "\n";
-  (void)store::WriteFileAtomic(path, text, 0600);
+  std::string temp = store::JoinPath(dir, ".names-XXXXXX");
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool ok = done == text.size() && fchmod(fd, 0600) == 0;
+  if (close(fd) != 0 || !ok || rename(temp.c_str(), path.c_str()) != 0) unlink(temp.c_str());
 }
 
 }  // namespace
@@ -158,6 +197,41 @@ Result<std::string> CacheHome(const Env& env) {
 }
 
 }  // namespace
+
+bool CacheFoldersArePrivate(const Env& env, const std::string& login_dir, bool create) {
+  auto home = CacheHome(env);
+  if (!home || !login_dir.starts_with(*home + "/")) return false;
+  // The folder our folder is in may be shared (a 1777 /tmp): then only its sticky bit keeps
+  // others from replacing our folder, so it must have one; and it belongs to us or to root.
+  const std::string base = store::DirName(*home);
+  struct stat st {};
+  if (stat(base.c_str(), &st) != 0 && (!create || !store::MakeDirs(base).ok() || stat(base.c_str(), &st) != 0))
+    return false;
+  if (!S_ISDIR(st.st_mode) || (st.st_uid != geteuid() && st.st_uid != 0) ||
+      ((st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0))
+    return false;
+  std::string dir = *home;
+  if (!PrivateFolder(dir, create)) return false;
+  for (const auto& part : Pieces(std::string_view(login_dir).substr(home->size()), '/', false)) {
+    dir += "/" + part;
+    if (!PrivateFolder(dir, create)) return false;
+  }
+  return true;
+}
+
+bool OfferableName(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f) return false;
+    if (std::string_view(" $`\\;&|<>()'\"!*?[]{}~#").find(static_cast<char>(c)) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> OfferableNames(std::vector<std::string> names) {
+  std::erase_if(names, [](const std::string& n) { return !OfferableName(n); });
+  return names;
+}
 
 Result<std::string> CompletionCacheDir(const Env& env, std::string_view username, std::string_view server) {
   SKELDA_ASSIGN_OR_RETURN(auto home, CacheHome(env));
@@ -188,7 +262,7 @@ bool MakesStale(const std::vector<std::string>& stale_on, const std::vector<std:
 void ForgetChangedNames(const std::string& dir, std::string_view method, std::string_view path) {
   (void)method;  // any accepted change may add, rename or remove a name
   const auto seg = Segments(path);
-  if (seg.empty()) return;
+  if (seg.empty() || !PrivateFolder(dir, false)) return;
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   std::vector<std::string> stale;
@@ -196,10 +270,9 @@ void ForgetChangedNames(const std::string& dir, std::string_view method, std::st
     const std::string file = store::JoinPath(dir, e->d_name);
     struct stat st {};
     if (e->d_name[0] == '.' || lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    std::ifstream in(file, std::ios::binary);
-    std::string header;
-    std::getline(in, header);
-    auto patterns = ParseHeader(header);
+    auto own = ReadOwnFile(file);
+    auto patterns = own ? ParseHeader(std::string_view(own->text).substr(0, own->text.find('\n')))
+                        : std::optional<std::vector<std::string>>();
     if (!patterns || MakesStale(*patterns, seg)) stale.push_back(file);
   }
   closedir(d);
@@ -218,15 +291,20 @@ std::vector<std::string> ServerNames(const Env& env, store::ConfigStore& config,
   if (!login) return {};
   auto dir = CompletionCacheDir(env, login->username, login->server_address);
   if (!dir) return {};
+  // A cache in folders someone else can change is neither read nor written: the names are
+  // fetched each time.
+  const bool cache = CacheFoldersArePrivate(env, *dir);
   const std::string path = CompletionCacheFile(*dir, source.key);
-  if (auto cached = ReadFresh(env, path)) return *cached;
+  if (cache)
+    if (auto cached = ReadFresh(env, path)) return OfferableNames(std::move(*cached));
 
   const store::Credential credential = *login;
   LazyClient client([&env, credential] { return LoginClient(env, credential); });
   auto names = fetch(client);
   if (!names) return {};
-  Store(*dir, path, source, *names);
-  return *names;
+  auto offered = OfferableNames(std::move(*names));
+  if (cache) Store(*dir, path, source, offered);
+  return offered;
 }
 
 }  // namespace skelda::cmd

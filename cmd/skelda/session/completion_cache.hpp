@@ -3,6 +3,8 @@
 // make it stale; the cache keeps that declaration with the names, so it knows nothing of resources.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -40,12 +42,28 @@ Result<std::string> CompletionCacheDir(const Env& env, std::string_view username
 // The folder of kept TLS sessions: $XDG_CACHE_HOME (or ~/.cache)/skelda-cli/tls.
 Result<std::string> TlsSessionCacheDir(const Env& env);
 
+// The largest cache file read.
+inline constexpr off_t kMaxCacheFileBytes = off_t{8} << 20;
+
+// Whether the folders of `login_dir` (a CompletionCacheDir) below the cache home can be trusted,
+// making those that are missing (0700) when `create` (else a missing one is a no): the folder holding the cache home belongs to this user or
+// root and, if others may write to it, has its sticky bit; the cache home and every folder below
+// it is a real folder (no link) of this user that group and others cannot write to.
+bool CacheFoldersArePrivate(const Env& env, const std::string& login_dir, bool create = true);
+
+// Whether completion may offer `name`: the shell would insert it into the command line as it is,
+// so names with control characters (terminal escapes), blanks or characters the shell acts on
+// ($, `, quotes, ;, &, |, <, >, parentheses, globs, ...) are not offered at all.
+bool OfferableName(std::string_view name);
+std::vector<std::string> OfferableNames(std::vector<std::string> names);
+
 // The cache file of one kind of name in `dir`.
 std::string CompletionCacheFile(const std::string& dir, std::string_view key);
 
 // Drops the cached names of `dir` that a change the server accepted (`method` on `path` below
 // the base path, segments as sent) has made stale, as each file's own patterns say. A file
-// without them (another version's) is dropped too.
+// without them (another version's, or one not ours) is dropped too. The caller checks the
+// folders above `dir` (CacheFoldersArePrivate); `dir` itself must be a private folder of ours.
 void ForgetChangedNames(const std::string& dir, std::string_view method, std::string_view path);
 
 // The configuration file's contents, read into `config` without creating or changing any file

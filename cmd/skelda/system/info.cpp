@@ -27,20 +27,24 @@ void CollectLogins(const std::vector<store::Credential>& credentials, const std:
 
 namespace {
 
-// The current user as the server sees it, the address of the current credential and one
-// credential name per distinct stored server address.
+// The user as the server sees it, the address of the login in use (the environment's, the one
+// --context or SKELDA_CONTEXT names, or the current credential) and one credential name per
+// distinct stored server address.
 Result<system::CLIInfo> GetCLIInfo(CommandEnv& ctx) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "cli info: failed to create Skelda client");
 
-  const std::string current = ctx.config.GetString("current-credential-name");
-  if (current.empty()) return Error("cli info: no active credentials found");
+  static const MapEnv kNoVariables;
+  auto login = ChooseLogin(ctx.env ? *ctx.env : kNoVariables, ctx.config, ctx.context);
+  if (!login) return Error::Wrap("cli info", login.error());
   // The configuration store has already checked the shape of every entry while loading.
   auto config = ctx.config.Current();
-  if (!config || config->credentials_absent)
+  if (!config) return Error::Wrap("cli info", config.error());
+  if (config->credentials_absent && login->source != LoginSource::kEnvironment)
     return Error("cli info: invalid type for credentials, expected a list of credentials");
 
   system::CLIInfo info;
-  system::internal::CollectLogins(config->credentials, current, info);
+  system::internal::CollectLogins(config->credentials, login->credential.name, info);
+  info.RegistryAddress = login->address;
 
   SKELDA_ASSIGN_OR_RETURN(auto user, sdk::client::GetCurrentUserInfo(api), "cli info: get current user info");
   info.Username = user.Payload.Username;

@@ -114,6 +114,10 @@ std::string TlsError(SSL* ssl, int ret, const char* what) {
   if (e != 0) {
     char buf[256];
     Tls().ERR_error_string_n(e, buf, sizeof buf);
+    // A plain http server answers the ClientHello with text that OpenSSL reads as a bad record.
+    if (ERR_GET_LIB(e) == ERR_LIB_SSL && ERR_GET_REASON(e) == SSL_R_WRONG_VERSION_NUMBER)
+      return std::string("tls: ") + what +
+             ": the server answered in plain http, not https: give the address with http:// if it has no TLS";
     const char* reason = Tls().ERR_reason_error_string(e);
     return std::string("tls: ") + what + ": " + (reason ? reason : buf);
   }
@@ -211,8 +215,15 @@ Status StartTls(Conn& c, TlsContext& tls, TlsSessions* sessions, const SessionKe
       continue;
     }
     if (!tls.trust_error.empty()) return Error(tls.trust_error);
-    if (long v = Tls().SSL_get_verify_result(c.ssl); v != X509_V_OK)
-      return Error(std::string("tls: failed to verify certificate: ") + Tls().X509_verify_cert_error_string(v));
+    if (long v = Tls().SSL_get_verify_result(c.ssl); v != X509_V_OK) {
+      std::string text = std::string("tls: failed to verify certificate: ") + Tls().X509_verify_cert_error_string(v);
+      // A chain that ends at a CA nobody said to trust: name the way to trust it.
+      if (v == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT || v == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN ||
+          v == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY || v == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT ||
+          v == X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE)
+        text += "; trust its CA with `skelda login --ca-file`";
+      return Error(text);
+    }
     return Error(TlsError(c.ssl, r, "handshake"));
   }
 }
