@@ -97,7 +97,7 @@ Status RunApply(CommandEnv& ctx, const ApplyOptions& opts) {
   for (const auto& c : plan) *ctx.io.out << c.Line() << "\n";
   *ctx.io.out << std::flush;
   if (opts.dry_run) return Ok();
-  const std::string question = "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change?" : " changes?");
+  const std::string question = "Apply " + std::to_string(plan.size()) + (plan.size() == 1 ? " change" : " changes");
   SKELDA_TRY(cmd::ConfirmUnlessYes(ctx, opts.yes, question, "nothing changed"));
 
   std::vector<bool> made(plan.size(), false);

@@ -29,8 +29,9 @@ inline Factory* FactoryOf(const cli::Invocation& inv) { return static_cast<Facto
 
 // The context of a command run by the parser: its streams and, from the tree's Factory, the
 // output format the pre-run step resolved, the client (built on first use), the configuration
-// store, the secret store, the prompter and the environment.
+// store, the secret store, the prompter, the environment and the controlling terminal.
 inline CommandEnv InvocationEnv(cli::Invocation& inv, Factory& f) {
+  if (!inv.io.tty) inv.io.tty = f.terminal;
   return CommandEnv{inv.io,
                  f.format,
                  f.client,
@@ -39,7 +40,8 @@ inline CommandEnv InvocationEnv(cli::Invocation& inv, Factory& f) {
                  f.prompter ? f.prompter : std::make_shared<TerminalPrompter>(inv.io),
                  inv.cmd.FormatFailureWords(),
                  &f.env,
-                 f.jq};
+                 f.jq,
+                 f.context};
 }
 
 // The same for bodies that build their context themselves. The tree main runs always has its

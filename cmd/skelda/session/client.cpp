@@ -13,20 +13,8 @@
 #include "sdk/v2.0/client/client_set.hpp"
 
 namespace skelda::cmd {
-namespace {
 
-// The stored credential named by --context or SKELDA_CONTEXT: it must exist.
-Result<ClientPtr> ClientForStoredLogin(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
-                                   const std::string& name) {
-  auto credential = config.CredentialNamed(name);
-  if (!credential) return Error("context \"" + name + "\" not found", ErrorKind::kNotFound);
-  return ClientForCredential(env, *credential, secrets);
-}
-
-}  // namespace
-
-Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
-                              const std::string& context_flag) {
+Result<ChosenLogin> ChooseLogin(const Env& env, const store::ConfigStore& config, const std::string& context_flag) {
   const char* env_context = env.Get("SKELDA_CONTEXT");
   auto from_env = LoginFromEnvironment(env);
   if (!from_env) return std::move(from_env).error();
@@ -35,20 +23,36 @@ Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, 
     if (!context_flag.empty()) return Error("--context cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
     if (env_context && *env_context)
       return Error("SKELDA_CONTEXT cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
-    return sdk::client::NewClient(
-        {(*from_env)->address, (*from_env)->username, std::move((*from_env)->password), std::nullopt});
+    return ChosenLogin{std::move(*from_env), {}};
   }
-  if (!context_flag.empty()) return ClientForStoredLogin(env, config, secrets, context_flag);
-  if (env_context && *env_context) return ClientForStoredLogin(env, config, secrets, env_context);
+  // The stored credential named by --context or SKELDA_CONTEXT: it must exist.
+  const std::string named = !context_flag.empty() ? context_flag : env_context ? env_context : "";
+  if (!named.empty()) {
+    auto credential = config.CredentialNamed(named);
+    if (!credential) return Error("context \"" + named + "\" not found", ErrorKind::kNotFound);
+    return ChosenLogin{std::nullopt, std::move(*credential)};
+  }
   auto current = config.Current();
   if (!current) return Error("failed to get current credential name: " + current.error().Text());
   if (current->current_credential_name.empty()) return Error("current-credential-name is not set in config file");
   const std::string& name = current->current_credential_name;
   auto credential = config.CredentialNamed(name);
-  Result<ClientPtr> client =
-      credential ? ClientForCredential(env, *credential, secrets)
-                 : Result<ClientPtr>(Error::Wrap("failed to get credential " + name, credential.error()));
-  if (!client) log::Error("failed to initialize client: {}", client.error().Text());
+  if (!credential) {
+    Error failed = Error::Wrap("failed to get credential " + name, credential.error());
+    log::Error("failed to initialize client: {}", failed.Text());
+    return failed;
+  }
+  return ChosenLogin{std::nullopt, std::move(*credential), true};
+}
+
+Result<ClientPtr> BuildClient(const Env& env, const store::ConfigStore& config, store::KeyringProvider& secrets,
+                              const std::string& context_flag) {
+  SKELDA_ASSIGN_OR_RETURN(ChosenLogin login, ChooseLogin(env, config, context_flag));
+  if (login.direct)
+    return sdk::client::NewClient({login.direct->address, login.direct->username, std::move(login.direct->password),
+                                   std::nullopt});
+  Result<ClientPtr> client = ClientForCredential(env, login.stored, secrets);
+  if (!client && login.current) log::Error("failed to initialize client: {}", client.error().Text());
   return client;
 }
 

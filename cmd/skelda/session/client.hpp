@@ -22,6 +22,10 @@ namespace skelda::cmd {
 using ApiClient = sdk::client::SkeldaAPI;
 using ClientPtr = std::shared_ptr<const ApiClient>;
 
+// The login a command uses, as BuildClient chooses it; nothing is decrypted.
+struct ChosenLogin;
+Result<ChosenLogin> ChooseLogin(const Env& env, const store::ConfigStore& config, const std::string& context_flag);
+
 // Builds an API client from the login to use, in this order: the environment's (SKELDA_SERVER
 // and SKELDA_USERNAME both set in `env`, see LoginFromEnvironment), the stored credential named
 // by `context_flag` (the root's --context) or else SKELDA_CONTEXT, or the current credential of
@@ -47,6 +51,16 @@ struct DirectLogin {
 // file SKELDA_PASSWORD_FILE names. No password, an unreadable file or an address that `login`
 // would refuse is an error.
 Result<std::optional<DirectLogin>> LoginFromEnvironment(const Env& env);
+
+// The login ChooseLogin picked: the environment's, else a stored credential.
+struct ChosenLogin {
+  std::optional<DirectLogin> direct;  // the environment's login
+  store::Credential stored;           // the stored credential when not `direct`
+  bool current = false;               // `stored` is the configuration's current credential
+
+  const std::string& Server() const { return direct ? direct->address : stored.server_address; }
+  const std::string& Username() const { return direct ? direct->username : stored.username; }
+};
 
 // The longest first line a password file may have.
 inline constexpr size_t kMaxPasswordLine = 4096;
