@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   // Run as docker-credential-skelda (a link to this binary): the credential helper, not the CLI.
   if (argc > 0 && cmd::docker::IsHelperProgram(argv[0])) return cmd::docker::HelperMain(argc, argv, io, env, config, secrets);
   cmd::Factory factory(env, config, secrets, std::make_shared<cmd::TerminalPrompter>(io));
+  factory.terminal = &skelda::ControllingTerminal();  // opened when a question is first asked
   auto root = cmd::RootCmd(factory);
   const int code = skelda::cli::Execute(*root, argc, argv, io);
 #ifdef __SANITIZE_ADDRESS__

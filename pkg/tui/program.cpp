@@ -40,7 +40,12 @@ std::string RenderFrame(const std::string& view, Size size, bool alt_screen, int
   return out;
 }
 
-Status Run(IOStreams& io, Program& program, RunOptions options) {
+Status Run(IOStreams& streams, Program& program, RunOptions options) {
+  // Keys come from, and frames go to, the terminal questions go through: the controlling terminal
+  // when standard input or output is a file or a pipe.
+  auto asking = streams.Questions();
+  if (!asking) return std::move(asking).error();
+  IOStreams& io = **asking;
   auto session = Session::Open(io, SessionOptions{options.alt_screen, true});
   if (!session.ok()) return session.error();
   Session& s = **session;

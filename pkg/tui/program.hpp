@@ -25,8 +25,8 @@ struct RunOptions {
   bool alt_screen = false;
 };
 
-// Runs `program` until it is done. Fails when the terminal cannot be set up or its input ends;
-// the terminal is restored in every case.
+// Runs `program` on the terminal `io` asks through (IOStreams::Questions) until it is done. Fails
+// when the terminal cannot be set up or its input ends; the terminal is restored in every case.
 Status Run(IOStreams& io, Program& program, RunOptions options);
 
 // Frame drawing, apart so tests can check it: `previous_lines` lines drawn before are replaced.

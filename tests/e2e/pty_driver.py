@@ -36,7 +36,11 @@ def _set_size(fd, cols, rows):
 
 
 class Pty:
-    def __init__(self, argv, env=None, cols=80, rows=24, cwd=None, stderr_to_pty=True):
+    """The terminal is the program's controlling terminal. `stdin` and `stdout` (None: the terminal)
+    may be given as for subprocess.Popen, e.g. subprocess.PIPE for `cat doc | skelda ... | tee log`;
+    then use proc.stdin / proc.stdout."""
+
+    def __init__(self, argv, env=None, cols=80, rows=24, cwd=None, stderr_to_pty=True, stdin=None, stdout=None):
         self.master, self.slave = os.openpty()
         _set_size(self.slave, cols, rows)
         slave = self.slave
@@ -46,7 +50,7 @@ class Pty:
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
         self.proc = subprocess.Popen(
-            argv, stdin=slave, stdout=slave,
+            argv, stdin=slave if stdin is None else stdin, stdout=slave if stdout is None else stdout,
             stderr=slave if stderr_to_pty else subprocess.PIPE,
             env=env, cwd=cwd, preexec_fn=become_terminal_owner, close_fds=True)
         self.screen = pyte.Screen(cols, rows)

@@ -43,8 +43,11 @@ def run(env, argv, err_on_terminal):
     master = slave = None
     if err_on_terminal:
         master, slave = os.openpty()
+    # A session of its own: no controlling terminal, so nothing can be asked (not even on the
+    # terminal the tests were started from).
     proc = subprocess.Popen([BIN, *argv], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=slave if err_on_terminal else subprocess.PIPE, env=env)
+                            stderr=slave if err_on_terminal else subprocess.PIPE, env=env,
+                            start_new_session=True)
     if not err_on_terminal:
         out, err = proc.communicate(timeout=30)
         return proc.returncode, out.decode(), err.decode()

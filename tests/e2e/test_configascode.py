@@ -215,7 +215,7 @@ def test_terminal_asks_once_before_changing(skelda, srv, env, tmp_path, answer, 
     path.write_text(doc)
     srv.clear_requests()
     with Pty([BIN, "apply", "-f", str(path)], env={**env, "TERM": "xterm-256color"}) as t:
-        t.wait_for("Apply 1 change? [y/N]")
+        t.wait_for(f"Apply 1 change on {srv.url.split('://')[1]} (admin)? [y/N]")
         t.type(answer)
         t.press("enter")
         code = t.wait_exit()

@@ -1,4 +1,5 @@
-"""Deletions named on the command line ask once on a terminal; -y/--yes, pipes and pickers do not."""
+"""Deletions named on the command line ask once on a terminal, naming the server and login they act
+on; -y/--yes, scripts and pickers do not."""
 import os
 import select
 import subprocess
@@ -50,9 +51,14 @@ def pty_env(env):
     return {**env, "TERM": "xterm-256color"}
 
 
+def on(srv, question):
+    """The question as asked: "Delete x?" -> "Delete x on 127.0.0.1:PORT (admin)?"."""
+    return f"{question[:-1]} on {srv.url.split('://')[1]} (admin)?"
+
+
 def ask(env, argv, answer):
     """Runs argv on a terminal, answers its one question, returns (exit status, screen text, output)."""
-    with Pty([BIN, *argv], env=pty_env(env)) as t:
+    with Pty([BIN, *argv], env=pty_env(env), cols=120) as t:
         t.wait_for("[y/N]")
         t.type(answer)
         t.press("enter")
@@ -64,7 +70,7 @@ def ask(env, argv, answer):
 def test_a_named_deletion_asks_once_and_a_no_sends_no_delete(srv, env, argv, question, path):
     code, screen, output = ask(env, argv, "n")
     assert code == 1, screen
-    assert output.count("[y/N]") == 1 and question + " [y/N]" in output, output
+    assert output.count("[y/N]") == 1 and on(srv, question) + " [y/N]" in output, output
     assert "nothing deleted" in output
     assert deletes(srv) == []
 
@@ -101,7 +107,7 @@ def test_forced_project_deletion_names_how_many_repositories_go(srv, env):
     repos = srv.api("GET", "/projects/library").json["repo_count"]
     assert repos > 1
     code, screen, output = ask(env, ["project", "delete", "library", "--force"], "n")
-    assert code == 1 and f"Delete project 'library' and its {repos} repositories? [y/N]" in output, output
+    assert code == 1 and on(srv, f"Delete project 'library' and its {repos} repositories?") + " [y/N]" in output, output
     assert deletes(srv) == []
 
     code, _, output = ask(env, ["project", "delete", "library", "team-a", "--force"], "n")
@@ -128,29 +134,20 @@ def test_without_a_terminal_nothing_is_asked(skelda, srv, argv, question, path):
     assert deletes(srv)
 
 
-def test_standard_input_from_a_pipe_asks_nothing(srv, env):
-    # Output on a terminal, input from a script: nothing is asked.
-    master, slave = os.openpty()
-    try:
-        p = subprocess.run([BIN, "label", "delete", "qa"], env=pty_env(env), input=b"n\n", stdout=slave,
-                           stderr=slave, timeout=30)
-        os.close(slave)
-        slave = -1
-        out = b""
-        while select.select([master], [], [], 0.2)[0]:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
-    finally:
-        if slave >= 0:
-            os.close(slave)
-        os.close(master)
-    assert p.returncode == 0 and b"[y/N]" not in out, out
-    assert len(deletes(srv)) == 1
+def test_standard_input_from_a_pipe_still_asks_on_the_terminal(srv, env):
+    # Input from a pipe, standard error on the terminal: the question is read from the terminal,
+    # and what the pipe holds is no answer.
+    with Pty([BIN, "label", "delete", "qa"], env=pty_env(env), stdin=subprocess.PIPE) as t:
+        t.proc.stdin.write(b"y\n")
+        t.proc.stdin.close()
+        t.wait_for("[y/N]")
+        t.pump(0.3)
+        assert t.proc.poll() is None and deletes(srv) == []
+        t.type("n")
+        t.press("enter")
+        assert t.wait_exit() == 1, t.text()
+        assert "nothing deleted" in t.output()
+    assert deletes(srv) == []
 
 
 def test_a_deletion_chosen_in_a_picker_is_not_asked_again(srv, env):

@@ -203,7 +203,7 @@ def test_delete_and_elevate_without_terminal_fail_before_any_request(skelda, srv
 
 def test_elevate_confirmed_sends_the_flag_and_no_is_an_error(env, srv):
     with Pty([BIN, "user", "elevate", "bob"], env=pty_env(env)) as t:
-        t.wait_for("Are you sure to elevate the user to admin role?")
+        t.wait_for(f"Are you sure to elevate the user to admin role on {srv.url.split('://')[1]} (admin)?")
         t.press("left", "enter")             # from "No" to "Yes"
         assert t.wait_exit() == 0, t.text()
     assert sent(srv, "PUT") == [("PUT", "/api/v2.0/users/4/sysadmin", {})]

@@ -246,7 +246,9 @@ Status RunApply(CommandEnv& ctx, const ApplyOptions& opts) {
   }
   std::string question = "Apply " + Changes(total);
   if (fleet) question += " to " + std::to_string(servers) + (servers == 1 ? " server" : " servers");
-  SKELDA_TRY(cmd::ConfirmUnlessYes(ctx, opts.yes, question + "?", "nothing changed"));
+  // One server: the question names the login it acts on; a fleet's names its servers' count, each
+  // plan having been printed under its server's name.
+  SKELDA_TRY(cmd::ConfirmUnlessYes(ctx, opts.yes, question, "nothing changed", /*on_login=*/!fleet));
 
   if (!fleet) {
     const auto& plan = targets[0].plan.changes;

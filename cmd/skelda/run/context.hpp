@@ -42,7 +42,7 @@ struct CommandEnv {
   const Env* env = nullptr;
   // The --jq filter every printed result goes through (run/jq.hpp); null without the flag.
   std::shared_ptr<const JqFilter> jq;
-  // The stored credential the root's --context names; "" when not given.
+  // The stored login --context names; "" when not given (the login in use: ChooseLogin).
   std::string context;
 
   // The process's client for sdk calls, built on first use; the error of building it otherwise.
@@ -78,6 +78,8 @@ class Factory {
   store::ConfigStore& config;
   store::KeyringProvider& secrets;
   std::shared_ptr<Prompter> prompter;  // null: a TerminalPrompter over each invocation's streams
+  // The controlling terminal every invocation's questions go through (IOStreams::tty); null: none.
+  Terminal* terminal = nullptr;
   const LazyClient client;
 
   // Set by the pre-run step, before any body runs.

@@ -26,12 +26,15 @@ Result<std::string> TerminalPrompter::Password() {
   return line;
 }
 
-// A line typed in the terminal's own line editing: the answer is only taken with Enter.
+// A line typed in the terminal's own line editing: the answer is only taken with Enter. It is
+// read from the controlling terminal, never from the stream a command reads its input from.
 Result<bool> TerminalPrompter::Confirm(const std::string& question) {
-  *io_.out << question << " [y/N] " << std::flush;
+  SKELDA_ASSIGN_OR_RETURN(IOStreams* const asking, io_.Questions());
+  IOStreams& io = *asking;
+  *io.out << question << " [y/N] " << std::flush;
   std::string answer;
-  if (!std::getline(*io_.in, answer)) {
-    *io_.out << "\n" << std::flush;
+  if (!std::getline(*io.in, answer)) {
+    *io.out << "\n" << std::flush;
     return false;
   }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();

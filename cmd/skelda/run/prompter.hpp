@@ -15,7 +15,8 @@ class Prompter {
   // standard input with its line end removed.
   virtual Result<std::string> Password() = 0;
   // A yes/no question: writes `question` and " [y/N] ", then reads one line; "y" or "yes" in any
-  // case is yes, anything else (or the end of the input) is no.
+  // case is yes, anything else (or the end of the input) is no. The terminal prompter asks on
+  // the terminal the streams ask through (IOStreams::Questions); none is an error.
   virtual Result<bool> Confirm(const std::string& question) = 0;
 };
 

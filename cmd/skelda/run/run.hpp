@@ -29,8 +29,9 @@ inline Factory* FactoryOf(const cli::Invocation& inv) { return static_cast<Facto
 
 // The context of a command run by the parser: its streams and, from the tree's Factory, the
 // output format the pre-run step resolved, the client (built on first use), the configuration
-// store, the secret store, the prompter and the environment.
+// store, the secret store, the prompter, the environment and the controlling terminal.
 inline CommandEnv InvocationEnv(cli::Invocation& inv, Factory& f) {
+  if (!inv.io.tty) inv.io.tty = f.terminal;
   return CommandEnv{inv.io,
                  f.format,
                  f.client,

@@ -33,6 +33,9 @@ struct ChosenLogin {
   std::string username;
   store::Credential credential;      // the stored one (not for kEnvironment)
   std::string password;              // kEnvironment only: the password in plain text
+
+  const std::string& Server() const { return address; }
+  const std::string& Username() const { return username; }
 };
 
 // The login to use, in this order: the environment's (SKELDA_SERVER, SKELDA_USERNAME and a

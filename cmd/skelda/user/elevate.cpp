@@ -1,6 +1,7 @@
 // `user elevate`: makes the named (or picked) user a system administrator after a confirmation
 // (or straight away with --yes).
 #include "cmd/skelda/user/user.hpp"
+#include "cmd/skelda/run/confirm.hpp"
 #include "core/log.hpp"
 #include "tui/form.hpp"
 
@@ -12,11 +13,12 @@ namespace {
 
 constexpr char kPassYes[] = "pass --yes to elevate without asking";
 
-// The answer (initially "No"); the form's abort or terminal error when it cannot complete.
-Result<bool> ConfirmElevation(IOStreams& io) {
+// The answer (initially "No"); the form's abort or terminal error when it cannot complete. `where`
+// names the login the elevation acts on (OnLogin).
+Result<bool> ConfirmElevation(IOStreams& io, const std::string& where) {
   namespace form = tui::form;
   bool confirmed = false;
-  SKELDA_TRY(form::Form(form::Group(form::Confirm("Are you sure to elevate the user to admin role?")
+  SKELDA_TRY(form::Form(form::Group(form::Confirm("Are you sure to elevate the user to admin role" + where + "?")
                                         .Affirmative("Yes")
                                         .Negative("No")
                                         .Value(&confirmed)))
@@ -42,7 +44,8 @@ Status RunElevateUser(CommandEnv& ctx, const ElevateOptions& opts) {
     SKELDA_ASSIGN_OR_RETURN(id, GetUserIdFromUser(ctx));
   }
   if (!opts.yes) {
-    SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io), "failed to confirm elevation");
+    SKELDA_ASSIGN_OR_RETURN(const std::string where, OnLogin(ctx));
+    SKELDA_ASSIGN_OR_RETURN(auto confirmed, ConfirmElevation(ctx.io, where), "failed to confirm elevation");
     if (!confirmed) return Error("User did not confirm elevation. Aborting command.", ErrorKind::kAborted);
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), UserFailure(kElevateUserFailed));
