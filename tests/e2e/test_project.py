@@ -376,7 +376,7 @@ def test_picker_chooses_project_for_view(env, srv):
     # column is 12 wide.
     assert "dockerhub-c…" in screen and "proxy cache" in screen
     first = srv.requests()[0]
-    assert first["method"] == "GET" and first["query"] == "page=0&page_size=0"
+    assert first["method"] == "GET" and first["query"] == "page=1&page_size=100"
 
 
 @pytest.mark.parametrize("key", ["q", "esc"])

@@ -26,7 +26,7 @@ Status RunDeleteLabel(CommandEnv& ctx, const DeleteOptions& opts) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     // The choice is among the global labels, whatever --scope says.
     SKELDA_ASSIGN_OR_RETURN(auto listed, lookup::ListLabelChoices(ctx), cmd::ServerWords{"failed to get label list"});
-    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed.Payload));
+    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed));
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteLabelFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteLabel(api, id), kDeleteLabelFailed);

@@ -2,6 +2,7 @@
 // Artifact operations.
 #include "sdk/v2.0/artifact.hpp"
 
+#include "sdk/v2.0/client/paging.hpp"
 #include "sdk/v2.0/models/codec.hpp"
 
 using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
@@ -34,6 +35,11 @@ Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const
                                                      const ArtifactDetails& details, const CallOptions& ctx) {
   Params p = RepoParams(project, repository);
   return Call<ListResponse<models::Artifact>>(api, kListArtifacts, WithScanOverview(p.Paging(params), details), ctx);
+}
+
+Result<std::vector<models::Artifact>> ListAllArtifacts(const SkeldaAPI& api, const std::string& project,
+                                                       const std::string& repository, const CallOptions& ctx) {
+  return ListAll<models::Artifact>(api, kListArtifacts, RepoParams(project, repository), ctx);
 }
 
 Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,

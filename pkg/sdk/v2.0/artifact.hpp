@@ -228,6 +228,9 @@ struct ArtifactDetails {
 Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const std::string& project,
                                                      const std::string& repository, const PageQuery& params = {},
                                                      const ArtifactDetails& details = {}, const CallOptions& ctx = {});
+// Every artifact of the repository (pages of ListAll, side by side).
+Result<std::vector<models::Artifact>> ListAllArtifacts(const SkeldaAPI& api, const std::string& project,
+                                                       const std::string& repository, const CallOptions& ctx = {});
 Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
                                                const ArtifactDetails& details, const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
