@@ -2,6 +2,7 @@
 #include "cmd/skelda/label/labels.hpp"
 
 #include "cmd/skelda/lookup/label.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
@@ -42,6 +43,7 @@ std::unique_ptr<cli::Command> DeleteLabelCmd() {
   cmd->Short("delete label").Example("  skelda label delete stable").Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&opts->scope, "scope", 's', "g", "default(global).'p' for project labels.Query scope of the label");
   cmd::YesFlag(*cmd, &opts->yes);
+  cmd->ArgCompletions(lookup::Labels());
   cmd->Run(RunWith(opts, RunDeleteLabel));
   return cmd;
 }
