@@ -1,5 +1,7 @@
 """Pickers that offer every item, listings that say when a page is not all, and listings that
 fail on a later page: all or nothing off a terminal, the rows shown and the error on one."""
+import json
+
 import pytest
 
 from conftest import BIN, write_login
@@ -74,3 +76,36 @@ def test_artifacts_note_and_the_last_page(env, devserver_factory, home):
     with _pty(env, "artifact", "list", "bench/app", "--page", "2") as t:
         assert t.wait_exit() == 0
         assert "Showing" not in t.raw.decode()
+
+
+# A later page that fails: nothing in a pipe, the rows shown and the error on a terminal
+
+@pytest.fixture
+def third_page_fails(many):
+    many.fault("/api/v2.0/projects", method="GET", query="page=3&", status=500)
+    return many
+
+
+@pytest.mark.parametrize("fmt", [[], ["-o", "json"], ["-o", "yaml"]], ids=["table", "json", "yaml"])
+def test_a_failing_later_page_prints_nothing_off_a_terminal(skelda, third_page_fails, fmt, tmp_path):
+    spool = tmp_path / "spool"
+    spool.mkdir()
+    r = skelda("project", "list", *fmt, extra_env={"TMPDIR": str(spool)})
+    assert r.code == 1 and r.out == "", r
+    assert r.err.startswith("Error: ") and "500" in r.err, r
+    assert list(spool.iterdir()) == []  # the spool had no name and is gone
+
+
+def test_the_whole_listing_arrives_through_the_spool(skelda, many):
+    r = skelda("project", "list", "-o", "json")
+    assert r.code == 0, r
+    assert len(json.loads(r.out)) == 504
+
+
+def test_a_failing_later_page_keeps_the_rows_shown_on_a_terminal(env, third_page_fails):
+    with _pty(env, "project", "list") as t:
+        code = t.wait_exit(timeout=15)
+        out = t.raw.decode(errors="replace")
+    assert code == 1
+    assert "bench-00001" in out and "bench-00150" in out and "bench-00250" not in out
+    assert out.rstrip().splitlines()[-1].startswith("Error: ")
