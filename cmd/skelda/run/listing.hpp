@@ -145,7 +145,7 @@ Status PrintListing(CommandEnv& ctx, const Listing<T>& listing, const FetchPages
   // The whole listing is in: what the spool holds goes out.
   auto release = [&]() -> Status {
     if (!spool) return Ok();
-    Status copied = spool->CopyTo(*ctx.io.out);
+    Status copied = spool->CopyTo(*ctx.io.out, ctx.io.out_fd);
     if (!copied) return tui::tablelist::Reported(ctx.io, "Error running program:", copied.error());
     return Ok();
   };

@@ -3,6 +3,8 @@
 
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,10 +52,23 @@ Result<std::unique_ptr<Spool>> Spool::Open(const Env* env) {
 
 std::ostream& Spool::Out() { return impl_->out; }
 
-Status Spool::CopyTo(std::ostream& out) {
+Status Spool::CopyTo(std::ostream& out, int out_fd) {
   impl_->out.flush();
   if (!impl_->out) return Error("failed to write the temporary file");
-  if (lseek(impl_->fd, 0, SEEK_SET) < 0) return SystemError("failed to read the temporary file", errno);
+  off_t done = 0;
+  if (out_fd >= 0) {
+    struct stat st {};
+    out.flush();
+    if (!out) return Error("failed to write the output");
+    if (fstat(impl_->fd, &st) < 0) return SystemError("failed to read the temporary file", errno);
+    while (done < st.st_size) {
+      const ssize_t n = sendfile(out_fd, impl_->fd, &done, static_cast<size_t>(st.st_size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the rest goes through `out`
+    }
+    if (done == st.st_size) return Ok();
+  }
+  if (lseek(impl_->fd, done, SEEK_SET) < 0) return SystemError("failed to read the temporary file", errno);
   std::vector<char> piece(1 << 16);
   for (;;) {
     const ssize_t n = read(impl_->fd, piece.data(), piece.size());

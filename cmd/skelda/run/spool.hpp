@@ -22,8 +22,9 @@ class Spool {
   // What is written here is kept in the file.
   std::ostream& Out();
   // Writes everything kept so far to `out`, in pieces; a failure to read the file or to write
-  // `out` is an error.
-  Status CopyTo(std::ostream& out);
+  // `out` is an error. With `out_fd` (the descriptor behind `out`, -1 when none) the kernel copies
+  // the file (sendfile) after `out` is flushed.
+  Status CopyTo(std::ostream& out, int out_fd = -1);
 
  private:
   struct Impl;
