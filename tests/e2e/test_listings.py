@@ -109,3 +109,19 @@ def test_a_failing_later_page_keeps_the_rows_shown_on_a_terminal(env, third_page
     assert code == 1
     assert "bench-00001" in out and "bench-00150" in out and "bench-00250" not in out
     assert out.rstrip().splitlines()[-1].startswith("Error: ")
+
+
+def test_tag_picker_offers_every_tag(env, devserver_factory, home):
+    srv = write_login(devserver_factory("--seed-artifacts", "1"), env, home)
+    with _pty(env, "artifact", "tags", "delete") as t:
+        for title in ("Select an Project", "Select an Repository", "Select an Artifact"):
+            t.wait_for(title)
+            t.press("enter")
+        t.wait_for("Select an Tag")
+        t.wait_for("1/2")  # 20 tags at 10 a page
+        t.press("end")
+        t.wait_for("20. ")
+        t.press("q")
+        assert t.wait_exit() == 1
+    tags = [r for r in srv.requests() if r["path"].endswith("/tags")]
+    assert [r["query"] for r in tags] == ["page=1&page_size=100"]

@@ -65,6 +65,10 @@ Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactR
   return Call<ListResponse<models::Tag>>(api, kListTags, ArtifactParams(ref), ctx);
 }
 
+Result<std::vector<models::Tag>> ListAllTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx) {
+  return ListAll<models::Tag>(api, kListTags, ArtifactParams(ref), ctx);
+}
+
 Result<CreatedResponse> CreateTag(const SkeldaAPI& api, const ArtifactRef& ref, const models::Tag& tag,
                                   const CallOptions& ctx) {
   return Call<CreatedResponse>(api, kCreateTag, ArtifactParams(ref).Body(tag), ctx);

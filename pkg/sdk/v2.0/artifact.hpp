@@ -238,6 +238,8 @@ Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
 Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
 
 Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
+// Every tag of the artifact (pages of ListAll, side by side).
+Result<std::vector<models::Tag>> ListAllTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
 Result<CreatedResponse> CreateTag(const SkeldaAPI& api, const ArtifactRef& ref, const models::Tag& tag,
                                   const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteTag(const SkeldaAPI& api, const ArtifactRef& ref, const std::string& tag_name,
