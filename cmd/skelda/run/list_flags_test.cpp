@@ -18,12 +18,12 @@ TEST(TellMoreRows, SaysSoOnlyWhenRowsFollowAndBothStreamsAreTerminals) {
   } cases[] = {
       {1, 10, 10, 15, true, true, "Showing 10 of 15 artifacts; --page 2 for more\n"},
       {2, 10, 10, 35, true, true, "Showing 10 of 35 artifacts; --page 3 for more\n"},
-      {2, 10, 5, 15, true, true, ""},                                              // the last page
-      {1, 10, 10, 10, true, true, ""},                                             // all of it
+      {2, 10, 5, 15, true, true, ""},                                                   // the last page
+      {1, 10, 10, 10, true, true, ""},                                                  // all of it
       {0, 0, 10, 500, true, true, "Showing 10 of 500 artifacts; --page 2 for more\n"},  // server's page
-      {9, 10, 0, 15, true, true, ""},                                              // past the end
-      {1, 10, 10, 0, true, true, ""},                                              // no total
-      {1, 10, 10, 15, false, true, ""},                                            // a pipe
+      {9, 10, 0, 15, true, true, ""},                                                   // past the end
+      {1, 10, 10, 0, true, true, ""},                                                   // no total
+      {1, 10, 10, 15, false, true, ""},                                                 // a pipe
       {1, 10, 10, 15, true, false, ""},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 // Spool: a nameless temporary file written through a stdio_filebuf and read back with read(2).
 #include "cmd/skelda/run/spool.hpp"
 
-#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <ext/stdio_filebuf.h>
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Tests of the spool: it keeps what is written without a name on disk and copies it out whole.
 #include "cmd/skelda/run/spool.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
