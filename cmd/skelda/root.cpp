@@ -11,6 +11,7 @@
 #include "cmd/skelda/instance/instance.hpp"
 #include "cmd/skelda/label/labels.hpp"
 #include "cmd/skelda/login/login.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/project/project.hpp"
 #include "cmd/skelda/quota/quota.hpp"
 #include "cmd/skelda/registry/registry.hpp"
@@ -124,6 +125,7 @@ std::unique_ptr<cli::Command> RootCmd(Factory& factory) {
       .PersistentStringFlag(&g.context, "context", 0, "",
                             "name of the stored credential to use for this command (default: $SKELDA_CONTEXT, "
                             "else the current credential)")
+      .FlagCompleter("context", lookup::Contexts())
       .PersistentStringFlag(&g.jq, "jq", 0, "", "filter JSON output with a jq expression (implies -o json)")
       .PersistentBoolFlag(&g.verbose, "verbose", 'v', false, "verbose output");
   root->Version(

@@ -313,6 +313,12 @@ Command& Command::FlagCompletions(std::string_view name, std::vector<std::string
   return *this;
 }
 
+Command& Command::FlagCompleter(std::string_view name, ArgCompleteFn fn) {
+  for (auto& f : flags_)
+    if (f.name == name) f.complete = fn;
+  return *this;
+}
+
 Command& Command::ArgCompletions(ArgCompleteFn fn) {
   arg_complete_ = std::move(fn);
   return *this;
@@ -325,6 +331,10 @@ Flag* Command::FindFlag(std::string_view long_flag) {
     for (auto& f : c->flags_)
       if (f.persistent && f.name == long_flag) return &f;
   return nullptr;
+}
+
+const Flag* Command::FindFlag(std::string_view long_flag) const {
+  return const_cast<Command*>(this)->FindFlag(long_flag);
 }
 
 Flag* Command::FindShorthand(char ch) {

@@ -76,6 +76,7 @@ struct Flag {
   bool changed = false;
   int times = 0;  // how often the command line gave it (-v -v)
   std::vector<std::string> completions;  // values offered by shell completion
+  ArgCompleteFn complete;                // more values, found when completing (e.g. stored names)
 
   // Parse `value` into the bound variable and mark the flag as changed.
   Status Set(std::string_view value);
@@ -146,6 +147,8 @@ class Command {
                                      std::vector<std::string> def, std::string usage);
   // Values that shell completion offers for a flag of this command (e.g. "json", "yaml").
   Command& FlagCompletions(std::string_view name, std::vector<std::string> values);
+  // A completer of a flag's value (called with no arguments and the typed prefix).
+  Command& FlagCompleter(std::string_view name, ArgCompleteFn fn);
   // Values that shell completion offers for the positional arguments (e.g. names on the server).
   Command& ArgCompletions(ArgCompleteFn fn);
 
@@ -153,6 +156,7 @@ class Command {
   bool Changed(std::string_view long_flag) const;
   // A flag valid on this command: its own first, then the persistent flags of its ancestors.
   Flag* FindFlag(std::string_view long_flag);
+  const Flag* FindFlag(std::string_view long_flag) const;
   Flag* FindShorthand(char c);
 
   const std::string& Name() const { return name_; }

@@ -26,7 +26,9 @@ std::string FunctionName(const std::string& prog) {
   return f;
 }
 
-// The positional arguments among `words` (flags and their values left out).
+// The positional arguments among `words` (flags and their values left out). The values given to
+// flags are set on them, so a completer can read one (`webhook delete --project p <Tab>`); a
+// value the flag refuses is left unset.
 std::vector<std::string> Positionals(Command& cmd, const std::vector<std::string>& words) {
   std::vector<std::string> out;
   for (size_t i = 0; i < words.size(); ++i) {
@@ -39,11 +41,23 @@ std::vector<std::string> Positionals(Command& cmd, const std::vector<std::string
       out.push_back(w);
       continue;
     }
-    if (FlagExpectingValue(cmd, w)) {
+    if (Flag* f = FlagExpectingValue(cmd, w)) {
       ++i;
       if (i + 1 < words.size() && words[i] == "=") ++i;  // bash splits "--flag=value" at '='
+      if (i < words.size()) (void)f->Set(words[i]);
+    } else if (const size_t eq = w.find('='); StartsWith(w, "--") && eq != std::string::npos) {
+      if (Flag* named = cmd.FindFlag(std::string_view(w).substr(2, eq - 2)); named && named->type != FlagType::kBool)
+        (void)named->Set(std::string_view(w).substr(eq + 1));
     }
   }
+  return out;
+}
+
+// The values shell completion offers for `f` that start with `prefix`.
+std::vector<std::string> FlagValues(const Command& cmd, const Flag& f, std::string_view prefix) {
+  std::vector<std::string> out = f.completions;
+  if (f.complete)
+    for (auto& v : f.complete(cmd, {}, prefix)) out.push_back(std::move(v));
   return out;
 }
 
@@ -137,11 +151,26 @@ std::unique_ptr<Command> CompletionCommand(const Command& root) {
 void Complete(Command& root, std::vector<std::string> words, std::ostream& out) {
   std::string cur = words.empty() ? "" : words.back();
   if (!words.empty()) words.pop_back();
+  // bash splits words at '=' and ':' (COMP_WORDBREAKS): a lone "=" or ":" under the cursor is the
+  // break with nothing typed after it.
+  if (cur == "=" || cur == ":") {
+    words.push_back(cur);
+    cur.clear();
+  }
+  // "<project>/<repository>" ":" "<tag>" from bash is one word; readline replaces only what follows
+  // the ':', so the candidates are written without the part before it.
+  size_t cut = 0;
+  if (words.size() >= 2 && words.back() == ":" && !StartsWith(words[words.size() - 2], "-")) {
+    words.pop_back();
+    cur = words.back() + ":" + cur;
+    cut = words.back().size() + 1;
+    words.pop_back();
+  }
   std::vector<std::string> rest = words;
   Command* cmd = Resolve(root, rest);
   auto emit = [&](const std::string& word, const std::string& about) {
     if (!StartsWith(word, cur)) return;
-    out << word;
+    out << std::string_view(word).substr(cut);
     if (!about.empty()) out << '\t' << about;
     out << '\n';
   };
@@ -155,13 +184,14 @@ void Complete(Command& root, std::vector<std::string> words, std::ostream& out) 
     value_of = FlagExpectingValue(*cmd, words.back());
   }
   if (value_of) {
-    for (auto& v : value_of->completions) emit(v, "");
+    for (auto& v : FlagValues(*cmd, *value_of, cur)) emit(v, "");
     return;
   }
   if (StartsWith(cur, "--") && cur.find('=') != std::string::npos) {
-    std::string name = cur.substr(2, cur.find('=') - 2);
+    const size_t eq = cur.find('=');
+    std::string name = cur.substr(2, eq - 2);
     if (Flag* f = cmd->FindFlag(name))
-      for (auto& v : f->completions) emit("--" + name + "=" + v, "");
+      for (auto& v : FlagValues(*cmd, *f, std::string_view(cur).substr(eq + 1))) emit("--" + name + "=" + v, "");
     return;
   }
   if (StartsWith(cur, "-")) {

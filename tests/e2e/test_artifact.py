@@ -302,8 +302,8 @@ def test_pickers_chain_project_repository_artifact_tag(env, srv):
         screen = t.text()
     assert code == 0, screen
     got = sent(srv)
-    assert got[-3][1] == ART and got[-3][2] == {"page": "0", "page_size": "0"}
-    assert got[-2] == ("GET", f"{ART}/{newest['digest']}/tags", {})
+    assert got[-3][1] == ART and got[-3][2] == {"page": "1", "page_size": "100"}
+    assert got[-2] == ("GET", f"{ART}/{newest['digest']}/tags", {"page": "1", "page_size": "100"})
     assert got[-1] == ("DELETE", f"{ART}/{newest['digest']}/tags/latest", {})
 
 

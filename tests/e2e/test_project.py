@@ -49,16 +49,16 @@ def test_list_pages_side_by_side_keep_page_order(skelda, bulk):
 
 
 def test_list_failing_page_fails_the_listing_after_the_pages_before_it(skelda, bulk):
-    # Pages are written as they arrive: the six before the failing one, and no end of the frame or
-    # of the JSON array, so the output cannot pass for a whole listing.
+    # Off a terminal the listing is all or nothing: the six pages before the failing one are
+    # not written, so nothing can pass for a whole listing.
     s = bulk(1050)
     s.fault("/projects", query="page=7&", status=500)
     r = skelda("project", "list")
     assert r.code == 1, r
     assert r.err.startswith("Error: failed to get projects list: "), r
-    assert r.out.count("bench-") == 600 and "\u2514" not in r.out
+    assert r.out == "", r
     r = skelda("project", "list", "-o", "json")
-    assert r.code == 1 and not r.out.rstrip().endswith("]"), r
+    assert r.code == 1 and r.out == "", r
 
 
 @pytest.mark.parametrize("total", ["100", None])
@@ -376,7 +376,7 @@ def test_picker_chooses_project_for_view(env, srv):
     # column is 12 wide.
     assert "dockerhub-c…" in screen and "proxy cache" in screen
     first = srv.requests()[0]
-    assert first["method"] == "GET" and first["query"] == "page=0&page_size=0"
+    assert first["method"] == "GET" and first["query"] == "page=1&page_size=100"
 
 
 @pytest.mark.parametrize("key", ["q", "esc"])

@@ -208,7 +208,7 @@ def test_picker_chooses_by_project_name(env, srv):
         code = t.wait_exit()
         screen = t.text()
     assert code == 0 and "dev-sandbox" in screen, screen
-    assert sent(srv) == [("GET", Q, {"page": "0", "page_size": "0"}), ("GET", f"{Q}/{sandbox['id']}", {})]
+    assert sent(srv) == [("GET", Q, {"page": "1", "page_size": "100"}), ("GET", f"{Q}/{sandbox['id']}", {})]
 
 
 def test_picker_left_without_a_choice_sends_nothing_more(env, srv):
@@ -218,4 +218,4 @@ def test_picker_left_without_a_choice_sends_nothing_more(env, srv):
         code = t.wait_exit()
         out = t.raw.decode()
     assert code == 1 and "Error: error: failed to get quotaID from user" in out
-    assert sent(srv) == [("GET", Q, {"page": "0", "page_size": "0"})]
+    assert sent(srv) == [("GET", Q, {"page": "1", "page_size": "100"})]

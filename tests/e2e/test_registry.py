@@ -280,7 +280,7 @@ def test_picker_chooses_the_registry_to_delete_and_leaving_it_sends_nothing(env,
         t.press("q")
         assert t.wait_exit() == 1
         assert "no registry selected" in t.output()
-    assert sent(srv) == [("GET", "/api/v2.0/registries", {"page": "0", "page_size": "0"})]
+    assert sent(srv) == [("GET", "/api/v2.0/registries", {"page": "1", "page_size": "100"})]
 
 
 def test_update_form_opens_with_the_flag_value_and_sends_seven_keys(env, srv):

@@ -46,10 +46,9 @@ Result<std::string> GetReferenceFromUser(const CommandEnv& ctx, const std::strin
                                   .none_chosen = kNoArtifactSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListArtifactsFailed);
-    SKELDA_ASSIGN_OR_RETURN(auto listed,
-                            sdk::client::ListArtifacts(api, project_name, repo_name, {.Page = 0, .PageSize = 0}),
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListAllArtifacts(api, project_name, repo_name),
                             kListArtifactsFailed);
-    return PickRecordsOf<std::string>(listed.Payload, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
+    return PickRecordsOf<std::string>(listed, [](const auto& a) { return std::pair{a.Digest, a.Digest}; });
   });
 }
 
@@ -60,10 +59,12 @@ Result<std::string> GetTagFromUser(const CommandEnv& ctx, const std::string& rep
                                   .title = "Tag",
                                   .none_chosen = kNoTagSelected};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
-    SKELDA_ASSIGN_OR_RETURN(auto listed,
-                            ListTagsOf(ctx, {.project = project_name, .repo = repo_name, .reference = reference}),
-                            cmd::ServerWords{"failed to list tags"});
-    return PickRecordsOf<std::string>(listed.Payload, [](const auto& t) { return std::pair{t.Name, t.Name}; });
+    SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), "failed to list tags");
+    SKELDA_ASSIGN_OR_RETURN(
+        auto listed,
+        sdk::client::ListAllTags(api, RefOf({.project = project_name, .repo = repo_name, .reference = reference})),
+        cmd::ServerWords{"failed to list tags"});
+    return PickRecordsOf<std::string>(listed, [](const auto& t) { return std::pair{t.Name, t.Name}; });
   });
 }
 

@@ -33,7 +33,7 @@ Status RunAddArtifactLabel(CommandEnv& ctx, const ArtifactOptions& opts) {
   if (opts.args.size() != 2) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as the second argument"));
     SKELDA_ASSIGN_OR_RETURN(auto listed, lookup::ListLabelChoices(ctx), cmd::ServerWords{"failed to list labels"});
-    choices = std::move(listed.Payload);
+    choices = std::move(listed);
   }
   SKELDA_ASSIGN_OR_RETURN(auto id, LabelIdOf(ctx, opts.args, choices));
   // The label record is sent whole; when it cannot be fetched the request has no body.

@@ -20,7 +20,9 @@ Status RunListArtifact(CommandEnv& ctx, const ListOptions& opts) {
                                                      {.Page = f.page, .PageSize = f.page_size, .Q = f.q, .Sort = f.sort},
                                                      {.with_scan_overview = true}),
                           kListArtifactsFailed);
-  return PrintResult(ctx, listed, [&] { return ListArtifacts(ctx.io, listed.Payload); });
+  SKELDA_TRY(PrintResult(ctx, listed, [&] { return ListArtifacts(ctx.io, listed.Payload); }));
+  TellMoreRows(ctx.io, f, listed.Payload.size(), listed.XTotalCount, "artifacts");
+  return Ok();
 }
 
 std::unique_ptr<cli::Command> ListArtifactCommand() {

@@ -95,7 +95,9 @@ Status RunListInstance(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(
       auto listed, sdk::client::ListInstances(api, {.Page = f.page, .PageSize = f.page_size, .Q = f.q, .Sort = f.sort}),
       kGetInstanceListFailed);
-  return PrintResult(ctx, listed, [&] { return ListInstances(ctx.io, listed.Payload); });
+  SKELDA_TRY(PrintResult(ctx, listed, [&] { return ListInstances(ctx.io, listed.Payload); }));
+  TellMoreRows(ctx.io, f, listed.Payload.size(), listed.XTotalCount, "instances");
+  return Ok();
 }
 
 std::unique_ptr<cli::Command> CreateInstanceCommand() {

@@ -2,6 +2,7 @@
 #include "cmd/skelda/label/labels.hpp"
 
 #include "cmd/skelda/lookup/label.hpp"
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/run/errors.hpp"
 
@@ -26,7 +27,7 @@ Status RunDeleteLabel(CommandEnv& ctx, const DeleteOptions& opts) {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     // The choice is among the global labels, whatever --scope says.
     SKELDA_ASSIGN_OR_RETURN(auto listed, lookup::ListLabelChoices(ctx), cmd::ServerWords{"failed to get label list"});
-    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed.Payload));
+    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed));
   }
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kDeleteLabelFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::DeleteLabel(api, id), kDeleteLabelFailed);
@@ -42,6 +43,7 @@ std::unique_ptr<cli::Command> DeleteLabelCmd() {
   cmd->Short("delete label").Example("  skelda label delete stable").Args(cli::ArgRule::MaximumN(1));
   cmd->StringFlag(&opts->scope, "scope", 's', "g", "default(global).'p' for project labels.Query scope of the label");
   cmd::YesFlag(*cmd, &opts->yes);
+  cmd->ArgCompletions(lookup::Labels());
   cmd->Run(RunWith(opts, RunDeleteLabel));
   return cmd;
 }

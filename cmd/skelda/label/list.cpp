@@ -38,7 +38,9 @@ Status RunListLabel(CommandEnv& ctx, const ListOptions& opts) {
     log::Info("No labels found");
     return Ok();
   }
-  return PrintResult(ctx, listed, [&] { return lookup::ListLabels(ctx.io, listed.Payload); });
+  SKELDA_TRY(PrintResult(ctx, listed, [&] { return lookup::ListLabels(ctx.io, listed.Payload); }));
+  TellMoreRows(ctx.io, f, listed.Payload.size(), listed.XTotalCount, "labels");
+  return Ok();
 }
 
 }  // namespace

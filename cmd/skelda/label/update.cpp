@@ -31,7 +31,7 @@ Status RunUpdateLabel(CommandEnv& ctx, const UpdateOptions& opts) {
   } else {
     SKELDA_TRY(ctx.io.NeedTerminal("the label", "pass the label name as an argument"));
     SKELDA_ASSIGN_OR_RETURN(auto listed, lookup::ListLabelChoices(ctx), "failed to get label list");
-    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed.Payload));
+    SKELDA_ASSIGN_OR_RETURN(id, lookup::GetLabelIdFromUser(ctx, listed));
   }
   auto api = ctx.Api();
   // Any failure to fetch the label reads as its absence.

@@ -6,9 +6,9 @@
 
 namespace skelda::cmd::lookup {
 
-Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const CommandEnv& ctx) {
+Result<std::vector<sdk::models::Label>> ListLabelChoices(const CommandEnv& ctx) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-  return sdk::client::ListLabels(api, {.Scope = "g"});
+  return sdk::client::ListAllLabels(api, {.Scope = "g"});
 }
 
 Result<int64_t> GetLabelIdFromUser(const CommandEnv& ctx, const std::vector<sdk::models::Label>& labels) {

@@ -17,9 +17,8 @@ namespace skelda::cmd::lookup {
 
 inline constexpr char kNoLabelSelected[] = "no label selected";
 
-// The global labels of the first page as the server gives it (page and page size 0, scope "g"):
-// the choices of the label pickers.
-Result<sdk::client::ListResponse<sdk::models::Label>> ListLabelChoices(const CommandEnv& ctx);
+// Every global label (scope "g", all pages): the choices of the label pickers.
+Result<std::vector<sdk::models::Label>> ListLabelChoices(const CommandEnv& ctx);
 
 // The id of the chosen label (for equal names, the later label's). Without a terminal it fails
 // naming the argument to pass; leaving without a choice is "no label selected", so no id 0

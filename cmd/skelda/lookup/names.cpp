@@ -6,10 +6,13 @@
 #include "cmd/skelda/run/context.hpp"
 #include "cmd/skelda/session/completion_cache.hpp"
 #include "core/fanout.hpp"
+#include "sdk/v2.0/artifact.hpp"
+#include "sdk/v2.0/label.hpp"
 #include "sdk/v2.0/project.hpp"
 #include "sdk/v2.0/registry.hpp"
 #include "sdk/v2.0/scanner.hpp"
 #include "sdk/v2.0/user.hpp"
+#include "sdk/v2.0/webhook.hpp"
 
 namespace skelda::cmd::lookup {
 
@@ -21,7 +24,12 @@ NameSource ProjectNames() { return {"projects", {"projects/**", "!projects/*/rep
 NameSource RepositoryNames(const std::string& project) {
   return {"repositories/" + project, {"projects/" + project + "/**"}};
 }
-// Users, registries, scanners: any change of the collection or below it.
+// The tags of a repository's artifacts, and a project's webhooks: any change of that project or below it.
+NameSource TagNames(const std::string& project, const std::string& repo) {
+  return {"tags/" + project + "/" + repo, {"projects/" + project + "/**"}};
+}
+NameSource WebhookNames(const std::string& project) { return {"webhooks/" + project, {"projects/" + project + "/**"}}; }
+// Users, registries, scanners, labels: any change of the collection or below it.
 NameSource Named(const std::string& collection) { return {collection, {collection + "/**"}}; }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -88,9 +96,29 @@ cli::ArgCompleteFn EveryProject() {
   return Every([](const Factory& f, std::string_view) { return FetchProjectNames(f); });
 }
 
+// "<project>/<repository>:<tag>" for every tag of the repository's artifacts.
+std::vector<std::string> FetchTagRefs(const Factory& f, const std::string& project, const std::string& repo) {
+  return ServerNames(f.env, f.config, TagNames(project, repo),
+                     [&](const LazyClient& client) -> Result<std::vector<std::string>> {
+                       const auto& api = client.Get();
+                       if (!api) return api.error();
+                       auto all = sdk::client::ListAllArtifacts(**api, project, repo, Lookup());
+                       if (!all) return all.error();
+                       std::vector<std::string> refs;
+                       for (const auto& a : *all)
+                         for (const auto& t : a.Tags) refs.push_back(project + "/" + repo + ":" + t.Name);
+                       return refs;
+                     });
+}
+
 cli::ArgCompleteFn ProjectRepos() {
   return FirstOnly([](const Factory& f, std::string_view prefix) {
     const size_t slash = prefix.find('/');
+    if (const size_t colon = prefix.rfind(':'); slash != std::string_view::npos && colon != std::string_view::npos &&
+                                                colon > slash + 1) {
+      return FetchTagRefs(f, std::string(prefix.substr(0, slash)),
+                          std::string(prefix.substr(slash + 1, colon - slash - 1)));
+    }
     if (slash == std::string_view::npos) {
       std::vector<std::string> out;
       for (auto& p : FetchProjectNames(f))
@@ -144,6 +172,40 @@ cli::ArgCompleteFn Scanners() {
       return names;
     });
   });
+}
+
+cli::ArgCompleteFn Labels() {
+  return FirstOnly([](const Factory& f, std::string_view) {
+    return ServerNames(f.env, f.config, Named("labels"), [](const LazyClient& client) -> Result<std::vector<std::string>> {
+      const auto& api = client.Get();
+      if (!api) return api.error();
+      auto all = sdk::client::ListAllLabels(**api, {.Scope = "g"}, Lookup());
+      if (!all) return all.error();
+      std::vector<std::string> names;
+      for (const auto& l : *all) names.push_back(l.Name);
+      return names;
+    });
+  });
+}
+
+cli::ArgCompleteFn ProjectWebhooks() {
+  return [](const cli::Command& cmd, const std::vector<std::string>& args, std::string_view) {
+    const Factory* f = FactoryOf(cmd);
+    const cli::Flag* project = cmd.FindFlag("project");
+    if (!args.empty() || !f || !project || !project->changed) return std::vector<std::string>{};
+    const std::string name = *static_cast<const std::string*>(project->target);
+    if (name.empty()) return std::vector<std::string>{};
+    return ServerNames(f->env, f->config, WebhookNames(name),
+                       [&name](const LazyClient& client) -> Result<std::vector<std::string>> {
+                         const auto& api = client.Get();
+                         if (!api) return api.error();
+                         auto all = sdk::client::ListAllWebhookPolicies(**api, name, Lookup());
+                         if (!all) return all.error();
+                         std::vector<std::string> names;
+                         for (const auto& w : *all) names.push_back(w.Name);
+                         return names;
+                       });
+  };
 }
 
 cli::ArgCompleteFn Contexts(std::vector<std::string> extra) {

@@ -13,8 +13,13 @@ namespace skelda::cmd::lookup {
 // only; the `Every...` forms every argument (commands that take several names).
 cli::ArgCompleteFn Projects();
 cli::ArgCompleteFn EveryProject();
-// "<project>/<repository>": project names with "/" first, then that project's repositories.
+// "<project>/<repository>": project names with "/" first, then that project's repositories; after
+// a ':' the tags of that repository's artifacts ("library/nginx:latest").
 cli::ArgCompleteFn ProjectRepos();
+// The global labels.
+cli::ArgCompleteFn Labels();
+// The webhooks of the project the command's --project flag names (none without it).
+cli::ArgCompleteFn ProjectWebhooks();
 cli::ArgCompleteFn Registries();
 cli::ArgCompleteFn EveryRegistry();
 cli::ArgCompleteFn EveryUser();

@@ -2,6 +2,7 @@
 #include "cmd/skelda/lookup/project.hpp"
 
 #include "cmd/skelda/run/pick.hpp"
+#include "core/fanout.hpp"
 
 namespace skelda::cmd::lookup {
 
@@ -15,9 +16,10 @@ Result<std::string> GetProjectNameFromUser(const cmd::CommandEnv& ctx) {
                                   .failed = "error during project selection"};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-    // No paging parameters beyond the zero page and page size: the server decides what it offers.
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListProjects(api, {}));
-    return PickRecordsOf<std::string>(listed.Payload, [](const auto& p) { return std::pair{p.Name, p.Name}; });
+    // Every page, side by side as completion fetches them.
+    SKELDA_ASSIGN_OR_RETURN(auto listed,
+                            sdk::client::ListAllProjectPages(api, {}, {}, static_cast<int>(core::kFanOutLimit)));
+    return PickRecordsOf<std::string>(listed, [](const auto& p) { return std::pair{p.Name, p.Name}; });
   });
 }
 

@@ -50,9 +50,9 @@ Result<std::string> GetRepoNameFromUser(const cmd::CommandEnv& ctx, const std::s
                                   .none_chosen_kind = ErrorKind::kOther};
   return Pick<std::string>(ctx.io, kWords, [&]() -> Result<PickRecords<std::string>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListRepositoriesFailed);
-    // No paging parameters: the server's first page.
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListRepositories(api, project_name), kListRepositoriesFailed);
-    return PickRecordsOf<std::string>(listed.Payload, [](const auto& r) {
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListAllRepositories(api, project_name),
+                            kListRepositoriesFailed);
+    return PickRecordsOf<std::string>(listed, [](const auto& r) {
       std::string label = InnerName(r.Name);
       return std::pair{label, label};
     });

@@ -54,9 +54,8 @@ Result<int64_t> GetQuotaIDFromUser(const CommandEnv& ctx) {
                                   .none_chosen = "failed to get quotaID from user"};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListQuotaFailed);
-    // Page and page size 0 are sent as they are: the server decides what one page holds.
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListQuotas(api, {}), kListQuotaFailed);
-    return PickRecordsOf<int64_t>(listed.Payload, [](const auto& q) {
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListAllQuotas(api, {}), kListQuotaFailed);
+    return PickRecordsOf<int64_t>(listed, [](const auto& q) {
       auto ref = sdk::models::ReadQuotaRef(q);
       return std::pair{ref ? ref->Name : std::string(), q.ID};
     });

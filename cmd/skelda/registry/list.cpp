@@ -21,7 +21,9 @@ Status RunListRegistry(CommandEnv& ctx, const ListOptions& opts) {
     log::Info("No registries found");
     return Ok();
   }
-  return PrintResult(ctx, listed, [&] { return ListRegistry(ctx.io, listed.Payload); });
+  SKELDA_TRY(PrintResult(ctx, listed, [&] { return ListRegistry(ctx.io, listed.Payload); }));
+  TellMoreRows(ctx.io, f, listed.Payload.size(), listed.XTotalCount, "registries");
+  return Ok();
 }
 
 std::unique_ptr<cli::Command> ListRegistryCommand() {

@@ -27,9 +27,8 @@ Result<int64_t> GetRegistryIdFromUser(const CommandEnv& ctx) {
                                   .none_chosen_kind = ErrorKind::kOther};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api());
-    SKELDA_ASSIGN_OR_RETURN(auto listed, client::ListRegistries(api, {.Page = 0, .PageSize = 0}),
-                            "failed to list registries");
-    return PickRecordsOf<int64_t>(listed.Payload, [](const auto& r) { return std::pair{r.Name, r.ID}; });
+    SKELDA_ASSIGN_OR_RETURN(auto listed, client::ListAllRegistries(api), "failed to list registries");
+    return PickRecordsOf<int64_t>(listed, [](const auto& r) { return std::pair{r.Name, r.ID}; });
   });
 }
 

@@ -33,7 +33,9 @@ Status RunListRepository(CommandEnv& ctx, const ListOptions& opts) {
     log::Info("No repositories found");
     return Ok();
   }
-  return PrintResult(ctx, listed, [&] { return ListRepositories(ctx.io, listed.Payload); });
+  SKELDA_TRY(PrintResult(ctx, listed, [&] { return ListRepositories(ctx.io, listed.Payload); }));
+  TellMoreRows(ctx.io, f, listed.Payload.size(), listed.XTotalCount, "repositories");
+  return Ok();
 }
 
 std::unique_ptr<cli::Command> ListRepositoryCommand() {

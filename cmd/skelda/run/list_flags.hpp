@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/command.hpp"
+#include "core/iostreams.hpp"
 #include "core/result.hpp"
 
 namespace skelda::cmd {
@@ -38,5 +40,11 @@ inline Status CheckPageSize(const cmd::ListFlags& flags) {
   if (flags.page_size > kMaxPageSize) return Error("page size should be less than or equal to 100");
   return Ok();
 }
+
+// After a one-page listing of `shown` rows: when rows follow it in the server's `total`
+// (X-Total-Count), says so on standard error ("Showing 10 of 15 artifacts; --page 2 for more"),
+// only while standard output and standard error are both terminals, so a pipe never sees it.
+// A page size of 0 (the server's own) counts as `shown`.
+void TellMoreRows(const IOStreams& io, const ListFlags& flags, size_t shown, int64_t total, std::string_view what);
 
 }  // namespace skelda::cmd

@@ -2,7 +2,9 @@
 // output text on the task that fetched it, written as soon as it and every page before it are in,
 // and dropped, so a listing of any length is printed in constant memory: the table (its columns
 // fixed before the first row), or -o json / -o yaml element by element, the same bytes as
-// PrintResult gives for the whole listing.
+// PrintResult gives for the whole listing. On a terminal the rows show as they come; off one the
+// listing is all or nothing: its text waits in an unlinked temporary file (so memory stays
+// constant) until the last page is in, and a page that fails leaves standard output untouched.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 #include "cmd/skelda/run/output.hpp"
 #include "cmd/skelda/run/run.hpp"
+#include "cmd/skelda/run/spool.hpp"
 #include "core/log.hpp"
 #include "sdk/v2.0/client/paging.hpp"
 #include "sdk/v2.0/models/response.hpp"
@@ -62,12 +65,25 @@ Status PrintListing(CommandEnv& ctx, const Listing<T>& listing, const FetchPages
     return printed;
   }
   tui::ProgressLine progress(ctx.io, listing.progress, "pages");
+  // The listing's text goes to `io.out`: standard output on a terminal, else the spool. Where no
+  // spool can be made the text goes straight out, as on a terminal.
+  IOStreams io = ctx.io;
+  std::unique_ptr<Spool> spool;
+  if (!ctx.io.out_terminal) {
+    if (auto opened = Spool::Open(ctx.env)) {
+      spool = std::move(*opened);
+      io.out = &spool->Out();
+      io.out_fd = -1;
+    } else {
+      log::Debug("listing without a spool: {}", opened.error().Text());
+    }
+  }
   std::optional<tui::tablelist::TableStream> rows;
   std::optional<SequenceStream> shape;  // builds the parts; `seq` writes them with the record's head
   std::optional<SequenceStream> seq;
-  if (table) rows.emplace(ctx.io, listing.columns);
-  else if (listing.record) shape.emplace(ctx.format, ctx.io, nullptr, nullptr, "Payload");
-  else shape.emplace(ctx.format, ctx.io);
+  if (table) rows.emplace(io, listing.columns);
+  else if (listing.record) shape.emplace(ctx.format, io, nullptr, nullptr, "Payload");
+  else shape.emplace(ctx.format, io);
   std::mutex err_mu;
   std::atomic<bool> any = false;
   Status write_failure = Ok();
@@ -82,7 +98,7 @@ Status PrintListing(CommandEnv& ctx, const Listing<T>& listing, const FetchPages
             if (auto cell = listing.row(item)) cells.push_back(std::move(*cell));
             else {
               std::lock_guard lock(err_mu);
-              *(any ? ctx.io.err : ctx.io.out) << listing.no_row << "\n";
+              *(any ? io.err : io.out) << listing.no_row << "\n";
             }
           }
           if (!cells.empty()) part = rows->Lines(cells);
@@ -99,13 +115,13 @@ Status PrintListing(CommandEnv& ctx, const Listing<T>& listing, const FetchPages
             sdk::models::ListResponse<T> head;
             head.XTotalCount = total;
             seq.emplace(
-                ctx.format, ctx.io,
+                ctx.format, io,
                 [](Json& out, const void* v) {
                   sdk::models::EncodeTo(out, *static_cast<const sdk::models::ListResponse<T>*>(v));
                 },
                 &head, "Payload");
           } else {
-            seq.emplace(ctx.format, ctx.io);
+            seq.emplace(ctx.format, io);
           }
         }
         if (part.empty()) return Ok();
@@ -126,16 +142,24 @@ Status PrintListing(CommandEnv& ctx, const Listing<T>& listing, const FetchPages
   progress.Done();
   if (!write_failure) return tui::tablelist::Reported(ctx.io, "Error running program:", write_failure.error());
   if (!fetched) return fetch_failure(fetched.error());
+  // The whole listing is in: what the spool holds goes out.
+  auto release = [&]() -> Status {
+    if (!spool) return Ok();
+    Status copied = spool->CopyTo(*ctx.io.out, ctx.io.out_fd);
+    if (!copied) return tui::tablelist::Reported(ctx.io, "Error running program:", copied.error());
+    return Ok();
+  };
   if (table) {
     if (!any && !listing.none_found.empty()) {
       log::Info("{}", listing.none_found);
-      return Ok();
+      return release();
     }
     Status finished = rows->Finish();
     if (!finished) return tui::tablelist::Reported(ctx.io, "Error running program:", finished.error());
-    return Ok();
+    return release();
   }
-  return seq->Finish();
+  SKELDA_TRY(seq->Finish());
+  return release();
 }
 
 }  // namespace skelda::cmd

@@ -33,7 +33,9 @@ Status RunListSchedule(CommandEnv& ctx, const ListOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(auto listed,
                           sdk::client::ListSchedules(api, {.Page = opts.flags.page, .PageSize = opts.flags.page_size}),
                           kGetScheduleListFailed);
-  return PrintResult(ctx, listed, [&] { return ListTable(ctx.io, listed.Payload); });
+  SKELDA_TRY(PrintResult(ctx, listed, [&] { return ListTable(ctx.io, listed.Payload); }));
+  TellMoreRows(ctx.io, opts.flags, listed.Payload.size(), listed.XTotalCount, "schedules");
+  return Ok();
 }
 
 std::unique_ptr<cli::Command> Schedule() {

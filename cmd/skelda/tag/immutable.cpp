@@ -39,11 +39,11 @@ Result<int64_t> GetImmutableTagRule(const cmd::CommandEnv& ctx, const std::strin
                                     .none_listed_kind = ErrorKind::kNotFound};
   return Pick<int64_t>(ctx.io, kWords, [&]() -> Result<PickRecords<int64_t>> {
     SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kListImmutablilityRuleFailed);
-    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListImmuRules(api, project_name), [&](const Error& e) {
+    SKELDA_ASSIGN_OR_RETURN(auto listed, sdk::client::ListAllImmuRules(api, project_name), [&](const Error& e) {
       return Error::Wrap(kListImmutablilityRuleFailed, cmd::NotFoundAs(e, "project", project_name));
     });
     // Each label leads to the rule its text names last (a later rule with the same text wins).
-    const RuleItems items = ImmutableRuleItems(listed.Payload);
+    const RuleItems items = ImmutableRuleItems(listed);
     return PickRecordsOf<int64_t>(items.labels, [&](const std::string& label) {
       return std::pair{label, items.ids.at(label)};
     });

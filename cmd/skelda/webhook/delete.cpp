@@ -1,4 +1,5 @@
 // `webhook delete [webhook-name]`: by name or --webhook-id within --project, else picked.
+#include "cmd/skelda/lookup/names.hpp"
 #include "cmd/skelda/lookup/project.hpp"
 #include "cmd/skelda/run/confirm.hpp"
 #include "cmd/skelda/webhook/webhook.hpp"
@@ -60,6 +61,7 @@ std::unique_ptr<cli::Command> DeleteWebhookCmd() {
       .Int64Flag(&opts->webhook_id, "webhook-id", 0, -1,
                  "Webhook ID (alternative to providing webhook name as argument)");
   cmd::YesFlag(*cmd, &opts->yes);
+  cmd->FlagCompleter("project", lookup::Projects()).ArgCompletions(lookup::ProjectWebhooks());
   cmd->Run(RunWith(opts, RunDeleteWebhook));
   return cmd;
 }

@@ -2,6 +2,7 @@
 // Artifact operations.
 #include "sdk/v2.0/artifact.hpp"
 
+#include "sdk/v2.0/client/paging.hpp"
 #include "sdk/v2.0/models/codec.hpp"
 
 using namespace skelda::sdk::models;  // NOLINT: the codec list below names the models
@@ -36,6 +37,11 @@ Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const
   return Call<ListResponse<models::Artifact>>(api, kListArtifacts, WithScanOverview(p.Paging(params), details), ctx);
 }
 
+Result<std::vector<models::Artifact>> ListAllArtifacts(const SkeldaAPI& api, const std::string& project,
+                                                       const std::string& repository, const CallOptions& ctx) {
+  return ListAll<models::Artifact>(api, kListArtifacts, RepoParams(project, repository), ctx);
+}
+
 Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
                                                const ArtifactDetails& details, const CallOptions& ctx) {
   Params p = ArtifactParams(ref);
@@ -57,6 +63,10 @@ Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& 
 
 Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx) {
   return Call<ListResponse<models::Tag>>(api, kListTags, ArtifactParams(ref), ctx);
+}
+
+Result<std::vector<models::Tag>> ListAllTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx) {
+  return ListAll<models::Tag>(api, kListTags, ArtifactParams(ref), ctx);
 }
 
 Result<CreatedResponse> CreateTag(const SkeldaAPI& api, const ArtifactRef& ref, const models::Tag& tag,

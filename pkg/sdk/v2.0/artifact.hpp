@@ -228,6 +228,9 @@ struct ArtifactDetails {
 Result<ListResponse<models::Artifact>> ListArtifacts(const SkeldaAPI& api, const std::string& project,
                                                      const std::string& repository, const PageQuery& params = {},
                                                      const ArtifactDetails& details = {}, const CallOptions& ctx = {});
+// Every artifact of the repository (pages of ListAll, side by side).
+Result<std::vector<models::Artifact>> ListAllArtifacts(const SkeldaAPI& api, const std::string& project,
+                                                       const std::string& repository, const CallOptions& ctx = {});
 Result<Response<models::Artifact>> GetArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
                                                const ArtifactDetails& details, const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
@@ -235,6 +238,8 @@ Result<EmptyResponse> ScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref,
 Result<EmptyResponse> StopScanArtifact(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
 
 Result<ListResponse<models::Tag>> ListTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
+// Every tag of the artifact (pages of ListAll, side by side).
+Result<std::vector<models::Tag>> ListAllTags(const SkeldaAPI& api, const ArtifactRef& ref, const CallOptions& ctx = {});
 Result<CreatedResponse> CreateTag(const SkeldaAPI& api, const ArtifactRef& ref, const models::Tag& tag,
                                   const CallOptions& ctx = {});
 Result<EmptyResponse> DeleteTag(const SkeldaAPI& api, const ArtifactRef& ref, const std::string& tag_name,

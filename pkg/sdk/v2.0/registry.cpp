@@ -24,6 +24,10 @@ Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, cons
                                               ctx);
 }
 
+Result<std::vector<models::Registry>> ListAllRegistries(const SkeldaAPI& api, const CallOptions& ctx) {
+  return ListAll<models::Registry>(api, kListRegistries, Params(), ctx);
+}
+
 Result<std::optional<models::Registry>> FindRegistryByName(const SkeldaAPI& api, const std::string& name,
                                                            const CallOptions& ctx) {
   return FindFirst<models::Registry>(

@@ -108,6 +108,8 @@ struct ListRegistriesParams {
 Result<ListResponse<models::Registry>> ListRegistries(const SkeldaAPI& api, const ListRegistriesParams& params = {},
                                                       const CallOptions& ctx = {});
 // The first endpoint named exactly `name` (every page is searched until it is found).
+// Every registry endpoint (pages of ListAll, side by side).
+Result<std::vector<models::Registry>> ListAllRegistries(const SkeldaAPI& api, const CallOptions& ctx = {});
 Result<std::optional<models::Registry>> FindRegistryByName(const SkeldaAPI& api, const std::string& name,
                                                            const CallOptions& ctx = {});
 Result<CreatedResponse> CreateRegistry(const SkeldaAPI& api, const models::Registry& registry,
