@@ -138,9 +138,9 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceDoc>, std::v
   }
 
   Result<std::vector<models::Instance>> FetchHave(const Source& src) const override {
-    auto instances = client::ListAllInstances(src.api);
-    if (!instances) return cmd::WrapServerMsg("failed to list preheat instances", instances.error());
-    return std::move(*instances);
+    SKELDA_ASSIGN_OR_RETURN(auto instances, client::ListAllInstances(src.api),
+                            cmd::ServerWords{"failed to list preheat instances"});
+    return instances;
   }
 
   std::vector<InstanceDoc> DocOf(const std::vector<models::Instance>& have, Notes& notes) const override {

@@ -105,13 +105,13 @@ class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesSt
 
   Result<RegistriesState> FetchHave(const Source& src) const override {
     RegistriesState state;
-    auto registries = client::ListAll<models::Registry>(src.api, client::kListRegistries, client::Params());
-    if (!registries) return cmd::WrapServerMsg("failed to list registries", registries.error());
-    state.registries = std::move(*registries);
+    SKELDA_ASSIGN_OR_RETURN(state.registries,
+                            client::ListAll<models::Registry>(src.api, client::kListRegistries, client::Params()),
+                            cmd::ServerWords{"failed to list registries"});
     // Which registries serve as a proxy cache, so that none of those is deleted.
-    auto projects = client::ListAllProjectPages(src.api, {});
-    if (!projects) return cmd::WrapServerMsg("failed to list projects", projects.error());
-    for (const auto& p : *projects)
+    SKELDA_ASSIGN_OR_RETURN(const auto projects, client::ListAllProjectPages(src.api, {}),
+                            cmd::ServerWords{"failed to list projects"});
+    for (const auto& p : projects)
       if (p.RegistryID != 0) state.proxy_cache_of[p.RegistryID].push_back(p.Name);
     return state;
   }

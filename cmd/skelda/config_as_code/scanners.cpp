@@ -113,9 +113,8 @@ class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<mod
   }
 
   Result<std::vector<models::ScannerRegistration>> FetchHave(const Source& src) const override {
-    auto scanners = client::ListAllScanners(src.api);
-    if (!scanners) return cmd::WrapServerMsg("failed to list scanners", scanners.error());
-    return std::move(*scanners);
+    SKELDA_ASSIGN_OR_RETURN(auto scanners, client::ListAllScanners(src.api), cmd::ServerWords{"failed to list scanners"});
+    return scanners;
   }
 
   std::vector<ScannerDoc> DocOf(const std::vector<models::ScannerRegistration>& have, Notes& notes) const override {
@@ -172,10 +171,9 @@ class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<mod
       if (w.is_default.value_or(false) && (!it || !it->IsDefault))
         plan.AddAfter(made, '~', "scanner " + w.name, "default false -> true",
                       [name = w.name](const client::SkeldaAPI& api) -> Status {
-                        auto found = client::FindScannerByName(api, name);
-                        if (!found) return found.error();
-                        if (!*found) return Error("scanner " + name + " not found", ErrorKind::kNotFound);
-                        SKELDA_TRY(client::SetScannerAsDefault(api, (*found)->UUID));
+                        SKELDA_ASSIGN_OR_RETURN(const auto found, client::FindScannerByName(api, name));
+                        if (!found) return Error("scanner " + name + " not found", ErrorKind::kNotFound);
+                        SKELDA_TRY(client::SetScannerAsDefault(api, found->UUID));
                         return Ok();
                       });
     }
