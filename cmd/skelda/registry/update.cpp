@@ -46,7 +46,7 @@ Status RunUpdateRegistry(CommandEnv& ctx, const UpdateOptions& opts) {
   auto got = sdk::client::GetRegistry(api, id);
   if ((!got && got.error().Is(ErrorKind::kNotFound)) || (got && got->Payload.ID == 0))
     return Error("registry is not found", ErrorKind::kNotFound);
-  if (!got) return got.error();
+  SKELDA_RETURN_IF_ERROR(got);
   const models::Registry* fetched = &got->Payload;
   // The record sent back holds only what the update carries.
   models::Registry registry;
