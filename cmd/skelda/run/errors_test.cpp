@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/v2.0/client/client_set.hpp"
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 #include "sdk/v2.0/user.hpp"
 
 namespace skelda::cmd {
