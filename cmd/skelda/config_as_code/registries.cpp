@@ -149,15 +149,13 @@ class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesSt
     for (const auto& w : want) {
       const auto* it = FindNamed(have.registries, w.name);
       if (!it) {
-        models::Registry r{.Description = w.description.value_or(""),
-                           .Insecure = w.insecure.value_or(false),
-                           .Name = w.name,
-                           .Type = w.type,
-                           .URL = w.url};
+        std::optional<models::RegistryCredential> credential;
         if (w.credential)
-          r.Credential = models::RegistryCredential{.AccessKey = w.credential->access_key.value_or(""),
-                                                    .AccessSecret = w.credential->access_secret.value_or(""),
-                                                    .Type = w.credential->type.value_or("basic")};
+          credential = models::RegistryCredential{.AccessKey = w.credential->access_key.value_or(""),
+                                                  .AccessSecret = w.credential->access_secret.value_or(""),
+                                                  .Type = w.credential->type.value_or("basic")};
+        const models::Registry r = models::NewRegistry(w.name, w.type, w.url, w.description.value_or(""),
+                                                       w.insecure.value_or(false), std::move(credential));
         plan.Provide("registry " + w.name,
                      plan.Add('+', "registry " + w.name, "",
                               Sends([r](const client::SkeldaAPI& api) { return client::CreateRegistry(api, r); })));
@@ -177,12 +175,9 @@ class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesSt
       }
       if (f.Empty()) continue;
       // A secret the server never shows is sent with any other change of its registry.
-      models::RegistryUpdate update{.Description = w.description, .Insecure = w.insecure, .Name = w.name, .URL = w.url};
-      if (w.credential) {
-        update.CredentialType = w.credential->type;
-        update.AccessKey = w.credential->access_key;
-        update.AccessSecret = w.credential->access_secret;
-      }
+      const CredentialDoc& wc = w.credential ? *w.credential : none_cred;
+      const models::RegistryUpdate update = models::RegistryUpdateOf(
+          w.name, w.url, w.description, w.insecure, wc.type, wc.access_key, wc.access_secret);
       const bool type_changed = w.type != h.type;
       plan.Add('~', "registry " + w.name, f.Text(),
                [id = it->ID, update, type_changed](const client::SkeldaAPI& api) -> Status {

@@ -67,15 +67,12 @@ ScannerDoc ScannerDocument(const models::ScannerRegistration& h, Notes* notes) {
 // server's scanner, whose update replaces the whole registration), the credential included.
 models::ScannerRegistrationReq RequestOf(const ScannerDoc& w, const ScannerDoc& base,
                                          const std::string& base_credential = "") {
-  return models::ScannerRegistrationReq{
-      .AccessCredential = w.access_credential.value_or(base_credential),
-      .Auth = w.auth.value_or(base.auth.value_or("")),
-      .Description = w.description.value_or(base.description.value_or("")),
-      .Disabled = w.disabled.value_or(base.disabled.value_or(false)),
-      .Name = w.name,
-      .SkipCertVerify = w.skip_cert_verify.value_or(base.skip_cert_verify.value_or(false)),
-      .URL = w.url,
-      .UseInternalAddr = w.use_internal_addr.value_or(base.use_internal_addr.value_or(false))};
+  return models::ScannerRegistrationOf(w.name, w.url, w.description.value_or(base.description.value_or("")),
+                                       w.auth.value_or(base.auth.value_or("")),
+                                       w.access_credential.value_or(base_credential),
+                                       w.skip_cert_verify.value_or(base.skip_cert_verify.value_or(false)),
+                                       w.use_internal_addr.value_or(base.use_internal_addr.value_or(false)),
+                                       w.disabled.value_or(base.disabled.value_or(false)));
 }
 
 class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<models::ScannerRegistration>> {
