@@ -33,9 +33,8 @@ Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client,
 }
 
 Result<std::string> ExistingProjectName(CommandEnv& ctx, const std::vector<std::string>& args) {
-  SKELDA_ASSIGN_OR_RETURN(std::string name, lookup::ProjectNameFromArgs(ctx, args), [&](const Error& cause) {
-    return args.empty() ? cmd::WrapServerMsg("failed to get project name", cause) : cause;
-  });
+  SKELDA_ASSIGN_OR_RETURN(std::string name, lookup::ProjectNameFromArgs(ctx, args),
+                          cmd::ServerWordsIfPicked{args.empty(), "failed to get project name"});
   auto find_failure = [](const Error& cause) {
     return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(cause) + " ", cause);
   };

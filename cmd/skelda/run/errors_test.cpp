@@ -71,6 +71,12 @@ TEST(ServerWords, WrapsTheServerMessageAndKeepsTheStatus) {
   EXPECT_EQ(st.error().Status(), 401);
   EXPECT_TRUE(st.error().Is(ErrorKind::kHttp));
 
+  const Error refused = ErrorFor(401, R"({"errors":[{"message":"denied"}]})");
+  const ServerWordsIfPicked picked{true, "failed to get project name"};
+  const ServerWordsIfPicked given{false, "failed to get project name"};
+  EXPECT_EQ(picked(refused).Text(), "failed to get project name: denied");
+  EXPECT_EQ(given(refused).Text(), refused.Text());
+
   Error plain("broken pipe");
   EXPECT_EQ(LoggedAs{"failed to ping the server"}(plain).Text(), "broken pipe");
 }
