@@ -241,11 +241,10 @@ class Projects final : public SectionOf<std::vector<ProjectDoc>, std::vector<Pro
       const std::string& name = s.project.Name;
       if (!quotas)
         reads.push_back([&src, &s, &name]() -> Status {
-          SKELDA_ASSIGN_OR_RETURN(
-              const auto found,
-              client::ListAllQuotas(src.api,
-                                    {.Reference = "project", .ReferenceID = std::to_string(s.project.ProjectID)}),
-              cmd::ServerWords{"failed to read the quota of project " + name});
+          SKELDA_ASSIGN_OR_RETURN(const auto found,
+                                  client::ListAllQuotas(src.api, {.Reference = "project",
+                                                                  .ReferenceID = std::to_string(s.project.ProjectID)}),
+                                  cmd::ServerWords{"failed to read the quota of project " + name});
           if (!found.empty()) s.quota = found.front();
           return Ok();
         });

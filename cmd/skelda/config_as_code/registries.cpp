@@ -176,8 +176,8 @@ class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesSt
       if (f.Empty()) continue;
       // A secret the server never shows is sent with any other change of its registry.
       const CredentialDoc& wc = w.credential ? *w.credential : none_cred;
-      const models::RegistryUpdate update = models::RegistryUpdateOf(
-          w.name, w.url, w.description, w.insecure, wc.type, wc.access_key, wc.access_secret);
+      const models::RegistryUpdate update =
+          models::RegistryUpdateOf(w.name, w.url, w.description, w.insecure, wc.type, wc.access_key, wc.access_secret);
       const bool type_changed = w.type != h.type;
       plan.Add('~', "registry " + w.name, f.Text(),
                [id = it->ID, update, type_changed](const client::SkeldaAPI& api) -> Status {

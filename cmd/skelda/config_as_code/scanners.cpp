@@ -67,12 +67,11 @@ ScannerDoc ScannerDocument(const models::ScannerRegistration& h, Notes* notes) {
 // server's scanner, whose update replaces the whole registration), the credential included.
 models::ScannerRegistrationReq RequestOf(const ScannerDoc& w, const ScannerDoc& base,
                                          const std::string& base_credential = "") {
-  return models::ScannerRegistrationOf(w.name, w.url, w.description.value_or(base.description.value_or("")),
-                                       w.auth.value_or(base.auth.value_or("")),
-                                       w.access_credential.value_or(base_credential),
-                                       w.skip_cert_verify.value_or(base.skip_cert_verify.value_or(false)),
-                                       w.use_internal_addr.value_or(base.use_internal_addr.value_or(false)),
-                                       w.disabled.value_or(base.disabled.value_or(false)));
+  return models::ScannerRegistrationOf(
+      w.name, w.url, w.description.value_or(base.description.value_or("")), w.auth.value_or(base.auth.value_or("")),
+      w.access_credential.value_or(base_credential), w.skip_cert_verify.value_or(base.skip_cert_verify.value_or(false)),
+      w.use_internal_addr.value_or(base.use_internal_addr.value_or(false)),
+      w.disabled.value_or(base.disabled.value_or(false)));
 }
 
 class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<models::ScannerRegistration>> {
@@ -110,7 +109,8 @@ class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<mod
   }
 
   Result<std::vector<models::ScannerRegistration>> FetchHave(const Source& src) const override {
-    SKELDA_ASSIGN_OR_RETURN(auto scanners, client::ListAllScanners(src.api), cmd::ServerWords{"failed to list scanners"});
+    SKELDA_ASSIGN_OR_RETURN(auto scanners, client::ListAllScanners(src.api),
+                            cmd::ServerWords{"failed to list scanners"});
     return scanners;
   }
 

@@ -67,9 +67,9 @@ Status RunUpdateRegistry(CommandEnv& ctx, const UpdateOptions& opts) {
   }
   // All seven update keys are sent, empty texts included; the type is not.
   const models::RegistryCredential& credential = *registry.Credential;
-  const models::RegistryUpdate update = models::RegistryUpdateOf(registry.Name, registry.URL, registry.Description,
-                                                                 registry.Insecure, credential.Type,
-                                                                 credential.AccessKey, credential.AccessSecret);
+  const models::RegistryUpdate update =
+      models::RegistryUpdateOf(registry.Name, registry.URL, registry.Description, registry.Insecure, credential.Type,
+                               credential.AccessKey, credential.AccessSecret);
   SKELDA_RETURN_IF_ERROR(sdk::client::UpdateRegistry(api, id, update), "failed to update registry");
   Report(ctx.io, "registry updated successfully");
   return Ok();

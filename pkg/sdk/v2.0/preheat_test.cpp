@@ -1,6 +1,6 @@
 // Tests of the preheat instance builder: what a create body carries.
-#include "sdk/v2.0/models/codec.hpp"
 #include "sdk/v2.0/preheat.hpp"
+#include "sdk/v2.0/models/codec.hpp"
 
 #include <gtest/gtest.h>
 

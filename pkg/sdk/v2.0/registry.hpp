@@ -70,8 +70,8 @@ struct RegistryUpdate {
 
 // The endpoint a registry create sends, from the registry commands and from a configuration
 // document alike: the values as given (no defaults of its own).
-inline Registry NewRegistry(std::string name, std::string type, std::string url, std::string description,
-                            bool insecure, std::optional<RegistryCredential> credential) {
+inline Registry NewRegistry(std::string name, std::string type, std::string url, std::string description, bool insecure,
+                            std::optional<RegistryCredential> credential) {
   Registry r;
   r.Name = std::move(name);
   r.Type = std::move(type);

@@ -1,6 +1,6 @@
 // Tests of the scanner registration builder: what a create or update body carries.
-#include "sdk/v2.0/models/codec.hpp"
 #include "sdk/v2.0/scanner.hpp"
+#include "sdk/v2.0/models/codec.hpp"
 
 #include <gtest/gtest.h>
 
