@@ -186,20 +186,21 @@ Status RunApply(CommandEnv& ctx, const ApplyOptions& opts) {
   if (opts.file.empty()) return Error("no document given: pass -f FILE (- for standard input)");
   if (opts.exit_code && !opts.dry_run) return Error("--exit-code is only for a plan: give --dry-run too");
   SKELDA_ASSIGN_OR_RETURN(const std::string text, ReadInput(ctx, opts.file));
-  auto doc = ParseDocument(text, opts.env ? opts.env : LookupIn(ctx.env));
-  if (!doc) {
-    std::string lines = doc.error().Text();
+  // Each of the document's faults on a line of its own, indented below the document's name.
+  auto invalid = [&](const Error& faults) {
+    std::string lines = faults.Text();
     for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 3) lines.replace(at, 1, "\n  ");
     const std::string name = opts.file == "-" ? "(standard input)" : EscapeControl(opts.file);
     return Error("invalid document " + name + ":\n  " + lines);
-  }
+  };
+  SKELDA_ASSIGN_OR_RETURN(const Document doc, ParseDocument(text, opts.env ? opts.env : LookupIn(ctx.env)), invalid);
   SKELDA_ASSIGN_OR_RETURN(std::vector<Target> targets, Targets(ctx, opts));
   // One server (also one named with --context) is planned and applied as it always was.
   const bool fleet = targets.size() > 1 || opts.all_contexts;
 
   // Every server read and planned side by side.
-  const ReadScope scope = ScopeOf(*doc);
-  const std::vector<const Section*> sections = SectionsOf(*doc);
+  const ReadScope scope = ScopeOf(doc);
+  const std::vector<const Section*> sections = SectionsOf(doc);
   for (auto& t : targets)
     if (t.client && t.client->Scheme() == "https") (void)t.client->GetTransport().PrepareTls();
   core::RunSideBySide(targets.size(), [&](size_t i) -> Status {
@@ -209,7 +210,7 @@ Status RunApply(CommandEnv& ctx, const ApplyOptions& opts) {
     if (!state)
       t.failed = Error::Wrap("failed to read the server", state.error());
     else
-      t.plan = MakePlan(*doc, *state, opts.prune);
+      t.plan = MakePlan(doc, *state, opts.prune);
     return Ok();
   });
   if (!fleet && targets[0].failed) return *targets[0].failed;
