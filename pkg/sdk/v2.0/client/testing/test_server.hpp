@@ -163,14 +163,10 @@ class RawServer {
 
 // Reads one request (head, and a body by Content-Length) from a socket; empty at its end.
 inline std::string ReadRawRequest(int fd) {
-  std::string in;
+  std::string in = ReadHead(fd);
+  const size_t end = in.find("\r\n\r\n");
+  if (end == std::string::npos) return "";
   char buf[4096];
-  size_t end;
-  while ((end = in.find("\r\n\r\n")) == std::string::npos) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return "";
-    in.append(buf, static_cast<size_t>(n));
-  }
   size_t length = 0;
   if (size_t at = in.find("Content-Length: "); at != std::string::npos && at < end)
     length = std::strtoul(in.c_str() + at + 16, nullptr, 10);
