@@ -140,8 +140,8 @@ Status RunPaginated(CommandEnv& ctx, const sdk::client::SkeldaAPI& api, const st
     pages.erase(it);
     return Ok();
   };
-  auto fetched = sdk::client::detail::FetchAllPages(api, op, base, {}, decode, emit);
-  if (!fetched) return WrapServerMsg("failed to fetch every page", fetched.error());
+  SKELDA_RETURN_IF_ERROR(sdk::client::detail::FetchAllPages(api, op, base, {}, decode, emit),
+                         ServerWords{"failed to fetch every page"});
   return PrintBody(ctx, EncodeJson(all) + "\n");
 }
 
@@ -152,26 +152,20 @@ Status RunApi(CommandEnv& ctx, const ApiOptions& opts) {
   if (opts.args.size() != 1) return Error("accepts 1 arg(s), received " + std::to_string(opts.args.size()));
   std::vector<Field> fields;
   for (const auto& f : opts.raw_fields) {
-    auto parsed = ParseField(f, false, *ctx.io.in);
-    if (!parsed) return std::move(parsed).error();
-    fields.push_back(std::move(*parsed));
+    SKELDA_ASSIGN_OR_RETURN(Field parsed, ParseField(f, false, *ctx.io.in));
+    fields.push_back(std::move(parsed));
   }
   for (const auto& f : opts.typed_fields) {
-    auto parsed = ParseField(f, true, *ctx.io.in);
-    if (!parsed) return std::move(parsed).error();
-    fields.push_back(std::move(*parsed));
+    SKELDA_ASSIGN_OR_RETURN(Field parsed, ParseField(f, true, *ctx.io.in));
+    fields.push_back(std::move(parsed));
   }
   std::vector<std::string> headers;
   for (const auto& h : opts.headers) {
-    auto checked = CheckedHeader(h);
-    if (!checked) return std::move(checked).error();
-    headers.push_back(std::move(*checked));
+    SKELDA_ASSIGN_OR_RETURN(std::string checked, CheckedHeader(h));
+    headers.push_back(std::move(checked));
   }
-  auto client = ctx.Api();
-  if (!client) return client.error();
-  const sdk::client::SkeldaAPI& api = *client;
-  auto target = ApiTarget(opts.args[0], api.Scheme(), api.Host(), api.BasePath());
-  if (!target) return std::move(target).error();
+  SKELDA_ASSIGN_OR_RETURN(const sdk::client::SkeldaAPI& api, ctx.Api());
+  SKELDA_ASSIGN_OR_RETURN(std::string path, ApiTarget(opts.args[0], api.Scheme(), api.Host(), api.BasePath()));
   const bool has_input = !opts.input.empty();
   std::string method = opts.method.empty() ? (fields.empty() && !has_input ? "GET" : "POST") : Upper(opts.method);
   for (char c : method)
@@ -179,7 +173,6 @@ Status RunApi(CommandEnv& ctx, const ApiOptions& opts) {
 
   sdk::client::HttpRequest req;
   req.method = method;
-  std::string path = *target;
   if (!fields.empty() && (NoBody(method) || has_input)) path = WithQuery(std::move(path), fields);
   if (has_input) {
     if (opts.input == "-") {
@@ -211,18 +204,17 @@ Status RunApi(CommandEnv& ctx, const ApiOptions& opts) {
   req.url = api.Scheme() + "://" + api.Host() + sdk::client::JoinPath(api.BasePath(), path.substr(0, q)) +
             (q == std::string::npos ? "" : path.substr(q));
 
-  auto answer = api.Send(std::move(req));
-  if (!answer) return std::move(answer).error();
+  SKELDA_ASSIGN_OR_RETURN(const auto answer, api.Send(std::move(req)));
   if (opts.include) {
-    std::string head = "HTTP/1.1 " + StatusText(answer->status) + "\n";
-    for (const auto& [name, value] : answer->headers) head += EscapeControl(name) + ": " + EscapeControl(value) + "\n";
+    std::string head = "HTTP/1.1 " + StatusText(answer.status) + "\n";
+    for (const auto& [name, value] : answer.headers) head += EscapeControl(name) + ": " + EscapeControl(value) + "\n";
     *ctx.io.out << head << "\n" << std::flush;
   }
-  if (answer->status >= 400) {
-    *ctx.io.err << Shown(answer->body, true) << std::flush;
-    return Error("the server answered " + StatusText(answer->status));
+  if (answer.status >= 400) {
+    *ctx.io.err << Shown(answer.body, true) << std::flush;
+    return Error("the server answered " + StatusText(answer.status));
   }
-  return PrintBody(ctx, answer->body);
+  return PrintBody(ctx, answer.body);
 }
 
 std::unique_ptr<cli::Command> Api() {

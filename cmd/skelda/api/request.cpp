@@ -112,9 +112,7 @@ Result<Field> ParseField(std::string_view given, bool typed, std::istream& in) {
       return f;
     }
     if (v.starts_with("@")) {
-      auto contents = ReadAll(std::string_view(v).substr(1), in);
-      if (!contents) return Error::Wrap(std::string(flag) + " " + f.key, contents.error());
-      f.text = std::move(*contents);
+      SKELDA_ASSIGN_OR_RETURN(f.text, ReadAll(std::string_view(v).substr(1), in), std::string(flag) + " " + f.key);
     } else if (!v.empty()) {
       int64_t n = 0;
       double d = 0;

@@ -22,9 +22,8 @@ namespace skelda::cmd::config_as_code {
 namespace {
 
 Result<const sdk::client::SkeldaAPI*> Api(CommandEnv& ctx) {
-  const auto& client = ctx.client.Get();
-  if (!client) return client.error();
-  return client->get();
+  SKELDA_ASSIGN_OR_RETURN(const auto& client, ctx.client.Get());
+  return client.get();
 }
 
 // At most one byte more than a document may hold, so that a larger one (or an endless stream such
@@ -76,8 +75,7 @@ Status RunExport(CommandEnv& ctx, const ExportOptions& opts) {
   }
   if (!ctx.format.empty() && ctx.format != "json" && ctx.format != "yaml")
     return Error("unsupported output format " + ctx.format + " (json or yaml)");
-  auto api = Api(ctx);
-  if (!api) return api.error();
+  SKELDA_ASSIGN_OR_RETURN(const sdk::client::SkeldaAPI* api, Api(ctx));
   ReadScope scope{.skip_forbidden = true};
   std::vector<const Section*> sections;
   for (const Section* s : Sections())
@@ -88,10 +86,9 @@ Status RunExport(CommandEnv& ctx, const ExportOptions& opts) {
   }
   // What the login may not read is left out of the document, and said.
   Notes notes;
-  auto state = ReadServer(**api, scope, sections, &notes);
-  if (!state) return Error::Wrap("failed to export", state.error());
-  Document doc = StateDocument(*state, notes);
-  doc.server = (*api)->Scheme() + "://" + (*api)->Host();
+  SKELDA_ASSIGN_OR_RETURN(const ServerState state, ReadServer(*api, scope, sections, &notes), "failed to export");
+  Document doc = StateDocument(state, notes);
+  doc.server = api->Scheme() + "://" + api->Host();
   for (const auto& what : notes.unrepresented) *ctx.io.err << "Not exported: " << EscapeControl(what) << "\n";
   if (!notes.variables.empty()) {
     std::string names;
@@ -126,9 +123,8 @@ Result<std::vector<Target>> Targets(CommandEnv& ctx, const ApplyOptions& opts) {
   std::vector<std::string> names = opts.contexts;
   if (opts.all_contexts) {
     if (!names.empty()) return Error("--all-contexts and --context cannot be used together");
-    auto config = ctx.config.Current();
-    if (!config) return Error::Wrap("failed to read the stored logins", config.error());
-    for (const auto& c : config->credentials) names.push_back(c.name);
+    SKELDA_ASSIGN_OR_RETURN(const auto config, ctx.config.Current(), "failed to read the stored logins");
+    for (const auto& c : config.credentials) names.push_back(c.name);
     if (names.empty()) return Error("--all-contexts: no login is stored");
   }
   // Stored logins and the environment's are two logins named for one command: refused, as the
@@ -139,8 +135,7 @@ Result<std::vector<Target>> Targets(CommandEnv& ctx, const ApplyOptions& opts) {
                    " cannot be used together with SKELDA_SERVER and SKELDA_USERNAME");
   std::vector<Target> targets;
   if (names.empty()) {
-    auto api = Api(ctx);
-    if (!api) return api.error();
+    SKELDA_RETURN_IF_ERROR(Api(ctx));
     targets.push_back(Target{.client = *ctx.client.Get()});
     return targets;
   }
@@ -190,24 +185,22 @@ std::string Changes(size_t n) { return std::to_string(n) + (n == 1 ? " change" :
 Status RunApply(CommandEnv& ctx, const ApplyOptions& opts) {
   if (opts.file.empty()) return Error("no document given: pass -f FILE (- for standard input)");
   if (opts.exit_code && !opts.dry_run) return Error("--exit-code is only for a plan: give --dry-run too");
-  auto text = ReadInput(ctx, opts.file);
-  if (!text) return text.error();
-  auto doc = ParseDocument(*text, opts.env ? opts.env : LookupIn(ctx.env));
-  if (!doc) {
-    std::string lines = doc.error().Text();
+  SKELDA_ASSIGN_OR_RETURN(const std::string text, ReadInput(ctx, opts.file));
+  // Each of the document's faults on a line of its own, indented below the document's name.
+  auto invalid = [&](const Error& faults) {
+    std::string lines = faults.Text();
     for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 3) lines.replace(at, 1, "\n  ");
     const std::string name = opts.file == "-" ? "(standard input)" : EscapeControl(opts.file);
     return Error("invalid document " + name + ":\n  " + lines);
-  }
-  auto chosen = Targets(ctx, opts);
-  if (!chosen) return chosen.error();
-  std::vector<Target>& targets = *chosen;
+  };
+  SKELDA_ASSIGN_OR_RETURN(const Document doc, ParseDocument(text, opts.env ? opts.env : LookupIn(ctx.env)), invalid);
+  SKELDA_ASSIGN_OR_RETURN(std::vector<Target> targets, Targets(ctx, opts));
   // One server (also one named with --context) is planned and applied as it always was.
   const bool fleet = targets.size() > 1 || opts.all_contexts;
 
   // Every server read and planned side by side.
-  const ReadScope scope = ScopeOf(*doc);
-  const std::vector<const Section*> sections = SectionsOf(*doc);
+  const ReadScope scope = ScopeOf(doc);
+  const std::vector<const Section*> sections = SectionsOf(doc);
   for (auto& t : targets)
     if (t.client && t.client->Scheme() == "https") (void)t.client->GetTransport().PrepareTls();
   core::RunSideBySide(targets.size(), [&](size_t i) -> Status {
@@ -217,7 +210,7 @@ Status RunApply(CommandEnv& ctx, const ApplyOptions& opts) {
     if (!state)
       t.failed = Error::Wrap("failed to read the server", state.error());
     else
-      t.plan = MakePlan(*doc, *state, opts.prune);
+      t.plan = MakePlan(doc, *state, opts.prune);
     return Ok();
   });
   if (!fleet && targets[0].failed) return *targets[0].failed;

@@ -67,9 +67,9 @@ class Allowlist final : public SectionOf<AllowlistDoc, models::CVEAllowlist> {
   }
 
   Result<models::CVEAllowlist> FetchHave(const Source& src) const override {
-    auto allowlist = client::GetSystemCVEAllowlist(src.api);
-    if (!allowlist) return cmd::WrapServerMsg("failed to read the CVE allowlist", allowlist.error());
-    return std::move(allowlist->Payload);
+    SKELDA_ASSIGN_OR_RETURN(auto allowlist, client::GetSystemCVEAllowlist(src.api),
+                            cmd::ServerWords{"failed to read the CVE allowlist"});
+    return std::move(allowlist.Payload);
   }
 
   AllowlistDoc DocOf(const models::CVEAllowlist& have, Notes&) const override {

@@ -216,9 +216,7 @@ Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScop
   const Source src{api, scope};
   std::vector<std::any> values(sections.size());
   std::vector<Status> done = core::RunSideBySide(sections.size(), [&](size_t i) -> Status {
-    auto have = sections[i]->Fetch(src);
-    if (!have) return have.error();
-    values[i] = std::move(*have);
+    SKELDA_ASSIGN_OR_RETURN(values[i], sections[i]->Fetch(src));
     return Ok();
   });
   ServerState state;
@@ -228,7 +226,7 @@ Result<ServerState> ReadServer(const sdk::client::SkeldaAPI& api, const ReadScop
                                          done[i].error().Text() + ")");
       continue;
     }
-    if (!done[i]) return done[i].error();
+    SKELDA_RETURN_IF_ERROR(done[i]);
     state.sections.emplace_back(sections[i], std::move(values[i]));
   }
   return state;

@@ -165,9 +165,9 @@ class ImmutableRules final : public SectionOf<std::vector<RuleDoc>, std::vector<
 
   Result<std::vector<models::ImmutableRule>> FetchHave(const Source& src) const override {
     const std::string& name = src.project->Name;
-    auto rules = client::ListAllImmuRules(src.api, name);
-    if (!rules) return cmd::WrapServerMsg("failed to read the immutable rules of project " + name, rules.error());
-    return std::move(*rules);
+    SKELDA_ASSIGN_OR_RETURN(auto rules, client::ListAllImmuRules(src.api, name),
+                            cmd::ServerWords{"failed to read the immutable rules of project " + name});
+    return rules;
   }
 
   std::vector<RuleDoc> DocOf(const std::vector<models::ImmutableRule>& have, Notes& notes) const override {

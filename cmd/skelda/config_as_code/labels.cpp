@@ -58,14 +58,14 @@ class Labels final : public SectionOf<std::vector<LabelDoc>, std::vector<models:
 
   Result<std::vector<models::Label>> FetchHave(const Source& src) const override {
     if (of_project_) {
-      auto labels = client::ListAllLabels(src.api, {.ProjectID = src.project->ProjectID, .Scope = "p"});
-      if (!labels)
-        return cmd::WrapServerMsg("failed to list the labels of project " + src.project->Name, labels.error());
-      return std::move(*labels);
+      SKELDA_ASSIGN_OR_RETURN(auto labels,
+                              client::ListAllLabels(src.api, {.ProjectID = src.project->ProjectID, .Scope = "p"}),
+                              cmd::ServerWords{"failed to list the labels of project " + src.project->Name});
+      return labels;
     }
-    auto labels = client::ListAllLabels(src.api, {.Scope = "g"});
-    if (!labels) return cmd::WrapServerMsg("failed to list labels", labels.error());
-    return std::move(*labels);
+    SKELDA_ASSIGN_OR_RETURN(auto labels, client::ListAllLabels(src.api, {.Scope = "g"}),
+                            cmd::ServerWords{"failed to list labels"});
+    return labels;
   }
 
   std::vector<LabelDoc> DocOf(const std::vector<models::Label>& have, Notes&) const override {
@@ -102,9 +102,8 @@ class Labels final : public SectionOf<std::vector<LabelDoc>, std::vector<models:
         plan.Add('+', "label " + l.name, "",
                  [label, project = plan.Project()](const client::SkeldaAPI& api) mutable -> Status {
                    if (!project.empty()) {
-                     auto p = client::GetProject(api, project, true);
-                     if (!p) return p.error();
-                     label.ProjectID = p->Payload.ProjectID;
+                     SKELDA_ASSIGN_OR_RETURN(const auto p, client::GetProject(api, project, true));
+                     label.ProjectID = p.Payload.ProjectID;
                    }
                    SKELDA_TRY(client::CreateLabel(api, label));
                    return Ok();

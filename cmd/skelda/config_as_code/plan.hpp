@@ -114,8 +114,7 @@ class Fields {
 template <typename Request>
 Apply Sends(Request request) {
   return [request](const sdk::client::SkeldaAPI& api) -> Status {
-    auto sent = request(api);
-    if (!sent) return sent.error();
+    SKELDA_TRY(request(api));
     return Ok();
   };
 }

@@ -93,7 +93,12 @@ InstanceDoc InstanceDocument(const models::Instance& h, Notes* notes) {
 
 // The instance a document's one sends; what it leaves out stays as the server has it.
 models::Instance InstanceOf(const InstanceDoc& w, const models::Instance* have) {
-  models::Instance i = have ? *have : models::Instance{};
+  // A new instance is enabled unless the document says otherwise.
+  if (!have)
+    return models::NewInstance(w.name, w.vendor, w.endpoint, w.description.value_or(""), w.auth_mode.value_or(""),
+                               w.auth_info, w.enabled.value_or(true), w.insecure.value_or(false),
+                               w.is_default.value_or(false));
+  models::Instance i = *have;
   i.Name = w.name;
   i.Vendor = w.vendor;
   i.Endpoint = w.endpoint;
@@ -101,7 +106,6 @@ models::Instance InstanceOf(const InstanceDoc& w, const models::Instance* have) 
   if (w.auth_mode) i.AuthMode = *w.auth_mode;
   if (w.auth_info) i.AuthInfo = *w.auth_info;
   if (w.enabled) i.Enabled = *w.enabled;
-  if (!have && !w.enabled) i.Enabled = true;
   if (w.insecure) i.Insecure = *w.insecure;
   if (w.is_default) i.Default = *w.is_default;
   return i;
@@ -138,9 +142,9 @@ class PreheatInstances final : public SectionOf<std::vector<InstanceDoc>, std::v
   }
 
   Result<std::vector<models::Instance>> FetchHave(const Source& src) const override {
-    auto instances = client::ListAllInstances(src.api);
-    if (!instances) return cmd::WrapServerMsg("failed to list preheat instances", instances.error());
-    return std::move(*instances);
+    SKELDA_ASSIGN_OR_RETURN(auto instances, client::ListAllInstances(src.api),
+                            cmd::ServerWords{"failed to list preheat instances"});
+    return instances;
   }
 
   std::vector<InstanceDoc> DocOf(const std::vector<models::Instance>& have, Notes& notes) const override {

@@ -150,9 +150,9 @@ int64_t QuotaProject(const models::Quota& q) {
 
 Result<std::vector<models::Project>> ListProjects(const Source& src) {
   if (!src.scope.projects) {
-    auto listed = client::ListAllProjectPages(src.api, {});
-    if (!listed) return cmd::WrapServerMsg("failed to list projects", listed.error());
-    return std::move(*listed);
+    SKELDA_ASSIGN_OR_RETURN(auto listed, client::ListAllProjectPages(src.api, {}),
+                            cmd::ServerWords{"failed to list projects"});
+    return listed;
   }
   const auto& names = *src.scope.projects;
   std::vector<std::optional<models::Project>> found(names.size());
@@ -168,7 +168,7 @@ Result<std::vector<models::Project>> ListProjects(const Source& src) {
   });
   std::vector<models::Project> projects;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!done[i]) return done[i].error();
+    SKELDA_RETURN_IF_ERROR(done[i]);
     if (found[i]) projects.push_back(std::move(*found[i]));
   }
   return projects;
@@ -219,8 +219,8 @@ class Projects final : public SectionOf<std::vector<ProjectDoc>, std::vector<Pro
         quotas = client::ListAllQuotas(src.api, {.Reference = "project"});
       return Ok();
     });
-    if (!*projects) return projects->error();
-    if (quotas && !*quotas) return cmd::WrapServerMsg("failed to list quotas", quotas->error());
+    SKELDA_RETURN_IF_ERROR(*projects);
+    if (quotas) SKELDA_RETURN_IF_ERROR(*quotas, cmd::ServerWords{"failed to list quotas"});
     std::vector<ProjectState> states;
     std::map<int64_t, size_t> by_id;
     for (auto& p : **projects) {
@@ -241,18 +241,18 @@ class Projects final : public SectionOf<std::vector<ProjectDoc>, std::vector<Pro
       const std::string& name = s.project.Name;
       if (!quotas)
         reads.push_back([&src, &s, &name]() -> Status {
-          auto found = client::ListAllQuotas(
-              src.api, {.Reference = "project", .ReferenceID = std::to_string(s.project.ProjectID)});
-          if (!found) return cmd::WrapServerMsg("failed to read the quota of project " + name, found.error());
-          if (!found->empty()) s.quota = found->front();
+          SKELDA_ASSIGN_OR_RETURN(const auto found,
+                                  client::ListAllQuotas(src.api, {.Reference = "project",
+                                                                  .ReferenceID = std::to_string(s.project.ProjectID)}),
+                                  cmd::ServerWords{"failed to read the quota of project " + name});
+          if (!found.empty()) s.quota = found.front();
           return Ok();
         });
       if (s.project.RegistryID != 0)
         reads.push_back([&src, &s, &name]() -> Status {
-          auto registry = client::GetRegistry(src.api, s.project.RegistryID);
-          if (!registry)
-            return cmd::WrapServerMsg("failed to read the proxy cache of project " + name, registry.error());
-          s.proxy_cache = registry->Payload.Name;
+          SKELDA_ASSIGN_OR_RETURN(auto registry, client::GetRegistry(src.api, s.project.RegistryID),
+                                  cmd::ServerWords{"failed to read the proxy cache of project " + name});
+          s.proxy_cache = std::move(registry.Payload.Name);
           return Ok();
         });
       for (size_t k = 0; k < subs.size(); ++k)
@@ -263,14 +263,14 @@ class Projects final : public SectionOf<std::vector<ProjectDoc>, std::vector<Pro
                                ")");
             return Ok();
           }
-          if (!have) return have.error();
+          SKELDA_RETURN_IF_ERROR(have);
           s.sections[k] = {subs[k], std::move(*have)};
           return Ok();
         });
     }
     for (const Status& done : core::RunSideBySide(
              reads.size(), [&](size_t i) { return reads[i](); }, kReadLimit))
-      if (!done) return done.error();
+      SKELDA_RETURN_IF_ERROR(done);
     return states;
   }
 
@@ -365,10 +365,9 @@ class Projects final : public SectionOf<std::vector<ProjectDoc>, std::vector<Pro
                       registry.empty() ? "" : "proxy cache of registry " + registry,
                       [req, registry](const client::SkeldaAPI& api) mutable -> Status {
                         if (!registry.empty()) {
-                          auto found = client::FindRegistryByName(api, registry);
-                          if (!found) return found.error();
-                          if (!*found) return Error("registry " + registry + " not found", ErrorKind::kNotFound);
-                          req.RegistryID = (*found)->ID;
+                          SKELDA_ASSIGN_OR_RETURN(const auto found, client::FindRegistryByName(api, registry));
+                          if (!found) return Error("registry " + registry + " not found", ErrorKind::kNotFound);
+                          req.RegistryID = found->ID;
                         }
                         SKELDA_TRY(client::CreateProject(api, req));
                         return Ok();

@@ -105,13 +105,13 @@ class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesSt
 
   Result<RegistriesState> FetchHave(const Source& src) const override {
     RegistriesState state;
-    auto registries = client::ListAll<models::Registry>(src.api, client::kListRegistries, client::Params());
-    if (!registries) return cmd::WrapServerMsg("failed to list registries", registries.error());
-    state.registries = std::move(*registries);
+    SKELDA_ASSIGN_OR_RETURN(state.registries,
+                            client::ListAll<models::Registry>(src.api, client::kListRegistries, client::Params()),
+                            cmd::ServerWords{"failed to list registries"});
     // Which registries serve as a proxy cache, so that none of those is deleted.
-    auto projects = client::ListAllProjectPages(src.api, {});
-    if (!projects) return cmd::WrapServerMsg("failed to list projects", projects.error());
-    for (const auto& p : *projects)
+    SKELDA_ASSIGN_OR_RETURN(const auto projects, client::ListAllProjectPages(src.api, {}),
+                            cmd::ServerWords{"failed to list projects"});
+    for (const auto& p : projects)
       if (p.RegistryID != 0) state.proxy_cache_of[p.RegistryID].push_back(p.Name);
     return state;
   }
@@ -149,15 +149,13 @@ class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesSt
     for (const auto& w : want) {
       const auto* it = FindNamed(have.registries, w.name);
       if (!it) {
-        models::Registry r{.Description = w.description.value_or(""),
-                           .Insecure = w.insecure.value_or(false),
-                           .Name = w.name,
-                           .Type = w.type,
-                           .URL = w.url};
+        std::optional<models::RegistryCredential> credential;
         if (w.credential)
-          r.Credential = models::RegistryCredential{.AccessKey = w.credential->access_key.value_or(""),
-                                                    .AccessSecret = w.credential->access_secret.value_or(""),
-                                                    .Type = w.credential->type.value_or("basic")};
+          credential = models::RegistryCredential{.AccessKey = w.credential->access_key.value_or(""),
+                                                  .AccessSecret = w.credential->access_secret.value_or(""),
+                                                  .Type = w.credential->type.value_or("basic")};
+        const models::Registry r = models::NewRegistry(w.name, w.type, w.url, w.description.value_or(""),
+                                                       w.insecure.value_or(false), std::move(credential));
         plan.Provide("registry " + w.name,
                      plan.Add('+', "registry " + w.name, "",
                               Sends([r](const client::SkeldaAPI& api) { return client::CreateRegistry(api, r); })));
@@ -177,12 +175,9 @@ class Registries final : public SectionOf<std::vector<RegistryDoc>, RegistriesSt
       }
       if (f.Empty()) continue;
       // A secret the server never shows is sent with any other change of its registry.
-      models::RegistryUpdate update{.Description = w.description, .Insecure = w.insecure, .Name = w.name, .URL = w.url};
-      if (w.credential) {
-        update.CredentialType = w.credential->type;
-        update.AccessKey = w.credential->access_key;
-        update.AccessSecret = w.credential->access_secret;
-      }
+      const CredentialDoc& wc = w.credential ? *w.credential : none_cred;
+      const models::RegistryUpdate update =
+          models::RegistryUpdateOf(w.name, w.url, w.description, w.insecure, wc.type, wc.access_key, wc.access_secret);
       const bool type_changed = w.type != h.type;
       plan.Add('~', "registry " + w.name, f.Text(),
                [id = it->ID, update, type_changed](const client::SkeldaAPI& api) -> Status {

@@ -67,15 +67,11 @@ ScannerDoc ScannerDocument(const models::ScannerRegistration& h, Notes* notes) {
 // server's scanner, whose update replaces the whole registration), the credential included.
 models::ScannerRegistrationReq RequestOf(const ScannerDoc& w, const ScannerDoc& base,
                                          const std::string& base_credential = "") {
-  return models::ScannerRegistrationReq{
-      .AccessCredential = w.access_credential.value_or(base_credential),
-      .Auth = w.auth.value_or(base.auth.value_or("")),
-      .Description = w.description.value_or(base.description.value_or("")),
-      .Disabled = w.disabled.value_or(base.disabled.value_or(false)),
-      .Name = w.name,
-      .SkipCertVerify = w.skip_cert_verify.value_or(base.skip_cert_verify.value_or(false)),
-      .URL = w.url,
-      .UseInternalAddr = w.use_internal_addr.value_or(base.use_internal_addr.value_or(false))};
+  return models::ScannerRegistrationOf(
+      w.name, w.url, w.description.value_or(base.description.value_or("")), w.auth.value_or(base.auth.value_or("")),
+      w.access_credential.value_or(base_credential), w.skip_cert_verify.value_or(base.skip_cert_verify.value_or(false)),
+      w.use_internal_addr.value_or(base.use_internal_addr.value_or(false)),
+      w.disabled.value_or(base.disabled.value_or(false)));
 }
 
 class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<models::ScannerRegistration>> {
@@ -113,9 +109,9 @@ class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<mod
   }
 
   Result<std::vector<models::ScannerRegistration>> FetchHave(const Source& src) const override {
-    auto scanners = client::ListAllScanners(src.api);
-    if (!scanners) return cmd::WrapServerMsg("failed to list scanners", scanners.error());
-    return std::move(*scanners);
+    SKELDA_ASSIGN_OR_RETURN(auto scanners, client::ListAllScanners(src.api),
+                            cmd::ServerWords{"failed to list scanners"});
+    return scanners;
   }
 
   std::vector<ScannerDoc> DocOf(const std::vector<models::ScannerRegistration>& have, Notes& notes) const override {
@@ -172,10 +168,9 @@ class Scanners final : public SectionOf<std::vector<ScannerDoc>, std::vector<mod
       if (w.is_default.value_or(false) && (!it || !it->IsDefault))
         plan.AddAfter(made, '~', "scanner " + w.name, "default false -> true",
                       [name = w.name](const client::SkeldaAPI& api) -> Status {
-                        auto found = client::FindScannerByName(api, name);
-                        if (!found) return found.error();
-                        if (!*found) return Error("scanner " + name + " not found", ErrorKind::kNotFound);
-                        SKELDA_TRY(client::SetScannerAsDefault(api, (*found)->UUID));
+                        SKELDA_ASSIGN_OR_RETURN(const auto found, client::FindScannerByName(api, name));
+                        if (!found) return Error("scanner " + name + " not found", ErrorKind::kNotFound);
+                        SKELDA_TRY(client::SetScannerAsDefault(api, found->UUID));
                         return Ok();
                       });
     }

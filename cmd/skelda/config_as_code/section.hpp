@@ -82,9 +82,8 @@ class SectionOf : public Section {
     return std::move(*value);
   }
   Result<std::any> Fetch(const Source& src) const final {
-    Result<Have> have = FetchHave(src);
-    if (!have) return have.error();
-    return std::any(std::move(*have));
+    SKELDA_ASSIGN_OR_RETURN(Have have, FetchHave(src));
+    return std::any(std::move(have));
   }
   std::any Export(const std::any& have, Notes& notes) const final {
     return DocOf(std::any_cast<const Have&>(have), notes);

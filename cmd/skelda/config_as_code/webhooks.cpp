@@ -112,9 +112,9 @@ class Webhooks final : public SectionOf<std::vector<WebhookDoc>, std::vector<mod
 
   Result<std::vector<models::WebhookPolicy>> FetchHave(const Source& src) const override {
     const std::string& name = src.project->Name;
-    auto hooks = client::ListAllWebhookPolicies(src.api, name);
-    if (!hooks) return cmd::WrapServerMsg("failed to read the webhooks of project " + name, hooks.error());
-    return std::move(*hooks);
+    SKELDA_ASSIGN_OR_RETURN(auto hooks, client::ListAllWebhookPolicies(src.api, name),
+                            cmd::ServerWords{"failed to read the webhooks of project " + name});
+    return hooks;
   }
 
   std::vector<WebhookDoc> DocOf(const std::vector<models::WebhookPolicy>& have, Notes& notes) const override {

@@ -57,14 +57,9 @@ std::unique_ptr<cli::Command> Instance() {
 Status RunCreateInstance(CommandEnv& ctx, const CreateOptions& opts) {
   cmd::instance::CreateView v = opts.values;
   if (v.name.empty() || v.vendor.empty() || v.endpoint.empty()) SKELDA_TRY(CreateInstanceView(ctx.io, v));
-  sdk::models::Instance body{.AuthInfo = v.auth_info,
-                             .AuthMode = v.auth_mode,
-                             .Description = v.description,
-                             .Enabled = v.enabled,
-                             .Endpoint = std::string(cmd::TrimSpace(v.endpoint)),
-                             .Insecure = v.insecure,
-                             .Name = v.name,
-                             .Vendor = v.vendor};
+  const sdk::models::Instance body =
+      sdk::models::NewInstance(v.name, v.vendor, std::string(cmd::TrimSpace(v.endpoint)), v.description, v.auth_mode,
+                               v.auth_info, v.enabled, v.insecure, false);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateInstanceFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateInstance(api, body), kCreateInstanceFailed);
   Report(ctx.io, "Instance {} created", v.name);

@@ -52,12 +52,6 @@ Status NeedValues(IOStreams& io, const cmd::login::LoginView& view) {
   return io.NeedTerminal(Joined(what), "pass " + Joined(pass));
 }
 
-// The address the last successful RunLogin of this process logged in to (--docker names its host).
-std::string& LoggedInAddress() {
-  static std::string address;
-  return address;
-}
-
 // docker's credHelpers entry for the host of `address`, and a word on what it does.
 Status AddToDocker(IOStreams& io, const Env& env, const std::string& address) {
   auto path = DockerConfigPath(env);
@@ -86,8 +80,8 @@ Status AddToDocker(IOStreams& io, const Env& env, const std::string& address) {
 
 }  // namespace
 
-Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username, const std::string& password,
-                const std::string& name, const LoginTrust& trust) {
+Result<std::string> RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username,
+                             const std::string& password, const std::string& name, const LoginTrust& trust) {
   IOStreams& io = ctx.io;
   SKELDA_ASSIGN_OR_RETURN(auto checked, cmd::ServerAddress(server));
   const std::string address = std::move(checked);
@@ -154,17 +148,17 @@ Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& u
     log::Warn("Credentials already exist in the config file but the password is different. Updating the password.");
     SKELDA_TRY(store::UpdateCredentialsInConfigFile(credential, data.config_path));
   }
-  LoggedInAddress() = address;
   *io.out << "Login successful for " << username << " at " << address << "\n" << std::flush;
-  return Ok();
+  return address;
 }
 
-Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view, const LoginTrust& trust) {
+Result<std::string> CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view, const LoginTrust& trust) {
   SKELDA_TRY(cmd::login::CreateView(ctx.io, view));
   return RunLogin(ctx, view.server, view.username, view.password, view.name, trust);
 }
 
-Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig&, cmd::login::LoginView view, const LoginTrust& trust) {
+Result<std::string> ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig&, cmd::login::LoginView view,
+                                 const LoginTrust& trust) {
   const std::string name = view.username + "@" + store::SanitizeServerAddress(view.server);
   if (!view.server.empty() && !view.username.empty() && !view.password.empty())
     return RunLogin(ctx, view.server, view.username, view.password, name, trust);
@@ -191,8 +185,10 @@ Status RunLoginCommand(CommandEnv& ctx, LoginOptions options) {
   view.server = options.serverAddress;
   view.username = options.username;
   view.password = options.password;
-  SKELDA_RETURN_IF_ERROR(ProcessLogin(ctx, config, std::move(view), trust), "login failed");
-  if (options.docker) return AddToDocker(ctx.io, *ctx.env, LoggedInAddress());
+  // --docker names the host of the address just logged in to.
+  SKELDA_ASSIGN_OR_RETURN(const std::string address, ProcessLogin(ctx, config, std::move(view), trust),
+                          "login failed");
+  if (options.docker) return AddToDocker(ctx.io, *ctx.env, address);
   return Ok();
 }
 

@@ -46,19 +46,20 @@ Status RunLogout(CommandEnv& ctx, const std::string& name);
 // then ProcessLogin; its failures are returned as "login failed: ...".
 Status RunLoginCommand(CommandEnv& ctx, LoginOptions options);
 
-// The direct path when server, user name and password are all given; the form otherwise.
-Status ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig& config, cmd::login::LoginView view,
-                    const LoginTrust& trust = {});
+// The direct path when server, user name and password are all given; the form otherwise. Returns
+// the address logged in to.
+Result<std::string> ProcessLogin(CommandEnv& ctx, const store::SkeldaConfig& config, cmd::login::LoginView view,
+                                 const LoginTrust& trust = {});
 
-// Runs the form over `view`, then RunLogin with its values.
-Status CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view, const LoginTrust& trust = {});
+// Runs the form over `view`, then RunLogin with its values; returns the address logged in to.
+Result<std::string> CreateLoginView(CommandEnv& ctx, cmd::login::LoginView& view, const LoginTrust& trust = {});
 
 // Verifies the credentials with the server (under `trust`, completed from the stored login of
 // that name) and stores them under `name` in the context's configuration store, the password
 // encrypted with the key in its secret store, with the trust; the login becomes the current one.
 // When nothing of the stored login changed, only the current name is written (nothing when it
-// already was the current one).
-Status RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username, const std::string& password,
-                const std::string& name, const LoginTrust& trust = {});
+// already was the current one). Returns the address logged in to (the server address as checked).
+Result<std::string> RunLogin(CommandEnv& ctx, const std::string& server, const std::string& username,
+                             const std::string& password, const std::string& name, const LoginTrust& trust = {});
 
 }  // namespace skelda::cmd

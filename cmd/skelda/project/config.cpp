@@ -21,9 +21,11 @@ std::unique_ptr<cli::Command> Config() {
 
 Result<ProjectRef> ProjectFromArgs(CommandEnv& ctx, const std::vector<std::string>& args, bool use_id,
                                    const std::string& pick_failure) {
-  auto name = lookup::ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty");
-  if (!name) return args.empty() ? Error::Wrap(pick_failure, name.error()) : name.error();
-  return ProjectRef{*name, !args.empty() && use_id};  // the picker gives a name
+  // Only a pick's failure is wrapped; a given name's error is said as it is.
+  SKELDA_ASSIGN_OR_RETURN(std::string name,
+                          lookup::ProjectNameFromArgs(ctx, args, "project name or ID cannot be empty"),
+                          [&](const Error& cause) { return args.empty() ? Error::Wrap(pick_failure, cause) : cause; });
+  return ProjectRef{std::move(name), !args.empty() && use_id};  // the picker gives a name
 }
 
 std::map<std::string, std::string> MetadataToMap(const sdk::models::ProjectMetadata& metadata) {

@@ -81,7 +81,7 @@ Status UpdateProjectMetadataView(IOStreams& io, Metadata& metadata) {
   std::string is_public = Value(metadata, "public"), auto_scan = Value(metadata, "auto_scan"),
               prevent_vul = Value(metadata, "prevent_vul"), severity = Value(metadata, "severity"),
               reuse = Value(metadata, "reuse_sys_cve_allowlist");
-  Status status =
+  SKELDA_TRY(
       form::Form(
           form::Group(
               Choice("Make Project Public", NoYes(), &is_public),
@@ -93,8 +93,7 @@ Status UpdateProjectMetadataView(IOStreams& io, Metadata& metadata) {
                   &severity),
               Choice("Reuse system CVE allowlist", NoYes(), &reuse)))
           .NoTerminal("the project configuration", "pass the settings to change as flags (--public, --severity, ...)")
-          .Run(io);
-  if (!status) return status;
+          .Run(io));
   metadata["public"] = is_public;
   metadata["auto_scan"] = auto_scan;
   metadata["prevent_vul"] = prevent_vul;

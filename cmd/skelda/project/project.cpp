@@ -33,16 +33,16 @@ Result<std::vector<sdk::models::Project>> FetchAllProjects(const Client& client,
 }
 
 Result<std::string> ExistingProjectName(CommandEnv& ctx, const std::vector<std::string>& args) {
-  auto name = lookup::ProjectNameFromArgs(ctx, args);
-  if (!name) return args.empty() ? cmd::WrapServerMsg("failed to get project name", name.error()) : name.error();
+  SKELDA_ASSIGN_OR_RETURN(std::string name, lookup::ProjectNameFromArgs(ctx, args),
+                          cmd::ServerWordsIfPicked{args.empty(), "failed to get project name"});
   auto find_failure = [](const Error& cause) {
     return Error::WrapText("failed to find project: " + cmd::ParseSkeldaErrorMsg(cause) + " ", cause);
   };
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), find_failure);
   // A HEAD request: a 404 answer means there is no such project, any other failure is reported.
-  auto head = sdk::client::HeadProject(api, *name);
-  if (!head && head.error().Status() == 404) return Error("project " + *name + " does not exist", ErrorKind::kNotFound);
-  if (!head) return find_failure(head.error());
+  auto head = sdk::client::HeadProject(api, name);
+  if (!head && head.error().Status() == 404) return Error("project " + name + " does not exist", ErrorKind::kNotFound);
+  SKELDA_RETURN_IF_ERROR(head, find_failure);
   return name;
 }
 

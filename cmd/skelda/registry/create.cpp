@@ -17,13 +17,8 @@ Status RunCreateRegistry(CommandEnv& ctx, const CreateOptions& opts) {
       if (auto types = sdk::client::ListRegistryProviderTypes(*api)) providers = std::move(types->Payload);
     SKELDA_TRY(CreateRegistryView(ctx.io, values, providers));
   }
-  sdk::models::Registry registry;
-  registry.Name = values.name;
-  registry.Type = values.type;
-  registry.Description = values.description;
-  registry.URL = values.url;
-  registry.Insecure = values.insecure;
-  registry.Credential = values.credential;
+  const sdk::models::Registry registry = sdk::models::NewRegistry(
+      values.name, values.type, values.url, values.description, values.insecure, values.credential);
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kCreateRegistryFailed);
   SKELDA_RETURN_IF_ERROR(sdk::client::CreateRegistry(api, registry), kCreateRegistryFailed);
   Report(ctx.io, "Registry {} created", registry.Name);

@@ -46,7 +46,7 @@ Status RunUpdateRegistry(CommandEnv& ctx, const UpdateOptions& opts) {
   auto got = sdk::client::GetRegistry(api, id);
   if ((!got && got.error().Is(ErrorKind::kNotFound)) || (got && got->Payload.ID == 0))
     return Error("registry is not found", ErrorKind::kNotFound);
-  if (!got) return got.error();
+  SKELDA_RETURN_IF_ERROR(got);
   const models::Registry* fetched = &got->Payload;
   // The record sent back holds only what the update carries.
   models::Registry registry;
@@ -67,15 +67,9 @@ Status RunUpdateRegistry(CommandEnv& ctx, const UpdateOptions& opts) {
   }
   // All seven update keys are sent, empty texts included; the type is not.
   const models::RegistryCredential& credential = *registry.Credential;
-  models::RegistryUpdate update{
-      .AccessKey = credential.AccessKey,
-      .AccessSecret = credential.AccessSecret,
-      .CredentialType = credential.Type,
-      .Description = registry.Description,
-      .Insecure = registry.Insecure,
-      .Name = registry.Name,
-      .URL = registry.URL,
-  };
+  const models::RegistryUpdate update =
+      models::RegistryUpdateOf(registry.Name, registry.URL, registry.Description, registry.Insecure, credential.Type,
+                               credential.AccessKey, credential.AccessSecret);
   SKELDA_RETURN_IF_ERROR(sdk::client::UpdateRegistry(api, id, update), "failed to update registry");
   Report(ctx.io, "registry updated successfully");
   return Ok();

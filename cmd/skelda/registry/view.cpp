@@ -13,7 +13,7 @@ Status RunViewRegistry(CommandEnv& ctx, const ViewOptions& opts) {
   SKELDA_ASSIGN_OR_RETURN(const ApiClient& api, ctx.Api(), kGetRegistryInfoFailed);
   auto got = sdk::client::GetRegistry(api, id);
   if (got && got->Payload.ID == 0) got = Error("registry is not found", ErrorKind::kNotFound);
-  if (!got) return Error::Wrap(kGetRegistryInfoFailed, got.error());
+  SKELDA_RETURN_IF_ERROR(got, kGetRegistryInfoFailed);
   return PrintResult(ctx, *got, [&] { return ViewRegistry(ctx.io, got->Payload); });
 }
 

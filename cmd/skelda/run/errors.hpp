@@ -22,6 +22,14 @@ struct ServerWords {
   Error operator()(const Error& cause) const { return WrapServerMsg(words, cause); }
 };
 
+// As ServerWords when `picked` (the value came from a picker, no argument given); otherwise the
+// argument's own error is returned as it is.
+struct ServerWordsIfPicked {
+  bool picked;
+  std::string_view words;
+  Error operator()(const Error& cause) const { return picked ? WrapServerMsg(words, cause) : cause; }
+};
+
 // A wrap argument that logs the failure at error level as "<what>: <error>" and returns it
 // unchanged (commands whose Parts log a failure before returning it).
 struct LoggedAs {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/v2.0/client/client_set.hpp"
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 #include "sdk/v2.0/user.hpp"
 
 namespace skelda::cmd {
@@ -70,6 +70,12 @@ TEST(ServerWords, WrapsTheServerMessageAndKeepsTheStatus) {
   EXPECT_EQ(st.error().Text(), "failed to get project: no such project");
   EXPECT_EQ(st.error().Status(), 401);
   EXPECT_TRUE(st.error().Is(ErrorKind::kHttp));
+
+  const Error refused = ErrorFor(401, R"({"errors":[{"message":"denied"}]})");
+  const ServerWordsIfPicked picked{true, "failed to get project name"};
+  const ServerWordsIfPicked given{false, "failed to get project name"};
+  EXPECT_EQ(picked(refused).Text(), "failed to get project name: denied");
+  EXPECT_EQ(given(refused).Text(), refused.Text());
 
   Error plain("broken pipe");
   EXPECT_EQ(LoggedAs{"failed to ping the server"}(plain).Text(), "broken pipe");

@@ -35,14 +35,8 @@ const UpdateFlagTable<CreateView> kScannerFlags = {
 };
 
 sdk::models::ScannerRegistrationReq RequestOf(const CreateView& v, std::string auth) {
-  return {.AccessCredential = v.access_credential,
-          .Auth = std::move(auth),
-          .Description = v.description,
-          .Disabled = v.disabled,
-          .Name = v.name,
-          .SkipCertVerify = v.skip_cert_verify,
-          .URL = v.url,
-          .UseInternalAddr = v.use_internal_addr};
+  return sdk::models::ScannerRegistrationOf(v.name, v.url, v.description, std::move(auth), v.access_credential,
+                                            v.skip_cert_verify, v.use_internal_addr, v.disabled);
 }
 
 Result<std::vector<sdk::models::ScannerRegistration>> ListAllScanners(const Client& client) {

@@ -13,7 +13,7 @@
 #include "cmd/skelda/run/context.hpp"
 #include "core/env.hpp"
 #include "core/testing/temp_dir.hpp"
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 #include "sdk/v2.0/user.hpp"
 #include "store/config.hpp"
 #include "store/encryption.hpp"

@@ -66,8 +66,8 @@ std::unique_ptr<cli::Command> Immutable() {
 }
 
 Result<std::string> RuleProjectName(CommandEnv& ctx, const std::vector<std::string>& args) {
-  auto name = lookup::ProjectNameFromArgs(ctx, args);
-  if (!name && args.empty()) return cmd::WrapServerMsg("failed to get project name", name.error());
+  SKELDA_ASSIGN_OR_RETURN(std::string name, lookup::ProjectNameFromArgs(ctx, args),
+                          cmd::ServerWordsIfPicked{args.empty(), "failed to get project name"});
   return name;
 }
 

@@ -8,7 +8,7 @@
 
 #include "sdk/v2.0/all_operations.inc"
 #include "sdk/v2.0/client/client_set.hpp"
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 
 namespace skelda::sdk::client {
 namespace {

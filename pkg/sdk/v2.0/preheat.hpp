@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
 #include "sdk/v2.0/models/model.hpp"
@@ -33,6 +34,24 @@ struct Instance {
                SKELDA_FIELD(SetupTimestamp, "setup_timestamp", kOmitEmpty), SKELDA_FIELD(Status, "status", kOmitEmpty),
                SKELDA_FIELD(Vendor, "vendor", kOmitEmpty))
 };
+
+// The instance a preheat instance create sends, from the instance commands and from a
+// configuration document alike: the values as given (no defaults of its own).
+inline Instance NewInstance(std::string name, std::string vendor, std::string endpoint, std::string description,
+                            std::string auth_mode, std::optional<std::map<std::string, std::string>> auth_info,
+                            bool enabled, bool insecure, bool is_default) {
+  Instance i;
+  i.Name = std::move(name);
+  i.Vendor = std::move(vendor);
+  i.Endpoint = std::move(endpoint);
+  i.Description = std::move(description);
+  i.AuthMode = std::move(auth_mode);
+  i.AuthInfo = std::move(auth_info);
+  i.Enabled = enabled;
+  i.Insecure = insecure;
+  i.Default = is_default;
+  return i;
+}
 
 }  // namespace skelda::sdk::models
 

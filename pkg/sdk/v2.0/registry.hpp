@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
@@ -66,6 +67,36 @@ struct RegistryUpdate {
                SKELDA_FIELD(Name, "name", kOmitEmpty),
                SKELDA_FIELD(URL, "url", kOmitEmpty))
 };
+
+// The endpoint a registry create sends, from the registry commands and from a configuration
+// document alike: the values as given (no defaults of its own).
+inline Registry NewRegistry(std::string name, std::string type, std::string url, std::string description, bool insecure,
+                            std::optional<RegistryCredential> credential) {
+  Registry r;
+  r.Name = std::move(name);
+  r.Type = std::move(type);
+  r.URL = std::move(url);
+  r.Description = std::move(description);
+  r.Insecure = insecure;
+  r.Credential = std::move(credential);
+  return r;
+}
+
+// The body of a registry update, from both sides alike: a key for each value given (an empty
+// text is sent too), none for a value left out; the type cannot be changed, so it has no key.
+inline RegistryUpdate RegistryUpdateOf(std::optional<std::string> name, std::optional<std::string> url,
+                                       std::optional<std::string> description, std::optional<bool> insecure,
+                                       std::optional<std::string> credential_type,
+                                       std::optional<std::string> access_key,
+                                       std::optional<std::string> access_secret) {
+  return RegistryUpdate{.AccessKey = std::move(access_key),
+                        .AccessSecret = std::move(access_secret),
+                        .CredentialType = std::move(credential_type),
+                        .Description = std::move(description),
+                        .Insecure = insecure,
+                        .Name = std::move(name),
+                        .URL = std::move(url)};
+}
 
 }  // namespace skelda::sdk::models
 

@@ -42,4 +42,27 @@ TEST(RegistryModel, DecodesServerRecord) {
   EXPECT_TRUE(r.UpdateTime.IsZero());
 }
 
+// Each value given to a builder lands in its own key: distinct values catch a swapped argument.
+TEST(RegistryBuilders, CreateBodyCarriesEachValueInItsKey) {
+  EXPECT_EQ(Encode(NewRegistry("hub", "docker-hub", "https://h", "d", true,
+                               RegistryCredential{.AccessKey = "k", .AccessSecret = "s", .Type = "basic"}))
+                .dump(),
+            R"({"creation_time":"0001-01-01T00:00:00.000Z",)"
+            R"("credential":{"access_key":"k","access_secret":"s","type":"basic"},"description":"d","id":0,)"
+            R"("insecure":true,"name":"hub","type":"docker-hub","update_time":"0001-01-01T00:00:00.000Z",)"
+            R"("url":"https://h"})");
+  // No credential given: no credential key, and nothing filled in for what was left empty.
+  EXPECT_EQ(Encode(NewRegistry("hub", "quay", "u", "", false, std::nullopt)).dump(),
+            R"({"creation_time":"0001-01-01T00:00:00.000Z","id":0,"name":"hub","type":"quay",)"
+            R"("update_time":"0001-01-01T00:00:00.000Z","url":"u"})");
+}
+
+TEST(RegistryBuilders, UpdateBodyHasAKeyForEachGivenValueOnly) {
+  EXPECT_EQ(Encode(RegistryUpdateOf("n", "u", "d", true, "t", "k", "s")).dump(),
+            R"({"access_key":"k","access_secret":"s","credential_type":"t","description":"d",)"
+            R"("insecure":true,"name":"n","url":"u"})");
+  EXPECT_EQ(Encode(RegistryUpdateOf("n", "u", std::nullopt, std::nullopt, "", std::nullopt, std::nullopt)).dump(),
+            R"({"credential_type":"","name":"n","url":"u"})");
+}
+
 }  // namespace skelda::sdk::models

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sdk/v2.0/client/skelda_api.hpp"
@@ -56,6 +57,22 @@ struct ScannerRegistrationReq {
                SKELDA_FIELD(SkipCertVerify, "skip_certVerify"), SKELDA_FIELD(URL, "url"),
                SKELDA_FIELD(UseInternalAddr, "use_internal_addr"))
 };
+
+// The registration a scanner create or update sends, from the scanner commands and from a
+// configuration document alike: the values as given (no defaults of its own). An update
+// replaces the whole registration.
+inline ScannerRegistrationReq ScannerRegistrationOf(std::string name, std::string url, std::string description,
+                                                    std::string auth, std::string access_credential,
+                                                    bool skip_cert_verify, bool use_internal_addr, bool disabled) {
+  return ScannerRegistrationReq{.AccessCredential = std::move(access_credential),
+                                .Auth = std::move(auth),
+                                .Description = std::move(description),
+                                .Disabled = disabled,
+                                .Name = std::move(name),
+                                .SkipCertVerify = skip_cert_verify,
+                                .URL = std::move(url),
+                                .UseInternalAddr = use_internal_addr};
+}
 
 struct ScannerRegistrationSettings {
   std::string AccessCredential;

@@ -13,7 +13,7 @@
 #include "sdk/v2.0/ping.hpp"
 #include "sdk/v2.0/statistic.hpp"
 #include "sdk/v2.0/systeminfo.hpp"
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 #include "sdk/v2.0/client/url.hpp"
 #include "sdk/v2.0/user.hpp"
 #include "sdk/v2.0/models/codec.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sdk/v2.0/client/client_set.hpp"
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 #include "sdk/v2.0/models/codec.hpp"
 
 namespace skelda::sdk::client {

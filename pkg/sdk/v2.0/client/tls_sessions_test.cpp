@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 
 namespace skelda::sdk::client {
 namespace {

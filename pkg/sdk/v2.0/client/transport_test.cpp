@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "sdk/v2.0/client/test_server.hpp"
+#include "sdk/v2.0/client/testing/test_server.hpp"
 
 namespace skelda::sdk::client {
 namespace {

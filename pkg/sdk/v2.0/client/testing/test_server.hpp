@@ -122,6 +122,18 @@ class SilentListener {
   int port_ = 0;
 };
 
+// Reads from a socket up to the blank line that ends a request's head, or its end: what was read.
+inline std::string ReadHead(int fd) {
+  std::string in;
+  char buf[4096];
+  while (in.find("\r\n\r\n") == std::string::npos) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    in.append(buf, static_cast<size_t>(n));
+  }
+  return in;
+}
+
 // Answers every connection with the same raw bytes, then closes it: for answers an HTTP library
 // would not write (no Content-Type, a body cut short).
 class RawServer {
@@ -131,13 +143,7 @@ class RawServer {
       for (;;) {
         int c = ::accept(listener_.Fd(), nullptr, nullptr);
         if (c < 0) return;
-        std::string in;
-        char buf[4096];
-        while (in.find("\r\n\r\n") == std::string::npos) {
-          ssize_t n = ::read(c, buf, sizeof buf);
-          if (n <= 0) break;
-          in.append(buf, static_cast<size_t>(n));
-        }
+        (void)ReadHead(c);
         (void)!::write(c, raw_.data(), raw_.size());
         ::close(c);
       }
@@ -157,14 +163,10 @@ class RawServer {
 
 // Reads one request (head, and a body by Content-Length) from a socket; empty at its end.
 inline std::string ReadRawRequest(int fd) {
-  std::string in;
+  std::string in = ReadHead(fd);
+  const size_t end = in.find("\r\n\r\n");
+  if (end == std::string::npos) return "";
   char buf[4096];
-  size_t end;
-  while ((end = in.find("\r\n\r\n")) == std::string::npos) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return "";
-    in.append(buf, static_cast<size_t>(n));
-  }
   size_t length = 0;
   if (size_t at = in.find("Content-Length: "); at != std::string::npos && at < end)
     length = std::strtoul(in.c_str() + at + 16, nullptr, 10);
@@ -232,13 +234,7 @@ class ConnectProxy {
       for (;;) {
         int c = ::accept(listener_.Fd(), nullptr, nullptr);
         if (c < 0) return;
-        std::string in;
-        char buf[4096];
-        while (in.find("\r\n\r\n") == std::string::npos) {
-          ssize_t n = ::read(c, buf, sizeof buf);
-          if (n <= 0) break;
-          in.append(buf, static_cast<size_t>(n));
-        }
+        const std::string in = ReadHead(c);
         std::string line = in.substr(0, in.find("\r\n"));
         {
           std::lock_guard lock(mu_);
