@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <istream>
+#include <memory>
 #include <vector>
 
 #include "cmd/skelda/login/docker_config.hpp"
@@ -193,8 +194,9 @@ Status RunLoginCommand(CommandEnv& ctx, LoginOptions options) {
 }
 
 std::unique_ptr<cli::Command> LoginCommand() {
-  // One process runs one command, so the flag variables can live as long as the process.
-  static LoginOptions options;
+  // The flag variables live as long as the command.
+  auto opts = std::make_shared<LoginOptions>();
+  LoginOptions& options = *opts;
   auto cmd = cli::NewCommand("login [server]");
   cmd->Short("Log in to Skelda registry")
       .Long("Authenticate with Skelda Registry.")
@@ -210,8 +212,8 @@ std::unique_ptr<cli::Command> LoginCommand() {
                 "=false checks it again")
       .BoolFlag(&options.docker, "docker", 0, false,
                 "also let docker, podman and other tools use this login (credHelpers in ~/.docker/config.json)")
-      .Run([](cli::Invocation& inv) -> Status {
-        LoginOptions o = options;
+      .Run([opts](cli::Invocation& inv) -> Status {
+        LoginOptions o = *opts;
         if (!inv.args.empty()) o.serverAddress = inv.args[0];
         o.password_given = inv.Changed("password");
         o.insecure_given = inv.Changed("insecure-skip-tls-verify");
