@@ -92,7 +92,9 @@ TEST_F(Paging, ProjectPagesAtTheEdges) {
       EXPECT_EQ(page.names.back(), c.last);
     }
     EXPECT_EQ(page.total, c.total);
-    if (c.link != "*") EXPECT_EQ(page.link, c.link);
+    if (c.link != "*") {
+      EXPECT_EQ(page.link, c.link);
+    }
   }
 
   // A non-administrator sees the public projects and its own: 125 + dev-own.

@@ -168,7 +168,9 @@ TEST_F(HelpTest, EveryExampleIsAcceptedAsWritten) {
       ++examples;
     }
     // A command's examples run it (with the others of a pipeline); a group's may run its commands.
-    if (c.Runnable() && c.Children().empty() && !Examples(c).empty()) EXPECT_TRUE(own_ran) << path;
+    if (c.Runnable() && c.Children().empty() && !Examples(c).empty()) {
+      EXPECT_TRUE(own_ran) << path;
+    }
   });
   EXPECT_GT(examples, 60u);
 }

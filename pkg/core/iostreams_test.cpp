@@ -50,8 +50,12 @@ TEST(IOStreamsQuestions, TheControllingTerminalWhenStandardErrorIsOne) {
     EXPECT_EQ(io.Interactive(), c.asks != kNobody);
     auto asking = io.Questions();
     ASSERT_EQ(asking.ok(), c.asks != kNobody);
-    if (c.asks == kOnTty) EXPECT_EQ(*asking, &opens.io);
-    if (c.asks == kOnStreams) EXPECT_EQ(*asking, &io);
+    if (c.asks == kOnTty) {
+      EXPECT_EQ(*asking, &opens.io);
+    }
+    if (c.asks == kOnStreams) {
+      EXPECT_EQ(*asking, &io);
+    }
     // Pickers and forms follow the same rule.
     EXPECT_EQ(io.NeedTerminal("the label", "pass it").ok(), c.asks != kNobody);
   }

@@ -179,7 +179,7 @@ TEST(ListInfo, FourSectionsInOrder) {
   std::ostringstream out;
   IOStreams io;
   io.out = &out;
-  ListInfo(io, CreateSystemInfo({}, {}, {}, {}));
+  ASSERT_TRUE(ListInfo(io, CreateSystemInfo({}, {}, {}, {})).ok());
   const std::string s = out.str();
   size_t pos = 0;
   for (const char* title : {"\n  System Info:\n", "\n  Statistics:\n", "\n  Storage:\n", "\n  Skelda CLI Info:\n"}) {
