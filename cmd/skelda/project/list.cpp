@@ -18,7 +18,7 @@ std::optional<bool> IsPublic(const ListOptions& opts) {
 
 // Every page, printed as it arrives.
 Status PrintAllProjects(CommandEnv& ctx, const ListOptions& opts) {
-  const auto now = std::chrono::system_clock::now();
+  const auto now = ctx.Now();
   const Listing<sdk::models::Project> listing{
       .columns = ListProjectColumns(),
       .row = [now](const sdk::models::Project& p) { return std::optional(ProjectRow(p, now)); },

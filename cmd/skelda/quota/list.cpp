@@ -17,7 +17,7 @@ struct ListOptions {
 // Every page with the sort and the reference filters, printed as it arrives; -o prints the list
 // response record of the whole listing.
 Status PrintAllQuotas(CommandEnv& ctx, const ListQuotaFlags& f) {
-  const auto now = std::chrono::system_clock::now();
+  const auto now = ctx.Now();
   const Listing<sdk::models::Quota> listing{
       .columns = ListQuotaColumns(),
       .row = [now](const sdk::models::Quota& q) { return QuotaRow(q, now); },

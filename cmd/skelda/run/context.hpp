@@ -4,6 +4,7 @@
 // reaching for process-wide state, so a test can run them in-process against a test server.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "core/env.hpp"
 #include "core/iostreams.hpp"
 #include "core/result.hpp"
 #include "cmd/skelda/session/client.hpp"
@@ -40,6 +42,12 @@ struct CommandEnv {
   std::string format_failure;
   // The environment's variables and clock, from main's Factory; null: an empty environment.
   const Env* env = nullptr;
+
+  // The time now, from the environment's clock (the system clock without an environment).
+  std::chrono::system_clock::time_point Now() const {
+    static const MapEnv kNoEnvironment;
+    return (env ? *env : static_cast<const Env&>(kNoEnvironment)).Now();
+  }
   // The --jq filter every printed result goes through (run/jq.hpp); null without the flag.
   std::shared_ptr<const JqFilter> jq;
   // The stored login --context names; "" when not given (the login in use: ChooseLogin).

@@ -35,7 +35,7 @@ Status ListUsers(IOStreams& io, const std::vector<sdk::models::UserResp>& users)
 
 // Every page with the query and the order, printed as it arrives.
 Status PrintAllUsers(CommandEnv& ctx, const ListFlags& f) {
-  const auto now = std::chrono::system_clock::now();
+  const auto now = ctx.Now();
   const Listing<sdk::models::UserResp> listing{
       .columns = UserColumns(),
       .row = [now](const sdk::models::UserResp& u) { return std::optional(UserRow(u, now)); },
