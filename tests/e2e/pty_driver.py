@@ -156,3 +156,26 @@ class Pty:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def run_with_stderr_on_pty(argv, env, new_session=False, settle=1.0):
+    """Runs argv with standard input empty, standard output on a pipe and standard error on a
+    pseudo-terminal; (exit status, stdout, stderr with "\r\n" read as "\n"). With `new_session`
+    the process has no controlling terminal, so nothing can be asked."""
+    master, slave = os.openpty()
+    proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave, env=env,
+                            start_new_session=new_session)
+    os.close(slave)
+    out = proc.stdout.read()
+    proc.wait(timeout=30)
+    err = b""
+    while select.select([master], [], [], settle)[0]:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:  # the terminal's other end is closed
+            break
+        if not chunk:
+            break
+        err += chunk
+    os.close(master)
+    return proc.returncode, out.decode(), err.decode().replace("\r\n", "\n")

@@ -1,12 +1,11 @@
 """A change says in one line what it did, on standard error when that is a terminal; standard
 output stays what the command prints (nothing, for these), and off a terminal nothing is added."""
-import os
-import select
 import subprocess
 
 import pytest
 
 from conftest import BIN, srv  # noqa: F401  (srv is a fixture)
+from pty_driver import run_with_stderr_on_pty
 
 RULE_FLAGS = ["--repo-decoration", "repoMatches", "--repo-list", "**,team/*", "--tag-decoration", "excludes",
               "--tag-list", "latest"]
@@ -40,31 +39,14 @@ CHANGES = [
 
 def run(env, argv, err_on_terminal):
     """Runs argv with standard output on a pipe and standard error on a terminal or a pipe."""
-    master = slave = None
     if err_on_terminal:
-        master, slave = os.openpty()
-    # A session of its own: no controlling terminal, so nothing can be asked (not even on the
-    # terminal the tests were started from).
+        # A session of its own: no controlling terminal, so nothing can be asked (not even on the
+        # terminal the tests were started from).
+        return run_with_stderr_on_pty([BIN, *argv], env, new_session=True)
     proc = subprocess.Popen([BIN, *argv], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=slave if err_on_terminal else subprocess.PIPE, env=env,
-                            start_new_session=True)
-    if not err_on_terminal:
-        out, err = proc.communicate(timeout=30)
-        return proc.returncode, out.decode(), err.decode()
-    os.close(slave)
-    out = proc.stdout.read()
-    proc.wait(timeout=30)
-    err = b""
-    while select.select([master], [], [], 1)[0]:
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:  # the terminal's other end is closed
-            break
-        if not chunk:
-            break
-        err += chunk
-    os.close(master)
-    return proc.returncode, out.decode(), err.decode().replace("\r\n", "\n")
+                            stderr=subprocess.PIPE, env=env)
+    out, err = proc.communicate(timeout=30)
+    return proc.returncode, out.decode(), err.decode()
 
 
 @pytest.mark.parametrize("argv,lines", CHANGES, ids=[" ".join(c[0][:3]) for c in CHANGES])

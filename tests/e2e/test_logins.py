@@ -2,9 +2,6 @@
 `login` and `logout`, environment logins given in part, and the login `--context`/`SKELDA_CONTEXT`
 name for `logout`, `context delete --current` and `info`."""
 import json
-import os
-import pty
-import select
 import shutil
 import subprocess
 
@@ -12,6 +9,7 @@ import pytest
 import yaml
 
 from conftest import BIN, write_login
+from pty_driver import run_with_stderr_on_pty
 from devserver import self_signed_cert
 
 
@@ -25,22 +23,7 @@ def config(home):
 
 def on_terminal(env, *args):
     """Runs skelda with standard error on a pseudo-terminal; (exit status, stdout, stderr)."""
-    master, slave = pty.openpty()
-    proc = subprocess.Popen([BIN, *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
-    os.close(slave)
-    out = proc.stdout.read()
-    proc.wait(timeout=30)
-    err = b""
-    while select.select([master], [], [], 0.5)[0]:
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        err += chunk
-    os.close(master)
-    return proc.returncode, out.decode(), err.decode().replace("\r\n", "\n")
+    return run_with_stderr_on_pty([BIN, *args], env, settle=0.5)
 
 
 HINT = "self-signed certificate; trust its CA with `skelda login --ca-file`"
